@@ -1,0 +1,78 @@
+#include "programprofile.h"
+
+namespace {
+ProgramProfile &currentProfile()
+{
+    static ProgramProfile profile = ProgramProfile::forProgram(QStringLiteral("doctordesk"));
+    return profile;
+}
+}
+
+ProgramProfile ProgramProfile::forProgram(const QString &program)
+{
+    ProgramProfile p;
+    p.program = program;
+    if (program == QLatin1String("doctordesk")) {
+        p.title = QStringLiteral("EMR电子病历");
+        p.version = QStringLiteral("6.3.4.0");
+        p.product = 0;
+        p.singleCopyName = QStringLiteral("电子病历");
+        p.loginColumn = QStringLiteral("DoctorWorkStation");
+        p.workstation = QStringLiteral("医生工作站");
+        p.defaultUser = QStringLiteral("sa");
+        p.keepsLog = true;
+    } else if (program == QLatin1String("admindesk")) {
+        p.version = QStringLiteral("5.9.4");
+        p.product = 2;
+        p.singleCopyName = QStringLiteral("系统工作站");
+        p.loginColumn = QStringLiteral("SysManager");
+        p.loginColumnInCheck = true;
+        p.workstation = QStringLiteral("系统管理工作站");
+        p.execErrors = ExecErrors::Silent;
+        p.startsServerLauncher = true;
+        p.hasBuildTemperatureChart = false;
+        p.hasServerTime = false;
+    } else if (program == QLatin1String("recorddesk")) {
+        p.version = QStringLiteral("5.1.0.0");
+        p.product = 3;
+        p.loginColumn = QStringLiteral("recorddesk");
+        p.loginColumnInCheck = true;
+        p.workstation = QStringLiteral("病案管理工作站");
+        p.execErrors = ExecErrors::Transaction;
+        p.hospitalName = HospitalNameSource::Table;
+        p.startsServerLauncher = true;
+        p.hasBuildTemperatureChart = false;
+        p.hasServerTime = false;
+    } else if (program == QLatin1String("warddesk")) {
+        p.version = QStringLiteral("5.9.4");
+        p.product = 1;
+        p.singleCopyName = QStringLiteral("住院护士工作站");
+        p.loginColumn = QStringLiteral("warddesk");
+        p.loginColumnInCheck = true;
+        p.workstation = QStringLiteral("护士工作站");
+        p.execErrors = ExecErrors::Silent;
+        p.hospitalName = HospitalNameSource::Table;
+        p.startsServerLauncher = true;
+        p.hasBuildTemperatureChart = false;
+        p.hasServerTime = false;
+    } else if (program == QLatin1String("nursedesk")) {
+        p.title = QStringLiteral("电子病历个人版");
+        p.version = QStringLiteral("4.5.8");
+        p.execErrors = ExecErrors::Transaction;
+        p.hospitalName = HospitalNameSource::Settings;
+        p.startsServerLauncher = true;
+        p.knowsLocalInstance = true;
+        p.hasServerTime = false;
+    }
+    return p;
+}
+
+const ProgramProfile &ProgramProfile::current()
+{
+    return currentProfile();
+}
+
+void ProgramProfile::setCurrent(const ProgramProfile &profile)
+{
+    currentProfile() = profile;
+}
