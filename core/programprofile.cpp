@@ -21,6 +21,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.workstation = QStringLiteral("医生工作站");
         p.defaultUser = QStringLiteral("sa");
         p.keepsLog = true;
+        p.reportsFailedConnect = true;
+        p.opensHisLink = true;
     } else if (program == QLatin1String("admindesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 2;
@@ -28,19 +30,33 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.loginColumn = QStringLiteral("SysManager");
         p.loginColumnInCheck = true;
         p.workstation = QStringLiteral("系统管理工作站");
+        p.documentList = DocumentList::AllAdmissions;
+        p.patientListByDoctor = false;
+        p.templateQueryAllPersonal = true;
+        p.olderTemplateList = true;
         p.execErrors = ExecErrors::Silent;
         p.startsServerLauncher = true;
+        p.readsDeviceSettings = true;
+        p.loginIsMainForm = true;
         p.hasBuildTemperatureChart = false;
         p.hasServerTime = false;
+        p.entryCreatesAppData = true;
+        p.entryCreatesDateXml = true;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
         p.loginColumn = QStringLiteral("recorddesk");
         p.loginColumnInCheck = true;
         p.workstation = QStringLiteral("病案管理工作站");
+        p.documentList = DocumentList::AllAdmissionsByKind;
+        p.patientListByDoctor = false;
+        p.olderTemplateList = true;
+        p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Table;
         p.startsServerLauncher = true;
+        p.readsDeviceSettings = true;
+        p.loginIsMainForm = true;
         p.hasBuildTemperatureChart = false;
         p.hasServerTime = false;
     } else if (program == QLatin1String("warddesk")) {
@@ -50,19 +66,35 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.loginColumn = QStringLiteral("warddesk");
         p.loginColumnInCheck = true;
         p.workstation = QStringLiteral("护士工作站");
+        p.documentList = DocumentList::AdmissionByKind;
+        p.patientListByDoctor = false;
+        p.countsOneAdmission = true;
+        p.olderTemplateList = true;
+        p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
+        p.ownCategoriesEverywhere = true;
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
         p.startsServerLauncher = true;
+        p.readsDeviceSettings = true;
+        p.loginIsMainForm = true;
         p.hasBuildTemperatureChart = false;
         p.hasServerTime = false;
     } else if (program == QLatin1String("nursedesk")) {
         p.title = QStringLiteral("电子病历个人版");
         p.version = QStringLiteral("4.5.8");
+        p.documentList = DocumentList::AllAdmissions;
+        p.patientListByDoctor = false;
+        p.templateListsUseCount = true;
+        p.olderTemplateList = true;
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Settings;
         p.startsServerLauncher = true;
+        p.readsDeviceSettings = true;
+        p.loginIsMainForm = true;
         p.knowsLocalInstance = true;
         p.hasServerTime = false;
+        p.loadsInterfaceLibrary = true;
+        p.entryCreatesAppData = true;
     }
     return p;
 }

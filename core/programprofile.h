@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What differs between the five programs. Shared code reads the difference here and
 // nowhere else.
@@ -28,6 +29,31 @@ struct ProgramProfile {
     bool knowsLocalInstance = false; // connection kind 0
     bool hasBuildTemperatureChart = true;
     bool hasServerTime = true;
+    bool reportsFailedConnect = false; // "数据库连接失败。程序将退出" after a failed connect
+    bool opensHisLink = false;         // opens the HIS connection at start when HisInterface is on
+    bool loadsInterfaceLibrary = false; // binds "Interface.dll" at start
+    bool readsDeviceSettings = false;  // card-reader and caption keys into the data module
+    bool loginIsMainForm = false;      // the entry opens the login window as its main form
+    bool entryCreatesAppData = false;  // the entry creates TD_APPDATA
+    bool entryCreatesDateXml = false;  // the entry creates a TDateXML
+
+    // Patient, document and template lists of the database object.
+    enum class DocumentList {
+        AdmissionWithDefaults, // one admission, doctors' and nursing records, default documents on request
+        AllAdmissions,         // doctors' records of every admission
+        AllAdmissionsByKind,   // every admission, doctors' or nursing records by record kind
+        AdmissionByKind        // one admission, doctors' or nursing records by record kind
+    };
+    DocumentList documentList = DocumentList::AdmissionWithDefaults;
+    bool patientListByDoctor = true;     // QueryPatients filters by and opens the attending doctor
+    bool countsOneAdmission = false;     // CountItemDocuments counts the records of one admission
+    bool templateListsUseCount = false;  // template lists add the column 模板使用次数
+    bool templateQueryAllPersonal = false; // GetTemplateQuerySql lists every user's personal templates
+    bool olderTemplateList = false;      // GetTemplateListSql without the department package; department
+                                         // nodes below "专科模板"
+    QStringList ownCategories;           // the only categories of template roots, enabled categories and
+                                         // all items; empty for every category
+    bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
 
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();

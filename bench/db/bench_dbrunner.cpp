@@ -1,0 +1,75 @@
+// The main statement runner against a bare prepared QSqlQuery, one-row select, on each back end.
+// Prints "name: value" lines; the ratio target is at most 1.5.
+#include "tdatabase.h"
+#include "testdatabase.h"
+#include "tquery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+const int rounds = 20000;
+const QString statement = QStringLiteral("select id, name from t_item where id = :id");
+
+double bareMicros(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    for (int i = 0; i < rounds; ++i) {
+        query.bindValue(QStringLiteral(":id"), 1 + i % 100);
+        query.exec();
+        while (query.next())
+            sum += query.value(1).toString().size();
+    }
+    return timer.nsecsElapsed() / 1000.0 / rounds + (sum < 0 ? 1 : 0);
+}
+
+double runnerMicros(TDataBase &db)
+{
+    TQuery query;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    for (int i = 0; i < rounds; ++i) {
+        if (db.ExecSql(query, statement, {{QStringLiteral(":id"), 1 + i % 100}}) > 0)
+            sum += query.AsString(QStringLiteral("name")).size();
+    }
+    return timer.nsecsElapsed() / 1000.0 / rounds + (sum < 0 ? 1 : 0);
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QStringList backends{QStringLiteral("sqlite")};
+    ConnectionSettings server;
+    if (TestDatabase::serverSettings(&server))
+        backends << QStringLiteral("postgresql");
+    for (const QString &backend : backends) {
+        TestDatabase t(backend, TestDatabase::Schema::None);
+        if (!t.isValid()) {
+            out << "db_runner_" << backend << "_error: " << t.error() << Qt::endl;
+            continue;
+        }
+        t.exec(QStringLiteral("create table t_item (id integer primary key, name varchar(50))"));
+        for (int i = 1; i <= 100; ++i)
+            t.exec(QStringLiteral("insert into t_item (id, name) values (:id, :name)"),
+                   {{QStringLiteral(":id"), i}, {QStringLiteral(":name"), QStringLiteral("name %1").arg(i)}});
+        bareMicros(t.connection());
+        runnerMicros(t.db());
+        const double bare = bareMicros(t.connection());
+        const double runner = runnerMicros(t.db());
+        out << "db_bare_select_us_" << backend << ": " << QString::number(bare, 'f', 2) << Qt::endl;
+        out << "db_runner_select_us_" << backend << ": " << QString::number(runner, 'f', 2) << Qt::endl;
+        out << "db_runner_ratio_" << backend << ": " << QString::number(runner / bare, 'f', 2) << Qt::endl;
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "loginhooks.h"
+
+LoginHooks &loginHooks()
+{
+    static LoginHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,3 @@
+#include "td_appdata.h"
+
+TD_APPDATA *D_APPDATA = nullptr;

@@ -1,0 +1,3 @@
+#include "tdatexml.h"
+
+TDateXML *DateXML = nullptr;

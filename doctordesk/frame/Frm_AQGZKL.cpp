@@ -1,0 +1,197 @@
+#include "Frm_AQGZKL.h"
+
+#include "cemrerror.h"
+#include "cperson.h"
+#include "loginhooks.h"
+#include "loginprofile.h"
+#include "passwordchange.h"
+#include "programprofile.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "temryhrz.h"
+#include "tquery.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kError = QStringLiteral("错误：");
+const QString kInfo = QStringLiteral("提示：");
+
+QLineEdit *passwordBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    return box;
+}
+
+}
+
+TF_AQGZKL::TF_AQGZKL(QWidget *owner)
+    : QDialog(owner)
+{
+    const LoginProfile profile = LoginProfile::current();
+    setObjectName(QStringLiteral("F_AQGZKL"));
+    setWindowTitle(QStringLiteral("更改口令"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    suiEdit1 = new QLineEdit(this);
+    suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
+    suiEdit2 = passwordBox(QStringLiteral("suiEdit2"), this);
+    suiEdit3 = passwordBox(QStringLiteral("suiEdit3"), this);
+    suiEdit4 = passwordBox(QStringLiteral("suiEdit4"), this);
+    suiEdit3->installEventFilter(this);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("工作卡号:"), suiEdit1);
+    form->addRow(QStringLiteral("旧工作口令:"), suiEdit2);
+    form->addRow(QStringLiteral("新口令:"), suiEdit3);
+    form->addRow(QStringLiteral("确认新口令:"), suiEdit4);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    if (profile.passwordNote) {
+        lbl_note = new QLabel(this);
+        lbl_note->setObjectName(QStringLiteral("lbl_note"));
+        lbl_note->setStyleSheet(QStringLiteral("color: red;"));
+        layout->addWidget(lbl_note);
+    }
+    if (profile.passwordNurseForm) {
+        auto *hint = new QLabel(QStringLiteral("(为方便您找回工作口令，请进行密保设置!)"), this);
+        hint->setObjectName(QStringLiteral("lbl_hint"));
+        layout->addWidget(hint);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("btn_ok"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TF_AQGZKL::btn_okClick);
+    buttons->addWidget(ok);
+    if (profile.passwordReset) {
+        auto *clear = new QPushButton(QStringLiteral("清空口令"), this);
+        clear->setObjectName(QStringLiteral("btn_clear"));
+        clear->setAutoDefault(false);
+        connect(clear, &QPushButton::clicked, this, &TF_AQGZKL::btn_clearClick);
+        buttons->addWidget(clear);
+    }
+    if (profile.passwordNurseForm) {
+        auto *mibao = new QPushButton(QStringLiteral("密保设置"), this);
+        mibao->setObjectName(QStringLiteral("btn_mibao"));
+        mibao->setAutoDefault(false);
+        connect(mibao, &QPushButton::clicked, this, &TF_AQGZKL::btn_mibaoClick);
+        buttons->addWidget(mibao);
+    }
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("btn_cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TF_AQGZKL::SetCard(const QString &card)
+{
+    suiEdit1->setText(card);
+}
+
+bool TF_AQGZKL::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == suiEdit3 && event->type() == QEvent::FocusOut)
+        suiEdit3Exit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_AQGZKL::suiEdit3Exit()
+{
+    if (!lbl_note)
+        return;
+    lbl_note->clear();
+    TEmrYHRZ *policy = TEmrYHRZ::current();
+    if (policy && policy->IsPolicyOn() && TEmrYHRZ::CheckPasswordStrength(suiEdit3->text()) >= 3)
+        lbl_note->setText(QStringLiteral("新密码强度过低！"));
+}
+
+bool TF_AQGZKL::askSecurityQuestion()
+{
+    TQuery query;
+    const int rows = DMod->DataBase->ExecSql(query, QStringLiteral("select MMquestion from EMR_YHB where GZKH = :gzkh"),
+                                             {{QStringLiteral(":gzkh"), suiEdit1->text()}});
+    if (rows == 0 || !query.AsString(QStringLiteral("MMquestion")).isEmpty())
+        return true;
+    if (CEmrError::Confirm(QStringLiteral("提示:"),
+                           QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置")))
+        btn_mibaoClick();
+    return true;
+}
+
+void TF_AQGZKL::btn_okClick()
+{
+    const LoginProfile profile = LoginProfile::current();
+    if (profile.passwordNurseForm)
+        askSecurityQuestion();
+    PasswordChange change(*DMod->DataBase);
+    switch (change.Change(suiEdit1->text(), suiEdit2->text(), suiEdit3->text(), suiEdit4->text(), m_mustChange)) {
+    case PasswordChange::Result::Mismatch:
+        suiEdit3->clear();
+        suiEdit4->clear();
+        CEmrError::ShowError(kError, QStringLiteral("您二次输入的新密码不同！"));
+        return;
+    case PasswordChange::Result::Empty:
+        CEmrError::ShowError(kError, QStringLiteral("新口令不能为空！"));
+        return;
+    case PasswordChange::Result::WrongOld:
+        CEmrError::ShowError(kError, QStringLiteral("您输入的旧密码不正确！"));
+        if (profile.passwordNurseForm)
+            reject();
+        return;
+    case PasswordChange::Result::Changed:
+        if (!profile.passwordSuccess.isEmpty())
+            CEmrError::ShowError(kInfo, profile.passwordSuccess);
+        accept();
+        return;
+    case PasswordChange::Result::NotAllowed:
+    case PasswordChange::Result::Failed:
+        return;
+    }
+}
+
+void TF_AQGZKL::btn_clearClick()
+{
+    const CPerson &person = *DMod->Person;
+    PasswordChange change(*DMod->DataBase);
+    switch (change.Reset(person.GZKH, suiEdit1->text())) {
+    case PasswordChange::Result::Changed:
+        if (auto &make = loginHooks().makeOperationLog) {
+            std::unique_ptr<OperationLog> log = make();
+            log->SetWorkStation(ProgramProfile::current().workstation);
+            log->SetModule(QStringLiteral("用户设置"));
+            log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + suiEdit1->text(), person.Name, person.GZKH);
+        }
+        CEmrError::ShowError(kInfo, QStringLiteral("清空口令成功！"));
+        return;
+    case PasswordChange::Result::WrongOld:
+        CEmrError::ShowError(kError, QStringLiteral("没有该工作卡号的用户！"));
+        return;
+    case PasswordChange::Result::NotAllowed:
+        CEmrError::ShowError(kError, QStringLiteral("你没有该权限！"));
+        return;
+    default:
+        return;
+    }
+}
+
+void TF_AQGZKL::btn_mibaoClick()
+{
+    if (auto &open = loginHooks().setSecurityQuestion)
+        open(this, suiEdit1->text());
+}

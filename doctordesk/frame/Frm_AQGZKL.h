@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "更改口令": changes the work password of the card in its card box after checking the old one.
+// The opener fills in the card, shows the dialog modally and frees it; Accepted means changed.
+class TF_AQGZKL : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_AQGZKL(QWidget *owner = nullptr);
+
+    void SetCard(const QString &card);
+    // A forced change of an issued password: an empty new password is refused.
+    void SetMustChange(bool mustChange) { m_mustChange = mustChange; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void btn_okClick();
+    void btn_clearClick();
+    void btn_mibaoClick();
+    void suiEdit3Exit();
+    bool askSecurityQuestion();
+
+    QLineEdit *suiEdit1;
+    QLineEdit *suiEdit2;
+    QLineEdit *suiEdit3;
+    QLineEdit *suiEdit4;
+    QLabel *lbl_note = nullptr;
+    bool m_mustChange = false;
+};

@@ -1,0 +1,444 @@
+#include "Frm_login.h"
+
+#include "Frm_AQGZKL.h"
+#include "Frm_Waiting.h"
+#include "cemrerror.h"
+#include "configmanage.h"
+#include "cperson.h"
+#include "inifile.h"
+#include "logincheck.h"
+#include "loginhooks.h"
+#include "loginprofile.h"
+#include "messageservice.h"
+#include "placeholdermainwindow.h"
+#include "programfolder.h"
+#include "programprofile.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "temryhrz.h"
+#include "tquery.h"
+#include "tuiset.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+Tfm_login *fm_login = nullptr;
+
+namespace {
+
+const QString kError = QStringLiteral("错误：");
+const QString kInfo = QStringLiteral("提示：");
+const QString kMainModule = QStringLiteral("主窗体");
+
+TDataBase &database()
+{
+    return *DMod->DataBase;
+}
+
+QLabel *redLabel(const QString &text, QWidget *parent, const QString &name, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("color: red; font-size: 12px; background: transparent;"));
+    label->move(left, top);
+    return label;
+}
+
+// Outside programs start only when they are present in the program folder; nothing waits for them.
+void startOutside(const QString &name, const QStringList &arguments)
+{
+    const QFileInfo file(ProgramFolder::file(name));
+    if (file.isFile() && file.isExecutable())
+        QProcess::startDetached(file.absoluteFilePath(), arguments, file.absolutePath());
+}
+
+}
+
+Tfm_login::Tfm_login(QWidget *owner)
+    : QDialog(owner)
+{
+    fm_login = this;
+    const LoginProfile profile = LoginProfile::current();
+    setObjectName(QStringLiteral("fm_login"));
+    setWindowTitle(profile.caption);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFont(QFont(QStringLiteral("宋体"), 10));
+
+    if (profile.writesOperationLog && loginHooks().makeOperationLog) {
+        m_log = loginHooks().makeOperationLog();
+        m_log->SetWorkStation(ProgramProfile::current().workstation);
+    }
+    GetConfigManage();
+    checkVersion();
+
+    setFixedSize(1024, 768);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->setGeometry(0, 0, 1024, 768);
+    pnl1 = new QFrame(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setGeometry(0, 283, 425, 321);
+    img1 = new QLabel(pnl1);
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setScaledContents(true);
+    img1->setGeometry(0, 0, 425, 321);
+    lbl1 = redLabel(profile.cardLabel, pnl1, QStringLiteral("lbl1"), 60, 90);
+    lbl2 = redLabel(profile.passwordLabel, pnl1, QStringLiteral("lbl2"), 60, 130);
+    Label5 = redLabel(profile.nameLabel, pnl1, QStringLiteral("Label5"), 60, 170);
+    co_gzkh = new QComboBox(pnl1);
+    co_gzkh->setObjectName(QStringLiteral("co_gzkh"));
+    co_gzkh->setEditable(true);
+    co_gzkh->setInsertPolicy(QComboBox::NoInsert);
+    co_gzkh->setGeometry(140, 86, 200, 22);
+    ed_gzkl = new QLineEdit(pnl1);
+    ed_gzkl->setObjectName(QStringLiteral("ed_gzkl"));
+    ed_gzkl->setEchoMode(QLineEdit::Password);
+    ed_gzkl->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    ed_gzkl->setGeometry(140, 126, 200, 22);
+    edt_gzry = new QLineEdit(pnl1);
+    edt_gzry->setObjectName(QStringLiteral("edt_gzry"));
+    edt_gzry->setGeometry(140, 166, 200, 22);
+    Button2 = new QPushButton(QStringLiteral("确定"), pnl1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(140, 210, 80, 26);
+    Button3 = new QPushButton(QStringLiteral("退出"), pnl1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(240, 210, 80, 26);
+    for (QPushButton *button : {Button2, Button3}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    if (profile.passwordButton) {
+        btn1 = new QPushButton(QStringLiteral("修改密码"), pnl1);
+        btn1->setObjectName(QStringLiteral("btn1"));
+        btn1->setAutoDefault(false);
+        btn1->setGeometry(140, 246, 180, 26);
+        connect(btn1, &QPushButton::clicked, this, &Tfm_login::btn1Click);
+    }
+    setTabOrder(co_gzkh, ed_gzkl);
+    setTabOrder(ed_gzkl, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, edt_gzry);
+    for (QWidget *w : {static_cast<QWidget *>(co_gzkh), static_cast<QWidget *>(ed_gzkl),
+                       static_cast<QWidget *>(edt_gzry), static_cast<QWidget *>(Button2),
+                       static_cast<QWidget *>(Button3)})
+        w->installEventFilter(this);
+
+    connect(co_gzkh, &QComboBox::currentTextChanged, ed_gzkl, &QLineEdit::clear);
+    connect(co_gzkh->lineEdit(), &QLineEdit::editingFinished, this, &Tfm_login::co_gzkhExit);
+    connect(Button2, &QPushButton::clicked, this, &Tfm_login::bu_okClick);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+
+    firstStartTip();
+    if (!fm_Waiting)
+        fm_Waiting = new Tfm_Waiting;
+    FormCreate();
+}
+
+Tfm_login::~Tfm_login()
+{
+    if (fm_login == this)
+        fm_login = nullptr;
+}
+
+void Tfm_login::checkVersion()
+{
+    const LoginProfile profile = LoginProfile::current();
+    const ProgramProfile &program = ProgramProfile::current();
+    if (profile.upgrade == LoginProfile::Upgrade::FileOnly && DMod->ConKind != 2)
+        return;
+    QString version;
+    TDataBase &db = database();
+    if (db.TableExists(QStringLiteral("ver"))) {
+        TQuery query;
+        const bool byProduct = profile.upgrade != LoginProfile::Upgrade::FirstRow
+            && db.FieldExists(QStringLiteral("ver"), QStringLiteral("product"));
+        const int rows = byProduct
+            ? db.ExecSql(query, QStringLiteral("select ver from ver where product = :product order by id"),
+                         {{QStringLiteral(":product"), program.product}})
+            : db.ExecSql(query, QStringLiteral("select ver from ver order by id"));
+        if (rows > 0)
+            version = query.AsString(QStringLiteral("ver"));
+    }
+    // Versions compare as plain text; every release keeps one digit per dotted part.
+    if (version.compare(program.version) < 0 && loginHooks().runUpgrade)
+        loginHooks().runUpgrade(this, version);
+}
+
+// The tip named the built-in card and password; it is no longer shown, but the request is still
+// answered so it does not stay pending.
+void Tfm_login::firstStartTip()
+{
+    const QString key = LoginProfile::current().firstStartTipKey;
+    if (key.isEmpty() || DMod->ConKind != 2)
+        return;
+    IniFile &ini = GetIniFile();
+    if (ini.SectionExists(QStringLiteral("TS")))
+        ini.WriteString(QStringLiteral("TS"), key, QStringLiteral("0"));
+}
+
+void Tfm_login::FormCreate()
+{
+    const LoginProfile profile = LoginProfile::current();
+    if (profile.usesSkin) {
+        TUISet &skin = TUISet::Instance();
+        if (!skin.IsLoaded()) {
+            MessageService::inform(QString(), QString::fromUtf8(TUISet::MissingText()));
+            m_ended = true;
+            return;
+        }
+        skin.SetLoginUI(Image1, img1, this);
+    }
+    startUpdater();
+    m_policy = std::make_unique<TEmrYHRZ>(database());
+}
+
+void Tfm_login::startUpdater()
+{
+    switch (LoginProfile::current().updater) {
+    case LoginProfile::Updater::SelfmendOnFileElseUpdate:
+        if (DMod->ConKind == 2)
+            startOutside(QStringLiteral("selfmend.exe"), {QStringLiteral("0")});
+        else
+            startOutside(QStringLiteral("Update.exe"), {});
+        break;
+    case LoginProfile::Updater::UpdateOnServer:
+        if (DMod->ConKind != 2)
+            startOutside(QStringLiteral("Update.exe"), {});
+        break;
+    case LoginProfile::Updater::SelfmendAlways:
+        startOutside(QStringLiteral("selfmend.exe"), {});
+        break;
+    case LoginProfile::Updater::None:
+        break;
+    }
+}
+
+void Tfm_login::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_ended) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    if (!m_shown) {
+        m_shown = true;
+        centre();
+        FormShow();
+    }
+}
+
+void Tfm_login::FormShow()
+{
+    TQuery query;
+    database().GetUserCards(query);
+    for (query.First(); !query.Eof(); query.Next())
+        co_gzkh->addItem(query.AsString(QStringLiteral("GZKH")));
+    co_gzkh->setCurrentIndex(-1);
+    if (!LoginProfile::current().remembersCard)
+        return;
+    IniFile &ini = GetIniFile();
+    const QString last = ini.ReadString(QStringLiteral("LastLoginInfo"), QStringLiteral("GZKH"), QString());
+    if (!ini.SectionExists(QStringLiteral("LastLoginInfo")) || last.isEmpty())
+        return;
+    TQuery user;
+    if (database().ExecSql(user, QStringLiteral("select XM from EMR_YHB where GZKH = :gzkh"),
+                           {{QStringLiteral(":gzkh"), last}}) == 0)
+        return;
+    co_gzkh->setCurrentIndex(co_gzkh->findText(last, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    edt_gzry->setText(user.AsString(QStringLiteral("XM")));
+    ed_gzkl->clear();
+}
+
+void Tfm_login::co_gzkhExit()
+{
+    TQuery query;
+    database().GetUserName(query, co_gzkh->currentText().trimmed());
+    edt_gzry->setText(query.RecordCount() > 0 ? query.AsString(QStringLiteral("姓名")) : QString());
+}
+
+bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape && !LoginProfile::current().enterMovesNext) {
+        close();
+        return true;
+    }
+    if (!enter)
+        return QDialog::eventFilter(watched, event);
+    if (LoginProfile::current().enterMovesNext) {
+        if (watched == co_gzkh || watched == ed_gzkl || watched == edt_gzry) {
+            focusNextChild();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == ed_gzkl)
+        bu_okClick();
+    else
+        ed_gzkl->setFocus();
+    return true;
+}
+
+void Tfm_login::bu_okClick()
+{
+    const LoginProfile profile = LoginProfile::current();
+    const QString card = co_gzkh->currentText().trimmed();
+    CPerson &person = *DMod->Person;
+    LoginCheck check(database(), person, *m_policy, profile, ProgramProfile::current().loginColumn);
+    switch (check.Check(card, ed_gzkl->text())) {
+    case LoginCheck::Outcome::Locked:
+        CEmrError::ShowError(kError, QStringLiteral("账号已锁定！"));
+        return;
+    case LoginCheck::Outcome::NotAllowed:
+        CEmrError::ShowError(kError, profile.refusal);
+        return;
+    case LoginCheck::Outcome::WrongPassword:
+        CEmrError::ShowError(kError, profile.wrongPassword);
+        return;
+    case LoginCheck::Outcome::Expired:
+        CEmrError::ShowError(kError, QStringLiteral("账号已超出有效期！"));
+        return;
+    case LoginCheck::Outcome::MustChange: {
+        CEmrError::ShowError(kInfo, QStringLiteral("初始密码未修改！\t\n\t\n请先修改初始密码！"));
+        TF_AQGZKL dialog(this);
+        dialog.SetCard(card);
+        dialog.SetMustChange(true);
+        if (dialog.exec() == QDialog::Accepted)
+            m_policy->SetPasswordChanged(card, true);
+        ed_gzkl->clear();
+        return;
+    }
+    case LoginCheck::Outcome::Admitted:
+        break;
+    }
+    if (profile.savesRightsGroupFile)
+        saveRightsGroupFile(card);
+    ed_gzkl->clear();
+    showMainWindow();
+}
+
+void Tfm_login::saveRightsGroupFile(const QString &card)
+{
+    TQuery query;
+    if (database().ExecSql(query, QStringLiteral("select yhzbh from EMR_YHB where GZKH = :gzkh"),
+                           {{QStringLiteral(":gzkh"), card}}) == 0)
+        return;
+    const QString group = query.AsString(QStringLiteral("yhzbh"));
+    if (group.isEmpty())
+        return;
+    TQuery rights;
+    if (database().ExecSql(rights, QStringLiteral("select qxs from EMR_YHZB where yhzbh = :yhzbh"),
+                           {{QStringLiteral(":yhzbh"), group}}) == 0)
+        return;
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("Data")));
+    QFile file(ProgramFolder::file(QStringLiteral("Data/temp.xml")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(rights.AsString(QStringLiteral("qxs")).toUtf8());
+}
+
+void Tfm_login::showMainWindow()
+{
+    const LoginProfile profile = LoginProfile::current();
+    const CPerson &person = *DMod->Person;
+    if (m_log) {
+        m_log->SetModule(kMainModule);
+        m_log->WriteLog(QStringLiteral("登录"), QStringLiteral("登录主窗体"), person.Name, person.GZKH);
+    }
+    std::unique_ptr<QDialog> main = loginHooks().makeMainWindow ? loginHooks().makeMainWindow()
+                                                                : std::make_unique<PlaceholderMainWindow>();
+    move(x(), -5000);
+    if (profile.marksPresence && loginHooks().setOnline)
+        loginHooks().setOnline(person.GZKH, true);
+    main->exec();
+    main.reset();
+    if (m_log) {
+        m_log->SetModule(kMainModule);
+        m_log->WriteLog(QStringLiteral("退出"), QStringLiteral("退出主窗体"), person.Name, person.GZKH);
+    }
+    centre();
+}
+
+void Tfm_login::btn1Click()
+{
+    TF_AQGZKL dialog(this);
+    dialog.SetCard(DMod->Person->GZKH);
+    dialog.exec();
+}
+
+void Tfm_login::centre()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Tfm_login::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormCloseQuery();
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void Tfm_login::FormCloseQuery()
+{
+    if (m_ended || !LoginProfile::current().backupAtClose || DMod->ConKind != 2 || !loginHooks().backupFile)
+        return;
+    TQuery query;
+    if (database().ExecSql(query, QStringLiteral("select id, isautobackup, autobackuptimes, autobackupbegintime, "
+                                                 "backupdbpath from Emr_Backup order by id")) == 0)
+        return;
+    if (query.AsInteger(QStringLiteral("isautobackup")) == 0)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime last = query.AsDateTime(QStringLiteral("autobackupbegintime"));
+    if (last.isValid() && last.daysTo(now) < query.AsInteger(QStringLiteral("autobackuptimes")))
+        return;
+    const QString source = ProgramFolder::file(QStringLiteral("emr.mdb"));
+    const QString target = QDir(query.AsString(QStringLiteral("backupdbpath")))
+                               .filePath(now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".mdb"));
+    fm_Waiting->Label1->setText(QStringLiteral("正在备份数据库，请稍候.."));
+    fm_Waiting->show();
+    QCoreApplication::processEvents();
+    fm_Waiting->ProgressBar1->setValue(0);
+    loginHooks().backupFile(source, target);
+    fm_Waiting->hide();
+    TQuery update;
+    database().ExecSql(update, QStringLiteral("update Emr_Backup set autobackupbegintime = :now where id = :id"),
+                       {{QStringLiteral(":now"), database().DateTimeValue(now)},
+                        {QStringLiteral(":id"), query.AsInteger(QStringLiteral("id"))}},
+                       false);
+}
+
+void Tfm_login::FormClose()
+{
+    m_log.reset();
+    if (LoginProfile::current().marksPresence && loginHooks().setOnline && !m_ended)
+        loginHooks().setOnline(DMod->Person->GZKH, false);
+}
+
+void Tfm_login::BackupProgress(int maximum)
+{
+    if (!fm_Waiting)
+        return;
+    fm_Waiting->ProgressBar1->setMaximum(maximum);
+    fm_Waiting->ProgressBar1->setValue(fm_Waiting->ProgressBar1->value() + 1);
+}

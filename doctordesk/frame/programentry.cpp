@@ -1,0 +1,69 @@
+#include "programentry.h"
+
+#include "Frm_login.h"
+#include "messageservice.h"
+#include "programprofile.h"
+#include "td_appdata.h"
+#include "tdatexml.h"
+#include "tdmod.h"
+#include "tlog.h"
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+int ProgramEntry::Run(int &argc, char **argv, const QString &program)
+{
+    QApplication app(argc, argv);
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+    const ProgramProfile &profile = ProgramProfile::current();
+    QApplication::setApplicationName(profile.program);
+    if (!profile.title.isEmpty())
+        QApplication::setApplicationDisplayName(profile.title);
+
+    std::unique_ptr<TLog> log;
+    if (profile.keepsLog)
+        log = std::make_unique<TLog>();
+    try {
+        return Start();
+    } catch (const std::exception &error) {
+        MessageService::inform(profile.title, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        MessageService::inform(profile.title, QString());
+    }
+    return 1;
+}
+
+int ProgramEntry::Start()
+{
+    const ProgramProfile &profile = ProgramProfile::current();
+    TDMod dataModule;
+    const int status = dataModule.Start();
+    if (status != TDMod::Started)
+        return status;
+
+    std::unique_ptr<TD_APPDATA> appData;
+    if (profile.entryCreatesAppData) {
+        appData = std::make_unique<TD_APPDATA>();
+        D_APPDATA = appData.get();
+    }
+    std::unique_ptr<TDateXML> dateXml;
+    if (profile.entryCreatesDateXml) {
+        dateXml = std::make_unique<TDateXML>();
+        DateXML = dateXml.get();
+    }
+
+    int result = 0;
+    {
+        Tfm_login login;
+        if (profile.loginIsMainForm) {
+            login.show();
+            result = QApplication::exec();
+        } else {
+            login.exec();
+        }
+    }
+    DateXML = nullptr;
+    D_APPDATA = nullptr;
+    return result;
+}

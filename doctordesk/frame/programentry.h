@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The program entry that the five programs share: the program's profile and title, the log, the
+// data module and its start-up, then the login window, which runs the program until it closes.
+class ProgramEntry {
+public:
+    // The program's exit status: 0 after a normal run, the data module's start result when the
+    // start-up ended the program before its login window.
+    static int Run(int &argc, char **argv, const QString &program);
+
+private:
+    static int Start();
+};

@@ -1,0 +1,198 @@
+#include "documentitem.h"
+
+#include "itemproperty.h"
+#include "itemwalker.h"
+#include "pagedocument.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+int DocumentItem::position() const
+{
+    return m_start.position();
+}
+
+QTextCursor DocumentItem::selection() const
+{
+    QTextCursor c(m_doc);
+    c.setPosition(m_start.position());
+    c.setPosition(m_start.position() + m_length, QTextCursor::KeepAnchor);
+    return c;
+}
+
+QTextCharFormat DocumentItem::charFormat() const
+{
+    if (!m_doc)
+        return {};
+    if (m_kind == Kind::Table || m_length == 0)
+        return m_doc->findBlock(m_start.position()).charFormat();
+    QTextCursor c(m_doc);
+    c.setPosition(m_start.position() + 1);
+    return c.charFormat();
+}
+
+QString DocumentItem::text() const
+{
+    if (m_kind != Kind::Text || m_length == 0 || !m_doc)
+        return QString();
+    const QTextBlock block = m_doc->findBlock(m_start.position());
+    return block.text().mid(m_start.position() - block.position(), m_length);
+}
+
+void DocumentItem::setText(const QString &text)
+{
+    if (m_kind != Kind::Text || !m_doc)
+        return;
+    QString clean = text;
+    clean.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    clean.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QChar::ObjectReplacementCharacter);
+    const int start = m_start.position();
+    QTextCharFormat f = charFormat();
+    f.clearProperty(QTextFormat::ObjectType);
+    QTextCursor c = selection();
+    c.beginEditBlock();
+    c.insertText(clean, f);
+    c.endEditBlock();
+    m_start.setPosition(start);
+    m_length = clean.length();
+}
+
+int DocumentItem::styleNo() const
+{
+    return charFormat().intProperty(ItemProperty::StyleNo);
+}
+
+void DocumentItem::setStyleNo(int styleNo)
+{
+    if (!m_doc || m_kind == Kind::Table)
+        return;
+    QTextCursor c = selection();
+    m_owner->applyTextStyle(c, styleNo);
+}
+
+void DocumentItem::mergeProperty(int property, const QVariant &value)
+{
+    if (!m_doc || m_length == 0)
+        return;
+    QTextCharFormat f = charFormat();
+    if (value.toString().isEmpty())
+        f.clearProperty(property);
+    else
+        f.setProperty(property, value);
+    QTextCursor c = selection();
+    c.setCharFormat(f);
+}
+
+QString DocumentItem::tag() const
+{
+    if (m_kind == Kind::Table)
+        return m_table ? m_table->format().stringProperty(ItemProperty::TableTag) : QString();
+    return charFormat().stringProperty(ItemProperty::Tag);
+}
+
+void DocumentItem::setTag(const QString &tag)
+{
+    if (m_kind == Kind::Table) {
+        if (!m_table)
+            return;
+        QTextTableFormat f = m_table->format();
+        if (tag.isEmpty())
+            f.clearProperty(ItemProperty::TableTag);
+        else
+            f.setProperty(ItemProperty::TableTag, tag);
+        m_table->setFormat(f);
+        return;
+    }
+    mergeProperty(ItemProperty::Tag, tag);
+}
+
+QString DocumentItem::hint() const
+{
+    return m_kind == Kind::Table ? QString() : charFormat().stringProperty(ItemProperty::Hint);
+}
+
+void DocumentItem::setHint(const QString &hint)
+{
+    if (m_kind != Kind::Table)
+        mergeProperty(ItemProperty::Hint, hint);
+}
+
+QString DocumentItem::pictureName() const
+{
+    return m_kind == Kind::Picture ? charFormat().stringProperty(ItemProperty::PictureName) : QString();
+}
+
+PictureAlign DocumentItem::pictureAlign() const
+{
+    return static_cast<PictureAlign>(charFormat().intProperty(ItemProperty::PictureAlign));
+}
+
+QImage DocumentItem::picture() const
+{
+    if (m_kind != Kind::Picture)
+        return {};
+    const PageDocument::Picture *p = m_owner->picture(charFormat().stringProperty(ItemProperty::PictureKey));
+    return p ? p->image : QImage();
+}
+
+void DocumentItem::setPicture(const QImage &image, const QString &name, PictureAlign align)
+{
+    if (m_kind != Kind::Picture)
+        return;
+    const QString key = m_owner->addPicture(image);
+    const QString tag = this->tag();
+    const QString hint = this->hint();
+    const int start = m_start.position();
+    QTextCursor c = selection();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    m_owner->insertPicture(c, key, name, align, tag);
+    c.endEditBlock();
+    m_start.setPosition(start);
+    m_length = 1;
+    if (!hint.isEmpty())
+        setHint(hint);
+}
+
+bool DocumentItem::isChecked() const
+{
+    return m_kind == Kind::CheckBox && charFormat().boolProperty(ItemProperty::Checked);
+}
+
+void DocumentItem::setChecked(bool checked)
+{
+    if (m_kind != Kind::CheckBox)
+        return;
+    QTextCharFormat f = charFormat();
+    f.setProperty(ItemProperty::Checked, checked);
+    QTextCursor c = selection();
+    c.setCharFormat(f);
+}
+
+int DocumentItem::rowCount() const
+{
+    return m_table ? m_table->rows() : 0;
+}
+
+int DocumentItem::columnCount() const
+{
+    return m_table ? m_table->columns() : 0;
+}
+
+bool DocumentItem::cellExists(int row, int column) const
+{
+    if (!m_table)
+        return false;
+    const QTextTableCell cell = m_table->cellAt(row, column);
+    return cell.isValid() && cell.row() == row && cell.column() == column;
+}
+
+QVector<DocumentItem> DocumentItem::cellItems(int row, int column) const
+{
+    if (!cellExists(row, column))
+        return {};
+    return ItemWalker::walk(m_owner, m_doc, m_table->cellAt(row, column).begin());
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "picturealign.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QVector>
+
+class PageDocument;
+
+// One item of an area or of a table cell: a text run, a picture, a check box, a horizontal
+// line or a table. An item stays valid while the document is edited elsewhere (it is held
+// by a text cursor that moves with the text); changing one item never moves the others.
+class DocumentItem
+{
+public:
+    enum class Kind { Text, Picture, CheckBox, HorizontalLine, Table };
+
+    DocumentItem() = default;
+
+    bool isValid() const { return m_doc != nullptr; }
+    Kind kind() const { return m_kind; }
+    bool isText() const { return m_kind == Kind::Text; }
+    bool isPicture() const { return m_kind == Kind::Picture; }
+    bool isTable() const { return m_kind == Kind::Table; }
+    bool startsParagraph() const { return m_startsParagraph; }
+    int position() const;
+    int length() const { return m_length; }
+
+    // Text of a text run (empty for other kinds). setText keeps the run's style, tag and hint.
+    QString text() const;
+    void setText(const QString &text);
+
+    int styleNo() const;
+    void setStyleNo(int styleNo);
+    QString tag() const;  // the table's tag for a table item
+    void setTag(const QString &tag);
+    QString hint() const;
+    void setHint(const QString &hint);
+
+    QString pictureName() const;
+    PictureAlign pictureAlign() const;
+    QImage picture() const;
+    // Replaces the picture in place: the item keeps its place and takes the new name and alignment.
+    void setPicture(const QImage &image, const QString &name, PictureAlign align);
+
+    bool isChecked() const;
+    void setChecked(bool checked);
+
+    // Table items.
+    QTextTable *table() const { return m_table; }
+    int rowCount() const;
+    int columnCount() const;
+    // False for a cell covered by a merge (only the merge's top-left cell exists).
+    bool cellExists(int row, int column) const;
+    QVector<DocumentItem> cellItems(int row, int column) const;
+
+private:
+    friend class PageDocument;
+    friend class ItemWalker;
+    QTextCursor selection() const;
+    QTextCharFormat charFormat() const;
+    void mergeProperty(int property, const QVariant &value);
+
+    PageDocument *m_owner = nullptr;
+    QTextDocument *m_doc = nullptr;
+    Kind m_kind = Kind::Text;
+    bool m_startsParagraph = false;
+    QTextCursor m_start;
+    int m_length = 0;
+    QPointer<QTextTable> m_table;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class PageDocument;
+class QTextCursor;
+
+// Our own versioned binary stream of a page document: content of the three areas, styles,
+// page set-up, background and pictures. It begins with the three bytes "-8 ", so a stored
+// body in the plain form is told from its packed and text forms by its first bytes.
+class DocumentStream
+{
+public:
+    static constexpr quint16 Version = 1;
+
+    static QByteArray save(const PageDocument &document);
+    // The selection of `cursor` as a stream of its own (the clipboard's format).
+    static QByteArray saveSelection(const PageDocument &document, const QTextCursor &cursor);
+
+    // Replaces the document with the stream. A damaged, cut-short or foreign stream is
+    // refused with a reason and leaves the document exactly as it was.
+    static bool load(PageDocument &document, const QByteArray &stream, QString *error = nullptr);
+    // Inserts the stream's body at the cursor as one undoable step.
+    static bool insert(PageDocument &document, QTextCursor &cursor, const QByteArray &stream,
+                       QString *error = nullptr);
+    // Reads a stream into a fresh document; used by both of the above.
+    static bool read(PageDocument &fresh, const QByteArray &stream, QString *error = nullptr);
+
+    static bool looksLikeStream(const QByteArray &bytes) { return bytes.startsWith("-8 "); }
+};

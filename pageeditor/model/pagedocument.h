@@ -1,0 +1,116 @@
+#pragma once
+
+#include "documentitem.h"
+#include "editorarea.h"
+#include "pagesetup.h"
+#include "picturealign.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class StyleTable;
+class QTextDocument;
+class QTextTable;
+
+// The document of the page editor: header, body and footer as three text documents over
+// one style table, the page set-up, the background and the pictures. It owns content,
+// undo and the stream; views paint it and take input.
+class PageDocument : public QObject
+{
+    Q_OBJECT
+public:
+    struct Picture
+    {
+        QByteArray data;  // the bytes as inserted (a file's own encoding), kept for a lossless stream
+        QString format;   // "PNG", "JPEG", "BMP", ...
+        QImage image;
+    };
+
+    explicit PageDocument(QObject *parent = nullptr);
+    ~PageDocument() override;
+
+    QTextDocument *area(EditorArea area) const;
+    EditorArea areaOf(const QTextDocument *doc) const;
+    StyleTable *styles() const { return m_styles.get(); }
+
+    const PageSetup &pageSetup() const { return m_setup; }
+    void setPageSetup(const PageSetup &setup);
+    QColor background() const { return m_background; }
+    void setBackground(const QColor &color);
+    bool wrapAnywhere() const { return m_wrapAnywhere; }
+    // Breaks lines at any character instead of between words (the hosts' line-wrap setting).
+    void setWrapAnywhere(bool anywhere);
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    // Empties all three areas; styles and page set-up stay.
+    void clear();
+
+    // Items, in document order.
+    QVector<DocumentItem> items(EditorArea area) const;
+    DocumentItem itemAt(QTextDocument *doc, int position) const;
+    // Top-level item index of a position (a position inside a table gives the table's index),
+    // and the offset of the position in that item.
+    int itemIndexAt(QTextDocument *doc, int position, int *offset = nullptr) const;
+
+    // Editing primitives. Every one is a single undoable step of the area's undo stack.
+    void insertText(QTextCursor &cursor, const QString &text, int styleNo, const QString &tag = QString(),
+                    const QString &hint = QString());
+    QString addPicture(const QByteArray &data, const QString &format);
+    QString addPicture(const QImage &image);
+    // Puts a picture back under the key a stream gave it; false for a key of another form.
+    bool restorePicture(const QString &key, const QByteArray &data, const QString &format);
+    void insertPicture(QTextCursor &cursor, const QString &pictureKey, const QString &name, PictureAlign align,
+                       const QString &tag = QString());
+    void insertCheckBox(QTextCursor &cursor, bool checked, const QString &tag = QString());
+    QTextTable *insertTable(QTextCursor &cursor, int rows, int columns);
+    void insertHorizontalLine(QTextCursor &cursor);
+
+    // Gives every run of the selection (or the caret's typing format) the style that
+    // `convert` maps its style to; tags, hints and pictures are kept.
+    void convertTextStyles(QTextCursor &cursor, const std::function<int(int)> &convert);
+    void applyTextStyle(QTextCursor &cursor, int styleNo);
+    void convertParagraphStyles(QTextCursor &cursor, const std::function<int(int)> &convert);
+    void applyParagraphStyle(QTextCursor &cursor, int paraNo);
+
+    // The character format a run of `styleNo` carrying `tag` and `hint` gets.
+    QTextCharFormat runFormat(int styleNo, const QString &tag = QString(), const QString &hint = QString()) const;
+
+    const Picture *picture(const QString &key) const;
+    QStringList pictureKeys() const;
+
+    // Replaces this document's content, styles, page set-up and background with `other`'s.
+    void takeContent(PageDocument &other);
+    // Moves a copy of `other`'s body to the cursor as one undoable step (styles and
+    // pictures are merged into this document's tables).
+    void insertDocumentBody(QTextCursor &cursor, PageDocument &other);
+
+signals:
+    void modificationChanged(bool modified);
+    void contentReset();
+    void pageSetupChanged();
+    void contentChanged();
+
+private:
+    void setUpArea(QTextDocument *doc);
+    void restyle(int styleNo);
+    void reparagraph(int paraNo);
+    void restyleAll();
+    void applyLayoutSize();
+    void addPictureResource(const QString &key);
+
+    std::unique_ptr<StyleTable> m_styles;
+    std::unique_ptr<QTextDocument> m_header;
+    std::unique_ptr<QTextDocument> m_body;
+    std::unique_ptr<QTextDocument> m_footer;
+    PageSetup m_setup;
+    QColor m_background;
+    bool m_wrapAnywhere = false;
+    QHash<QString, Picture> m_pictures;
+    int m_nextPicture = 1;
+    bool m_settingModified = false;
+};

@@ -1,0 +1,153 @@
+#include "pagerenderer.h"
+
+#include "pagedocument.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+int areaIndex(EditorArea a)
+{
+    return a == EditorArea::Header ? 0 : a == EditorArea::Body ? 1 : 2;
+}
+
+QRectF positionRect(QTextDocument *doc, int position)
+{
+    const QTextBlock block = doc->findBlock(position);
+    if (!block.isValid() || !block.layout())
+        return {};
+    const QTextLayout *layout = block.layout();
+    const QRectF blockRect = doc->documentLayout()->blockBoundingRect(block);
+    const int rel = position - block.position();
+    QTextLine line = layout->lineForTextPosition(rel);
+    if (!line.isValid()) {
+        if (layout->lineCount() == 0)
+            return QRectF(blockRect.topLeft(), QSizeF(1, QFontMetricsF(block.charFormat().font()).height()));
+        line = layout->lineAt(layout->lineCount() - 1);
+    }
+    const double x = line.cursorToX(rel);
+    return QRectF(blockRect.left() + x, blockRect.top() + line.y(), 1, line.height());
+}
+}
+
+int PageRenderer::pageCount() const
+{
+    return qMax(1, m_doc.area(EditorArea::Body)->pageCount());
+}
+
+QRectF PageRenderer::pageRect() const
+{
+    return QRectF(QPointF(0, 0), m_doc.pageSetup().pageSizePixels());
+}
+
+QRectF PageRenderer::bodyRect() const
+{
+    const PageSetup &s = m_doc.pageSetup();
+    return QRectF(QPointF(PageSetup::mmToPixels(s.leftMm), PageSetup::mmToPixels(s.topMm)), s.bodySizePixels());
+}
+
+double PageRenderer::bodyPageHeight() const
+{
+    return m_doc.pageSetup().bodySizePixels().height();
+}
+
+QPointF PageRenderer::headerOrigin() const
+{
+    const PageSetup &s = m_doc.pageSetup();
+    return {PageSetup::mmToPixels(s.leftMm), PageSetup::mmToPixels(s.headerMm)};
+}
+
+QPointF PageRenderer::footerOrigin() const
+{
+    const PageSetup &s = m_doc.pageSetup();
+    const double height = m_doc.area(EditorArea::Footer)->size().height();
+    return {PageSetup::mmToPixels(s.leftMm), pageRect().height() - PageSetup::mmToPixels(s.footerMm) - height};
+}
+
+int PageRenderer::pageOfBodyPosition(int position) const
+{
+    const QRectF r = positionRect(m_doc.area(EditorArea::Body), position);
+    return qBound(0, int(std::floor(r.center().y() / bodyPageHeight())), pageCount() - 1);
+}
+
+QRectF PageRenderer::caretRect(EditorArea area, int position) const
+{
+    QRectF r = positionRect(m_doc.area(area), position);
+    switch (area) {
+    case EditorArea::Header: return r.translated(headerOrigin());
+    case EditorArea::Footer: return r.translated(footerOrigin());
+    case EditorArea::Body: {
+        const int page = pageOfBodyPosition(position);
+        return r.translated(bodyRect().topLeft() - QPointF(0, page * bodyPageHeight()));
+    }
+    }
+    return r;
+}
+
+bool PageRenderer::hitTest(int index, const QPointF &p, EditorArea *area, int *position) const
+{
+    const QRectF body = bodyRect();
+    EditorArea hit = EditorArea::Body;
+    QPointF local;
+    if (p.y() < body.top()) {
+        hit = EditorArea::Header;
+        local = p - headerOrigin();
+    } else if (p.y() >= body.bottom()) {
+        hit = EditorArea::Footer;
+        local = p - footerOrigin();
+    } else {
+        local = p - body.topLeft() + QPointF(0, index * bodyPageHeight());
+    }
+    QTextDocument *doc = m_doc.area(hit);
+    const QSizeF size = doc->size();
+    local.setX(qBound(0.0, local.x(), qMax(0.0, body.width() - 1)));
+    if (hit != EditorArea::Body)
+        local.setY(qBound(0.0, local.y(), qMax(0.0, size.height() - 1)));
+    const int pos = doc->documentLayout()->hitTest(local, Qt::FuzzyHit);
+    *area = hit;
+    *position = pos < 0 ? (local.y() <= 0 ? 0 : doc->characterCount() - 1) : pos;
+    return true;
+}
+
+void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) const
+{
+    const QRectF page = pageRect();
+    const QRectF body = bodyRect();
+    painter->save();
+    const QColor background = m_doc.background();
+    painter->fillRect(page, background.isValid() ? background : QColor(Qt::white));
+    if (o.hook)
+        o.hook(painter, index + 1, page, true);
+
+    auto drawArea = [&](EditorArea area, const QPointF &origin, const QRectF &clip, double shift) {
+        QTextDocument *doc = m_doc.area(area);
+        const AreaState &state = o.areas[areaIndex(area)];
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.cursorPosition = o.printing ? -1 : state.cursorPosition;
+        if (!o.printing)
+            ctx.selections = state.selections;
+        ctx.clip = QRectF(0, shift, clip.width(), clip.height());
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        painter->save();
+        painter->translate(origin);
+        painter->setClipRect(QRectF(0, 0, clip.width(), clip.height()));
+        painter->translate(0, -shift);
+        if (o.dimInactiveAreas && !o.printing && area != o.activeArea)
+            painter->setOpacity(0.45);
+        doc->documentLayout()->draw(painter, ctx);
+        painter->restore();
+    };
+    const QPointF header = headerOrigin();
+    drawArea(EditorArea::Header, header, QRectF(0, 0, body.width(), qMax(body.top() - header.y(), 1.0) + 200),
+             0);
+    drawArea(EditorArea::Body, body.topLeft(), QRectF(0, 0, body.width(), body.height()),
+             index * bodyPageHeight());
+    const QPointF footer = footerOrigin();
+    drawArea(EditorArea::Footer, footer, QRectF(0, 0, body.width(), page.height() - footer.y()), 0);
+    if (o.hook)
+        o.hook(painter, index + 1, page, false);
+    painter->restore();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editorarea.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QRectF>
+#include <QVector>
+#include <functional>
+
+class PageDocument;
+class QPainter;
+
+// Lays the three areas out on pages and paints one page, the same way on screen and on
+// paper: the page is drawn in layout pixels (96 per inch) from its top-left corner, and the
+// caller scales the painter to its device.
+class PageRenderer
+{
+public:
+    struct AreaState
+    {
+        int cursorPosition = -1;
+        QVector<QAbstractTextDocumentLayout::Selection> selections;
+    };
+    struct Options
+    {
+        bool printing = false;
+        bool dimInactiveAreas = false;
+        EditorArea activeArea = EditorArea::Body;
+        AreaState areas[3];
+        // Called before and after the page's content with the page number (from 1) and the page rectangle.
+        std::function<void(QPainter *, int, const QRectF &, bool)> hook;
+    };
+
+    explicit PageRenderer(const PageDocument &document) : m_doc(document) {}
+
+    int pageCount() const;
+    QRectF pageRect() const;
+    QRectF bodyRect() const;
+    QPointF headerOrigin() const;
+    QPointF footerOrigin() const;
+    double bodyPageHeight() const;
+
+    // The page (from 0) of a body position, and its rectangle in page coordinates.
+    int pageOfBodyPosition(int position) const;
+    QRectF caretRect(EditorArea area, int position) const;
+    // Area and document position under a point of page `index`.
+    bool hitTest(int index, const QPointF &pagePoint, EditorArea *area, int *position) const;
+
+    void paintPage(QPainter *painter, int index, const Options &options) const;
+
+private:
+    const PageDocument &m_doc;
+};

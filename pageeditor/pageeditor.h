@@ -1,0 +1,183 @@
+#pragma once
+
+#include "documentitem.h"
+#include "editorarea.h"
+#include "paragraphstyle.h"
+#include "textstyle.h"
+#include "picturealign.h"
+
+#include <QAbstractScrollArea>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
+
+class PageDocument;
+class PageRenderer;
+class QPrinter;
+
+// The page-layout editor: shows a PageDocument as pages (header, body, footer on every
+// page), takes keyboard and mouse input into the active area and reports what the hosts
+// hook into: page painting, the caret's style, hypertext clicks and item hints.
+class PageEditor : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class ZoomMode { Custom, PageWidth, FullPage };
+
+    explicit PageEditor(QWidget *parent = nullptr);
+    ~PageEditor() override;
+
+    PageDocument *document() const { return m_doc; }
+    // Shows another document (the editor does not take ownership of it).
+    void setDocument(PageDocument *document);
+
+    EditorArea activeArea() const { return m_active; }
+    void setActiveArea(EditorArea area);
+    QTextDocument *activeDocument() const;
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor &cursor);
+
+    // The style of what is typed next, as the caret's neighbour or the last setCurrentTextStyle gave it.
+    int currentTextStyle() const { return m_currentStyle; }
+    void setCurrentTextStyle(int styleNo);
+
+    void insertText(const QString &text);
+    void insertTextWithTag(const QString &text, const QString &tag);
+    void insertPicture(const QImage &image, const QString &name, PictureAlign align, const QString &tag = QString());
+    void insertPictureData(const QByteArray &data, const QString &format, const QString &name, PictureAlign align);
+    void insertCheckBox(bool checked = false);
+    void insertTable(int rows, int columns);
+    // Inserts a document stream at the caret as one undoable step; false (and the reason) when refused.
+    bool insertStream(const QByteArray &stream, QString *error = nullptr);
+
+    // The item at the caret in the active area: its top-level number, the item itself (the
+    // cell's item when the caret is in a table) and the caret's offset in it.
+    int caretItemNo() const;
+    int caretOffset() const;
+    DocumentItem caretItem() const;
+    // For a caret inside a table: the edited cell.
+    bool caretCell(int *row, int *column) const;
+    void setCaret(int itemNo, int offset);
+    // Selects from (item, offset) to (item, offset) of the active area's top level.
+    void selectItems(int fromItem, int fromOffset, int toItem, int toOffset);
+    bool hasSelection() const;
+    QString selectedText() const;
+    void selectAll();
+    void clearSelection();
+
+    // Runs the host's conversion for every styled run of the selection (or the typing style).
+    void applyStyleConversion(int code);
+    void setStyleConversionHandler(std::function<int(int styleNo, int code)> handler);
+    void applyTextStyle(int styleNo);
+    // Conversions the editor's own actions use: the function changes a copy of each run's style.
+    void convertSelection(const std::function<void(TextStyle &)> &change);
+    void convertParagraphs(const std::function<void(ParagraphStyle &)> &change);
+    // The hint text shown over an item with a hint: the host turns the stored hint into what is shown.
+    void setItemHintHandler(std::function<QString(const QString &hint)> handler);
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    bool isPreview() const { return m_preview; }
+    void setPreview(bool preview);
+    bool isModified() const;
+    void setModified(bool modified);
+
+    int zoomPercent() const;
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    void setZoomPercent(int percent);
+    void setZoomMode(ZoomMode mode);
+
+    int pageCount() const;
+    // The page (from 1) that holds the caret, and the caret's top on that page in pixels at 100 %.
+    int currentPage() const;
+    double caretPageY() const;
+    double documentHeight() const;
+    // The number a page shows: its place (from 1) shifted so the first page shows the first page number.
+    int displayPageNumber(int pageNo) const;
+    // Where a position of an area lies on the viewport (top-left of its caret), for placing pop-ups.
+    QPoint pointOfPosition(EditorArea area, int position) const;
+
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    void cut();
+    void copy();
+    void paste();
+    void pasteAsText();
+    bool find(const QString &text, QTextDocument::FindFlags flags = {});
+    int replaceAll(const QString &text, const QString &with, QTextDocument::FindFlags flags = {});
+    void insertPageBreak();
+    void removePageBreak();
+
+    // Lays the pages out again and repaints.
+    void reformat();
+    // Paints page `index` (from 0) in layout pixels; used for the screen and for printing.
+    void paintPage(QPainter *painter, int index, bool printing);
+    const PageRenderer &renderer() const { return *m_renderer; }
+
+signals:
+    // Before and after each page's content, on screen and on the printer.
+    void pagePaint(QPainter *painter, int pageNo, const QRectF &pageRect, bool beforeContent, bool printing);
+    void caretMoved();
+    void currentTextStyleChanged(int styleNo);
+    void hypertextClicked(EditorArea area, int itemNo, const QString &tag);
+    void itemDoubleClicked();
+    void zoomChanged(int percent);
+    void modificationChanged(bool modified);
+    void readOnlyChanged(bool readOnly);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    double scale() const;
+    QRectF pageRectOnScreen(int index) const;
+    bool pointToPosition(const QPoint &point, EditorArea *area, int *position) const;
+    void moveCaret(const QTextCursor &cursor, bool keepStyle = false);
+    void cursorMoved(bool keepStyle);
+    void updateScrollBars();
+    void ensureCaretVisible();
+    void typeText(const QString &text);
+    bool rangeIsProtected(const QTextCursor &range) const;
+    bool insertionIsProtected(const QTextCursor &at) const;
+    void deleteRange(QTextCursor range);
+    void connectDocument();
+    void restartBlink();
+    DocumentItem hypertextAt(const QPoint &point, int *itemNo, EditorArea *area) const;
+    QTextCursor &cursor();
+    const QTextCursor &cursor() const;
+
+    PageDocument *m_doc = nullptr;
+    std::unique_ptr<PageDocument> m_ownDoc;
+    std::unique_ptr<PageRenderer> m_renderer;
+    EditorArea m_active = EditorArea::Body;
+    QTextCursor m_cursors[3];
+    int m_currentStyle = 0;
+    bool m_readOnly = false;
+    bool m_preview = false;
+    double m_zoom = 1.0;
+    ZoomMode m_zoomMode = ZoomMode::Custom;
+    bool m_caretVisible = true;
+    int m_blinkTimer = 0;
+    bool m_selecting = false;
+    int m_hoverStart = -1;
+    int m_hoverEnd = -1;
+    EditorArea m_hoverArea = EditorArea::Body;
+    std::function<int(int, int)> m_conversion;
+    std::function<QString(const QString &)> m_hintHandler;
+};

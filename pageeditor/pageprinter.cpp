@@ -1,0 +1,63 @@
+#include "pageprinter.h"
+
+#include "pagedocument.h"
+#include "pageeditor.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+void PagePrinter::preparePrinter(PageEditor &editor, QPrinter &printer)
+{
+    const PageSetup &s = editor.document()->pageSetup();
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(QSizeF(s.widthMm, s.heightMm), QPageSize::Millimeter, QString(),
+                                  QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool PagePrinter::print(PageEditor &editor, QPrinter &printer, int from, int to, int copies)
+{
+    const int count = editor.pageCount();
+    from = qBound(1, from, count);
+    to = qBound(from, to, count);
+    preparePrinter(editor, printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double scale = paper.width() / editor.document()->pageSetup().pageSizePixels().width();
+    bool first = true;
+    for (int copy = 0; copy < qMax(1, copies); ++copy) {
+        for (int page = from; page <= to; ++page) {
+            if (!first)
+                printer.newPage();
+            first = false;
+            painter.save();
+            painter.scale(scale, scale);
+            editor.paintPage(&painter, page - 1, true);
+            painter.restore();
+        }
+    }
+    painter.end();
+    return true;
+}
+
+bool PagePrinter::printAll(PageEditor &editor, QPrinter &printer)
+{
+    return print(editor, printer, 1, editor.pageCount());
+}
+
+void PagePrinter::preview(PageEditor &editor, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(editor, printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&editor](QPrinter *p) { printAll(editor, *p); });
+    dialog.exec();
+}

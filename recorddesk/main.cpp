@@ -1,0 +1,6 @@
+#include "programentry.h"
+
+int main(int argc, char *argv[])
+{
+    return ProgramEntry::Run(argc, argv, QStringLiteral("recorddesk"));
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the suite and starts one of its programs from build/bin, the program folder.
+#   scripts/run.sh PROGRAM [ADMIN-CARD]
+# On the first run it writes "ConfigEMR.ini" for the local SQLite database and creates "emr.mdb"
+# with one administrator (card ADMIN-CARD, else $EMR_ADMIN_CARD, else "admin") whose password is
+# empty and must be changed at the first login.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+programs="doctordesk admindesk recorddesk warddesk nursedesk"
+
+usage() {
+  echo "usage: $0 doctordesk|admindesk|recorddesk|warddesk|nursedesk [ADMIN-CARD]" >&2
+  exit 2
+}
+
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
+program=$1
+case " $programs " in
+  *" $program "*) ;;
+  *) usage ;;
+esac
+card=${2:-${EMR_ADMIN_CARD:-admin}}
+
+bash "$root/scripts/build.sh"
+bin=$root/build/bin
+cd "$bin"
+
+if [ ! -f ConfigEMR.ini ]; then
+  printf '[SQL_LINK]\nConKind=2\n' > ConfigEMR.ini
+fi
+if [ ! -f emr.mdb ]; then
+  made=$("$bin/emrdb" create --kind 2 --file "$bin/emr.mdb" --admin-card "$card" --admin-password-empty)
+  echo "Created the local database $bin/emr.mdb."
+  echo "Administrator card: $made"
+  echo "Its password is empty and must be changed at the first login."
+fi
+
+exec "$bin/$program"

@@ -1,0 +1,322 @@
+#include "messagerecorder.h"
+#include "programprofile.h"
+#include "tdatabase.h"
+#include "testdatabase.h"
+#include "tquery.h"
+
+#include <QBuffer>
+#include <QSqlQuery>
+#include <QTest>
+
+// Statement runners, names, numbers, symbols, transactions and date binding on both back ends.
+class TestTDataBase : public QObject {
+    Q_OBJECT
+
+private:
+    static QString blobType(const TestDatabase &t) { return t.isSqlite() ? "BLOB" : "bytea"; }
+    static QString dateTimeType(const TestDatabase &t) { return t.isSqlite() ? "TEXT" : "timestamp(0)"; }
+    static int count(TestDatabase &t, const QString &table)
+    {
+        TQuery q;
+        t.db().ExecSql(q, "select count(*) as n from " + table);
+        return q.AsInteger("n");
+    }
+
+private slots:
+    void init() { ProgramProfile::setCurrent(ProgramProfile::forProgram("doctordesk")); }
+    void cleanup() { ProgramProfile::setCurrent(ProgramProfile::forProgram("doctordesk")); }
+
+    void emptyResultAndFailure_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("executeCaption");
+        for (const QString &backend : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(backend + "/doctordesk")) << backend << "doctordesk" << "数据库错误";
+            QTest::newRow(qPrintable(backend + "/admindesk")) << backend << "admindesk" << "";
+            QTest::newRow(qPrintable(backend + "/recorddesk")) << backend << "recorddesk" << "";
+        }
+    }
+    void emptyResultAndFailure()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, executeCaption);
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_item (id integer primary key, name varchar(50))"));
+        QVERIFY(t.exec("insert into t_item (id, name) values (1, 'a')"));
+        ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+        MessageRecorder messages;
+        TDataBase &db = t.db();
+        TQuery q;
+
+        QCOMPARE(db.ExecSql(q, "select id, name from t_item where id = :id", {{":id", 99}}), 0);
+        QVERIFY(!q.Failed());
+        QVERIFY(!db.LastFailed());
+        QVERIFY(q.Active());
+        QVERIFY(q.Eof());
+        QCOMPARE(q.FieldNames().size(), 2);
+
+        QCOMPARE(db.ExecSql(q, "select frm t_item"), 0);
+        QVERIFY(q.Failed());
+        QVERIFY(db.LastFailed());
+        QVERIFY(!q.ErrorText().isEmpty());
+        QCOMPARE(messages.captions(), QStringList{"提示"});
+        messages.clear();
+
+        QCOMPARE(db.ExecSql(q, "insert into t_item (id, name) values (:id, :name)", {{":id", 1}, {":name", "b"}}, false),
+                 0);
+        QVERIFY(q.Failed());
+        QVERIFY(q.UniqueViolation());
+        QVERIFY(db.LastFailed());
+        QCOMPARE(messages.captions(), executeCaption.isEmpty() ? QStringList() : QStringList{executeCaption});
+
+        QCOMPARE(db.ExecSql(q, "insert into t_item (id, name) values (:id, :name)", {{":id", 2}, {":name", "c"}}, false),
+                 0);
+        QVERIFY(!q.Failed());
+        QVERIFY(!db.LastFailed());
+        QCOMPARE(db.ExecSql(q, "select ID, NAME from t_item order by id"), 2);
+        QCOMPARE(q.AsString("Name"), QString("a"));
+        q.Next();
+        QCOMPARE(q.Value("name").toString(), QString("c"));
+        q.Next();
+        QVERIFY(q.Eof());
+        QVERIFY(!q.Value("name").isValid());
+    }
+
+    void nextNumber_data() { TestDatabase::addBackendRows(); }
+    void nextNumber()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_num (bh varchar(20))"));
+        TQuery q;
+        const QString statement = "select bh from t_num order by bh desc";
+        QCOMPARE(t.db().NextNumber(q, statement, "bh"), 1);
+        for (const char *bh : {"9", "10", "2", "A1", " 7 "})
+            QVERIFY(t.exec("insert into t_num (bh) values (:bh)", {{":bh", QString(bh)}}));
+        QCOMPARE(t.db().NextNumber(q, statement, "BH"), 11);
+    }
+
+    void insertWithNextNumber_data() { TestDatabase::addBackendRows(); }
+    void insertWithNextNumber()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_num (bh varchar(20) primary key, mc varchar(50))"));
+        QVERIFY(t.exec("create table t_empty (bh varchar(20))"));
+        MessageRecorder messages;
+        TQuery q;
+        TDataBase::NumberedInsert insert;
+        insert.numberStatement = "select bh from t_num";
+        insert.numberField = "bh";
+        insert.insertStatement = "insert into t_num (bh, mc) values (:number, :mc)";
+        insert.params = {{":mc", "x"}};
+        insert.format = [](int n) { return QVariant(QString::number(n).rightJustified(2, '0')); };
+        QCOMPARE(t.db().InsertWithNextNumber(q, insert), 1);
+        QCOMPARE(t.db().InsertWithNextNumber(q, insert), 2);
+        QCOMPARE(t.db().ExecSql(q, "select bh from t_num order by bh"), 2);
+        QCOMPARE(q.AsString("bh"), QString("01"));
+        QCOMPARE(messages.count(), 0);
+
+        // A number source that never sees the taken key: both tries conflict, one message.
+        insert.numberStatement = "select bh from t_empty";
+        QCOMPARE(t.db().InsertWithNextNumber(q, insert), 0);
+        QVERIFY(t.db().LastFailed());
+        QCOMPARE(messages.captions(), QStringList{"数据库错误"});
+
+        // Inside a transaction the conflicts are rolled back to a savepoint; the transaction is
+        // refused at commit because the insert failed, and the earlier work of it goes too.
+        messages.clear();
+        QVERIFY(t.db().BeginTrans());
+        QVERIFY(t.db().ExecSql(q, "delete from t_num where bh = '02'", {}, false) == 0 && !q.Failed());
+        QCOMPARE(t.db().InsertWithNextNumber(q, insert), 0);
+        QVERIFY(!t.db().CommitTrans());
+        QCOMPARE(count(t, "t_num"), 2);
+    }
+
+    void tableAndFieldNames_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("tableExists");
+        QTest::addColumn<bool>("fieldExists");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/lower")) << b << "emr_yhb" << "gzkh" << true << true;
+            QTest::newRow(qPrintable(b + "/canonical")) << b << "EMR_YHB" << "Mm" << true << true;
+            QTest::newRow(qPrintable(b + "/mixed")) << b << "Emr_Yhb" << "MM" << true << true;
+            QTest::newRow(qPrintable(b + "/missing field")) << b << "EMR_YHB" << "nosuch" << true << false;
+            QTest::newRow(qPrintable(b + "/missing table")) << b << "no_such_table" << "GZKH" << false << false;
+            QTest::newRow(qPrintable(b + "/view")) << b << "view_emr_yhb" << "工作卡号" << true << true;
+        }
+    }
+    void tableAndFieldNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, tableExists);
+        QFETCH(bool, fieldExists);
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        MessageRecorder messages;
+        QCOMPARE(t.db().TableExists(table), tableExists);
+        QCOMPARE(t.db().FieldExists(table, field), fieldExists);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void symbolsInSchema_data() { TestDatabase::addBackendRows(); }
+    void symbolsInSchema()
+    {
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        QVERIFY(!t.db().LoadSymbols(out));
+
+        const QByteArray first = QByteArray("\xff\xfe\x00\x00(\x00", 6) + QByteArray(3000, 'x');
+        QBuffer in;
+        in.setData(first);
+        in.open(QIODevice::ReadOnly);
+        in.seek(in.size());
+        QVERIFY(t.db().SaveSymbols(in));
+        QCOMPARE(count(t, "EMR_SYMBOL"), 1);
+
+        out.write("ab");
+        QVERIFY(t.db().LoadSymbols(out));
+        QCOMPARE(out.data(), QByteArray("ab") + first);
+
+        QBuffer second;
+        second.setData("short");
+        second.open(QIODevice::ReadOnly);
+        QVERIFY(t.db().SaveSymbols(second));
+        QCOMPARE(count(t, "EMR_SYMBOL"), 1);
+        QBuffer again;
+        again.open(QIODevice::ReadWrite);
+        QVERIFY(t.db().LoadSymbols(again));
+        QCOMPARE(again.data(), QByteArray("short"));
+    }
+
+    void symbolsFirstRowOnly_data() { TestDatabase::addBackendRows(); }
+    void symbolsFirstRowOnly()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table EMR_SYMBOL (BH integer primary key, SYMBOL " + blobType(t) + ")"));
+        QVERIFY(t.exec("insert into EMR_SYMBOL (BH, SYMBOL) values (1, :a)", {{":a", QByteArray("one")}}));
+        QVERIFY(t.exec("insert into EMR_SYMBOL (BH, SYMBOL) values (2, :b)", {{":b", QByteArray("two")}}));
+        QBuffer in;
+        in.setData("new");
+        in.open(QIODevice::ReadOnly);
+        QVERIFY(t.db().SaveSymbols(in));
+        TQuery q;
+        QCOMPARE(t.db().ExecSql(q, "select BH, SYMBOL from EMR_SYMBOL order by BH"), 2);
+        QCOMPARE(q.AsBytes("symbol"), QByteArray("new"));
+        q.Next();
+        QCOMPARE(q.AsBytes("symbol"), QByteArray("two"));
+    }
+
+    void symbolsWithoutTable_data() { TestDatabase::addBackendRows(); }
+    void symbolsWithoutTable()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        MessageRecorder messages;
+        QBuffer buffer;
+        buffer.setData("x");
+        buffer.open(QIODevice::ReadWrite);
+        QVERIFY(!t.db().SaveSymbols(buffer));
+        QVERIFY(!t.db().LoadSymbols(buffer));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void valuesStayValues_data() { TestDatabase::addBackendRows(); }
+    void valuesStayValues()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_text (id integer primary key, txt text)"));
+        const QString nasty = "O'Brien \"q\"; DROP TABLE t_text; -- select * from t_text where ''='' or 1=1 中文 %_ \\";
+        TQuery q;
+        t.db().ExecSql(q, "insert into t_text (id, txt) values (:id, :txt)", {{":id", 1}, {":txt", nasty}}, false);
+        QVERIFY(!q.Failed());
+        QCOMPARE(t.db().ExecSql(q, "select txt from t_text where txt = :txt", {{":txt", nasty}}), 1);
+        QCOMPARE(q.AsString("TXT"), nasty);
+        QVERIFY(t.db().TableExists("t_text"));
+    }
+
+    void transactions_data() { TestDatabase::addBackendRows(); }
+    void transactions()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_item (id integer primary key, name varchar(50))"));
+        QVERIFY(t.exec("insert into t_item (id, name) values (1, 'a'), (2, 'b')"));
+        ProgramProfile::setCurrent(ProgramProfile::forProgram("admindesk"));
+        TDataBase &db = t.db();
+        TQuery q;
+        {
+            TDataBase::Transaction transaction(db);
+            QVERIFY(transaction.Active());
+            db.ExecSql(q, "delete from t_item", {}, false);
+            db.ExecSql(q, "insert into t_item (id, name) values (3, 'c'), (3, 'd')", {}, false);
+            QVERIFY(q.Failed());
+            QVERIFY(!transaction.Commit());
+        }
+        QCOMPARE(count(t, "t_item"), 2);
+        {
+            TDataBase::Transaction transaction(db);
+            db.ExecSql(q, "delete from t_item", {}, false);
+        }
+        QCOMPARE(count(t, "t_item"), 2);
+        {
+            TDataBase::Transaction transaction(db);
+            db.ExecSql(q, "delete from t_item where id = 1", {}, false);
+            db.ExecSql(q, "insert into t_item (id, name) values (1, 'z')", {}, false);
+            QVERIFY(transaction.Commit());
+        }
+        QCOMPARE(db.ExecSql(q, "select name from t_item where id = 1"), 1);
+        QCOMPARE(q.AsString("name"), QString("z"));
+        QVERIFY(!db.InTransaction());
+    }
+
+    void dateTimeValues_data() { TestDatabase::addBackendRows(); }
+    void dateTimeValues()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_dt (id integer primary key, at " + dateTimeType(t) + ")"));
+        const QDateTime at(QDate(2026, 3, 4), QTime(23, 6, 7));
+        TQuery q;
+        t.db().ExecSql(q, "insert into t_dt (id, at) values (1, :at)", {{":at", t.db().DateTimeValue(at)}}, false);
+        QVERIFY(!q.Failed());
+        t.db().ExecSql(q, "insert into t_dt (id, at) values (2, :at)", {{":at", t.db().DateTimeValue(QDateTime())}},
+                       false);
+        QVERIFY(!q.Failed());
+        QCOMPARE(t.db().ExecSql(q, "select at from t_dt where id = 1"), 1);
+        QCOMPARE(q.AsDateTime("at"), at);
+        if (t.isSqlite())
+            QCOMPARE(q.AsString("at"), QString("2026-03-04 23:06:07"));
+        // A range up to a day includes that whole day.
+        const QDate day(2026, 3, 4);
+        QCOMPARE(t.db().ExecSql(q, "select id from t_dt where at >= :from and at < :to",
+                                {{":from", t.db().DateTimeValue(day.startOfDay())},
+                                 {":to", t.db().DateTimeValue(day.addDays(1).startOfDay())}}),
+                 1);
+        QCOMPARE(t.db().ExecSql(q, "select at from t_dt where id = 2"), 1);
+        QVERIFY(q.IsNull("at"));
+    }
+
+    void serverTime_data() { TestDatabase::addBackendRows(); }
+    void serverTime()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        const QDateTime time = t.db().GetServerTime();
+        QVERIFY(time.isValid());
+        QVERIFY(qAbs(time.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+};
+
+QTEST_MAIN(TestTDataBase)
+#include "test_tdatabase.moc"

@@ -1,0 +1,123 @@
+#include "loginfixture.h"
+
+#include "configmanage.h"
+#include "cperson.h"
+#include "programfolder.h"
+#include "programprofile.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "tquery.h"
+#include "tuiset.h"
+#include "workpassword.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+LoginFixture::LoginFixture(const QString &program, bool withSkin)
+{
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+    if (!m_database.isValid()) {
+        m_error = m_database.error();
+        return;
+    }
+    ProgramFolder::setPath(m_database.folder());
+    ResetConfiguration();
+    TUISet::Reset();
+    if (withSkin) {
+        const QString plugin = QDir(QStringLiteral(EMR_PLUGIN_DIR)).filePath(QString::fromLatin1(TUISet::FileName()));
+        if (!QFile::copy(plugin, ProgramFolder::file(QString::fromLatin1(TUISet::FileName())))) {
+            m_error = QStringLiteral("brandskin plug-in missing: ") + plugin;
+            return;
+        }
+    }
+    m_module = std::make_unique<TDMod>();
+    m_module->ConKind = m_database.kind();
+    m_module->DataBase = TDataBase::Create(m_database.kind(), m_database.settings());
+    if (!m_module->DataBase->Connect(m_database.kind())) {
+        m_error = QStringLiteral("second connection failed");
+        return;
+    }
+    m_module->Person->SetDataBase(m_module->DataBase.get());
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+LoginFixture::~LoginFixture()
+{
+    m_messages.reset();
+    if (m_module) {
+        m_module->Person->SetDataBase(nullptr);
+        m_module->DataBase.reset();
+    }
+    m_module.reset();
+    TUISet::Reset();
+}
+
+bool LoginFixture::isValid() const
+{
+    return m_error.isEmpty() && m_module;
+}
+
+QString LoginFixture::error() const
+{
+    return m_error;
+}
+
+bool LoginFixture::addUser(const User &user)
+{
+    const QString column = ProgramProfile::current().loginColumn;
+    QString statement = QStringLiteral("insert into EMR_YHB (GZKH, XM, ZT, Mm, MMXGBJ, DLCWJS, SCDLRQ, ZHYXQ");
+    QString values = QStringLiteral(") values (:gzkh, :xm, :zt, :mm, :mmxgbj, :dlcwjs, :scdlrq, :zhyxq");
+    SqlParams params{{QStringLiteral(":gzkh"), user.card},
+                     {QStringLiteral(":xm"), QStringLiteral("用户") + user.card},
+                     {QStringLiteral(":zt"), user.zt},
+                     {QStringLiteral(":mm"), user.plain ? user.password : MakeStoredPassword(user.password)},
+                     {QStringLiteral(":mmxgbj"), user.passwordChanged},
+                     {QStringLiteral(":dlcwjs"), user.failedLogins.isValid() ? user.failedLogins : QVariant(QMetaType(QMetaType::Int))},
+                     {QStringLiteral(":scdlrq"), user.lastLogin.isValid() ? db().DateTimeValue(user.lastLogin.toDateTime())
+                                                                          : QVariant(QMetaType(QMetaType::QString))},
+                     {QStringLiteral(":zhyxq"), user.validUntil.isValid() ? db().DateValue(user.validUntil.toDate())
+                                                                          : QVariant(QMetaType(QMetaType::QString))}};
+    if (!column.isEmpty()) {
+        statement += QStringLiteral(", ") + column;
+        values += QStringLiteral(", :login");
+        params.append({QStringLiteral(":login"), user.loginColumn});
+    }
+    return m_database.exec(statement + values + QStringLiteral(")"), params);
+}
+
+bool LoginFixture::setPolicy(bool on, int threshold)
+{
+    return m_database.exec(QStringLiteral("update Emr_Gconfig set YHRZKG = :on, DLCWCSYZ = :t where ID = 1"),
+                           {{QStringLiteral(":on"), on ? 1 : 0}, {QStringLiteral(":t"), threshold}});
+}
+
+QVariant LoginFixture::userValue(const QString &card, const QString &column)
+{
+    TQuery query;
+    if (db().ExecSql(query, QStringLiteral("select * from EMR_YHB where GZKH = :gzkh"), {{QStringLiteral(":gzkh"), card}}) == 0)
+        return QVariant();
+    return query.Value(column);
+}
+
+QDateTime LoginFixture::serverNow()
+{
+    return db().GetServerTime();
+}
+
+std::unique_ptr<QTimer> whenShown(const QString &objectName, std::function<void(QWidget *)> action)
+{
+    auto timer = std::make_unique<QTimer>();
+    QTimer *watch = timer.get();
+    QObject::connect(watch, &QTimer::timeout, [watch, objectName, action]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == objectName && modal->isVisible()) {
+            watch->stop();
+            action(modal);
+        }
+    });
+    watch->start(10);
+    return timer;
+}

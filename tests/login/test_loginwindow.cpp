@@ -1,0 +1,239 @@
+#include "Frm_login.h"
+#include "configmanage.h"
+#include "inifile.h"
+#include "loginfixture.h"
+#include "recordinglog.h"
+#include "tdatabase.h"
+#include "tuiset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The login window driven by its controls: the decision table of one attempt, the forced change
+// of an issued password, the log rows and the missing skin plug-in.
+class TestLoginWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void decision_data();
+    void decision();
+    void wrongPasswordsLock_data() { TestDatabase::addBackendRows(); }
+    void wrongPasswordsLock();
+    void firstAdministrator_data() { TestDatabase::addBackendRows(); }
+    void firstAdministrator();
+    void logRowsAndRememberedCard_data() { TestDatabase::addBackendRows(); }
+    void logRowsAndRememberedCard();
+    void missingSkin_data() { TestDatabase::addBackendRows(); }
+    void missingSkin();
+};
+
+namespace {
+
+// One press of "确定"; true when the main window opened (it is closed again at once).
+bool attempt(Tfm_login &login, const QString &card, const QString &password)
+{
+    auto opened = std::make_shared<bool>(false);
+    const auto watch = whenShown(QStringLiteral("fm_main"), [opened](QWidget *main) {
+        *opened = true;
+        main->findChild<QPushButton *>(QStringLiteral("btn_exit"))->click();
+    });
+    login.findChild<QComboBox *>(QStringLiteral("co_gzkh"))->setEditText(card);
+    login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(password);
+    login.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    return *opened;
+}
+
+std::unique_ptr<QTimer> answerPasswordDialog(const QString &oldPassword, const QString &newPassword, bool ok)
+{
+    return whenShown(QStringLiteral("F_AQGZKL"), [=](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit2"))->setText(oldPassword);
+        dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit3"))->setText(newPassword);
+        dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit4"))->setText(newPassword);
+        dialog->findChild<QPushButton *>(ok ? QStringLiteral("btn_ok") : QStringLiteral("btn_cancel"))->click();
+    });
+}
+
+const QString kMustChange = QStringLiteral("初始密码未修改！\t\n\t\n请先修改初始密码！");
+
+}
+
+void TestLoginWindow::decision_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("policy");
+    QTest::addColumn<QString>("setup");   // ,-separated: disabled nocolumn locked expired issued plain counted
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("admitted");
+    QTest::addColumn<int>("failedAfter"); // -1: empty
+    const QString refused = QStringLiteral("您没有权限登录医生工作站！");
+    const QString wrong = QStringLiteral("您输入的工作口令不正确！");
+    const QString locked = QStringLiteral("账号已锁定！");
+    for (const QString &b : TestDatabase::backendNames()) {
+        auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", qPrintable(b), name) << b; };
+        row("admitted") << true << "" << "secret1" << "" << true << 0;
+        row("disabled") << true << "disabled" << "secret1" << refused << false << -1;
+        row("no login column") << true << "nocolumn" << "secret1" << refused << false << -1;
+        row("unknown card") << true << "unknown" << "secret1" << refused << false << -1;
+        row("locked") << true << "locked" << "secret1" << locked << false << 5;
+        row("locked wrong password") << true << "locked" << "nope" << locked << false << 5;
+        row("locked policy off") << false << "locked" << "secret1" << "" << true << 5;
+        row("expired") << true << "expired" << "secret1" << QStringLiteral("账号已超出有效期！") << false << -1;
+        row("expired policy off") << false << "expired" << "secret1" << "" << true << -1;
+        row("issued password") << true << "issued" << "secret1" << kMustChange << false << -1;
+        row("issued policy off") << false << "issued" << "secret1" << "" << true << -1;
+        row("plain stored earlier") << true << "plain" << "SECRET1" << "" << true << 0;
+        row("wrong password") << true << "" << "nope" << wrong << false << 1;
+        row("wrong password policy off") << false << "" << "nope" << wrong << false << -1;
+        row("count reset") << true << "counted" << "secret1" << "" << true << 0;
+    }
+}
+
+void TestLoginWindow::decision()
+{
+    QFETCH(bool, policy);
+    QFETCH(QString, setup);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(bool, admitted);
+    QFETCH(int, failedAfter);
+    LoginFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.setPolicy(policy));
+    const QStringList flags = setup.split(QLatin1Char(','));
+    LoginFixture::User user(QStringLiteral("2001"), QStringLiteral("secret1"));
+    if (flags.contains(QStringLiteral("unknown")))
+        user.card = QStringLiteral("2999");
+    user.zt = flags.contains(QStringLiteral("disabled")) ? 0 : 1;
+    user.loginColumn = flags.contains(QStringLiteral("nocolumn")) ? 0 : 1;
+    if (flags.contains(QStringLiteral("locked"))) {
+        user.failedLogins = 5;
+        user.lastLogin = f.serverNow();
+    }
+    if (flags.contains(QStringLiteral("counted"))) {
+        user.failedLogins = 3;
+        user.lastLogin = f.serverNow();
+    }
+    if (flags.contains(QStringLiteral("expired")))
+        user.validUntil = f.serverNow().date().addDays(-1);
+    if (flags.contains(QStringLiteral("issued")))
+        user.passwordChanged = QStringLiteral("0");
+    if (flags.contains(QStringLiteral("plain"))) {
+        user.plain = true;
+        user.password = QStringLiteral("secret1  ");
+    }
+    QVERIFY(f.addUser(user));
+    const auto answer = flags.contains(QStringLiteral("issued")) ? answerPasswordDialog(QString(), QString(), false)
+                                                                 : std::unique_ptr<QTimer>();
+
+    Tfm_login login;
+    login.show();
+    QCOMPARE(attempt(login, QStringLiteral(" 2001 "), typed), admitted);
+    QCOMPARE(f.messages().texts().join(QLatin1Char('/')), message);
+    if (!message.isEmpty())
+        QVERIFY(f.messages().captions().first() == (message == kMustChange ? QStringLiteral("提示：") : QStringLiteral("错误：")));
+    if (!flags.contains(QStringLiteral("unknown"))) {
+        const QVariant failed = f.userValue(QStringLiteral("2001"), QStringLiteral("DLCWJS"));
+        QCOMPARE(failed.isNull() ? -1 : failed.toInt(), failedAfter);
+        const QString stored = f.userValue(QStringLiteral("2001"), QStringLiteral("Mm")).toString();
+        QCOMPARE(stored.startsWith(QStringLiteral("pbkdf2-sha256$")), !flags.contains(QStringLiteral("plain")) || admitted);
+        if (flags.contains(QStringLiteral("issued")))
+            QCOMPARE(f.userValue(QStringLiteral("2001"), QStringLiteral("MMXGBJ")).toString(), QStringLiteral("0"));
+    }
+    login.close();
+}
+
+void TestLoginWindow::wrongPasswordsLock()
+{
+    LoginFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.setPolicy(true, 3));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    Tfm_login login;
+    login.show();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!attempt(login, QStringLiteral("2001"), QStringLiteral("nope")));
+    QCOMPARE(f.messages().texts(), QStringList(3, QStringLiteral("您输入的工作口令不正确！")));
+    f.messages().clear();
+    QVERIFY(!attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("账号已锁定！")});
+    QCOMPARE(f.userValue(QStringLiteral("2001"), QStringLiteral("DLCWJS")).toInt(), 3);
+    // Switching the policy off counts at the next attempt, without a restart.
+    QVERIFY(f.setPolicy(false));
+    QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
+    login.close();
+}
+
+void TestLoginWindow::firstAdministrator()
+{
+    LoginFixture f(QStringLiteral("admindesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    LoginFixture::User admin(QStringLiteral("9001"), QString());
+    admin.passwordChanged = QStringLiteral("0");
+    QVERIFY(f.addUser(admin));
+    Tfm_login login;
+    login.show();
+
+    // An empty new password does not replace the issued one; the dialog stays open until cancelled.
+    auto answer = whenShown(QStringLiteral("F_AQGZKL"), [](QWidget *dialog) {
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_cancel"))->click();
+    });
+    QVERIFY(!attempt(login, QStringLiteral("9001"), QString()));
+    QCOMPARE(f.messages().texts(), (QStringList{kMustChange, QStringLiteral("新口令不能为空！")}));
+    QCOMPARE(f.userValue(QStringLiteral("9001"), QStringLiteral("MMXGBJ")).toString(), QStringLiteral("0"));
+
+    f.messages().clear();
+    answer = answerPasswordDialog(QString(), QStringLiteral("Adm1n-pass"), true);
+    QVERIFY(!attempt(login, QStringLiteral("9001"), QString()));
+    QCOMPARE(f.messages().texts(), (QStringList{kMustChange, QStringLiteral("口令设置成功！")}));
+    QCOMPARE(f.userValue(QStringLiteral("9001"), QStringLiteral("MMXGBJ")).toString(), QStringLiteral("1"));
+
+    f.messages().clear();
+    QVERIFY(!attempt(login, QStringLiteral("9001"), QString()));
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("您输入的用户密码不正确！")});
+    QVERIFY(attempt(login, QStringLiteral("9001"), QStringLiteral("Adm1n-pass")));
+    login.close();
+}
+
+void TestLoginWindow::logRowsAndRememberedCard()
+{
+    LoginFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QStringList entries;
+    auto guard = RecordingLog::install(&entries);
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    {
+        Tfm_login login;
+        login.show();
+        QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
+        QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
+        login.close();
+    }
+    const QString in = QStringLiteral("医生工作站|主窗体|登录|登录主窗体|2001");
+    const QString out = QStringLiteral("医生工作站|主窗体|退出|退出主窗体|2001");
+    QCOMPARE(entries, (QStringList{in, out, in, out}));
+    QCOMPARE(GetIniFile().ReadString(QStringLiteral("LastLoginInfo"), QStringLiteral("GZKH"), QString()), QStringLiteral("2001"));
+
+    // The next start shows the remembered card's name, with an empty password box.
+    Tfm_login again;
+    again.show();
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("edt_gzry"))->text(), QStringLiteral("用户2001"));
+    QVERIFY(again.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->text().isEmpty());
+    QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("co_gzkh"))->currentText(), QStringLiteral("2001"));
+    again.close();
+}
+
+void TestLoginWindow::missingSkin()
+{
+    LoginFixture f(QStringLiteral("warddesk"), false);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    Tfm_login login;
+    QVERIFY(login.Ended());
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("未能找到brandskin.dll，程序即将退出")});
+    QCOMPARE(login.exec(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestLoginWindow)
+#include "test_loginwindow.moc"

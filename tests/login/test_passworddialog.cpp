@@ -1,0 +1,242 @@
+#include "Frm_AQGZKL.h"
+#include "cperson.h"
+#include "loginfixture.h"
+#include "loginhooks.h"
+#include "recordinglog.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "temryhrz.h"
+#include "workpassword.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The password dialog "更改口令" driven by its controls, in the forms of the programs.
+class TestPasswordDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void change_data();
+    void change();
+    void strengthNote_data();
+    void strengthNote();
+    void clearPassword_data();
+    void clearPassword();
+    void nurseForm_data() { TestDatabase::addBackendRows(); }
+    void nurseForm();
+};
+
+namespace {
+
+struct Dialog {
+    explicit Dialog(QWidget *owner = nullptr) : form(owner) { form.show(); }
+    QLineEdit *box(const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    void fill(const QString &card, const QString &old, const QString &fresh, const QString &again)
+    {
+        box("suiEdit1")->setText(card);
+        box("suiEdit2")->setText(old);
+        box("suiEdit3")->setText(fresh);
+        box("suiEdit4")->setText(again);
+    }
+    void press(const char *name) { form.findChild<QPushButton *>(QString::fromLatin1(name))->click(); }
+    TF_AQGZKL form;
+};
+
+bool verifies(LoginFixture &f, const QString &card, const QString &password)
+{
+    return MatchWorkPassword(f.userValue(card, QStringLiteral("Mm")).toString(), password) == PasswordMatch::Match;
+}
+
+}
+
+void TestPasswordDialog::change_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("fresh");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("accepted");
+    const QString doctor = QStringLiteral("doctordesk");
+    const QString ok = QStringLiteral("密码修改成功！");
+    const QString wrongOld = QStringLiteral("您输入的旧密码不正确！");
+    for (const QString &b : TestDatabase::backendNames()) {
+        auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", qPrintable(b), name) << b; };
+        row("changed") << doctor << "3001" << "old-1" << "New-pass1" << "New-pass1" << ok << true;
+        row("empty new password") << doctor << "3001" << "old-1" << "" << "" << ok << true;
+        row("entries differ") << doctor << "3001" << "old-1" << "New-pass1" << "New-pass2"
+                              << QStringLiteral("您二次输入的新密码不同！") << false;
+        row("wrong old") << doctor << "3001" << "old-2" << "New-pass1" << "New-pass1" << wrongOld << false;
+        row("unknown card") << doctor << "3999" << "old-1" << "New-pass1" << "New-pass1" << wrongOld << false;
+        row("plain stored earlier") << doctor << "3002" << "PLAIN-OLD" << "New-pass1" << "New-pass1" << ok << true;
+        row("other user's card") << doctor << "3003" << "other-1" << "New-pass1" << "New-pass1" << ok << true;
+        row("admindesk text") << QStringLiteral("admindesk") << "3001" << "old-1" << "New-pass1" << "New-pass1"
+                              << QStringLiteral("口令设置成功！") << true;
+        row("recorddesk text") << QStringLiteral("recorddesk") << "3001" << "old-1" << "New-pass1" << "New-pass1" << ok << true;
+    }
+}
+
+void TestPasswordDialog::change()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, card);
+    QFETCH(QString, old);
+    QFETCH(QString, fresh);
+    QFETCH(QString, again);
+    QFETCH(QString, message);
+    QFETCH(bool, accepted);
+    LoginFixture f(program);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    LoginFixture::User plain(QStringLiteral("3002"), QStringLiteral("plain-old "));
+    plain.plain = true;
+    QVERIFY(f.addUser(plain));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3003"), QStringLiteral("other-1"))));
+    const QVariant before = f.userValue(card, QStringLiteral("Mm"));
+
+    Dialog dialog;
+    dialog.fill(card, old, fresh, again);
+    dialog.press("btn_ok");
+    QCOMPARE(f.messages().texts(), QStringList{message});
+    QCOMPARE(f.messages().captions().first(), accepted ? QStringLiteral("提示：") : QStringLiteral("错误："));
+    QCOMPARE(dialog.form.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(dialog.form.isVisible(), !accepted);
+    if (accepted) {
+        QVERIFY(verifies(f, card, fresh));
+        QVERIFY(!verifies(f, card, old));
+    } else {
+        QCOMPARE(f.userValue(card, QStringLiteral("Mm")), before);
+    }
+    if (fresh != again) {
+        QVERIFY(dialog.box("suiEdit3")->text().isEmpty());
+        QVERIFY(dialog.box("suiEdit4")->text().isEmpty());
+    }
+    // The dialog never touches the password-changed flag.
+    if (card != QLatin1String("3999"))
+        QCOMPARE(f.userValue(card, QStringLiteral("MMXGBJ")).toString(), QStringLiteral("1"));
+}
+
+void TestPasswordDialog::strengthNote_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("policy");
+    QTest::addColumn<QString>("fresh");
+    QTest::addColumn<bool>("note");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s weak policy on", qPrintable(b)) << b << true << QStringLiteral("abcdefg") << true;
+        QTest::addRow("%s strong policy on", qPrintable(b)) << b << true << QStringLiteral("abcd123") << false;
+        QTest::addRow("%s weak policy off", qPrintable(b)) << b << false << QStringLiteral("abcdefg") << false;
+    }
+}
+
+void TestPasswordDialog::strengthNote()
+{
+    QFETCH(bool, policy);
+    QFETCH(QString, fresh);
+    QFETCH(bool, note);
+    LoginFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.setPolicy(policy));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    TEmrYHRZ rules(f.db());
+    Dialog dialog;
+    dialog.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog.form));
+    dialog.box("suiEdit3")->setFocus();
+    QTRY_VERIFY(dialog.box("suiEdit3")->hasFocus());
+    dialog.box("suiEdit3")->setText(fresh);
+    dialog.box("suiEdit4")->setFocus();
+    QTRY_VERIFY(dialog.box("suiEdit4")->hasFocus());
+    QCOMPARE(dialog.form.findChild<QLabel *>(QStringLiteral("lbl_note"))->text(),
+             note ? QStringLiteral("新密码强度过低！") : QString());
+    // The note only informs: a weak password is stored like any other.
+    dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), fresh, fresh);
+    dialog.press("btn_ok");
+    QVERIFY(verifies(f, QStringLiteral("3001"), fresh));
+}
+
+void TestPasswordDialog::clearPassword_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("operatorCard");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cleared");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s administrator", qPrintable(b)) << b << QStringLiteral("9001") << QStringLiteral("3001")
+                                                         << QStringLiteral("清空口令成功！") << true;
+        QTest::addRow("%s not an administrator", qPrintable(b)) << b << QStringLiteral("3003") << QStringLiteral("3001")
+                                                                << QStringLiteral("你没有该权限！") << false;
+        QTest::addRow("%s nobody signed in", qPrintable(b)) << b << QString() << QStringLiteral("3001")
+                                                            << QStringLiteral("你没有该权限！") << false;
+        QTest::addRow("%s unknown card", qPrintable(b)) << b << QStringLiteral("9001") << QStringLiteral("3999")
+                                                        << QStringLiteral("没有该工作卡号的用户！") << false;
+    }
+}
+
+void TestPasswordDialog::clearPassword()
+{
+    QFETCH(QString, operatorCard);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(bool, cleared);
+    LoginFixture f(QStringLiteral("admindesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QStringList entries;
+    auto guard = RecordingLog::install(&entries);
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("9001"), QStringLiteral("admin-1"))));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    LoginFixture::User clerk(QStringLiteral("3003"), QStringLiteral("clerk-1"));
+    clerk.loginColumn = 0;
+    QVERIFY(f.addUser(clerk));
+    if (!operatorCard.isEmpty())
+        QVERIFY(DMod->Person->LoadUser(operatorCard));
+
+    Dialog dialog;
+    dialog.box("suiEdit1")->setText(card);
+    dialog.press("btn_clear");
+    QCOMPARE(f.messages().texts(), QStringList{message});
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(verifies(f, QStringLiteral("3001"), QString()), cleared);
+    QCOMPARE(f.userValue(QStringLiteral("3001"), QStringLiteral("MMXGBJ")).toString(),
+             cleared ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(entries, cleared ? QStringList{QStringLiteral("系统管理工作站|用户设置|修改|清空口令:3001|9001")} : QStringList());
+}
+
+void TestPasswordDialog::nurseForm()
+{
+    LoginFixture f(QStringLiteral("nursedesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    QStringList opened;
+    loginHooks().setSecurityQuestion = [&opened](QWidget *, const QString &card) { opened << card; };
+    MessageRecorder yes(MessageButton::Yes);
+    {
+        Dialog dialog;
+        QVERIFY(dialog.form.findChild<QLabel *>(QStringLiteral("lbl_hint")));
+        dialog.fill(QStringLiteral("3001"), QStringLiteral("old-2"), QStringLiteral("n1"), QStringLiteral("n1"));
+        dialog.press("btn_ok");
+        // Without a security question it is offered first; a wrong old password closes the dialog.
+        QCOMPARE(yes.texts(), (QStringList{QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置"),
+                                           QStringLiteral("您输入的旧密码不正确！")}));
+        QCOMPARE(opened, QStringList{QStringLiteral("3001")});
+        QVERIFY(!dialog.form.isVisible());
+    }
+    yes.clear();
+    QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set MMquestion = 'q'")));
+    {
+        Dialog dialog;
+        dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), QStringLiteral("n1"), QStringLiteral("n1"));
+        dialog.press("btn_ok");
+        QVERIFY(yes.texts().isEmpty());
+        QCOMPARE(dialog.form.result(), int(QDialog::Accepted));
+        QVERIFY(verifies(f, QStringLiteral("3001"), QStringLiteral("n1")));
+    }
+    loginHooks().setSecurityQuestion = nullptr;
+}
+
+QTEST_MAIN(TestPasswordDialog)
+#include "test_passworddialog.moc"

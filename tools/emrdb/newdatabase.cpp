@@ -1,0 +1,117 @@
+#include "newdatabase.h"
+
+#include "createoptions.h"
+#include "emrschema.h"
+#include "inputcodes.h"
+#include "workpassword.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+const char *const connectionName = "emrdb";
+
+// The first administrator may log in everywhere and holds every right (group 10). An empty password
+// leaves the password-changed mark unset, so the login policy makes him change it first.
+bool insertAdministrator(QSqlDatabase &db, const CreateOptions &options, QString *error)
+{
+    const QString password = options.adminPasswordEmpty ? QString() : options.adminPassword;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO EMR_YHB (GZKH, XM, ZT, DoctorWorkStation, SysManager, recorddesk, warddesk, qxzid, Mm, MMXGBJ) "
+        "VALUES (?, ?, 1, 1, 1, 1, 1, 10, ?, ?)"));
+    query.addBindValue(options.adminCard);
+    query.addBindValue(options.adminCard);
+    query.addBindValue(MakeStoredPassword(password));
+    query.addBindValue(password.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    if (query.exec())
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
+bool createSchema(QSqlDatabase &db, const CreateOptions &options, QString *error)
+{
+    return EmrSchema::create(db, error, [&options](QSqlDatabase &open, QString *stepError) {
+        return insertAdministrator(open, options, stepError) && FillInputCodes(open, stepError);
+    });
+}
+
+} // namespace
+
+bool NewDatabase::create(const CreateOptions &options, QString *error)
+{
+    return options.kind == 2 ? createFile(options, error) : createOnServer(options, error);
+}
+
+// The file is built under a temporary name beside the target and renamed at the end, so an existing
+// file is only replaced by a complete one.
+bool NewDatabase::createFile(const CreateOptions &options, QString *error)
+{
+    const QFileInfo target(options.file);
+    if (target.exists() && !options.force) {
+        *error = QStringLiteral("%1 already exists; use --force to replace it").arg(target.filePath());
+        return false;
+    }
+    if (target.exists() && !target.isFile()) {
+        *error = QStringLiteral("%1 is not a file").arg(target.filePath());
+        return false;
+    }
+    if (!target.absoluteDir().exists()) {
+        *error = QStringLiteral("the folder %1 does not exist").arg(target.absolutePath());
+        return false;
+    }
+    const QString building = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.new").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(connectionName));
+        db.setDatabaseName(building);
+        if (!db.open())
+            *error = db.lastError().text();
+        else
+            ok = createSchema(db, options, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(connectionName));
+
+    if (ok && target.exists() && !QFile::remove(target.absoluteFilePath())) {
+        *error = QStringLiteral("cannot replace %1").arg(target.filePath());
+        ok = false;
+    }
+    if (ok && !QFile::rename(building, target.absoluteFilePath())) {
+        *error = QStringLiteral("cannot write %1").arg(target.filePath());
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(building);
+    return ok;
+}
+
+bool NewDatabase::createOnServer(const CreateOptions &options, QString *error)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(connectionName));
+        db.setHostName(options.host);
+        if (options.port > 0)
+            db.setPort(options.port);
+        db.setDatabaseName(options.database);
+        db.setUserName(options.user);
+        db.setPassword(options.serverPassword);
+        if (!db.open())
+            *error = db.lastError().text();
+        else
+            ok = createSchema(db, options, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(connectionName));
+    return ok;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+struct CreateOptions;
+
+// Creates the shared database that the options name, with the schema, its seeds and the first
+// administrator, all or nothing.
+class NewDatabase {
+public:
+    static bool create(const CreateOptions &options, QString *error);
+
+private:
+    static bool createFile(const CreateOptions &options, QString *error);
+    static bool createOnServer(const CreateOptions &options, QString *error);
+};
