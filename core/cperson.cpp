@@ -21,9 +21,9 @@ bool CPerson::LoadUser(const QString &card)
     const SqlParams byCard{{QStringLiteral(":gzkh"), card}};
     TQuery query;
     bool found = false;
-    // doctordesk alone keeps the viewable departments, read from the table; the other programs
-    // read the user from the users view.
-    if (ProgramProfile::current().program == QLatin1String("doctordesk")) {
+    // Only a program that keeps the viewable departments reads the table; the others read the
+    // users view.
+    if (ProgramProfile::current().userFromTable) {
         found = m_database->ExecSql(query,
                     QStringLiteral("select EMR_YHB.XM, EMR_YHB.KBBH, EMR_YHB.viewkb, emr_kb.ksmc from EMR_YHB"
                                    " left join emr_kb on EMR_YHB.KBBH = emr_kb.bh where EMR_YHB.GZKH = :gzkh"),

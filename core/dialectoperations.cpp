@@ -40,7 +40,9 @@ void patientDocuments(TDataBase &db, Dialect dialect, TQuery &query, const QStri
                       const QString &ruYuanCount, int defaultDocuments, const QString &recordKind)
 {
     const ProgramProfile &profile = ProgramProfile::current();
-    if (profile.documentList == ProgramProfile::DocumentList::AdmissionWithDefaults && defaultDocuments == 0) {
+    // Default documents need a readable admission count: they are records of that one admission.
+    if (profile.documentList == ProgramProfile::DocumentList::AdmissionWithDefaults && defaultDocuments == 0
+        && !QueryBuilders::integerKey(ruYuanCount).isNull()) {
         TDataBase::Transaction transaction(db);
         lock(db, dialect, QStringLiteral("documents\n") + zhuYuanNo + QLatin1Char('\n') + ruYuanCount.trimmed());
         TQuery insert;

@@ -19,10 +19,10 @@ public:
 };
 
 // Services of other modules that the login windows call. Each module sets its entry when it is
-// linked in; an empty entry means the service is not there (no log, no upgrade window, no
-// presence, no backup copy, the placeholder main window).
+// linked in; an empty entry means the service is not there (no upgrade window, no presence, no
+// backup copy, the placeholder main window).
 struct LoginHooks {
-    // The program's one operation-log object, made by the login window and deleted when it closes.
+    // Makes an operation-log object in place of the operation-log writer TEmrRz.
     std::function<std::unique_ptr<OperationLog>()> makeOperationLog;
     // Shows the schema upgrade window modally for the database version text; returns when it closed.
     std::function<void(QWidget *owner, const QString &databaseVersion)> runUpgrade;
@@ -37,3 +37,6 @@ struct LoginHooks {
 };
 
 LoginHooks &loginHooks();
+
+// An operation-log object: the hook's when set, otherwise the operation-log writer TEmrRz.
+std::unique_ptr<OperationLog> MakeOperationLog();

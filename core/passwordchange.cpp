@@ -9,6 +9,16 @@ PasswordChange::PasswordChange(TDataBase &db)
 {
 }
 
+bool PasswordChange::Verify(const QString &card, const QString &password, bool *failed)
+{
+    TQuery query;
+    const int rows = m_db.ExecSql(query, QStringLiteral("select Mm from EMR_YHB where GZKH = :gzkh"),
+                                  {{QStringLiteral(":gzkh"), card}});
+    if (failed)
+        *failed = query.Failed();
+    return rows > 0 && MatchWorkPassword(query.AsString(QStringLiteral("Mm")), password) != PasswordMatch::NoMatch;
+}
+
 PasswordChange::Result PasswordChange::Change(const QString &card, const QString &oldPassword,
                                               const QString &newPassword, const QString &confirmation,
                                               bool requireNew)
@@ -17,13 +27,9 @@ PasswordChange::Result PasswordChange::Change(const QString &card, const QString
         return Result::Mismatch;
     if (requireNew && newPassword.isEmpty())
         return Result::Empty;
-    TQuery query;
-    const SqlParams byCard{{QStringLiteral(":gzkh"), card}};
-    const int rows = m_db.ExecSql(query, QStringLiteral("select Mm from EMR_YHB where GZKH = :gzkh"), byCard);
-    if (query.Failed())
-        return Result::Failed;
-    if (rows == 0 || MatchWorkPassword(query.AsString(QStringLiteral("Mm")), oldPassword) == PasswordMatch::NoMatch)
-        return Result::WrongOld;
+    bool failed = false;
+    if (!Verify(card, oldPassword, &failed))
+        return failed ? Result::Failed : Result::WrongOld;
     TQuery update;
     m_db.ExecSql(update, QStringLiteral("update EMR_YHB set Mm = :mm where GZKH = :gzkh"),
                  {{QStringLiteral(":mm"), MakeStoredPassword(newPassword)}, {QStringLiteral(":gzkh"), card}}, false);

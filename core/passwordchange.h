@@ -18,6 +18,10 @@ public:
 
     explicit PasswordChange(TDataBase &db);
 
+    // True when the card has a row and the password matches its stored work password (an empty
+    // stored password matches the empty text).
+    bool Verify(const QString &card, const QString &password, bool *failed = nullptr);
+
     // The card is taken as given. An empty new password is stored unless requireNew is set.
     Result Change(const QString &card, const QString &oldPassword, const QString &newPassword,
                   const QString &confirmation, bool requireNew = false);

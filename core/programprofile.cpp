@@ -21,6 +21,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.workstation = QStringLiteral("医生工作站");
         p.defaultUser = QStringLiteral("sa");
         p.keepsLog = true;
+        p.userFromTable = true;
         p.reportsFailedConnect = true;
         p.opensHisLink = true;
     } else if (program == QLatin1String("admindesk")) {

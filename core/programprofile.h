@@ -25,6 +25,7 @@ struct ProgramProfile {
     ExecErrors execErrors = ExecErrors::Report;
     HospitalNameSource hospitalName = HospitalNameSource::None;
     bool keepsLog = false;        // opens "LOG.DATE"
+    bool userFromTable = false;   // the signed-in user is read from EMR_YHB (with viewkb), not the users view
     bool startsServerLauncher = false;
     bool knowsLocalInstance = false; // connection kind 0
     bool hasBuildTemperatureChart = true;

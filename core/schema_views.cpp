@@ -55,7 +55,7 @@ static View chartView()
     return {"VIEW_TWDB",
             QStringLiteral("SELECT b.ZYH, b.ZYCS, d.JLRQSJ, d.RQ, d.SJ, b.XM, b.XB, b.CSRQ, k1.MC AS CLMC, d.CLSZ, "
                            "k2.MC AS QTMC, d.QTSM, d.BQMC, d.CW "
-                           "FROM EMR_TWDB b INNER JOIN EMR_TWDB_DT d ON b.ZYH = d.ZYH "
+                           "FROM EMR_TWDB b INNER JOIN EMR_TWDB_DT d ON b.ZYH = d.ZYH AND b.ZYCS = d.ZYCS "
                            "LEFT JOIN EMR_TWDLXB k1 ON d.CLBH = k1.BH "
                            "LEFT JOIN EMR_TWDLXB k2 ON d.QTQK = k2.BH")};
 }

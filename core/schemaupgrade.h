@@ -48,7 +48,9 @@ public:
     // "update.mdb" in the program folder.
     static QString MigrationFile();
 
-    // The whole upgrade for the program of ProgramProfile::current().
+    // The whole upgrade in the form of the program of ProgramProfile::current(): doctordesk's on both
+    // back ends; admindesk's, recorddesk's and warddesk's (migration steps only, measured against
+    // doctordesk's version); nursedesk's (its shorter built-in list, then every row of ver).
     Result Run();
     // Writes the program's row of ver: its version, the database version found, the local time.
     // False when the write failed (the runner has reported it).
@@ -58,6 +60,11 @@ public:
     QString AbortText() const { return m_abortText; }
 
 private:
+    Result runFullForm();
+    Result runMigrationOnlyForm();
+    Result runNurseStationForm();
+    bool ensureUpdateLog();
+
     TDataBase &m_db;
     Progress &m_progress;
     QString m_databaseVersion;

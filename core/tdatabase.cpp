@@ -566,8 +566,10 @@ QVariant TDataBase::DateValue(const QDate &value) const
 
 QVariant TDataBase::DateTimeValue(const QSqlDatabase &db, const QDateTime &value)
 {
-    if (!isSqliteConnection(db))
-        return value.isValid() ? QVariant(value) : QVariant(QMetaType::fromType<QDateTime>());
+    // The PostgreSQL driver sends a QDateTime as an instant in UTC, which the server turns into its
+    // own time zone's clock; the wall-clock text reaches a timestamp column unchanged on both engines.
+    if (!isSqliteConnection(db) && !value.isValid())
+        return QVariant(QMetaType::fromType<QDateTime>());
     return value.isValid() ? QVariant(value.toString(sqliteDateTimeFormat)) : QVariant(QMetaType::fromType<QString>());
 }
 

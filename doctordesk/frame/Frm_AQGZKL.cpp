@@ -71,27 +71,27 @@ TF_AQGZKL::TF_AQGZKL(QWidget *owner)
     }
 
     auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btn_ok"));
-    ok->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &TF_AQGZKL::btn_okClick);
-    buttons->addWidget(ok);
     if (profile.passwordReset) {
         auto *clear = new QPushButton(QStringLiteral("清空口令"), this);
-        clear->setObjectName(QStringLiteral("btn_clear"));
+        clear->setObjectName(QStringLiteral("suiButton4"));
         clear->setAutoDefault(false);
         connect(clear, &QPushButton::clicked, this, &TF_AQGZKL::btn_clearClick);
         buttons->addWidget(clear);
     }
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("suiButton1"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TF_AQGZKL::btn_okClick);
+    buttons->addWidget(ok);
     if (profile.passwordNurseForm) {
         auto *mibao = new QPushButton(QStringLiteral("密保设置"), this);
-        mibao->setObjectName(QStringLiteral("btn_mibao"));
+        mibao->setObjectName(QStringLiteral("suiButton3"));
         mibao->setAutoDefault(false);
         connect(mibao, &QPushButton::clicked, this, &TF_AQGZKL::btn_mibaoClick);
         buttons->addWidget(mibao);
     }
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btn_cancel"));
+    cancel->setObjectName(QStringLiteral("suiButton2"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
@@ -121,17 +121,19 @@ void TF_AQGZKL::suiEdit3Exit()
         lbl_note->setText(QStringLiteral("新密码强度过低！"));
 }
 
-bool TF_AQGZKL::askSecurityQuestion()
+// nursedesk invites a user who gave the right old password and has no security question to set one.
+void TF_AQGZKL::askSecurityQuestion()
 {
+    if (!PasswordChange(*DMod->DataBase).Verify(suiEdit1->text(), suiEdit2->text()))
+        return;
     TQuery query;
-    const int rows = DMod->DataBase->ExecSql(query, QStringLiteral("select MMquestion from EMR_YHB where GZKH = :gzkh"),
-                                             {{QStringLiteral(":gzkh"), suiEdit1->text()}});
-    if (rows == 0 || !query.AsString(QStringLiteral("MMquestion")).isEmpty())
-        return true;
+    if (DMod->DataBase->ExecSql(query, QStringLiteral("select MMquestion from EMR_YHB where GZKH = :gzkh"),
+                                {{QStringLiteral(":gzkh"), suiEdit1->text()}}) == 0
+        || !query.AsString(QStringLiteral("MMquestion")).trimmed().isEmpty())
+        return;
     if (CEmrError::Confirm(QStringLiteral("提示:"),
                            QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置")))
-        btn_mibaoClick();
-    return true;
+        openSecurityQuestion();
 }
 
 void TF_AQGZKL::btn_okClick()
@@ -170,15 +172,14 @@ void TF_AQGZKL::btn_clearClick()
     const CPerson &person = *DMod->Person;
     PasswordChange change(*DMod->DataBase);
     switch (change.Reset(person.GZKH, suiEdit1->text())) {
-    case PasswordChange::Result::Changed:
-        if (auto &make = loginHooks().makeOperationLog) {
-            std::unique_ptr<OperationLog> log = make();
-            log->SetWorkStation(ProgramProfile::current().workstation);
-            log->SetModule(QStringLiteral("用户设置"));
-            log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + suiEdit1->text(), person.Name, person.GZKH);
-        }
+    case PasswordChange::Result::Changed: {
+        std::unique_ptr<OperationLog> log = MakeOperationLog();
+        log->SetWorkStation(ProgramProfile::current().workstation);
+        log->SetModule(QStringLiteral("用户设置"));
+        log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + suiEdit1->text(), person.Name, person.GZKH);
         CEmrError::ShowError(kInfo, QStringLiteral("清空口令成功！"));
         return;
+    }
     case PasswordChange::Result::WrongOld:
         CEmrError::ShowError(kError, QStringLiteral("没有该工作卡号的用户！"));
         return;
@@ -191,6 +192,15 @@ void TF_AQGZKL::btn_clearClick()
 }
 
 void TF_AQGZKL::btn_mibaoClick()
+{
+    if (!PasswordChange(*DMod->DataBase).Verify(suiEdit1->text(), suiEdit2->text())) {
+        CEmrError::ShowError(kError, QStringLiteral("您输入的旧密码不正确！"));
+        return;
+    }
+    openSecurityQuestion();
+}
+
+void TF_AQGZKL::openSecurityQuestion()
 {
     if (auto &open = loginHooks().setSecurityQuestion)
         open(this, suiEdit1->text());

@@ -25,7 +25,8 @@ private:
     void btn_clearClick();
     void btn_mibaoClick();
     void suiEdit3Exit();
-    bool askSecurityQuestion();
+    void askSecurityQuestion();
+    void openSecurityQuestion();
 
     QLineEdit *suiEdit1;
     QLineEdit *suiEdit2;

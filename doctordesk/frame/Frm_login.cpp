@@ -13,6 +13,7 @@
 #include "placeholdermainwindow.h"
 #include "programfolder.h"
 #include "programprofile.h"
+#include "schemaupgrade.h"
 #include "tdatabase.h"
 #include "tdmod.h"
 #include "temryhrz.h"
@@ -74,10 +75,12 @@ Tfm_login::Tfm_login(QWidget *owner)
     setObjectName(QStringLiteral("fm_login"));
     setWindowTitle(profile.caption);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFont(QFont(QStringLiteral("宋体"), 10));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(13);
+    setFont(font);
 
-    if (profile.writesOperationLog && loginHooks().makeOperationLog) {
-        m_log = loginHooks().makeOperationLog();
+    if (profile.writesOperationLog) {
+        m_log = MakeOperationLog();
         m_log->SetWorkStation(ProgramProfile::current().workstation);
     }
     GetConfigManage();
@@ -160,21 +163,16 @@ void Tfm_login::checkVersion()
     const ProgramProfile &program = ProgramProfile::current();
     if (profile.upgrade == LoginProfile::Upgrade::FileOnly && DMod->ConKind != 2)
         return;
-    QString version;
     TDataBase &db = database();
-    if (db.TableExists(QStringLiteral("ver"))) {
+    QString version;
+    if (profile.upgrade != LoginProfile::Upgrade::FirstRow) {
+        version = SchemaUpgrade::DatabaseVersion(db, program.product);
+    } else if (db.TableExists(QStringLiteral("ver"))) {
         TQuery query;
-        const bool byProduct = profile.upgrade != LoginProfile::Upgrade::FirstRow
-            && db.FieldExists(QStringLiteral("ver"), QStringLiteral("product"));
-        const int rows = byProduct
-            ? db.ExecSql(query, QStringLiteral("select ver from ver where product = :product order by id"),
-                         {{QStringLiteral(":product"), program.product}})
-            : db.ExecSql(query, QStringLiteral("select ver from ver order by id"));
-        if (rows > 0)
+        if (db.ExecSql(query, QStringLiteral("select ver from ver order by id")) > 0)
             version = query.AsString(QStringLiteral("ver"));
     }
-    // Versions compare as plain text; every release keeps one digit per dotted part.
-    if (version.compare(program.version) < 0 && loginHooks().runUpgrade)
+    if (SchemaUpgrade::VersionBefore(version, program.version) && loginHooks().runUpgrade)
         loginHooks().runUpgrade(this, version);
 }
 
@@ -298,6 +296,8 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
 
 void Tfm_login::bu_okClick()
 {
+    if (m_ended)
+        return;
     const LoginProfile profile = LoginProfile::current();
     const QString card = co_gzkh->currentText().trimmed();
     CPerson &person = *DMod->Person;
@@ -419,8 +419,11 @@ void Tfm_login::FormCloseQuery()
     fm_Waiting->show();
     QCoreApplication::processEvents();
     fm_Waiting->ProgressBar1->setValue(0);
-    loginHooks().backupFile(source, target);
+    const bool copied = loginHooks().backupFile(source, target);
     fm_Waiting->hide();
+    // A new period starts only with a backup that exists.
+    if (!copied)
+        return;
     TQuery update;
     database().ExecSql(update, QStringLiteral("update Emr_Backup set autobackupbegintime = :now where id = :id"),
                        {{QStringLiteral(":now"), database().DateTimeValue(now)},

@@ -41,8 +41,13 @@ LoginCheck::Outcome LoginCheck::Check(const QString &typedCard, const QString &p
         return Outcome::WrongPassword;
     }
     m_person.LoadUser(card);
-    if (m_profile.remembersCard)
-        GetIniFile().WriteString(QStringLiteral("LastLoginInfo"), QStringLiteral("GZKH"), card);
+    if (m_profile.remembersCard) {
+        IniFile &ini = GetIniFile();
+        const QString section = QStringLiteral("LastLoginInfo");
+        const QString key = QStringLiteral("GZKH");
+        if (ini.ReadString(section, key, QString()) != card)
+            ini.WriteString(section, key, card);
+    }
     if (policyOn && !m_policy.IsAccountValid(card))
         return Outcome::Expired;
     // An empty password is an issued one until its owner has replaced it, policy or not.

@@ -1,11 +1,14 @@
 #include "programentry.h"
 
+#include "Frm_Ver.h"
+#include "backup.h"
 #include "Frm_login.h"
 #include "messageservice.h"
 #include "programprofile.h"
 #include "td_appdata.h"
 #include "tdatexml.h"
 #include "tdmod.h"
+#include "temrrz.h"
 #include "tlog.h"
 
 #include <QApplication>
@@ -16,6 +19,9 @@ int ProgramEntry::Run(int &argc, char **argv, const QString &program)
 {
     QApplication app(argc, argv);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+    Tfm_Ver::InstallLoginHook();
+    TEmrRz::Install();
+    Backup::Install();
     const ProgramProfile &profile = ProgramProfile::current();
     QApplication::setApplicationName(profile.program);
     if (!profile.title.isEmpty())

@@ -107,6 +107,21 @@ QDateTime LoginFixture::serverNow()
     return db().GetServerTime();
 }
 
+QStringList LoginFixture::logRows()
+{
+    QStringList rows;
+    TQuery query;
+    db().ExecSql(query, QStringLiteral("select YJFL, EJFL, CZLX, RZRL, CZR, CZRNO from EMR_RZ"));
+    for (query.First(); !query.Eof(); query.Next()) {
+        QStringList fields;
+        for (const char *column : {"YJFL", "EJFL", "CZLX", "RZRL", "CZR", "CZRNO"})
+            fields << query.AsString(QString::fromLatin1(column));
+        rows << fields.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
 std::unique_ptr<QTimer> whenShown(const QString &objectName, std::function<void(QWidget *)> action)
 {
     auto timer = std::make_unique<QTimer>();

@@ -47,6 +47,8 @@ public:
     // One value of the card's EMR_YHB row.
     QVariant userValue(const QString &card, const QString &column);
     QDateTime serverNow();
+    // The rows of EMR_RZ as "YJFL|EJFL|CZLX|RZRL|CZR|CZRNO", sorted.
+    QStringList logRows();
 
 private:
     TestDatabase m_database;

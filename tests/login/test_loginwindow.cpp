@@ -2,7 +2,6 @@
 #include "configmanage.h"
 #include "inifile.h"
 #include "loginfixture.h"
-#include "recordinglog.h"
 #include "tdatabase.h"
 #include "tuiset.h"
 
@@ -50,7 +49,7 @@ std::unique_ptr<QTimer> answerPasswordDialog(const QString &oldPassword, const Q
         dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit2"))->setText(oldPassword);
         dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit3"))->setText(newPassword);
         dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit4"))->setText(newPassword);
-        dialog->findChild<QPushButton *>(ok ? QStringLiteral("btn_ok") : QStringLiteral("btn_cancel"))->click();
+        dialog->findChild<QPushButton *>(ok ? QStringLiteral("suiButton1") : QStringLiteral("suiButton2"))->click();
     });
 }
 
@@ -177,8 +176,8 @@ void TestLoginWindow::firstAdministrator()
 
     // An empty new password does not replace the issued one; the dialog stays open until cancelled.
     auto answer = whenShown(QStringLiteral("F_AQGZKL"), [](QWidget *dialog) {
-        dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
-        dialog->findChild<QPushButton *>(QStringLiteral("btn_cancel"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("suiButton1"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("suiButton2"))->click();
     });
     QVERIFY(!attempt(login, QStringLiteral("9001"), QString()));
     QCOMPARE(f.messages().texts(), (QStringList{kMustChange, QStringLiteral("新口令不能为空！")}));
@@ -201,8 +200,6 @@ void TestLoginWindow::logRowsAndRememberedCard()
 {
     LoginFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QStringList entries;
-    auto guard = RecordingLog::install(&entries);
     QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     {
         Tfm_login login;
@@ -211,9 +208,9 @@ void TestLoginWindow::logRowsAndRememberedCard()
         QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
         login.close();
     }
-    const QString in = QStringLiteral("医生工作站|主窗体|登录|登录主窗体|2001");
-    const QString out = QStringLiteral("医生工作站|主窗体|退出|退出主窗体|2001");
-    QCOMPARE(entries, (QStringList{in, out, in, out}));
+    const QString in = QStringLiteral("医生工作站|主窗体|登录|登录主窗体|用户2001|2001");
+    const QString out = QStringLiteral("医生工作站|主窗体|退出|退出主窗体|用户2001|2001");
+    QCOMPARE(f.logRows(), (QStringList{in, in, out, out}));
     QCOMPARE(GetIniFile().ReadString(QStringLiteral("LastLoginInfo"), QStringLiteral("GZKH"), QString()), QStringLiteral("2001"));
 
     // The next start shows the remembered card's name, with an empty password box.

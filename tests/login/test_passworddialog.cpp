@@ -2,7 +2,6 @@
 #include "cperson.h"
 #include "loginfixture.h"
 #include "loginhooks.h"
-#include "recordinglog.h"
 #include "tdatabase.h"
 #include "tdmod.h"
 #include "temryhrz.h"
@@ -99,7 +98,7 @@ void TestPasswordDialog::change()
 
     Dialog dialog;
     dialog.fill(card, old, fresh, again);
-    dialog.press("btn_ok");
+    dialog.press("suiButton1");
     QCOMPARE(f.messages().texts(), QStringList{message});
     QCOMPARE(f.messages().captions().first(), accepted ? QStringLiteral("提示：") : QStringLiteral("错误："));
     QCOMPARE(dialog.form.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
@@ -154,7 +153,7 @@ void TestPasswordDialog::strengthNote()
              note ? QStringLiteral("新密码强度过低！") : QString());
     // The note only informs: a weak password is stored like any other.
     dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), fresh, fresh);
-    dialog.press("btn_ok");
+    dialog.press("suiButton1");
     QVERIFY(verifies(f, QStringLiteral("3001"), fresh));
 }
 
@@ -185,8 +184,6 @@ void TestPasswordDialog::clearPassword()
     QFETCH(bool, cleared);
     LoginFixture f(QStringLiteral("admindesk"));
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QStringList entries;
-    auto guard = RecordingLog::install(&entries);
     QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("9001"), QStringLiteral("admin-1"))));
     QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
     LoginFixture::User clerk(QStringLiteral("3003"), QStringLiteral("clerk-1"));
@@ -197,13 +194,14 @@ void TestPasswordDialog::clearPassword()
 
     Dialog dialog;
     dialog.box("suiEdit1")->setText(card);
-    dialog.press("btn_clear");
+    dialog.press("suiButton4");
     QCOMPARE(f.messages().texts(), QStringList{message});
     QVERIFY(dialog.form.isVisible());
     QCOMPARE(verifies(f, QStringLiteral("3001"), QString()), cleared);
     QCOMPARE(f.userValue(QStringLiteral("3001"), QStringLiteral("MMXGBJ")).toString(),
              cleared ? QStringLiteral("0") : QStringLiteral("1"));
-    QCOMPARE(entries, cleared ? QStringList{QStringLiteral("系统管理工作站|用户设置|修改|清空口令:3001|9001")} : QStringList());
+    QCOMPARE(f.logRows(), cleared ? QStringList{QStringLiteral("系统管理工作站|用户设置|修改|清空口令:3001|用户9001|9001")}
+                                  : QStringList());
 }
 
 void TestPasswordDialog::nurseForm()
@@ -213,27 +211,45 @@ void TestPasswordDialog::nurseForm()
     QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
     QStringList opened;
     loginHooks().setSecurityQuestion = [&opened](QWidget *, const QString &card) { opened << card; };
+    const QString invite = QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置");
+    const QString wrongOld = QStringLiteral("您输入的旧密码不正确！");
     MessageRecorder yes(MessageButton::Yes);
     {
+        // A wrong old password: no invitation, the message, and the dialog closes all the same.
         Dialog dialog;
         QVERIFY(dialog.form.findChild<QLabel *>(QStringLiteral("lbl_hint")));
+        QVERIFY(!dialog.form.findChild<QLabel *>(QStringLiteral("lbl_note")));
         dialog.fill(QStringLiteral("3001"), QStringLiteral("old-2"), QStringLiteral("n1"), QStringLiteral("n1"));
-        dialog.press("btn_ok");
-        // Without a security question it is offered first; a wrong old password closes the dialog.
-        QCOMPARE(yes.texts(), (QStringList{QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置"),
-                                           QStringLiteral("您输入的旧密码不正确！")}));
-        QCOMPARE(opened, QStringList{QStringLiteral("3001")});
+        dialog.press("suiButton3");
+        QCOMPARE(yes.texts(), QStringList{wrongOld});
+        dialog.press("suiButton1");
+        QCOMPARE(yes.texts(), (QStringList{wrongOld, wrongOld}));
+        QVERIFY(opened.isEmpty());
         QVERIFY(!dialog.form.isVisible());
+        QCOMPARE(dialog.form.result(), int(QDialog::Rejected));
+    }
+    yes.clear();
+    {
+        // The right old password without a security question: invited first, then changed silently.
+        Dialog dialog;
+        dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), QStringLiteral("n1"), QStringLiteral("n1"));
+        dialog.press("suiButton1");
+        QCOMPARE(yes.texts(), QStringList{invite});
+        QCOMPARE(opened, QStringList{QStringLiteral("3001")});
+        QCOMPARE(dialog.form.result(), int(QDialog::Accepted));
+        QVERIFY(verifies(f, QStringLiteral("3001"), QStringLiteral("n1")));
     }
     yes.clear();
     QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set MMquestion = 'q'")));
     {
         Dialog dialog;
-        dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), QStringLiteral("n1"), QStringLiteral("n1"));
-        dialog.press("btn_ok");
+        dialog.fill(QStringLiteral("3001"), QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n2"));
+        dialog.press("suiButton3");
+        QCOMPARE(opened, (QStringList{QStringLiteral("3001"), QStringLiteral("3001")}));
+        dialog.press("suiButton1");
         QVERIFY(yes.texts().isEmpty());
         QCOMPARE(dialog.form.result(), int(QDialog::Accepted));
-        QVERIFY(verifies(f, QStringLiteral("3001"), QStringLiteral("n1")));
+        QVERIFY(verifies(f, QStringLiteral("3001"), QStringLiteral("n2")));
     }
     loginHooks().setSecurityQuestion = nullptr;
 }

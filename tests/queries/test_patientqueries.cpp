@@ -207,6 +207,9 @@ private slots:
         QCOMPARE(q.RecordCount(), 3);
         QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 2"), 1);
 
+        t.db().GetPatientDocuments(q, "Z1", "一", 0, QString());
+        QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z1'"), 4);
+
         t.db().GetPatientDocuments(q, "Z2", "1", 1, QString());
         QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z2'"), 0);
         QCOMPARE(q.RecordCount(), 0);

@@ -1,0 +1,60 @@
+// One full login check as the login window runs it on "确定" (policy on): lock, login column,
+// password verification with its key derivation, user load, expiry, issued password, count reset.
+// Prints "name: value unit" lines per back end; the target is at most 15 ms.
+#include "configmanage.h"
+#include "cperson.h"
+#include "logincheck.h"
+#include "loginprofile.h"
+#include "programprofile.h"
+#include "tdatabase.h"
+#include "temryhrz.h"
+#include "testdatabase.h"
+#include "workpassword.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
+    QStringList backends{QStringLiteral("sqlite")};
+    ConnectionSettings server;
+    if (TestDatabase::serverSettings(&server))
+        backends << QStringLiteral("postgresql");
+    for (const QString &backend : backends) {
+        TestDatabase t(backend, TestDatabase::Schema::Full);
+        if (!t.isValid()) {
+            out << "login_check_" << backend << "_error: " << t.error() << Qt::endl;
+            continue;
+        }
+        ResetConfiguration();
+        t.exec(QStringLiteral("update Emr_Gconfig set YHRZKG = 1 where ID = 1"));
+        t.exec(QStringLiteral("insert into EMR_YHB (GZKH, XM, ZT, DoctorWorkStation, Mm, MMXGBJ) "
+                              "values ('5001', 'bench', 1, 1, :mm, '1')"),
+               {{QStringLiteral(":mm"), MakeStoredPassword(QStringLiteral("bench-pass1"))}});
+        CPerson person(&t.db());
+        TEmrYHRZ policy(t.db());
+        LoginCheck check(t.db(), person, policy, LoginProfile::current(), ProgramProfile::current().loginColumn);
+        std::vector<double> times;
+        for (int i = 0; i < 60; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const LoginCheck::Outcome outcome = check.Check(QStringLiteral("5001"), QStringLiteral("bench-pass1"));
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            if (outcome != LoginCheck::Outcome::Admitted) {
+                out << "login_check_" << backend << "_error: not admitted" << Qt::endl;
+                return 1;
+            }
+        }
+        std::sort(times.begin(), times.end());
+        out << "login_check_median_" << backend << ": " << QString::number(times[times.size() / 2], 'f', 2) << " ms"
+            << Qt::endl;
+        out << "login_check_max_" << backend << ": " << QString::number(times.back(), 'f', 2) << " ms" << Qt::endl;
+    }
+    return 0;
+}

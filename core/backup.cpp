@@ -1,0 +1,199 @@
+#include "backup.h"
+
+#include "loginhooks.h"
+#include "messageservice.h"
+#include "programfolder.h"
+#include "programprofile.h"
+#include "restore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QWidget>
+#include <atomic>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<bool> copyRunning{false};
+
+// The same size as the copy's chunks: smaller files get one message at their start.
+constexpr qint64 chunkBytes = 65536;
+// Waits for a lock the program's own connection holds, up to ten seconds.
+constexpr int lockWaitMs = 50;
+constexpr int lockWaits = 200;
+
+QWidget *progressWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (window->inherits("Tfm_Backup") && window->windowTitle() == QStringLiteral("备份与还原"))
+            return window;
+    for (QWidget *window : windows)
+        if (window->inherits("Tfm_login"))
+            return window;
+    return nullptr;
+}
+
+void deliverProgress(int maximum)
+{
+    if (QWidget *window = progressWindow())
+        QMetaObject::invokeMethod(window, "BackupProgress", Qt::DirectConnection, Q_ARG(int, maximum));
+}
+
+void showResult(bool succeeded)
+{
+    MessageService::ask({ProgramProfile::current().title,
+                         succeeded ? QStringLiteral("操作成功") : QStringLiteral("操作失败"),
+                         MessageIcon::Information,
+                         {MessageButton::Ok}});
+}
+
+QString inProgramFolder(const QString &path)
+{
+    return QDir::cleanPath(QDir(ProgramFolder::path()).absoluteFilePath(path));
+}
+
+sqlite3 *openFile(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+}
+
+Backup::Backup(bool CreateSuspended, const QString &source, const QString &target, QObject *parent)
+    : QThread(parent), m_source(inProgramFolder(source)), m_target(inProgramFolder(target))
+{
+    connect(this, &Backup::Progress, qApp, deliverProgress, Qt::BlockingQueuedConnection);
+    connect(this, &Backup::Report, qApp, showResult, Qt::BlockingQueuedConnection);
+    if (!CreateSuspended)
+        Start();
+}
+
+bool Backup::Start()
+{
+    bool idle = false;
+    m_refused = !copyRunning.compare_exchange_strong(idle, true);
+    if (m_refused)
+        return false;
+    start();
+    return true;
+}
+
+bool Backup::Running()
+{
+    return copyRunning.load();
+}
+
+QString Backup::CleanName(const QString &name)
+{
+    QString clean = name.trimmed();
+    for (QChar &c : clean)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    return clean;
+}
+
+void Backup::Install()
+{
+    loginHooks().backupFile = [](const QString &source, const QString &target) {
+        Backup copy(true, source, target);
+        QEventLoop loop;
+        connect(&copy, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!copy.Start())
+            return false;
+        loop.exec();
+        copy.wait();
+        return copy.Succeeded();
+    };
+}
+
+void Backup::run()
+{
+    m_succeeded = Execute();
+    emit Report(m_succeeded);
+    copyRunning.store(false);
+}
+
+bool Backup::Execute()
+{
+    const bool restoring = Restore::IsLiveDatabase(m_target);
+    if (restoring && !Restore::IsEmrDatabase(m_source))
+        return false;
+    const QFileInfo target(m_target);
+    if (target.fileName().isEmpty() || !QDir().mkpath(target.absolutePath()))
+        return false;
+    sqlite3 *from = openFile(m_source, SQLITE_OPEN_READONLY);
+    if (!from)
+        return false;
+    sqlite3_busy_timeout(from, lockWaitMs * lockWaits);
+
+    // Created owner-only, and only renamed over the target once it is complete.
+    QTemporaryFile written(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    bool copied = false;
+    if (written.open()) {
+        written.close();
+        if (sqlite3 *to = openFile(written.fileName(), SQLITE_OPEN_READWRITE)) {
+            copied = copyPages(from, to);
+            copied = sqlite3_close(to) == SQLITE_OK && copied;
+        }
+    }
+    sqlite3_close(from);
+    if (!copied || !written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    if (!replaceTarget(written.fileName()))
+        return false;
+    written.setAutoRemove(false);
+    return true;
+}
+
+bool Backup::copyPages(sqlite3 *from, sqlite3 *to)
+{
+    if (QFileInfo(m_source).size() < chunkBytes)
+        BackupProgress();
+    sqlite3_backup *copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy)
+        return false;
+    sqlite3_stmt *pageSize = nullptr;
+    int pagesPerStep = 16;
+    if (sqlite3_prepare_v2(from, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK
+        && sqlite3_step(pageSize) == SQLITE_ROW && sqlite3_column_int(pageSize, 0) > 0)
+        pagesPerStep = std::max<int>(1, chunkBytes / sqlite3_column_int(pageSize, 0));
+    sqlite3_finalize(pageSize);
+    int result = SQLITE_OK;
+    int waits = 0;
+    while (result == SQLITE_OK) {
+        result = sqlite3_backup_step(copy, pagesPerStep);
+        if (result == SQLITE_OK || result == SQLITE_DONE) {
+            BackupProgress();
+        } else if ((result == SQLITE_BUSY || result == SQLITE_LOCKED) && ++waits <= lockWaits) {
+            sqlite3_sleep(lockWaitMs);
+            result = SQLITE_OK;
+        }
+    }
+    return sqlite3_backup_finish(copy) == SQLITE_OK && result == SQLITE_DONE;
+}
+
+void Backup::BackupProgress()
+{
+    emit Progress(1);
+}
+
+bool Backup::replaceTarget(const QString &written)
+{
+    if (!Restore::IsLiveDatabase(m_target))
+        return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_target).constData()) == 0;
+    bool replaced = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { replaced = Restore::ReplaceLive(written); }, Qt::BlockingQueuedConnection);
+    return replaced;
+}

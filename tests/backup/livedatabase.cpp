@@ -1,0 +1,121 @@
+#include "livedatabase.h"
+
+#include "backup.h"
+#include "configmanage.h"
+#include "programfolder.h"
+#include "programprofile.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "tquery.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+LiveDatabase::LiveDatabase(MessageButton answer) : m_database(QStringLiteral("sqlite"), TestDatabase::Schema::Full)
+{
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
+    if (!m_database.isValid()) {
+        m_error = m_database.error();
+        return;
+    }
+    m_database.closeDatabase();
+    ProgramFolder::setPath(m_database.folder());
+    ResetConfiguration();
+    m_module = std::make_unique<TDMod>();
+    m_module->ConKind = 2;
+    m_module->DataBase = TDataBase::Create(2, ConnectionSettings{});
+    if (!m_module->DataBase->Connect(2))
+        m_error = QStringLiteral("the data module could not connect");
+    m_messages = std::make_unique<MessageRecorder>(answer);
+}
+
+LiveDatabase::~LiveDatabase()
+{
+    m_messages.reset();
+    if (m_module)
+        m_module->DataBase.reset();
+    m_module.reset();
+}
+
+bool LiveDatabase::isValid() const
+{
+    return m_error.isEmpty() && m_module;
+}
+
+QString LiveDatabase::folder() const
+{
+    return m_database.folder();
+}
+
+QString LiveDatabase::file() const
+{
+    return ProgramFolder::file(QStringLiteral("emr.mdb"));
+}
+
+TDataBase &LiveDatabase::db()
+{
+    return *m_module->DataBase;
+}
+
+bool LiveDatabase::exec(const QString &statement, const SqlParams &params)
+{
+    TQuery query;
+    db().ExecSql(query, statement, params, false);
+    return !query.Failed();
+}
+
+QVariant LiveDatabase::value(const QString &statement, const SqlParams &params)
+{
+    TQuery query;
+    if (db().ExecSql(query, statement, params) == 0)
+        return {};
+    return query.Value(0);
+}
+
+QString LiveDatabase::hospital()
+{
+    return value(QStringLiteral("select hospital from EMR_HOSPITALSET where id = 1")).toString();
+}
+
+bool LiveDatabase::setHospital(const QString &name)
+{
+    return exec(QStringLiteral("update EMR_HOSPITALSET set hospital = :name where id = 1"), {{QStringLiteral(":name"), name}});
+}
+
+bool LiveDatabase::makeFile(const QString &path, int blobBytes, const QString &table)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("create table %1 (b blob)").arg(table))
+                 && query.prepare(QStringLiteral("insert into %1 (b) values (:b)").arg(table));
+            query.bindValue(QStringLiteral(":b"), QByteArray(blobBytes, 'x'));
+            ok = ok && query.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QByteArray LiveDatabase::contents(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool runToEnd(Backup &copy)
+{
+    if (copy.isFinished())
+        return true;
+    QSignalSpy finished(&copy, &QThread::finished);
+    return copy.isFinished() || finished.wait(30000);
+}

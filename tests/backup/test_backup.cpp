@@ -1,0 +1,266 @@
+#include "Frm_Backup.h"
+#include "backup.h"
+#include "livedatabase.h"
+#include "loginhooks.h"
+#include "restore.h"
+#include "tdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Pages of a SQLite file and the pages one copy step takes (one 64 KiB chunk).
+void pageCounts(const QString &path, int *pages, int *perStep)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("PRAGMA page_count"));
+        query.next();
+        *pages = query.value(0).toInt();
+        query.exec(QStringLiteral("PRAGMA page_size"));
+        query.next();
+        *perStep = 65536 / query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+}
+
+}
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void progressPerStep_data()
+    {
+        QTest::addColumn<int>("blobBytes");
+        QTest::addColumn<bool>("startMessage");
+        QTest::newRow("40,000 bytes: a message at the start and per step") << 40000 << true;
+        QTest::newRow("1,000,000 bytes: messages per step only") << 1000000 << false;
+    }
+    void progressPerStep()
+    {
+        QFETCH(int, blobBytes);
+        QFETCH(bool, startMessage);
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        const QString source = QDir(live.folder()).filePath(QStringLiteral("source.db"));
+        QVERIFY(LiveDatabase::makeFile(source, blobBytes));
+        QCOMPARE(QFileInfo(source).size() < 65536, startMessage);
+        int pages = 0;
+        int perStep = 0;
+        pageCounts(source, &pages, &perStep);
+        Tfm_login login;
+
+        Backup copy(false, source, QStringLiteral("copy.db"));
+        QVERIFY(runToEnd(copy));
+
+        QVERIFY(copy.Succeeded());
+        QCOMPARE(login.calls, (startMessage ? 1 : 0) + (pages + perStep - 1) / perStep);
+        QCOMPARE(login.lastMaximum, 1);
+        QCOMPARE(live.messages().texts(), QStringList{QStringLiteral("操作成功")});
+        const QString target = QDir(live.folder()).filePath(QStringLiteral("copy.db"));
+        QCOMPARE(LiveDatabase::contents(target).size(), LiveDatabase::contents(source).size());
+        QCOMPARE(QFile::permissions(target),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QDir(live.folder()).entryList({QStringLiteral(".copy.db*")}, QDir::Hidden | QDir::Files).size(), 0);
+    }
+
+    void progressReceiver_data()
+    {
+        QTest::addColumn<bool>("formOpen");
+        QTest::addColumn<bool>("loginOpen");
+        QTest::newRow("backup form and login window: the form") << true << true;
+        QTest::newRow("login window only: the login window") << false << true;
+        QTest::newRow("neither: no messages") << false << false;
+    }
+    void progressReceiver()
+    {
+        QFETCH(bool, formOpen);
+        QFETCH(bool, loginOpen);
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        std::unique_ptr<Tfm_Backup> form(formOpen ? new Tfm_Backup : nullptr);
+        std::unique_ptr<Tfm_login> login(loginOpen ? new Tfm_login : nullptr);
+        if (form)
+            form->ProgressBar1->setValue(0);
+
+        Backup copy(false, live.file(), QStringLiteral("dbbak/x.mdb"));
+        QVERIFY(runToEnd(copy));
+
+        QVERIFY(copy.Succeeded());
+        if (form)
+            QCOMPARE(form->ProgressBar1->value(), form->ProgressBar1->maximum());
+        if (login)
+            QCOMPARE(login->calls > 0, !formOpen);
+        QVERIFY(Restore::IsEmrDatabase(QDir(live.folder()).filePath(QStringLiteral("dbbak/x.mdb"))));
+    }
+
+    void backupThenRestore()
+    {
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        QVERIFY(live.setHospital(QStringLiteral("备份时的医院")));
+        Tfm_login login;
+
+        Backup backup(false, live.file(), QStringLiteral("dbbak/round.mdb"));
+        QVERIFY(runToEnd(backup));
+        QVERIFY(backup.Succeeded());
+        const int backupMessages = login.calls;
+        QVERIFY(backupMessages > 0);
+
+        QVERIFY(live.setHospital(QStringLiteral("后来改过的医院")));
+        Backup restore(false, QStringLiteral("dbbak/round.mdb"), live.file());
+        QVERIFY(runToEnd(restore));
+
+        QVERIFY(restore.Succeeded());
+        QVERIFY(login.calls > backupMessages);
+        QVERIFY(live.db().isConnected());
+        QCOMPARE(live.hospital(), QStringLiteral("备份时的医院"));
+        QVERIFY(live.setHospital(QStringLiteral("还原后可写")));
+        QCOMPARE(live.hospital(), QStringLiteral("还原后可写"));
+        QCOMPARE(live.messages().texts(), (QStringList{QStringLiteral("操作成功"), QStringLiteral("操作成功")}));
+    }
+
+    void restoreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a database") << "random";
+        QTest::newRow("damaged emr database") << "damaged";
+        QTest::newRow("another program's SQLite file") << "foreign";
+        QTest::newRow("missing file") << "missing";
+    }
+    void restoreRefused()
+    {
+        QFETCH(QString, kind);
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        QVERIFY(live.setHospital(QStringLiteral("现在的医院")));
+        const QString chosen = QDir(live.folder()).filePath(QStringLiteral("chosen.mdb"));
+        if (kind == QLatin1String("random")) {
+            writeFile(chosen, QByteArray(70000, '\x5a'));
+        } else if (kind == QLatin1String("foreign")) {
+            QVERIFY(LiveDatabase::makeFile(chosen, 100, QStringLiteral("photos")));
+        } else if (kind == QLatin1String("damaged")) {
+            // Damaged in the pages of a large row, so only a check of the whole file finds it.
+            QVERIFY(QFile::copy(live.file(), chosen));
+            QVERIFY(LiveDatabase::makeFile(chosen, 1000000));
+            QByteArray bytes = LiveDatabase::contents(chosen);
+            for (int i = bytes.size() - 70000; i < bytes.size() - 10000; ++i)
+                bytes[i] = char(i * 7);
+            writeFile(chosen, bytes);
+        }
+        const QByteArray before = LiveDatabase::contents(live.file());
+        QVERIFY(!Restore::IsEmrDatabase(chosen));
+
+        Backup restore(false, chosen, live.file());
+        QVERIFY(runToEnd(restore));
+
+        QVERIFY(!restore.Succeeded());
+        QCOMPARE(live.messages().texts(), QStringList{QStringLiteral("操作失败")});
+        QCOMPARE(LiveDatabase::contents(live.file()), before);
+        QVERIFY(live.db().isConnected());
+        QCOMPARE(live.hospital(), QStringLiteral("现在的医院"));
+    }
+
+    void failedCopyLeavesTargetAlone()
+    {
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        const QString target = QDir(live.folder()).filePath(QStringLiteral("kept.mdb"));
+        writeFile(target, "an earlier backup");
+        const QString source = QDir(live.folder()).filePath(QStringLiteral("broken.mdb"));
+        writeFile(source, QByteArray(5000, '\x01'));
+
+        Backup copy(false, source, target);
+        QVERIFY(runToEnd(copy));
+
+        QVERIFY(!copy.Succeeded());
+        QCOMPARE(LiveDatabase::contents(target), QByteArray("an earlier backup"));
+        QCOMPARE(QDir(live.folder()).entryList({QStringLiteral(".kept.mdb*")}, QDir::Hidden | QDir::Files).size(), 0);
+    }
+
+    void secondCopyRefusedWhileOneRuns()
+    {
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        // The first copy cannot end before events run here: it waits on its progress messages.
+        Backup first(false, live.file(), QStringLiteral("first.mdb"));
+        QVERIFY(!first.Refused());
+        QVERIFY(Backup::Running());
+        Backup second(false, live.file(), QStringLiteral("second.mdb"));
+        QVERIFY(second.Refused());
+        QVERIFY(!second.isRunning());
+
+        QVERIFY(runToEnd(first));
+        QVERIFY(first.Succeeded());
+        QVERIFY(!Backup::Running());
+        QVERIFY(!QFile::exists(QDir(live.folder()).filePath(QStringLiteral("second.mdb"))));
+        Backup third(false, live.file(), QStringLiteral("third.mdb"));
+        QVERIFY(!third.Refused());
+        QVERIFY(runToEnd(third));
+        QVERIFY(third.Succeeded());
+    }
+
+    void cleanName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("date with slashes and colons") << "2012/08/09_14:30:05" << "2012-08-09_14-30-05";
+        QTest::newRow("backslash") << "a\\b" << "a-b";
+        QTest::newRow("control character") << "a\tb" << "a-b";
+        QTest::newRow("surrounding blanks") << "  名称  " << "名称";
+        QTest::newRow("ordinary") << "2012-08-09_14-30-05" << "2012-08-09_14-30-05";
+    }
+    void cleanName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clean);
+        QCOMPARE(Backup::CleanName(name), clean);
+    }
+
+    void loginHookCopiesAndWaits_data()
+    {
+        QTest::addColumn<bool>("sourceThere");
+        QTest::newRow("database there") << true;
+        QTest::newRow("source missing") << false;
+    }
+    void loginHookCopiesAndWaits()
+    {
+        QFETCH(bool, sourceThere);
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        Backup::Install();
+        Tfm_login login;
+        const QString source = sourceThere ? live.file() : QDir(live.folder()).filePath(QStringLiteral("none.mdb"));
+        const QString target = QDir(live.folder()).filePath(QStringLiteral("dbbak/2012-08-09.mdb"));
+
+        QCOMPARE(loginHooks().backupFile(source, target), sourceThere);
+
+        QVERIFY(!Backup::Running());
+        QCOMPARE(QFile::exists(target), sourceThere);
+        QCOMPARE(login.calls > 0, sourceThere);
+        loginHooks().backupFile = nullptr;
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "test_backup.moc"
