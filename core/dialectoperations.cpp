@@ -1,16 +1,15 @@
 #include "dialectoperations.h"
 
-#include "chartdaytable.h"
 #include "cperson.h"
 #include "programprofile.h"
-#include "tdatabase.h"
+#include "querybuilders.h"
 #include "tdmod.h"
 #include "tquery.h"
+#include "workpassword.h"
 
-#include <QStringList>
+namespace {
 
-namespace DialectOperations {
-
+// The signed-in user of the data module; empty texts without one.
 TemplateUser signedInUser()
 {
     if (!DMod || !DMod->Person)
@@ -18,6 +17,7 @@ TemplateUser signedInUser()
     return {DMod->Person->Name, DMod->Person->DeptNo, DMod->Person->DeptName, DMod->OwnDeptTemplates};
 }
 
+// An empty statement leaves query closed and empty.
 void open(TDataBase &db, TQuery &query, const SqlStatement &statement)
 {
     if (statement.text.isEmpty()) {
@@ -27,128 +27,178 @@ void open(TDataBase &db, TQuery &query, const SqlStatement &statement)
     db.ExecSql(query, statement);
 }
 
-static void lock(TDataBase &db, Dialect dialect, const QString &key)
+} // namespace
+
+DialectOperations::DialectOperations(Dialect dialect)
+    : m_dialect(dialect)
 {
-    const SqlStatement statement = QueryBuilders::writeLock(dialect, key);
+}
+
+DialectOperations::DialectOperations(Dialect dialect, const ConnectionSettings &settings)
+    : TDataBase(settings), m_dialect(dialect)
+{
+}
+
+bool DialectOperations::CheckLogin(const QString &card, const QString &password)
+{
+    TQuery query;
+    if (ExecSql(query, QStringLiteral("select GZKH, Mm from EMR_YHB where GZKH = :gzkh") + loginColumnTest(true),
+                {{QStringLiteral(":gzkh"), card}}) == 0)
+        return false;
+    const PasswordMatch match = MatchWorkPassword(query.AsString(QStringLiteral("Mm")), password);
+    if (match == PasswordMatch::PlainMatch)
+        ExecSql(query, QStringLiteral("update EMR_YHB set Mm = :mm where GZKH = :gzkh"),
+                {{QStringLiteral(":mm"), MakeStoredPassword(password)}, {QStringLiteral(":gzkh"), card}}, false);
+    return match != PasswordMatch::NoMatch;
+}
+
+void DialectOperations::GetDeptName(TQuery &query, const QString &card)
+{
+    ExecSql(query, QStringLiteral("select 科室名称 from VIEW_EMR_YHB where 状态 = :zt and 工作卡号 = :gzkh"),
+            {{QStringLiteral(":zt"), QStringLiteral("启用")}, {QStringLiteral(":gzkh"), card}});
+}
+
+void DialectOperations::GetUserName(TQuery &query, const QString &card)
+{
+    ExecSql(query, QStringLiteral("select 姓名 from VIEW_EMR_YHB where 状态 = :zt and 工作卡号 = :gzkh"),
+            {{QStringLiteral(":zt"), QStringLiteral("启用")}, {QStringLiteral(":gzkh"), card}});
+}
+
+QDateTime DialectOperations::readTime(const QString &statement)
+{
+    TQuery query;
+    if (ExecSql(query, statement) == 0)
+        return QDateTime();
+    return query.AsDateTime(QStringLiteral("dt"));
+}
+
+void DialectOperations::lock(const QString &key)
+{
+    const SqlStatement statement = QueryBuilders::writeLock(m_dialect, key);
     if (statement.text.isEmpty())
         return;
     TQuery query;
-    db.ExecSql(query, statement);
+    ExecSql(query, statement);
 }
 
-void patientDocuments(TDataBase &db, Dialect dialect, TQuery &query, const QString &zhuYuanNo,
-                      const QString &ruYuanCount, int defaultDocuments, const QString &recordKind)
+void DialectOperations::GetPatientDocuments(TQuery &query, const QString &zhuYuanNo, const QString &ruYuanCount,
+                                            int defaultDocuments, const QString &recordKind)
 {
     const ProgramProfile &profile = ProgramProfile::current();
     // Default documents need a readable admission count: they are records of that one admission.
     if (profile.documentList == ProgramProfile::DocumentList::AdmissionWithDefaults && defaultDocuments == 0
         && !QueryBuilders::integerKey(ruYuanCount).isNull()) {
-        TDataBase::Transaction transaction(db);
-        lock(db, dialect, QStringLiteral("documents\n") + zhuYuanNo + QLatin1Char('\n') + ruYuanCount.trimmed());
+        Transaction transaction(*this);
+        lock(QStringLiteral("documents\n") + zhuYuanNo + QLatin1Char('\n') + ruYuanCount.trimmed());
         TQuery insert;
-        db.ExecSql(insert, QueryBuilders::defaultDocuments(zhuYuanNo, ruYuanCount, signedInUser().deptNo), false);
+        ExecSql(insert, QueryBuilders::defaultDocuments(zhuYuanNo, ruYuanCount, signedInUser().deptNo), false);
         // A failed insertion is rolled back and reported by the runner; the list is shown all the same.
         if (!insert.Failed())
             transaction.Commit();
     }
-    open(db, query, QueryBuilders::patientDocuments(profile, zhuYuanNo, ruYuanCount, recordKind));
+    open(*this, query, QueryBuilders::patientDocuments(profile, zhuYuanNo, ruYuanCount, recordKind));
 }
 
-bool appendNumbered(TDataBase &db, TQuery &query, const QString &table)
+void DialectOperations::GetPatientByBarcode(TQuery &query, const QString &barcode)
 {
-    TDataBase::NumberedInsert insert;
+    ExecSql(query, QueryBuilders::patientByBarcode(barcode));
+}
+
+void DialectOperations::CountItemDocuments(TQuery &query, int itemId, const QString &zhuYuanNo,
+                                           const QString &ruYuanCount)
+{
+    ExecSql(query, QueryBuilders::countItemDocuments(itemId, zhuYuanNo, ruYuanCount,
+                                                     ProgramProfile::current().countsOneAdmission));
+}
+
+void DialectOperations::GetItemCategory(TQuery &query, int itemId)
+{
+    ExecSql(query, QueryBuilders::itemCategory(itemId));
+}
+
+void DialectOperations::QueryPatients(TQuery &query, const PatientFilter &filter)
+{
+    ExecSql(query, QueryBuilders::queryPatients(m_dialect, filter, ProgramProfile::current().patientListByDoctor));
+}
+
+SqlStatement DialectOperations::GetTemplateListSql(int level, const QString &nodeText, const QString &rootText,
+                                                   const QString &code)
+{
+    // At a root the node is its own root.
+    return QueryBuilders::templateList(ProgramProfile::current(), signedInUser(), level,
+                                       level == 0 ? nodeText : rootText, code);
+}
+
+SqlStatement DialectOperations::GetItemTemplatesSql(int itemId)
+{
+    return QueryBuilders::itemTemplates(ProgramProfile::current(), itemId);
+}
+
+void DialectOperations::GetCategories(TQuery &query, const QString &deptNo, bool restrict)
+{
+    const ProgramProfile &profile = ProgramProfile::current();
+    ExecSql(query, QueryBuilders::categories(deptNo, restrict,
+                                             profile.ownCategoriesEverywhere ? profile.ownCategories : QStringList()));
+}
+
+void DialectOperations::GetSubItemCodes(TQuery &query, const QString &categoryCode, bool onlyEnabled)
+{
+    ExecSql(query, QueryBuilders::subItems(categoryCode, onlyEnabled, true));
+}
+
+void DialectOperations::GetSubItems(TQuery &query, const QString &categoryCode, bool onlyEnabled)
+{
+    ExecSql(query, QueryBuilders::subItems(categoryCode, onlyEnabled, false));
+}
+
+void DialectOperations::GetEnabledCategories(TQuery &query, const QString &deptNo, bool restrict)
+{
+    ExecSql(query, QueryBuilders::categories(deptNo, restrict, ProgramProfile::current().ownCategories));
+}
+
+void DialectOperations::GetEnabledSubItems(TQuery &query, const QString &categoryCode, bool onlyEnabled)
+{
+    ExecSql(query, QueryBuilders::subItems(categoryCode, onlyEnabled, false));
+}
+
+SqlStatement DialectOperations::GetTemplateQuerySql(int level, const QString &code)
+{
+    return QueryBuilders::templateQuery(ProgramProfile::current(), signedInUser(), level, code);
+}
+
+void DialectOperations::GetHeaderFooterList(TQuery &query, const QString &levelName, const QString &kindName)
+{
+    ExecSql(query, QueryBuilders::headerFooterList(levelName, kindName));
+}
+
+void DialectOperations::GetAllSubItems(TQuery &query)
+{
+    ExecSql(query, QueryBuilders::allSubItems(ProgramProfile::current().ownCategories));
+}
+
+bool DialectOperations::AppendNewDept(TQuery &query)
+{
+    return appendNumbered(query, QStringLiteral("EMR_KB"));
+}
+
+bool DialectOperations::AppendNewWard(TQuery &query)
+{
+    return appendNumbered(query, QStringLiteral("EMR_BQ"));
+}
+
+bool DialectOperations::appendNumbered(TQuery &query, const QString &table)
+{
+    NumberedInsert insert;
     insert.numberStatement = QStringLiteral("select BH from ") + table;
     insert.numberField = QStringLiteral("BH");
     insert.insertStatement = QStringLiteral("insert into ") + table + QStringLiteral(" (BH) values (:number)");
     insert.format = [](int number) { return QVariant(QString::number(number)); };
-    const int number = db.InsertWithNextNumber(query, insert);
+    const int number = InsertWithNextNumber(query, insert);
     if (number == 0) {
         query.Close();
         return false;
     }
-    db.ExecSql(query, QStringLiteral("select * from ") + table + QStringLiteral(" where BH = :bh"),
-               {{QStringLiteral(":bh"), QString::number(number)}});
+    ExecSql(query, QStringLiteral("select * from ") + table + QStringLiteral(" where BH = :bh"),
+            {{QStringLiteral(":bh"), QString::number(number)}});
     return !query.Failed() && query.RecordCount() == 1;
 }
-
-static QList<ChartDayTable::Reading> readChartReadings(TDataBase &db, const QString &zhuYuanNo, int ruYuanCount)
-{
-    // The reading tables are joined on the admission count as well as the inpatient number, so that
-    // another admission's readings never reach this chart.
-    TQuery query;
-    db.ExecSql(query,
-               QStringLiteral("select d.RQ, d.SJ, k.MC as CLMC, d.CLSZ, d.QTSM, d.JLRQSJ, d.BQMC, d.CW"
-                              " from EMR_TWDB b join EMR_TWDB_DT d on d.ZYH = b.ZYH and d.ZYCS = b.ZYCS"
-                              " left join EMR_TWDLXB k on k.BH = d.CLBH"
-                              " where b.ZYH = :zyh and b.ZYCS = :zycs order by d.RQ, d.SJ, d.BH"),
-               {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":zycs"), ruYuanCount}});
-    QList<ChartDayTable::Reading> readings;
-    for (query.First(); !query.Eof(); query.Next()) {
-        ChartDayTable::Reading r;
-        r.day = query.AsDate(QStringLiteral("RQ"));
-        r.hasTime = !query.IsNull(QStringLiteral("SJ"));
-        r.time = query.AsString(QStringLiteral("SJ"));
-        r.kind = query.AsString(QStringLiteral("CLMC"));
-        r.value = query.AsString(QStringLiteral("CLSZ"));
-        r.remark = query.AsString(QStringLiteral("QTSM"));
-        r.recordTime = query.AsString(QStringLiteral("JLRQSJ"));
-        r.ward = query.AsString(QStringLiteral("BQMC"));
-        r.bed = query.AsString(QStringLiteral("CW"));
-        readings << r;
-    }
-    return readings;
-}
-
-static QString dayInsertStatement()
-{
-    QStringList names{QStringLiteral("ZYH"), QStringLiteral("ZYCS"), QStringLiteral("RQ")};
-    QStringList values{QStringLiteral(":zyh"), QStringLiteral(":zycs"), QStringLiteral(":rq")};
-    for (const ChartDayTable::Column &column : ChartDayTable::columns()) {
-        names << column.name;
-        values << QLatin1Char(':') + column.name.toLower();
-    }
-    return QStringLiteral("insert into Emr_TWDMAIN (") + names.join(QStringLiteral(", ")) +
-           QStringLiteral(") values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-static void writeChartDays(TDataBase &db, Dialect dialect, const QString &zhuYuanNo, int ruYuanCount,
-                           const QList<ChartDayTable::Day> &days)
-{
-    const SqlParams admission{{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":zycs"), ruYuanCount}};
-    TDataBase::Transaction transaction(db);
-    lock(db, dialect, QStringLiteral("chart\n") + zhuYuanNo + QLatin1Char('\n') + QString::number(ruYuanCount));
-    TQuery write;
-    db.ExecSql(write, QStringLiteral("delete from Emr_TWDMAIN where ZYH = :zyh and ZYCS = :zycs"), admission, false);
-    const QString insert = dayInsertStatement();
-    const QList<ChartDayTable::Column> &columns = ChartDayTable::columns();
-    for (const ChartDayTable::Day &day : days) {
-        if (write.Failed())
-            return;
-        SqlParams params = admission;
-        params.append({QStringLiteral(":rq"), db.DateTimeValue(QDateTime(day.day, QTime(0, 0)))});
-        for (int i = 0; i < columns.size(); ++i) {
-            QVariant value = day.values.at(i);
-            if (columns.at(i).type == ChartDayTable::ValueType::DateTime)
-                value = db.DateTimeValue(value.toDateTime());
-            params.append({QLatin1Char(':') + columns.at(i).name.toLower(), value});
-        }
-        db.ExecSql(write, insert, params, false);
-    }
-    if (!write.Failed())
-        transaction.Commit();
-}
-
-void buildTemperatureChart(TDataBase &db, Dialect dialect, TQuery &query, const QString &zhuYuanNo,
-                           int ruYuanCount)
-{
-    if (!ProgramProfile::current().hasBuildTemperatureChart) {
-        query.Close();
-        return;
-    }
-    writeChartDays(db, dialect, zhuYuanNo, ruYuanCount,
-                   ChartDayTable::build(readChartReadings(db, zhuYuanNo, ruYuanCount)));
-    db.ExecSql(query, QStringLiteral("select * from Emr_TWDMAIN where ZYH = :zyh and ZYCS = :zycs order by RQ"),
-               {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":zycs"), ruYuanCount}});
-}
-
-} // namespace DialectOperations

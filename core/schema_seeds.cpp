@@ -107,7 +107,8 @@ QList<Seed> seeds()
         rights(),
         {"EMR_QXZ", {"qxzid", "qxzmc"}, {{10, u("全部权限")}}},
         {"Emr_Gconfig", {"ID", "RunOne", "YHRZKG", "DLCWCSYZ", "BlZDBC", "BLZDBCSJ", "LINEWRAPMODE"},
-         {{1, 0, 0, 0, 0, 0, 0}}},
+         // A new database starts with the login policy on: five failed logins lock an account for the day.
+         {{1, 0, 1, 5, 0, 0, 0}}},
         {"EMR_HOSPITALSET", {"id", "hospital"}, {{1, QString()}}},
         {"Emr_Backup", {"id", "backupdbpath", "manualbackupdbpath", "isautobackup", "autobackuptimes"},
          {{1, u("dbbak"), u("dbbak"), 0, 0}}},

@@ -293,13 +293,9 @@ void TDataBase::noteResult(const TQuery &query)
         m_transFailed = true;
 }
 
-int TDataBase::runMain(TQuery &query, const QString &statement, const SqlParams &params, bool open,
-                       bool quietUnique)
+int TDataBase::runOwnTransaction(QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
+                                 bool open, bool ownTransaction)
 {
-    const ProgramProfile::ExecErrors mode = ProgramProfile::current().execErrors;
-    QSqlDatabase db = connection();
-    const bool ownTransaction = !open && mode == ProgramProfile::ExecErrors::Transaction && m_transDepth == 0
-        && db.isOpen();
     if (ownTransaction)
         db.transaction();
     const int count = query.Run(db, statement, params, open);
@@ -311,6 +307,17 @@ int TDataBase::runMain(TQuery &query, const QString &statement, const SqlParams 
             db.rollback();
         }
     }
+    return count;
+}
+
+int TDataBase::runMain(TQuery &query, const QString &statement, const SqlParams &params, bool open,
+                       bool quietUnique)
+{
+    const ProgramProfile::ExecErrors mode = ProgramProfile::current().execErrors;
+    QSqlDatabase db = connection();
+    const bool ownTransaction = !open && mode == ProgramProfile::ExecErrors::Transaction && m_transDepth == 0
+        && db.isOpen();
+    const int count = runOwnTransaction(db, query, statement, params, open, ownTransaction);
     noteResult(query);
     if (!query.Failed())
         return count;
@@ -335,18 +342,7 @@ int TDataBase::ExecSql(TQuery &query, const SqlStatement &statement, bool open)
 int TDataBase::ExecSqlTrans(TQuery &query, const QString &statement, const SqlParams &params, bool open)
 {
     QSqlDatabase db = secondConnection();
-    const bool transaction = !open && db.isOpen();
-    if (transaction)
-        db.transaction();
-    const int count = query.Run(db, statement, params, open);
-    if (transaction) {
-        if (query.Failed()) {
-            db.rollback();
-        } else if (!db.commit()) {
-            query.fail(TQuery::Stage::Execute, db.lastError().text(), QString());
-            db.rollback();
-        }
-    }
+    const int count = runOwnTransaction(db, query, statement, params, open, !open && db.isOpen());
     m_lastFailed = query.Failed();
     m_lastError = m_lastFailed ? cleanError(query.ErrorText()) : QString();
     if (m_lastFailed && query.FailedStage() != TQuery::Stage::Execute)

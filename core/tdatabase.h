@@ -192,6 +192,10 @@ private:
     bool connectServer(int kind);
     bool connectFile();
     bool connectLocalInstance();
+    // Runs one statement, inside a transaction of its own when asked: committed when it succeeded,
+    // rolled back when it or the commit failed.
+    static int runOwnTransaction(QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
+                                 bool open, bool ownTransaction);
     int runMain(TQuery &query, const QString &statement, const SqlParams &params, bool open, bool quietUnique);
     void noteResult(const TQuery &query);
 

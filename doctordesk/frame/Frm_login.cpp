@@ -274,7 +274,7 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_Escape && !LoginProfile::current().enterMovesNext) {
+    if (key == Qt::Key_Escape) {
         close();
         return true;
     }

@@ -24,7 +24,7 @@ constexpr double maxLength = 100000;
 
 enum : quint8 { ElementBlock = 1, ElementTable = 2 };
 enum : quint8 { RunText = 1, RunPicture = 2, RunCheckBox = 3 };
-enum : quint8 { FlagPageBreak = 1, FlagRuler = 2 };
+enum : quint8 { FlagPageBreak = 1, FlagRuler = 2, FlagNoWrap = 4 };
 
 quint8 cellAlign(QTextCharFormat::VerticalAlignment a)
 {
@@ -81,6 +81,8 @@ private:
             flags |= FlagPageBreak;
         if (bf.hasProperty(ItemProperty::Ruler))
             flags |= FlagRuler;
+        if (bf.nonBreakableLines())
+            flags |= FlagNoWrap;
         m_out.u8(flags);
         QTextList *list = b.textList();
         if (!list) {
@@ -183,8 +185,9 @@ class Reader
 public:
     Reader(StreamReader &in, PageDocument &doc) : m_in(in), m_doc(doc) {}
 
-    // Fills the frame that `cursor` stands in (at its start, on its one empty block).
-    void frame(QTextCursor &cursor, int depth)
+    // Fills the frame that `cursor` stands in (at its start, on its one empty block). The
+    // first block of a cell carries the cell's format as its character format: it is left alone.
+    void frame(QTextCursor &cursor, int depth, bool cell = false)
     {
         if (depth > maxDepth) {
             m_in.fail(QStringLiteral("文档流嵌套过深"));
@@ -195,7 +198,7 @@ public:
         for (int i = 0; i < n && m_in.ok(); ++i) {
             const quint8 kind = m_in.u8();
             if (kind == ElementBlock) {
-                block(cursor, pending);
+                block(cursor, pending, cell && i == 0);
                 pending = false;
             } else if (kind == ElementTable) {
                 table(cursor, depth);
@@ -222,11 +225,11 @@ private:
         return true;
     }
 
-    void block(QTextCursor &cursor, bool pending)
+    void block(QTextCursor &cursor, bool pending, bool cellStart)
     {
         const int paraNo = m_in.ranged(0, m_doc.styles()->paragraphStyleCount() - 1);
         const quint8 flags = m_in.u8();
-        if (flags & ~(FlagPageBreak | FlagRuler))
+        if (flags & ~(FlagPageBreak | FlagRuler | FlagNoWrap))
             m_in.fail(QStringLiteral("文档流已损坏"));
         const int listIndex = m_in.ranged(-1, int(m_lists.size()));
         QTextListFormat listFormat;
@@ -240,6 +243,8 @@ private:
         QTextBlockFormat bf = m_doc.styles()->blockFormat(paraNo);
         if (flags & FlagPageBreak)
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (flags & FlagNoWrap)
+            bf.setNonBreakableLines(true);
         if (flags & FlagRuler) {
             bf.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                            QTextLength(QTextLength::PercentageLength, 100));
@@ -247,7 +252,7 @@ private:
         }
         if (pending) {
             cursor.setBlockFormat(bf);
-            if (!startsTableCell(cursor.block()))
+            if (!cellStart)
                 cursor.setBlockCharFormat(m_doc.runFormat(blockStyle));
         } else {
             cursor.insertBlock(bf, m_doc.runFormat(blockStyle));
@@ -341,7 +346,8 @@ private:
             const double value = m_in.finite(0, maxLength);
             if (type > QTextLength::PercentageLength)
                 m_in.fail(QStringLiteral("文档流已损坏"));
-            widths << QTextLength(QTextLength::Type(type), value);
+            else
+                widths << QTextLength(QTextLength::Type(type), value);
         }
         const int rows = m_in.ranged(1, maxTableSide);
         const int cols = m_in.ranged(1, maxTableSide);
@@ -405,9 +411,12 @@ private:
                 cf.setBottomBorder(b[3]);
             }
             cf.setVerticalAlignment(cellAlignFrom(align));
+            // Inside the load's edit block the cell's format may not show the merge yet.
+            cf.setTableCellRowSpan(rs);
+            cf.setTableCellColumnSpan(cs);
             cell.setFormat(cf);
             QTextCursor inside = cell.firstCursorPosition();
-            frame(inside, depth + 1);
+            frame(inside, depth + 1, true);
         }
         cursor.setPosition(t->lastPosition() + 1);
     }
@@ -475,7 +484,8 @@ bool readStyles(StreamReader &in, StyleTable &styles)
         const quint8 pos = in.u8();
         if (pos > 2)
             in.fail(QStringLiteral("文档流已损坏"));
-        s.position = TextStyle::VerticalPosition(pos);
+        if (pos <= 2)
+            s.position = TextStyle::VerticalPosition(pos);
         s.color = in.color();
         s.backColor = in.color();
         s.hoverColor = in.color();
@@ -492,7 +502,8 @@ bool readStyles(StreamReader &in, StyleTable &styles)
         const quint8 align = in.u8();
         if (align > 3)
             in.fail(QStringLiteral("文档流已损坏"));
-        p.alignment = ParagraphStyle::Alignment(align);
+        if (align <= 3)
+            p.alignment = ParagraphStyle::Alignment(align);
         double *values[] = {&p.leftIndent, &p.rightIndent, &p.firstIndent, &p.spaceBefore, &p.spaceAfter};
         for (double *v : values)
             *v = in.finite(-maxLength, maxLength);
@@ -580,8 +591,10 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
     const quint8 orientation = in.u8();
     if (paper > quint8(PageSetup::Paper::Custom) || orientation > 1)
         in.fail(QStringLiteral("文档流已损坏"));
-    s.paper = PageSetup::Paper(paper);
-    s.orientation = PageSetup::Orientation(orientation);
+    if (in.ok()) {
+        s.paper = PageSetup::Paper(paper);
+        s.orientation = PageSetup::Orientation(orientation);
+    }
     s.widthMm = in.finite(10, 5000);
     s.heightMm = in.finite(10, 5000);
     double *margins[] = {&s.leftMm, &s.topMm, &s.rightMm, &s.bottomMm, &s.headerMm, &s.footerMm};
@@ -597,6 +610,10 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
         if (!readStyles(in, *fresh.styles()))
             return refuse();
     }
+    // Page and wrap settings first: the content is then laid out once, at its own width.
+    fresh.setPageSetup(s);
+    fresh.setBackground(background);
+    fresh.setWrapAnywhere(wrapAnywhere);
     fresh.clear();
     const int pictures = in.count(1 << 20);
     for (int i = 0; i < pictures && in.ok(); ++i) {
@@ -609,18 +626,21 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
     for (EditorArea a : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
         if (!in.ok())
             break;
-        QTextCursor cursor(fresh.area(a));
+        // Without undo and inside one edit block, the area is laid out once, when the block ends.
+        QTextDocument *doc = fresh.area(a);
+        doc->setUndoRedoEnabled(false);
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
         Reader reader(in, fresh);
         reader.frame(cursor, 0);
+        cursor.endEditBlock();
+        doc->setUndoRedoEnabled(true);
     }
     in.expect("END", 3);
     if (in.ok() && !in.atEnd())
         in.fail(QStringLiteral("文档流末尾有多余数据"));
     if (!in.ok())
         return refuse();
-    fresh.setPageSetup(s);
-    fresh.setBackground(background);
-    fresh.setWrapAnywhere(wrapAnywhere);
     for (EditorArea a : {EditorArea::Header, EditorArea::Body, EditorArea::Footer})
         fresh.area(a)->clearUndoRedoStacks();
     fresh.setModified(false);

@@ -8,6 +8,7 @@
 #include "textblocks.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QUrl>
 #include <QBuffer>
 #include <QImageReader>
 #include <QTextBlock>
@@ -40,8 +41,10 @@ PageDocument::PageDocument(QObject *parent)
     : QObject(parent), m_styles(std::make_unique<StyleTable>()), m_header(std::make_unique<QTextDocument>()),
       m_body(std::make_unique<QTextDocument>()), m_footer(std::make_unique<QTextDocument>())
 {
-    for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
-        setUpArea(doc);
+    for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()}) {
+        configureArea(doc);
+        connectArea(doc);
+    }
     connect(m_styles.get(), &StyleTable::textStyleChanged, this, &PageDocument::restyle);
     connect(m_styles.get(), &StyleTable::paragraphStyleChanged, this, &PageDocument::reparagraph);
     applyLayoutSize();
@@ -50,7 +53,7 @@ PageDocument::PageDocument(QObject *parent)
 
 PageDocument::~PageDocument() = default;
 
-void PageDocument::setUpArea(QTextDocument *doc)
+void PageDocument::configureArea(QTextDocument *doc)
 {
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(true);
@@ -62,13 +65,26 @@ void PageDocument::setUpArea(QTextDocument *doc)
     QFont font(m_styles->textStyle(0).fontName);
     font.setPointSizeF(m_styles->textStyle(0).sizePt);
     doc->setDefaultFont(font);
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+}
+
+void PageDocument::connectArea(QTextDocument *doc)
+{
+    if (doc == m_body.get()) {
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+                [this] { m_pageLayout.invalidate(); });
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { m_pageLayout.invalidate(); });
+    }
     connect(doc, &QTextDocument::modificationChanged, this, [this](bool) {
         if (!m_settingModified)
             emit modificationChanged(isModified());
     });
-    connect(doc, &QTextDocument::contentsChanged, this, &PageDocument::contentChanged);
-    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
-        doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+    connect(doc, &QTextDocument::contentsChanged, this, [this] {
+        m_pageLayout.invalidate();
+        emit contentChanged();
+    });
 }
 
 QTextDocument *PageDocument::area(EditorArea area) const
@@ -93,7 +109,9 @@ EditorArea PageDocument::areaOf(const QTextDocument *doc) const
 void PageDocument::applyLayoutSize()
 {
     const QSizeF body = m_setup.bodySizePixels();
-    m_body->setPageSize(body);
+    m_body->setTextWidth(body.width());
+    m_pageLayout.setBodyHeight(body.height());
+    m_pageLayout.invalidate();
     m_header->setTextWidth(body.width());
     m_footer->setTextWidth(body.width());
 }
@@ -122,6 +140,11 @@ void PageDocument::setWrapAnywhere(bool anywhere)
         doc->setDefaultTextOption(option);
     }
     emit pageSetupChanged();
+}
+
+int PageDocument::pageCount() const
+{
+    return m_pageLayout.pageCount(m_body.get());
 }
 
 bool PageDocument::isModified() const
@@ -456,7 +479,8 @@ void PageDocument::convertParagraphStyles(QTextCursor &cursor, const std::functi
         const QTextBlockFormat old = b.blockFormat();
         QTextBlockFormat f = m_styles->blockFormat(convert(old.intProperty(ItemProperty::ParagraphNo)));
         for (int p : {int(QTextFormat::ObjectIndex), int(ItemProperty::Ruler), int(QTextFormat::PageBreakPolicy),
-                      int(QTextFormat::BlockTrailingHorizontalRulerWidth), int(QTextFormat::BlockIndent)})
+                      int(QTextFormat::BlockTrailingHorizontalRulerWidth), int(QTextFormat::BlockIndent),
+                      int(QTextFormat::BlockNonBreakableLines)})
             if (old.hasProperty(p))
                 f.setProperty(p, old.property(p));
         QTextCursor c(b);
@@ -525,6 +549,8 @@ void PageDocument::takeContent(PageDocument &other)
                                other.m_body.get(), other.m_footer.get()}) {
         disconnect(doc, nullptr, this, nullptr);
         disconnect(doc, nullptr, &other, nullptr);
+        disconnect(doc->documentLayout(), nullptr, this, nullptr);
+        disconnect(doc->documentLayout(), nullptr, &other, nullptr);
     }
     std::swap(m_header, other.m_header);
     std::swap(m_body, other.m_body);
@@ -538,11 +564,14 @@ void PageDocument::takeContent(PageDocument &other)
     m_setup = other.m_setup;
     m_background = other.m_background;
     m_wrapAnywhere = other.m_wrapAnywhere;
+    // The areas keep their layout: they were set up alike, so nothing needs laying out again.
     for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
-        setUpArea(doc);
+        connectArea(doc);
     for (QTextDocument *doc : {other.m_header.get(), other.m_body.get(), other.m_footer.get()})
-        other.setUpArea(doc);
-    applyLayoutSize();
+        other.connectArea(doc);
+    m_pageLayout.setBodyHeight(m_setup.bodySizePixels().height());
+    m_pageLayout.invalidate();
+    other.m_pageLayout.invalidate();
     setModified(false);
     emit contentReset();
     emit pageSetupChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentitem.h"
+#include "pagelayout.h"
 #include "editorarea.h"
 #include "pagesetup.h"
 #include "picturealign.h"
@@ -43,6 +44,10 @@ public:
     bool wrapAnywhere() const { return m_wrapAnywhere; }
     // Breaks lines at any character instead of between words (the hosts' line-wrap setting).
     void setWrapAnywhere(bool anywhere);
+
+    // The body's pages, kept up to date with the body's layout.
+    const PageLayout &pageLayout() const { return m_pageLayout; }
+    int pageCount() const;
 
     bool isModified() const;
     void setModified(bool modified);
@@ -96,7 +101,8 @@ signals:
     void contentChanged();
 
 private:
-    void setUpArea(QTextDocument *doc);
+    void configureArea(QTextDocument *doc);
+    void connectArea(QTextDocument *doc);
     void restyle(int styleNo);
     void reparagraph(int paraNo);
     void restyleAll();
@@ -113,4 +119,5 @@ private:
     QHash<QString, Picture> m_pictures;
     int m_nextPicture = 1;
     bool m_settingModified = false;
+    PageLayout m_pageLayout;
 };

@@ -6,7 +6,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <cmath>
 
 namespace {
 int areaIndex(EditorArea a)
@@ -35,7 +34,7 @@ QRectF positionRect(QTextDocument *doc, int position)
 
 int PageRenderer::pageCount() const
 {
-    return qMax(1, m_doc.area(EditorArea::Body)->pageCount());
+    return m_doc.pageCount();
 }
 
 QRectF PageRenderer::pageRect() const
@@ -54,6 +53,11 @@ double PageRenderer::bodyPageHeight() const
     return m_doc.pageSetup().bodySizePixels().height();
 }
 
+double PageRenderer::pageTop(int index) const
+{
+    return m_doc.pageLayout().pageTop(m_doc.area(EditorArea::Body), index);
+}
+
 QPointF PageRenderer::headerOrigin() const
 {
     const PageSetup &s = m_doc.pageSetup();
@@ -70,7 +74,7 @@ QPointF PageRenderer::footerOrigin() const
 int PageRenderer::pageOfBodyPosition(int position) const
 {
     const QRectF r = positionRect(m_doc.area(EditorArea::Body), position);
-    return qBound(0, int(std::floor(r.center().y() / bodyPageHeight())), pageCount() - 1);
+    return m_doc.pageLayout().pageOfY(m_doc.area(EditorArea::Body), r.top() + 0.5);
 }
 
 QRectF PageRenderer::caretRect(EditorArea area, int position) const
@@ -81,7 +85,7 @@ QRectF PageRenderer::caretRect(EditorArea area, int position) const
     case EditorArea::Footer: return r.translated(footerOrigin());
     case EditorArea::Body: {
         const int page = pageOfBodyPosition(position);
-        return r.translated(bodyRect().topLeft() - QPointF(0, page * bodyPageHeight()));
+        return r.translated(bodyRect().topLeft() - QPointF(0, pageTop(page)));
     }
     }
     return r;
@@ -99,7 +103,9 @@ bool PageRenderer::hitTest(int index, const QPointF &p, EditorArea *area, int *p
         hit = EditorArea::Footer;
         local = p - footerOrigin();
     } else {
-        local = p - body.topLeft() + QPointF(0, index * bodyPageHeight());
+        local = p - body.topLeft();
+        local.setY(qMin(local.y(), m_doc.pageLayout().pageContentHeight(m_doc.area(EditorArea::Body), index) - 1)
+                   + pageTop(index));
     }
     QTextDocument *doc = m_doc.area(hit);
     const QSizeF size = doc->size();
@@ -143,8 +149,8 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
     const QPointF header = headerOrigin();
     drawArea(EditorArea::Header, header, QRectF(0, 0, body.width(), qMax(body.top() - header.y(), 1.0) + 200),
              0);
-    drawArea(EditorArea::Body, body.topLeft(), QRectF(0, 0, body.width(), body.height()),
-             index * bodyPageHeight());
+    const double contentHeight = m_doc.pageLayout().pageContentHeight(m_doc.area(EditorArea::Body), index);
+    drawArea(EditorArea::Body, body.topLeft(), QRectF(0, 0, body.width(), contentHeight), pageTop(index));
     const QPointF footer = footerOrigin();
     drawArea(EditorArea::Footer, footer, QRectF(0, 0, body.width(), page.height() - footer.y()), 0);
     if (o.hook)

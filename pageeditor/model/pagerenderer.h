@@ -39,6 +39,8 @@ public:
     QPointF headerOrigin() const;
     QPointF footerOrigin() const;
     double bodyPageHeight() const;
+    // Where page `index` begins in the body's own coordinates.
+    double pageTop(int index) const;
 
     // The page (from 0) of a body position, and its rectangle in page coordinates.
     int pageOfBodyPosition(int position) const;

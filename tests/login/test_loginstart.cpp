@@ -30,6 +30,8 @@ private slots:
     void updater();
     void presence_data() { TestDatabase::addBackendRows(); }
     void presence();
+    void rightsGroupFile_data() { TestDatabase::addBackendRows(); }
+    void rightsGroupFile();
     void automaticBackup_data();
     void automaticBackup();
 };
@@ -159,6 +161,28 @@ void TestLoginStart::presence()
         login.close();
     }
     QCOMPARE(marks, (QStringList{QStringLiteral("2001+"), QStringLiteral("main"), QStringLiteral("2001-")}));
+}
+
+void TestLoginStart::rightsGroupFile()
+{
+    LoginFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set yhzbh = 'g1'")));
+    QVERIFY(f.database().exec(QStringLiteral("insert into EMR_YHZB (yhzbh, qxs) values ('g1', '<qx>审核</qx>')")));
+    Tfm_login login;
+    login.show();
+    QVERIFY(login.findChild<QPushButton *>(QStringLiteral("btn1")));
+    const auto watch = whenShown(QStringLiteral("fm_main"), [](QWidget *main) {
+        main->findChild<QPushButton *>(QStringLiteral("btn_exit"))->click();
+    });
+    login.findChild<QComboBox *>(QStringLiteral("co_gzkh"))->setEditText(QStringLiteral("2001"));
+    login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(QStringLiteral("secret1"));
+    login.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    QFile file(ProgramFolder::file(QStringLiteral("Data/temp.xml")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("<qx>审核</qx>"));
+    login.close();
 }
 
 void TestLoginStart::automaticBackup_data()

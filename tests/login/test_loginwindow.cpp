@@ -23,6 +23,8 @@ private slots:
     void firstAdministrator();
     void logRowsAndRememberedCard_data() { TestDatabase::addBackendRows(); }
     void logRowsAndRememberedCard();
+    void keys_data();
+    void keys();
     void missingSkin_data() { TestDatabase::addBackendRows(); }
     void missingSkin();
 };
@@ -220,6 +222,51 @@ void TestLoginWindow::logRowsAndRememberedCard()
     QVERIFY(again.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->text().isEmpty());
     QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("co_gzkh"))->currentText(), QStringLiteral("2001"));
     again.close();
+}
+
+void TestLoginWindow::keys_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("enterLogsIn");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s doctordesk", qPrintable(b)) << b << QStringLiteral("doctordesk") << true;
+        QTest::addRow("%s recorddesk", qPrintable(b)) << b << QStringLiteral("recorddesk") << false;
+    }
+}
+
+void TestLoginWindow::keys()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, enterLogsIn);
+    LoginFixture f(program);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    Tfm_login login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    auto *card = login.findChild<QComboBox *>(QStringLiteral("co_gzkh"));
+    auto *password = login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"));
+    QCOMPARE(card->count(), 1);
+    card->setFocus();
+    QTRY_VERIFY(card->hasFocus());
+    card->setEditText(QStringLiteral("2001"));
+    QTest::keyClick(card, Qt::Key_Return);
+    // Leaving the card box shows the user's name; Enter moves on to the password box.
+    QCOMPARE(login.findChild<QLineEdit *>(QStringLiteral("edt_gzry"))->text(), QStringLiteral("用户2001"));
+    QTRY_VERIFY(password->hasFocus());
+    password->setText(QStringLiteral("secret1"));
+    auto opened = std::make_shared<bool>(false);
+    const auto watch = whenShown(QStringLiteral("fm_main"), [opened](QWidget *main) {
+        *opened = true;
+        main->findChild<QPushButton *>(QStringLiteral("btn_exit"))->click();
+    });
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(*opened, enterLogsIn);
+    QVERIFY(f.messages().texts().isEmpty());
+    QTest::keyClick(password, Qt::Key_Escape);
+    QVERIFY(!login.isVisible());
 }
 
 void TestLoginWindow::missingSkin()

@@ -123,9 +123,8 @@ void buildPages(PageDocument &doc, int pages)
     doc.insertText(header, QStringLiteral("病历页眉"), 0);
     QTextCursor footer(doc.area(EditorArea::Footer));
     doc.insertText(footer, QStringLiteral("病历页脚"), 0);
-    QTextDocument *body = doc.area(EditorArea::Body);
     appendParagraphs(doc, 1);
-    while (body->pageCount() < pages)
+    while (doc.pageCount() < pages)
         appendParagraphs(doc, 1);
 }
 }

@@ -74,7 +74,7 @@ void TestPageEditorLayout::pageCountFollowsPaperMarginsAndOrientation()
     QFETCH(bool, moreThanA4);
     PageDocument doc;
     FixtureDocument::appendParagraphs(doc, 400);
-    const int a4Pages = doc.area(EditorArea::Body)->pageCount();
+    const int a4Pages = doc.pageCount();
     QVERIFY(a4Pages >= 3);
     PageSetup setup = doc.pageSetup();
     if (landscape)
@@ -82,7 +82,7 @@ void TestPageEditorLayout::pageCountFollowsPaperMarginsAndOrientation()
     setup.setPaper(PageSetup::Paper(paper));
     setup.topMm = setup.bottomMm = topBottomMm;
     doc.setPageSetup(setup);
-    const int pages = doc.area(EditorArea::Body)->pageCount();
+    const int pages = doc.pageCount();
     if (moreThanA4)
         QVERIFY2(pages > a4Pages, qPrintable(QStringLiteral("%1 vs %2").arg(pages).arg(a4Pages)));
     else
