@@ -28,3 +28,14 @@ function(emr_add_fuzz)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
+
+# emr_add_area_folders(): adds every sub-folder of the current folder that has a CMakeLists.txt,
+# one area each (tests, benchmarks and fuzz targets are kept per area).
+function(emr_add_area_folders)
+  file(GLOB area_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT area_lists)
+  foreach(area_list IN LISTS area_lists)
+    get_filename_component(area ${area_list} DIRECTORY)
+    add_subdirectory(${area})
+  endforeach()
+endfunction()

@@ -269,8 +269,10 @@ void Tfm_Backup::saveAutomatic(const QString &folder)
                       {QStringLiteral(":times"), autobackuptype->text().trimmed().toInt() * m_days},
                       {QStringLiteral(":begin"), database.DateTimeValue(QDateTime(QDate::currentDate(), QTime(0, 0)))}},
                      false);
-    if (!query.Failed())
-        MessageService::inform(QStringLiteral("提示："), QStringLiteral("自动备份设置成功！"));
+    if (query.Failed())
+        return;
+    DMod->AutoBackup = true;
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("自动备份设置成功！"));
 }
 
 bool Tfm_Backup::startCopy(const QString &source, const QString &target)

@@ -32,6 +32,7 @@ LoginProfile LoginProfile::forProgram(const QString &program)
         p.passwordNote = true;
     } else if (program == QLatin1String("admindesk")) {
         p.passwordReset = true;
+        p.restoredText = QStringLiteral("还原数据库成功！");
         p.passwordSuccess = QStringLiteral("口令设置成功！");
         p.caption = QStringLiteral("电子病历系统管理工作站");
         p.refusal = QStringLiteral("您没有权限登录系统管理工作站！");
@@ -53,6 +54,10 @@ LoginProfile LoginProfile::forProgram(const QString &program)
         p.usesSkin = false;
         p.enterMovesNext = false;
         p.passwordNurseForm = true;
+        p.firstRunSettings = true;
+        p.backupAtCloseOnFlag = true;
+        p.recoveryLink = true;
+        p.restoredText = QStringLiteral("还原数据库成功！请退出软件，重新运行电子病历");
         p.passwordSuccess.clear();
     }
     return p;

@@ -35,6 +35,11 @@ struct LoginProfile {
     bool passwordButton = false;    // "修改密码" on the login window
     bool savesRightsGroupFile = false; // the user's EMR_YHZB.qxs to "Data/temp.xml"
     bool enterMovesNext = false;    // Enter in the boxes moves on instead of logging in
+    bool firstRunSettings = false;  // SQL_LINK/FirstRun opens the first-run settings
+    bool backupAtCloseOnFlag = false; // backup of the Access file at close once automatic backup was chosen
+    bool recoveryLink = false;      // "忘记工作口令?" and the maker's web-site label
+    // Answers to the backup messages of the channel (1500 backed up, 1800 restored); "" for none.
+    QString restoredText;
 
     // The password dialog.
     bool passwordNote = false;      // strength note under the new password

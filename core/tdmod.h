@@ -110,6 +110,7 @@ public:
     std::unique_ptr<TDataBase> DataBase;
     bool HisInterface = false;
     bool Refreshing = false;
+    bool AutoBackup = false; // the automatic backup's settings were saved in this run
     bool OwnDeptTemplates = false;
     int Product = -1;
     QString HospitalName;

@@ -7,11 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 bash "$root/scripts/build.sh" "$build"
 
-pgdir=$(mktemp -d /tmp/emr-pg.XXXXXX)
-chmod 755 "$pgdir"
-trap 'bash "$root/scripts/pg.sh" stop "$pgdir"' EXIT
-EMR_TEST_PG=$(bash "$root/scripts/pg.sh" start "$pgdir")
-export EMR_TEST_PG
+# shellcheck source=scripts/pg-env.sh
+source "$root/scripts/pg-env.sh"
 export QT_QPA_PLATFORM=offscreen
 
 failed=()

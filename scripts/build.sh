@@ -5,7 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
 bash "$root/scripts/setup.sh"
-export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}
+# One compiler cache for every clone on this machine: paths are taken relative to the clone.
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=true
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi

@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMR_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${EMR_FUZZ_SECONDS:-60}
 bash "$root/scripts/setup.sh"
-export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=true
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMR_FUZZ=ON

@@ -80,11 +80,6 @@ int main(int argc, char **argv)
         PageDocument source;
         buildRecord(source, 50);
         stream = DocumentStream::save(source);
-        if (qEnvironmentVariableIsSet("PAGEEDITOR_BENCH_DUMP")) {
-            QFile dump(qEnvironmentVariable("PAGEEDITOR_BENCH_DUMP"));
-            if (dump.open(QIODevice::WriteOnly))
-                dump.write(stream);
-        }
         pages = source.pageCount();
     }
 

@@ -30,6 +30,13 @@ void ensureApplication()
 }
 }
 
+// Qt's font database keeps fontconfig's patterns for every family a stream names, where the
+// leak checker cannot see them; they belong to the system library, not to the loader.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     ensureApplication();

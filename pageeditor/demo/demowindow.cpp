@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -33,13 +32,8 @@ DemoWindow::DemoWindow(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(m_status);
     connect(m_editor, &PageEditor::caretMoved, this, &DemoWindow::updateStatus);
     connect(m_editor, &PageEditor::pagePaint, this, &DemoWindow::paintPageNumber);
-    connect(m_editor, &PageEditor::currentTextStyleChanged, this, [this](int no) {
-        const TextStyle &s = m_editor->document()->styles()->textStyle(no);
-        const QSignalBlocker a(m_font), b(m_size);
-        m_font->setCurrentText(s.fontName);
-        m_size->setCurrentText(QString::number(s.sizePt));
-        m_size->lineEdit()->setCursorPosition(0);
-    });
+    connect(m_editor, &PageEditor::currentTextStyleChanged, this, &DemoWindow::showTextStyle);
+    showTextStyle(m_editor->currentTextStyle());
     connect(m_editor, &PageEditor::zoomChanged, this, [this](int percent) {
         const QSignalBlocker block(m_zoom);
         if (m_editor->zoomMode() == PageEditor::ZoomMode::Custom)
@@ -60,6 +54,14 @@ void DemoWindow::paintPageNumber(QPainter *painter, int pageNo, const QRectF &pa
     painter->setPen(Qt::black);
     const double y = pageRect.bottom() - PageSetup::mmToPixels(m_editor->document()->pageSetup().footerMm) + 4;
     painter->drawText(QRectF(pageRect.left(), y, pageRect.width(), 16), Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+void DemoWindow::showTextStyle(int styleNo)
+{
+    const TextStyle &s = m_editor->document()->styles()->textStyle(styleNo);
+    const QSignalBlocker a(m_font), b(m_size);
+    m_font->setCurrentText(s.fontName);
+    m_size->setCurrentText(QString::number(s.sizePt));
 }
 
 void DemoWindow::updateStatus()

@@ -19,6 +19,7 @@ private:
     void buildToolBars();
     void buildMenus();
     void updateStatus();
+    void showTextStyle(int styleNo);
     void paintPageNumber(QPainter *painter, int pageNo, const QRectF &pageRect, bool before);
 
     PageEditor *m_editor;

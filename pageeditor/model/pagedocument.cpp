@@ -235,9 +235,17 @@ DocumentItem PageDocument::itemAt(QTextDocument *doc, int position) const
         }
         return cellList.isEmpty() ? DocumentItem() : cellList.first();
     }
-    const QVector<DocumentItem> list = items(areaOf(doc));
-    const int index = itemIndexAt(doc, position);
-    return index >= 0 ? list.at(index) : DocumentItem();
+    // Outside tables only the position's own block needs walking.
+    const QTextBlock block = doc->findBlock(position);
+    QVector<DocumentItem> list;
+    ItemWalker::appendBlock(const_cast<PageDocument *>(this), doc, block, list);
+    for (int i = 0; i < list.size(); ++i) {
+        const DocumentItem &item = list.at(i);
+        const int start = item.position();
+        if (position > start && position <= start + item.length())
+            return item;
+    }
+    return list.isEmpty() ? DocumentItem() : list.first();
 }
 
 QTextCharFormat PageDocument::runFormat(int styleNo, const QString &tag, const QString &hint) const

@@ -2,6 +2,8 @@
 
 #include "pagedocument.h"
 
+#include <QTextTable>
+
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -30,6 +32,42 @@ QRectF positionRect(QTextDocument *doc, int position)
     const double x = line.cursorToX(rel);
     return QRectF(blockRect.left() + x, blockRect.top() + line.y(), 1, line.height());
 }
+}
+
+QVector<PageRenderer::LinePiece> PageRenderer::linePieces(EditorArea area) const
+{
+    QTextDocument *doc = m_doc.area(area);
+    const double areaLeft = bodyRect().left();
+    const QVector<DocumentItem> items = m_doc.items(area);
+    QVector<LinePiece> pieces;
+    for (int no = 0; no < items.size(); ++no) {
+        const DocumentItem &item = items.at(no);
+        if (item.isTable()) {
+            const QRectF r = doc->documentLayout()->frameBoundingRect(item.table());
+            pieces.push_back({no, 0, 0, areaLeft + r.left(), r.width(), true});
+            continue;
+        }
+        const QTextBlock block = doc->findBlock(item.position());
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const double blockLeft = areaLeft + doc->documentLayout()->blockBoundingRect(block).left();
+        const int start = item.position() - block.position();
+        const int end = start + item.length();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int from = qMax(start, line.textStart());
+            const int to = qMin(end, line.textStart() + line.textLength());
+            if (to < from || (to == from && item.length() > 0))
+                continue;
+            const double x0 = line.cursorToX(from);
+            const double x1 = line.cursorToX(to);
+            pieces.push_back({no, from - start, to - from, blockLeft + x0, x1 - x0, from == line.textStart()});
+            if (item.length() == 0)
+                break;
+        }
+    }
+    return pieces;
 }
 
 int PageRenderer::pageCount() const

@@ -31,7 +31,21 @@ public:
         std::function<void(QPainter *, int, const QRectF &, bool)> hook;
     };
 
+    // The part of one top-level item that lies on one line, in page pixels at 100 %.
+    struct LinePiece
+    {
+        int itemNo;
+        int offset;
+        int length;
+        double left;
+        double width;
+        bool startsLine;
+    };
+
     explicit PageRenderer(const PageDocument &document) : m_doc(document) {}
+
+    // The pieces of every top-level item of an area, in item order; a table is one piece.
+    QVector<LinePiece> linePieces(EditorArea area) const;
 
     int pageCount() const;
     QRectF pageRect() const;

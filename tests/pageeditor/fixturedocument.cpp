@@ -94,6 +94,9 @@ void buildFull(PageDocument &doc)
     c.createList(QTextListFormat::ListDecimal);
     c.insertBlock();
     doc.insertText(c, QStringLiteral("第二项"), 0);
+    QTextBlockFormat noWrap;
+    noWrap.setNonBreakableLines(true);
+    c.mergeBlockFormat(noWrap);
     c.insertBlock();
     QTextBlockFormat plain = styles->blockFormat(0);
     c.setBlockFormat(plain);

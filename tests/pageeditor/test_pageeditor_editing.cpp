@@ -44,6 +44,7 @@ private slots:
     void clipboardKeepsTagsInOwnFormat();
     void findAndReplaceAll();
     void ctrlClickOnHypertextReachesTheHost();
+    void changedStyleRestylesItsItemsWithoutModifying();
 };
 
 void TestPageEditorEditing::typingNextToATaggedItemCarriesNoTag_data()
@@ -244,6 +245,28 @@ void TestPageEditorEditing::ctrlClickOnHypertextReachesTheHost()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().at(1).toInt(), 1);
     QCOMPARE(clicked.first().at(2).toString(), QStringLiteral("guid-1"));
+}
+
+void TestPageEditorEditing::changedStyleRestylesItsItemsWithoutModifying()
+{
+    PageEditor editor;
+    writeElement(editor);
+    editor.setModified(false);
+    StyleTable *styles = editor.document()->styles();
+    const TextStyle shown = styles->textStyle(1);
+    TextStyle hidden = shown;
+    hidden.backColor = QColor();
+    hidden.hoverBackColor = QColor();
+    styles->setTextStyle(1, hidden);
+    QTextCursor c(editor.document()->area(EditorArea::Body));
+    c.setPosition(bodyItems(editor)[1].position() + 1);
+    QCOMPARE(c.charFormat().background().style(), Qt::NoBrush);
+    QVERIFY(!editor.isModified());
+    styles->setTextStyle(1, shown);
+    c.setPosition(bodyItems(editor)[1].position() + 1);
+    QCOMPARE(c.charFormat().background().color(), QColor(227, 253, 208));
+    QCOMPARE(bodyItems(editor)[1].tag(), QStringLiteral("guid-1"));
+    QVERIFY(!editor.isModified());
 }
 
 QTEST_MAIN(TestPageEditorEditing)

@@ -4,6 +4,7 @@
 #include "pagedocument.h"
 #include "pageeditor.h"
 #include "pageprinter.h"
+#include "pagerenderer.h"
 #include "textrecorder.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ private slots:
     void headerAndFooterOnEveryPrintedPage();
     void pageHooksNumberPagesFromTheFirstPageNumber();
     void caretPageFollowsTheCaret();
+    void linePiecesCoverEveryLineOfAnItem();
 };
 
 void TestPageEditorLayout::pageCountFollowsPaperMarginsAndOrientation_data()
@@ -182,6 +184,36 @@ void TestPageEditorLayout::caretPageFollowsTheCaret()
     QCOMPARE(editor.currentPage(), 3);
     QVERIFY(editor.caretPageY() > 0);
     QVERIFY(editor.caretPageY() < editor.document()->pageSetup().pageSizePixels().height());
+}
+
+void TestPageEditorLayout::linePiecesCoverEveryLineOfAnItem()
+{
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertText(c, QStringLiteral("短行"), 0);
+    doc.insertText(c, QString(120, QChar(0x75c5)), 1, QStringLiteral("tag"));
+    c.insertBlock();
+    doc.insertText(c, QStringLiteral("下一段"), 0);
+    const QVector<PageRenderer::LinePiece> pieces = editor.renderer().linePieces(EditorArea::Body);
+    QVector<PageRenderer::LinePiece> long_;
+    for (const PageRenderer::LinePiece &p : pieces)
+        if (p.itemNo == 1)
+            long_ << p;
+    QVERIFY(long_.size() >= 2);
+    QVERIFY(!long_.first().startsLine);
+    QVERIFY(long_.at(1).startsLine);
+    int total = 0;
+    for (const PageRenderer::LinePiece &p : long_) {
+        QCOMPARE(p.offset, total);
+        total += p.length;
+    }
+    QCOMPARE(total, 120);
+    const double rightLimit = doc.pageSetup().pageSizePixels().width() - PageSetup::mmToPixels(doc.pageSetup().rightMm);
+    QVERIFY(long_.first().left + long_.first().width <= rightLimit + 1);
+    QVERIFY(pieces.first().startsLine);
+    QCOMPARE(pieces.last().itemNo, 2);
+    QVERIFY(pieces.last().startsLine);
 }
 
 QTEST_MAIN(TestPageEditorLayout)

@@ -43,6 +43,8 @@ void TestPageEditorStream::loadedDocumentKeepsItemsAndProperties()
     QVERIFY(DocumentStream::load(loaded, DocumentStream::save(doc)));
 
     QCOMPARE(loaded.pageSetup(), doc.pageSetup());
+    QCOMPARE(loaded.pageCount(), doc.pageCount());
+    QCOMPARE(loaded.pageCount(), 2);
     QCOMPARE(loaded.pageSetup().paper, PageSetup::Paper::Custom);
     QCOMPARE(loaded.pageSetup().widthMm, 270.0);
     QCOMPARE(loaded.pageSetup().firstPageNumber, 3);
