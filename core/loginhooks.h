@@ -32,6 +32,11 @@ struct LoginHooks {
     std::function<bool(const QString &source, const QString &target)> backupFile;
     // nursedesk's security-question form in its setting mode for the card, shown modally.
     std::function<void(QWidget *owner, const QString &card)> setSecurityQuestion;
+    // nursedesk's first-run settings shown modally; true when the user confirmed them. Without the
+    // entry the login window asks for a plain confirmation.
+    std::function<bool(QWidget *owner)> runFirstSettings;
+    // nursedesk's password recovery form, shown modally; its link stays disabled without the entry.
+    std::function<void(QWidget *owner)> recoverPassword;
     // The program's main window, shown modally after a login.
     std::function<std::unique_ptr<QDialog>()> makeMainWindow;
 };

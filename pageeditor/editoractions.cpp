@@ -391,6 +391,11 @@ EditorActions::EditorActions(QObject *parent) : QObject(parent)
             t->splitCell(cell.row(), cell.column(), qMin(dialog.rows(), cell.rowSpan()),
                          qMin(dialog.columns(), cell.columnSpan()));
     });
+    add("rvActionTableGrid1", QStringLiteral("显示网格线"), [this] {
+        if (m_editor)
+            m_editor->setShowTableGrid(!m_editor->showTableGrid());
+        updateStates();
+    }, {}, true);
     add("rvActionTableProperties1", QStringLiteral("表格属性..."), [this, tableAt] {
         QTextTable *t = tableAt();
         if (!t)
@@ -478,6 +483,7 @@ void EditorActions::setEditor(PageEditor *editor)
         connect(editor, &PageEditor::caretMoved, this, &EditorActions::updateStates);
         connect(editor, &PageEditor::currentTextStyleChanged, this, &EditorActions::updateStates);
         connect(editor, &PageEditor::readOnlyChanged, this, &EditorActions::updateStates);
+        connect(editor, &PageEditor::tableGridChanged, this, &EditorActions::updateStates);
     }
     updateStates();
 }
@@ -524,15 +530,17 @@ void EditorActions::updateStates()
     check("rvActionParaBullets1", list && list->format().style() >= QTextListFormat::ListSquare);
     check("rvActionParaNumbering1", list && list->format().style() < QTextListFormat::ListSquare);
     check("rvActionWordWrap1", !c.blockFormat().nonBreakableLines());
+    check("rvActionTableGrid1", m_editor->showTableGrid());
     const bool editable = !m_editor->isReadOnly();
     const bool inTable = c.currentTable() != nullptr;
     for (QAction *a : m_ordered) {
         const QString name = a->objectName();
         const bool changes = !(name.startsWith(QLatin1String("rvActionCopy")) || name.startsWith(QLatin1String("rvActionFind"))
                                || name.startsWith(QLatin1String("rvActionSelect")) || name == QLatin1String("srvActionPreview1")
-                               || name.startsWith(QLatin1String("rvActionTableSelect")));
+                               || name.startsWith(QLatin1String("rvActionTableSelect"))
+                               || name == QLatin1String("rvActionTableGrid1"));
         bool enabled = editable || !changes;
-        if (name.startsWith(QLatin1String("rvActionTable")))
+        if (name.startsWith(QLatin1String("rvActionTable")) && name != QLatin1String("rvActionTableGrid1"))
             enabled = enabled && inTable;
         a->setEnabled(enabled);
     }
@@ -691,7 +699,8 @@ QMenu *EditorActions::tableMenu(QWidget *parent) const
     addAll(menu->addMenu(QStringLiteral("单元格边框")),
            {"rvActionTableCellLeftBorder1", "rvActionTableCellTopBorder1", "rvActionTableCellRightBorder1",
             "rvActionTableCellBottomBorder1", "rvActionTableCellAllBorders1", "rvActionTableCellNoBorders1"});
-    addAll(menu, {"rvActionTableSplitCells1", "rvActionTableMergeCells1", "rvActionTableProperties1"});
+    addAll(menu, {"rvActionTableSplitCells1", "rvActionTableMergeCells1", "rvActionTableGrid1",
+                  "rvActionTableProperties1"});
     return menu;
 }
 

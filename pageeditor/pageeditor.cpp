@@ -645,12 +645,22 @@ void PageEditor::reformat()
     viewport()->update();
 }
 
+void PageEditor::setShowTableGrid(bool show)
+{
+    if (show == m_tableGrid)
+        return;
+    m_tableGrid = show;
+    viewport()->update();
+    emit tableGridChanged(show);
+}
+
 void PageEditor::paintPage(QPainter *painter, int index, bool printing)
 {
     PageRenderer::Options o;
     o.printing = printing;
     o.activeArea = m_active;
     o.dimInactiveAreas = !m_preview && m_active != EditorArea::Body;
+    o.tableGrid = m_tableGrid && !m_preview;
     if (!printing && !m_preview) {
         for (int i = 0; i < 3; ++i) {
             PageRenderer::AreaState &state = o.areas[i];

@@ -81,6 +81,9 @@ public:
     void setPreview(bool preview);
     bool isModified() const;
     void setModified(bool modified);
+    // The dotted grid of borderless table cells on screen (on by default; paper never shows it).
+    bool showTableGrid() const { return m_tableGrid; }
+    void setShowTableGrid(bool show);
 
     int zoomPercent() const;
     ZoomMode zoomMode() const { return m_zoomMode; }
@@ -126,6 +129,7 @@ signals:
     void zoomChanged(int percent);
     void modificationChanged(bool modified);
     void readOnlyChanged(bool readOnly);
+    void tableGridChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -170,6 +174,7 @@ private:
     int m_currentStyle = 0;
     bool m_readOnly = false;
     bool m_preview = false;
+    bool m_tableGrid = true;
     double m_zoom = 1.0;
     ZoomMode m_zoomMode = ZoomMode::Custom;
     bool m_caretVisible = true;

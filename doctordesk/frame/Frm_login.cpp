@@ -1,6 +1,7 @@
 #include "Frm_login.h"
 
 #include "Frm_AQGZKL.h"
+#include "Frm_FirstRun.h"
 #include "Frm_Waiting.h"
 #include "cemrerror.h"
 #include "configmanage.h"
@@ -14,13 +15,17 @@
 #include "programfolder.h"
 #include "programprofile.h"
 #include "schemaupgrade.h"
+#include "singlecopyguard.h"
 #include "tdatabase.h"
 #include "tdmod.h"
 #include "temryhrz.h"
 #include "tquery.h"
 #include "tuiset.h"
+#include "windowmessages.h"
 
 #include <QComboBox>
+#include <climits>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +39,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 Tfm_login *fm_login = nullptr;
 
@@ -42,6 +48,28 @@ namespace {
 const QString kError = QStringLiteral("错误：");
 const QString kInfo = QStringLiteral("提示：");
 const QString kMainModule = QStringLiteral("主窗体");
+
+// The look without skin pictures: a header band over a centred credentials panel.
+constexpr int kPlainWidth = 560;
+constexpr int kHeadHeight = 104;
+constexpr int kPanelWidth = 425;
+constexpr int kPanelMargin = 28;
+constexpr int kGap = 22;
+
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
 
 TDataBase &database()
 {
@@ -124,6 +152,8 @@ Tfm_login::Tfm_login(QWidget *owner)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    if (profile.recoveryLink)
+        addRecoveryLinks();
     if (profile.passwordButton) {
         btn1 = new QPushButton(QStringLiteral("修改密码"), pnl1);
         btn1->setObjectName(QStringLiteral("btn1"));
@@ -145,10 +175,114 @@ Tfm_login::Tfm_login(QWidget *owner)
     connect(Button2, &QPushButton::clicked, this, &Tfm_login::bu_okClick);
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
 
+    if (SingleCopyGuard *channel = DMod->ProgramChannel()) {
+        auto *messages = new WindowMessages(channel->server(), this);
+        connect(messages, &WindowMessages::received, this, &Tfm_login::WndProc);
+    }
+
     firstStartTip();
     if (!fm_Waiting)
         fm_Waiting = new Tfm_Waiting;
     FormCreate();
+    if (!m_ended && Image1->pixmap().isNull() && img1->pixmap().isNull())
+        applyDefaultLook();
+}
+
+void Tfm_login::addRecoveryLinks()
+{
+    // The recovery form comes with the nurse station's password module; until then the link is off.
+    const bool recovery = static_cast<bool>(loginHooks().recoverPassword);
+    const QString forgotten = QStringLiteral("忘记工作口令?");
+    LinkLabel1 = new QLabel(recovery ? QStringLiteral("<a href=\"recover\">%1</a>").arg(forgotten) : forgotten, pnl1);
+    LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
+    LinkLabel1->setGeometry(140, 250, 120, 20);
+    LinkLabel1->setEnabled(recovery);
+    connect(LinkLabel1, &QLabel::linkActivated, this, [this]() {
+        if (loginHooks().recoverPassword)
+            loginHooks().recoverPassword(this);
+    });
+
+    // The maker's page is a setting; only a web address is opened, never a file or a program.
+    const QUrl site(GetIniFile().ReadString(QStringLiteral("Option"), QStringLiteral("WebSite"), QString()).trimmed(),
+                    QUrl::StrictMode);
+    const bool web = site.isValid() && !site.host().isEmpty()
+                     && (site.scheme() == QLatin1String("https") || site.scheme() == QLatin1String("http"));
+    Label1 = new QLabel(pnl1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(270, 250, 150, 20);
+    Label1->setVisible(web && DMod->Free == 0);
+    if (!web)
+        return;
+    Label1->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(site.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                                                 site.host().toHtmlEscaped()));
+    Label1->setToolTip(site.toString());
+    connect(Label1, &QLabel::linkActivated, this, [site]() { QDesktopServices::openUrl(site); });
+}
+
+void Tfm_login::applyDefaultLook()
+{
+    // The credentials keep their places relative to each other; the panel closes around them.
+    QRect content;
+    for (QWidget *w : pnl1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != img1 && !w->isHidden())
+            content |= w->geometry();
+    }
+    const QPoint shift((kPanelWidth - content.width()) / 2 - content.left(), kPanelMargin - content.top());
+    for (QWidget *w : pnl1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != img1)
+            w->move(w->pos() + shift);
+    }
+    const int panelHeight = content.height() + 2 * kPanelMargin;
+    setFixedSize(kPlainWidth, kHeadHeight + panelHeight + 2 * kGap);
+    fillBackground(this, QColor(0xf3, 0xf6, 0xfa));
+    Image1->setGeometry(rect());
+
+    pnl_head = new QFrame(this);
+    pnl_head->setObjectName(QStringLiteral("pnl_head"));
+    pnl_head->setGeometry(0, 0, kPlainWidth, kHeadHeight);
+    fillBackground(pnl_head, QColor(0x1f, 0x5a, 0x96));
+    lbl_caption = new QLabel(windowTitle(), pnl_head);
+    lbl_caption->setObjectName(QStringLiteral("lbl_caption"));
+    QFont captionFont = font();
+    captionFont.setPixelSize(24);
+    captionFont.setBold(true);
+    lbl_caption->setFont(captionFont);
+    setTextColour(lbl_caption, Qt::white);
+    lbl_hospital = new QLabel(knownHospitalName(), pnl_head);
+    lbl_hospital->setObjectName(QStringLiteral("lbl_hospital"));
+    QFont hospitalFont = font();
+    hospitalFont.setPixelSize(15);
+    lbl_hospital->setFont(hospitalFont);
+    setTextColour(lbl_hospital, QColor(0xdc, 0xe8, 0xf5));
+    const bool withHospital = !lbl_hospital->text().isEmpty();
+    lbl_hospital->setVisible(withHospital);
+    lbl_caption->setGeometry(32, withHospital ? 22 : 34, kPlainWidth - 64, 36);
+    lbl_hospital->setGeometry(32, 62, kPlainWidth - 64, 24);
+
+    pnl1->setGeometry((kPlainWidth - kPanelWidth) / 2, kHeadHeight + kGap, kPanelWidth, panelHeight);
+    pnl1->setFrameShape(QFrame::StyledPanel);
+    fillBackground(pnl1, Qt::white);
+    img1->setGeometry(0, 0, kPanelWidth, panelHeight);
+
+    auto *border = new QFrame(this);
+    border->setObjectName(QStringLiteral("frm_border"));
+    border->setFrameShape(QFrame::Box);
+    border->setGeometry(rect());
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    border->lower();
+    Image1->lower();
+}
+
+// The name the data module read, or the one of the hospital table; the settings' placeholders
+// do not count.
+QString Tfm_login::knownHospitalName() const
+{
+    QString name = DMod->HospitalName.trimmed();
+    if (name.isEmpty() && database().TableExists(QStringLiteral("EMR_HOSPITALSET")))
+        name = DMod->GetHospitalName();
+    if (name == QLatin1String("XX") || name == QLatin1String("xxxx"))
+        return QString();
+    return name;
 }
 
 Tfm_login::~Tfm_login()
@@ -236,7 +370,25 @@ void Tfm_login::showEvent(QShowEvent *event)
         m_shown = true;
         centre();
         FormShow();
+        if (LoginProfile::current().firstRunSettings)
+            QTimer::singleShot(0, this, &Tfm_login::firstRun);
     }
+}
+
+void Tfm_login::firstRun()
+{
+    IniFile &ini = GetIniFile();
+    if (m_closed || !ini.ReadBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), true))
+        return;
+    bool confirmed = false;
+    if (loginHooks().runFirstSettings) {
+        confirmed = loginHooks().runFirstSettings(this);
+    } else {
+        Tfm_FirstRun settings(this);
+        confirmed = settings.exec() == QDialog::Accepted;
+    }
+    if (confirmed)
+        ini.WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
 }
 
 void Tfm_login::FormShow()
@@ -400,7 +552,18 @@ void Tfm_login::done(int result)
 
 void Tfm_login::FormCloseQuery()
 {
-    if (m_ended || !LoginProfile::current().backupAtClose || DMod->ConKind != 2 || !loginHooks().backupFile)
+    const LoginProfile profile = LoginProfile::current();
+    if (m_ended || DMod->ConKind != 2 || !loginHooks().backupFile)
+        return;
+    if (profile.backupAtCloseOnFlag) {
+        if (!DMod->AutoBackup)
+            return;
+        TQuery query;
+        if (database().ExecSql(query, QStringLiteral("select backupdbpath from Emr_Backup order by id")) > 0)
+            runBackup(query.AsString(QStringLiteral("backupdbpath")));
+        return;
+    }
+    if (!profile.backupAtClose)
         return;
     TQuery query;
     if (database().ExecSql(query, QStringLiteral("select id, isautobackup, autobackuptimes, autobackupbegintime, "
@@ -412,23 +575,32 @@ void Tfm_login::FormCloseQuery()
     const QDateTime last = query.AsDateTime(QStringLiteral("autobackupbegintime"));
     if (last.isValid() && last.daysTo(now) < query.AsInteger(QStringLiteral("autobackuptimes")))
         return;
-    const QString source = ProgramFolder::file(QStringLiteral("emr.mdb"));
-    const QString target = QDir(query.AsString(QStringLiteral("backupdbpath")))
-                               .filePath(now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".mdb"));
-    fm_Waiting->Label1->setText(QStringLiteral("正在备份数据库，请稍候.."));
-    fm_Waiting->show();
-    QCoreApplication::processEvents();
-    fm_Waiting->ProgressBar1->setValue(0);
-    const bool copied = loginHooks().backupFile(source, target);
-    fm_Waiting->hide();
     // A new period starts only with a backup that exists.
-    if (!copied)
+    if (!runBackup(query.AsString(QStringLiteral("backupdbpath"))))
         return;
     TQuery update;
     database().ExecSql(update, QStringLiteral("update Emr_Backup set autobackupbegintime = :now where id = :id"),
                        {{QStringLiteral(":now"), database().DateTimeValue(now)},
                         {QStringLiteral(":id"), query.AsInteger(QStringLiteral("id"))}},
                        false);
+}
+
+// Copies the database file to today's backup in the folder while the wait window shows the
+// progress. A folder that is not set makes no backup.
+bool Tfm_login::runBackup(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    const QString source = ProgramFolder::file(QStringLiteral("emr.mdb"));
+    const QString target = QDir(folder.trimmed())
+                               .filePath(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".mdb"));
+    fm_Waiting->Label1->setText(QStringLiteral("正在备份数据库，请稍候.."));
+    fm_Waiting->show();
+    QCoreApplication::processEvents();
+    fm_Waiting->ProgressBar1->setValue(0);
+    const bool copied = loginHooks().backupFile(source, target);
+    fm_Waiting->hide();
+    return copied;
 }
 
 void Tfm_login::FormClose()
@@ -444,4 +616,40 @@ void Tfm_login::BackupProgress(int maximum)
         return;
     fm_Waiting->ProgressBar1->setMaximum(maximum);
     fm_Waiting->ProgressBar1->setValue(fm_Waiting->ProgressBar1->value() + 1);
+}
+
+void Tfm_login::WndProc(int message, qint64 parameter)
+{
+    const LoginProfile profile = LoginProfile::current();
+    switch (message) {
+    case BackupProgressMessage:
+        if (profile.progressMessages)
+            BackupProgress(int(qBound<qint64>(0, parameter, qint64(INT_MAX))));
+        break;
+    case BackupMade:
+        if (profile.restoredText.isEmpty())
+            break;
+        if (DMod->AutoBackup) {
+            MessageService::inform(kInfo, QStringLiteral("自动备份成功！"));
+            break;
+        }
+        MessageService::inform(kInfo, QStringLiteral("手动备份成功！"));
+        reopenDatabase();
+        break;
+    case BackupRestored:
+        if (profile.restoredText.isEmpty())
+            break;
+        MessageService::inform(kInfo, profile.restoredText);
+        reopenDatabase();
+        break;
+    default:
+        break;
+    }
+}
+
+// A backup program closes the connection before it copies the file; it is opened again after.
+void Tfm_login::reopenDatabase()
+{
+    if (!database().isConnected())
+        database().Connect(DMod->ConKind);
 }

@@ -27,6 +27,11 @@ public:
     // The backup copy's progress: sets the wait window's bar maximum and advances it by one.
     Q_INVOKABLE void BackupProgress(int maximum);
 
+    // The program's private messages, from its channel or from inside the program: 1600 backup
+    // progress (parameter: the bar's maximum), 1500 a backup was made, 1800 a backup was restored.
+    enum Message { BackupMade = 1500, BackupProgressMessage = 1600, BackupRestored = 1800 };
+    void WndProc(int message, qint64 parameter = 0);
+
     QLabel *Image1;
     QFrame *pnl1;
     QLabel *img1;
@@ -39,6 +44,12 @@ public:
     QPushButton *Button2;
     QPushButton *Button3;
     QPushButton *btn1 = nullptr;
+    QLabel *Label1 = nullptr;      // nursedesk: the maker's web site
+    QLabel *LinkLabel1 = nullptr;  // nursedesk: "忘记工作口令?"
+    // The header band of the look without skin pictures.
+    QFrame *pnl_head = nullptr;
+    QLabel *lbl_caption = nullptr;
+    QLabel *lbl_hospital = nullptr;
 
     void done(int result) override;
 
@@ -55,6 +66,12 @@ private:
     void bu_okClick();
     void btn1Click();
     void checkVersion();
+    void firstRun();
+    void addRecoveryLinks();
+    void applyDefaultLook();
+    QString knownHospitalName() const;
+    bool runBackup(const QString &folder);
+    void reopenDatabase();
     void firstStartTip();
     void startUpdater();
     void saveRightsGroupFile(const QString &card);

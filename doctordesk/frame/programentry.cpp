@@ -2,9 +2,13 @@
 
 #include "Frm_Ver.h"
 #include "backup.h"
+#include "editoractions.h"
+#include "pageeditor.h"
 #include "Frm_login.h"
 #include "messageservice.h"
 #include "programprofile.h"
+#include "rvactionsresource.h"
+#include "skinsheet.h"
 #include "td_appdata.h"
 #include "tdatexml.h"
 #include "tdmod.h"
@@ -26,6 +30,7 @@ int ProgramEntry::Run(int &argc, char **argv, const QString &program)
     QApplication::setApplicationName(profile.program);
     if (!profile.title.isEmpty())
         QApplication::setApplicationDisplayName(profile.title);
+    SkinSheet::Apply();
 
     std::unique_ptr<TLog> log;
     if (profile.keepsLog)
@@ -59,6 +64,10 @@ int ProgramEntry::Start()
         DateXML = dateXml.get();
     }
 
+    // Every program keeps one stock action set for its editors; it acts on no editor until one is set.
+    EditorActions actions;
+    rvActionsResource = &actions;
+
     int result = 0;
     {
         Tfm_login login;
@@ -69,6 +78,7 @@ int ProgramEntry::Start()
             login.exec();
         }
     }
+    rvActionsResource = nullptr;
     DateXML = nullptr;
     D_APPDATA = nullptr;
     return result;

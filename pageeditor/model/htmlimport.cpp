@@ -4,8 +4,64 @@
 #include "pagedocument.h"
 #include "styletable.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
+
+namespace {
+constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
+
+struct PictureSource
+{
+    QByteArray data;
+    QString format;
+};
+
+// Only pictures carried in the HTML itself (data: URIs) or lying on this machine are
+// taken; anything that would have to be fetched is left out.
+PictureSource pictureOf(const QString &source)
+{
+    QByteArray bytes;
+    if (source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const int comma = source.indexOf(QLatin1Char(','));
+        if (comma < 0 || comma > 200)
+            return {};
+        const QString header = source.mid(5, comma - 5);
+        if (!header.startsWith(QLatin1String("image/"), Qt::CaseInsensitive))
+            return {};
+        const QByteArray payload = source.mid(comma + 1).toLatin1();
+        bytes = header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+                    ? QByteArray::fromBase64(payload)
+                    : QByteArray::fromPercentEncoding(payload);
+    } else {
+        const QUrl url(source);
+        QString path;
+        if (url.isLocalFile())
+            path = url.toLocalFile();
+        else if (url.scheme().isEmpty() && QFileInfo(source).isAbsolute())
+            path = source;
+        if (path.isEmpty())
+            return {};
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || file.size() > maxPictureBytes || !file.open(QIODevice::ReadOnly))
+            return {};
+        bytes = file.readAll();
+    }
+    if (bytes.isEmpty() || bytes.size() > maxPictureBytes)
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QString format = QString::fromLatin1(reader.format()).toUpper();
+    if (format.isEmpty() || reader.read().isNull())
+        return {};
+    return {bytes, format};
+}
+}
 
 void HtmlImport::toDocument(const QString &html, PageDocument &fresh)
 {
@@ -35,7 +91,14 @@ void HtmlImport::toDocument(const QString &html, PageDocument &fresh)
             c.setPosition(run.from);
             c.setPosition(run.to, QTextCursor::KeepAnchor);
             if (run.format.isImageFormat() || run.format.objectType() != QTextFormat::NoObject) {
+                const PictureSource picture =
+                    run.format.isImageFormat() ? pictureOf(run.format.toImageFormat().name()) : PictureSource();
                 c.removeSelectedText();
+                if (!picture.data.isEmpty()) {
+                    const QString key = fresh.addPicture(picture.data, picture.format);
+                    for (int n = 0; n < run.to - run.from; ++n)
+                        fresh.insertPicture(c, key, QString(), PictureAlign::Baseline);
+                }
                 continue;
             }
             TextStyle s = styles->textStyle(0);

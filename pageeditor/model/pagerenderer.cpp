@@ -1,6 +1,8 @@
 #include "pagerenderer.h"
 
 #include "pagedocument.h"
+#include "paragraphborderpainter.h"
+#include "tablegridpainter.h"
 
 #include <QTextTable>
 
@@ -182,6 +184,9 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
         if (o.dimInactiveAreas && !o.printing && area != o.activeArea)
             painter->setOpacity(0.45);
         doc->documentLayout()->draw(painter, ctx);
+        ParagraphBorderPainter::paint(painter, doc, *m_doc.styles(), ctx.clip);
+        if (o.tableGrid && !o.printing)
+            TableGridPainter::paint(painter, doc, ctx.clip);
         painter->restore();
     };
     const QPointF header = headerOrigin();

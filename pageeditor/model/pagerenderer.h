@@ -25,6 +25,8 @@ public:
     {
         bool printing = false;
         bool dimInactiveAreas = false;
+        // The dotted grid of borderless cells; never drawn when printing.
+        bool tableGrid = false;
         EditorArea activeArea = EditorArea::Body;
         AreaState areas[3];
         // Called before and after the page's content with the page number (from 1) and the page rectangle.

@@ -6,6 +6,11 @@
 #include "styletable.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -45,6 +50,7 @@ private slots:
     void findAndReplaceAll();
     void ctrlClickOnHypertextReachesTheHost();
     void changedStyleRestylesItsItemsWithoutModifying();
+    void pastedHtmlKeepsEmbeddedAndLocalPictures();
 };
 
 void TestPageEditorEditing::typingNextToATaggedItemCarriesNoTag_data()
@@ -267,6 +273,52 @@ void TestPageEditorEditing::changedStyleRestylesItsItemsWithoutModifying()
     QCOMPARE(c.charFormat().background().color(), QColor(227, 253, 208));
     QCOMPARE(bodyItems(editor)[1].tag(), QStringLiteral("guid-1"));
     QVERIFY(!editor.isModified());
+}
+
+void TestPageEditorEditing::pastedHtmlKeepsEmbeddedAndLocalPictures()
+{
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("红.png"));
+    QVERIFY(red.save(path, "PNG"));
+    QFile notAPicture(dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.write("not a picture");
+    notAPicture.close();
+    const QString html =
+        QStringLiteral("<p>甲<img src=\"data:image/png;base64,%1\">乙<img src=\"%2\">丙<img src=\"%3\">"
+                       "丁<img src=\"http://127.0.0.1:9/x.png\"><img src=\"%4\"><img src=\"data:text/plain,abc\"></p>")
+            .arg(QString::fromLatin1(png.toBase64()), QUrl::fromLocalFile(path).toString(), path,
+                 notAPicture.fileName());
+    auto *mime = new QMimeData;
+    mime->setHtml(html);
+    QApplication::clipboard()->setMimeData(mime);
+    PageEditor editor;
+    editor.paste();
+    int pictures = 0;
+    for (const DocumentItem &item : bodyItems(editor)) {
+        if (!item.isPicture())
+            continue;
+        ++pictures;
+        QCOMPARE(item.picture().size(), QSize(4, 3));
+        QCOMPARE(item.picture().pixelColor(1, 1), QColor(Qt::red));
+    }
+    QCOMPARE(pictures, 3);
+    QString text = editor.document()->area(EditorArea::Body)->toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    QCOMPARE(text, QStringLiteral("甲乙丙丁"));
+    // The pictures travel with the document: a saved stream loads with the same three.
+    PageDocument reloaded;
+    QVERIFY(DocumentStream::load(reloaded, DocumentStream::save(*editor.document())));
+    int reloadedPictures = 0;
+    for (const DocumentItem &item : reloaded.items(EditorArea::Body))
+        reloadedPictures += item.isPicture();
+    QCOMPARE(reloadedPictures, 3);
 }
 
 QTEST_MAIN(TestPageEditorEditing)

@@ -45,7 +45,7 @@ private:
         const QList<Template> templates{
             {"std11", 0, 11, "李四", "", 5}, {"stdnull", null, 11, "", "", 1}, {"std12", 0, 12, "", ""},
             {"std21", 0, 21, "", ""}, {"mine", 2, 11, "张三", ""}, {"theirs", 2, 11, "李四", ""},
-            {"spec", 1, 11, "", "内科"}, {"specOther", 1, 11, "", "外科"}, {"pack", 0, 11, "", "", 9},
+            {"specialty", 1, 11, "", "内科"}, {"specialtyOther", 1, 11, "", "外科"}, {"pack", 0, 11, "", "", 9},
             {"packOther", 0, 11, "", ""}};
         int gsbh = 0;
         for (const Template &g : templates)
@@ -78,14 +78,14 @@ private slots:
             };
             row("standard root", 0, "标准模板", "", "", {"std11", "stdnull", "pack", "packOther"});
             row("personal root: own only", 0, "个人模板", "", "", {"mine"});
-            row("specialty root: own department", 0, "专科模板", "", "", {"spec"});
+            row("specialty root: own department", 0, "专科模板", "", "", {"specialty"});
             row("package root: own department", 0, "本科模板套餐", "", "", {"pack"});
             row("category below standard, disabled item listed", 1, "病程", "标准模板", "EMR0101",
                 {"std11", "stdnull", "std12", "pack", "packOther"});
             row("disabled item node", 2, "日常", "标准模板", "12", {"std12"});
             row("item below package", 2, "首次", "本科模板套餐", "11", {"pack"});
             row("category below personal", 1, "病程", "个人模板", "EMR0101", {"mine"});
-            row("category below specialty", 1, "病程", "专科模板", "EMR0101", {"spec"});
+            row("category below specialty", 1, "病程", "专科模板", "EMR0101", {"specialty"});
         }
     }
 
@@ -161,12 +161,12 @@ private slots:
                 QTest::newRow(qPrintable(b + "/" + name)) << b << program << level << code << expected;
             };
             row("root: enabled items, own personal, empty kind too", "doctordesk", 0, "",
-                {"std11", "stdnull", "mine", "spec", "specOther", "pack", "packOther"});
+                {"std11", "stdnull", "mine", "specialty", "specialtyOther", "pack", "packOther"});
             row("category", "doctordesk", 1, "EMR0101",
-                {"std11", "stdnull", "std12", "mine", "spec", "specOther", "pack", "packOther"});
+                {"std11", "stdnull", "std12", "mine", "specialty", "specialtyOther", "pack", "packOther"});
             row("item", "doctordesk", 2, "12", {"std12"});
             row("admindesk lists every personal template", "admindesk", 0, "",
-                {"std11", "stdnull", "mine", "theirs", "spec", "specOther", "pack", "packOther"});
+                {"std11", "stdnull", "mine", "theirs", "specialty", "specialtyOther", "pack", "packOther"});
         }
     }
 
@@ -202,8 +202,8 @@ private slots:
                 expected.sort();
                 QTest::newRow(qPrintable(b + "/" + name)) << b << program << level << root << code << expected;
             };
-            row("admindesk specialty root: every department", "admindesk", 0, "专科模板", "", {"spec", "specOther"});
-            row("admindesk department node", "admindesk", 1, "专科模板", "外科", {"specOther"});
+            row("admindesk specialty root: every department", "admindesk", 0, "专科模板", "", {"specialty", "specialtyOther"});
+            row("admindesk department node", "admindesk", 1, "专科模板", "外科", {"specialtyOther"});
             row("admindesk personal: own only", "admindesk", 1, "个人模板", "EMR0101", {"mine"});
             row("admindesk standard", "admindesk", 0, "标准模板", "", {"std11", "stdnull", "pack", "packOther", "nurse"});
             row("warddesk roots: nursing categories only", "warddesk", 0, "标准模板", "", {"nurse"});

@@ -1,0 +1,3 @@
+#include "rvactionsresource.h"
+
+EditorActions *rvActionsResource = nullptr;
