@@ -1,9 +1,10 @@
 #pragma once
 
+#include "backup.h"
+
 #include <QDialog>
 #include <QPointer>
 
-class Backup;
 class QButtonGroup;
 class QFileDialog;
 class QGroupBox;

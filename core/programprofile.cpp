@@ -21,10 +21,13 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.workstation = QStringLiteral("医生工作站");
         p.defaultUser = QStringLiteral("sa");
         p.keepsLog = true;
+        p.backupCommands = BackupCommands::One;
+        p.showsNews = true;
         p.userFromTable = true;
         p.reportsFailedConnect = true;
         p.opensHisLink = true;
     } else if (program == QLatin1String("admindesk")) {
+        p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
         p.product = 2;
         p.singleCopyName = QStringLiteral("系统工作站");
@@ -81,6 +84,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.hasBuildTemperatureChart = false;
         p.hasServerTime = false;
     } else if (program == QLatin1String("nursedesk")) {
+        p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
         p.version = QStringLiteral("4.5.8");
         p.documentList = DocumentList::AllAdmissions;

@@ -24,7 +24,11 @@ struct ProgramProfile {
     QString defaultUser;      // default of SQL_LINK/User
     ExecErrors execErrors = ExecErrors::Report;
     HospitalNameSource hospitalName = HospitalNameSource::None;
+    enum class BackupCommands { None, One, AutomaticManualRestore };
+
     bool keepsLog = false;        // opens "LOG.DATE"
+    BackupCommands backupCommands = BackupCommands::None; // main-window commands of "备份与还原"
+    bool showsNews = false;       // the news window "病历资讯"
     bool userFromTable = false;   // the signed-in user is read from EMR_YHB (with viewkb), not the users view
     bool startsServerLauncher = false;
     bool knowsLocalInstance = false; // connection kind 0

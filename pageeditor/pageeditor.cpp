@@ -771,6 +771,7 @@ void PageEditor::updateScrollBars()
     const int width = int(page.width() + 2 * pageGap);
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
+    emit viewChanged();
 }
 
 void PageEditor::resizeEvent(QResizeEvent *event)
@@ -784,6 +785,7 @@ void PageEditor::resizeEvent(QResizeEvent *event)
 void PageEditor::scrollContentsBy(int, int)
 {
     viewport()->update();
+    emit viewChanged();
 }
 
 void PageEditor::ensureCaretVisible()

@@ -99,6 +99,8 @@ public:
     int displayPageNumber(int pageNo) const;
     // Where a position of an area lies on the viewport (top-left of its caret), for placing pop-ups.
     QPoint pointOfPosition(EditorArea area, int position) const;
+    // Where page `index` (from 0) lies on the viewport at the current zoom and scroll.
+    QRectF pageRectInViewport(int index) const { return pageRectOnScreen(index); }
 
     void undo();
     void redo();
@@ -130,6 +132,8 @@ signals:
     void modificationChanged(bool modified);
     void readOnlyChanged(bool readOnly);
     void tableGridChanged(bool shown);
+    // The pages moved on the viewport: scrolling, zoom, resizing, page set-up or page count.
+    void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

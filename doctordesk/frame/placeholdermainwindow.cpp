@@ -1,14 +1,18 @@
 #include "placeholdermainwindow.h"
 
+#include "Frm_Backup.h"
+#include "Frm_News.h"
 #include "cperson.h"
 #include "loginprofile.h"
 #include "programprofile.h"
 #include "tdmod.h"
+#include "temrrz.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +68,41 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     bandLayout->addWidget(lbl_user);
     bandLayout->addWidget(btn_exit);
 
+    auto *commands = new QFrame(this);
+    commands->setObjectName(QStringLiteral("pnl_commands"));
+    auto *row = new QHBoxLayout(commands);
+    row->setContentsMargins(16, 8, 16, 8);
+    const ProgramProfile &profile = ProgramProfile::current();
+    switch (profile.backupCommands) {
+    case ProgramProfile::BackupCommands::One:
+        btn_backup = addCommand(row, QStringLiteral("btn_backup"), QStringLiteral("备份与还原"));
+        connect(btn_backup, &QPushButton::clicked, this, [this] { openBackup(0, false); });
+        break;
+    case ProgramProfile::BackupCommands::AutomaticManualRestore:
+        btn_autobackup = addCommand(row, QStringLiteral("btn_autobackup"), QStringLiteral("自动备份"));
+        btn_manualbackup = addCommand(row, QStringLiteral("btn_manualbackup"), QStringLiteral("手动备份"));
+        btn_restore = addCommand(row, QStringLiteral("btn_restore"), QStringLiteral("还原数据库"));
+        connect(btn_autobackup, &QPushButton::clicked, this, [this] { openBackup(1, false); });
+        connect(btn_manualbackup, &QPushButton::clicked, this, [this] { openBackup(0, false); });
+        connect(btn_restore, &QPushButton::clicked, this, [this] { openBackup(0, true); });
+        break;
+    case ProgramProfile::BackupCommands::None:
+        break;
+    }
+    if (TEmrRz::current()) {
+        btn_ShowRz = addCommand(row, QStringLiteral("btn_ShowRz"), QStringLiteral("操作日志"));
+        connect(btn_ShowRz, &QPushButton::clicked, this, [] {
+            if (TEmrRz *log = TEmrRz::current())
+                log->ShowLog();
+        });
+    }
+    if (profile.showsNews) {
+        btn_emrinfo = addCommand(row, QStringLiteral("btn_emrinfo"), QStringLiteral("病历资讯"));
+        connect(btn_emrinfo, &QPushButton::clicked, this, [this] { Tfm_emrinfo::ShowOnDemand(m_news, this); });
+    }
+    row->addStretch();
+    commands->setVisible(row->count() > 1);
+
     auto *body = new QFrame(this);
     body->setObjectName(QStringLiteral("pnl_body"));
     body->setFrameShape(QFrame::StyledPanel);
@@ -72,5 +111,34 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(band);
+    layout->addWidget(commands);
     layout->addWidget(body, 1);
+}
+
+QPushButton *PlaceholderMainWindow::addCommand(QHBoxLayout *row, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+void PlaceholderMainWindow::openBackup(int mode, bool restorePage)
+{
+    Tfm_Backup form(this, mode);
+    if (restorePage && form.stbsht1->isEnabled())
+        form.spgcntrl->setCurrentWidget(form.stbsht1);
+    form.exec();
+}
+
+// The news window comes up by itself once, when the main window first shows.
+void PlaceholderMainWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (ProgramProfile::current().showsNews && DMod)
+        m_news = Tfm_emrinfo::ShowAutomatically(DMod->ConKind, this);
 }

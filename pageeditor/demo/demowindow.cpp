@@ -4,12 +4,14 @@
 #include "pagedocument.h"
 #include "pageeditor.h"
 #include "pageprinter.h"
+#include "pageruler.h"
 #include "samplerecord.h"
 #include "styletable.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -21,7 +23,20 @@ DemoWindow::DemoWindow(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("病历编辑 - 入院记录"));
     m_editor = new PageEditor(this);
     m_editor->setObjectName(QStringLiteral("SRichViewEdit1"));
-    setCentralWidget(m_editor);
+    auto *central = new QWidget(this);
+    auto *grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto *horizontal = new PageRuler(Qt::Horizontal, central);
+    horizontal->setObjectName(QStringLiteral("SclRVRuler1"));
+    auto *vertical = new PageRuler(Qt::Vertical, central);
+    vertical->setObjectName(QStringLiteral("SclRVRuler2"));
+    grid->addWidget(horizontal, 0, 1);
+    grid->addWidget(vertical, 1, 0);
+    grid->addWidget(m_editor, 1, 1);
+    horizontal->setEditor(m_editor);
+    vertical->setEditor(m_editor);
+    setCentralWidget(central);
     m_actions = new EditorActions(this);
     m_actions->setEditor(m_editor);
     buildSampleRecord(*m_editor->document());

@@ -1,0 +1,131 @@
+#include "Frm_News.h"
+#include "inifile.h"
+#include "loginfixture.h"
+#include "placeholdermainwindow.h"
+#include "programfolder.h"
+#include "tdatabase.h"
+#include "temrrz.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+// The commands of the core that each program's main window offers, and the forms they open.
+class TestMainCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandsPerProgram_data();
+    void commandsPerProgram();
+    void backupCommandOpensForm_data();
+    void backupCommandOpensForm();
+    void operationLogCommandOpensViewer_data() { TestDatabase::addBackendRows(); }
+    void operationLogCommandOpensViewer();
+    void newsOpensByItselfOnceWithTheLocalFile_data() { TestDatabase::addBackendRows(); }
+    void newsOpensByItselfOnceWithTheLocalFile();
+};
+
+void TestMainCommands::commandsPerProgram_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("commands");
+    const QList<QPair<QString, QStringList>> cases{
+        {"doctordesk", {"btn_backup", "btn_ShowRz", "btn_emrinfo"}},
+        {"admindesk", {"btn_autobackup", "btn_manualbackup", "btn_restore"}},
+        {"recorddesk", {}},
+        {"warddesk", {}},
+        {"nursedesk", {"btn_backup"}}};
+    for (const QString &backend : TestDatabase::backendNames())
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", qPrintable(backend), qPrintable(c.first)) << backend << c.first << c.second;
+}
+
+void TestMainCommands::commandsPerProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, commands);
+    LoginFixture f(program);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    std::unique_ptr<TEmrRz> log;
+    if (program == QLatin1String("doctordesk"))
+        log = std::make_unique<TEmrRz>();
+    PlaceholderMainWindow main;
+    QStringList present;
+    for (const char *name : {"btn_backup", "btn_autobackup", "btn_manualbackup", "btn_restore", "btn_ShowRz",
+                             "btn_emrinfo"})
+        if (main.findChild<QPushButton *>(QString::fromLatin1(name)))
+            present << QString::fromLatin1(name);
+    QCOMPARE(present, commands);
+}
+
+// Backup and restore concern the local database file.
+void TestMainCommands::backupCommandOpensForm_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("doctordesk") << "sqlite" << "doctordesk" << "btn_backup" << "suiTabSheet1";
+    QTest::newRow("admindesk restore") << "sqlite" << "admindesk" << "btn_restore" << "stbsht1";
+    QTest::newRow("admindesk manual") << "sqlite" << "admindesk" << "btn_manualbackup" << "suiTabSheet1";
+}
+
+void TestMainCommands::backupCommandOpensForm()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, command);
+    QFETCH(QString, page);
+    LoginFixture f(program);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    PlaceholderMainWindow main;
+    QString shownPage;
+    const auto watch = whenShown(QStringLiteral("Tfm_Backup"), [&shownPage](QWidget *form) {
+        if (auto *pages = form->findChild<QTabWidget *>(QStringLiteral("spgcntrl")))
+            shownPage = pages->currentWidget()->objectName();
+        form->close();
+    });
+    main.findChild<QPushButton *>(command)->click();
+    QCOMPARE(shownPage, page);
+}
+
+void TestMainCommands::operationLogCommandOpensViewer()
+{
+    LoginFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    TEmrRz log;
+    PlaceholderMainWindow main;
+    bool opened = false;
+    const auto watch = whenShown(QStringLiteral("FRM_RZ"), [&opened](QWidget *viewer) {
+        opened = true;
+        viewer->close();
+    });
+    main.btn_ShowRz->click();
+    QVERIFY(opened);
+}
+
+void TestMainCommands::newsOpensByItselfOnceWithTheLocalFile()
+{
+    LoginFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    // Only with the local database file.
+    const int expected = f.db().isSqlite() ? 1 : 0;
+    IniFile(ProgramFolder::file(QStringLiteral("ConfigEMR.ini")))
+        .WriteString(QStringLiteral("IsAutoShowEmrInfo"), QStringLiteral("IsAuto"), QStringLiteral("1"));
+    PlaceholderMainWindow main;
+    main.show();
+    auto countNews = [] {
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<Tfm_emrinfo *>(w) && w->isVisible())
+                ++shown;
+        return shown;
+    };
+    QTRY_COMPARE(countNews(), expected);
+    main.hide();
+    main.show();
+    QCOMPARE(countNews(), expected);
+}
+
+QTEST_MAIN(TestMainCommands)
+#include "test_maincommands.moc"
