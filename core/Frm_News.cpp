@@ -64,7 +64,8 @@ QUrl Tfm_emrinfo::NewsAddress()
 
 Tfm_emrinfo *Tfm_emrinfo::ShowAutomatically(int conKind, QWidget *owner)
 {
-    if (conKind != 2 || !IsAuto())
+    // Without an address the window would only say that none is set, at every start.
+    if (conKind != 2 || !IsAuto() || NewsAddress().isEmpty())
         return nullptr;
     auto *window = new Tfm_emrinfo(owner);
     window->setWindowFlag(Qt::WindowStaysOnTopHint);

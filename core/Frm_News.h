@@ -22,7 +22,7 @@ public:
     // [IsAutoShowEmrInfo] NewsUrl; empty when the deployment set none.
     static QUrl NewsAddress();
 
-    // After the main window is shown: with the local database file and IsAuto on, a new window on
+    // After the main window is shown: with the local database file, IsAuto on and an address set, a new window on
     // top with its check box, shown without waiting; otherwise none. The caller keeps it.
     static Tfm_emrinfo *ShowAutomatically(int conKind, QWidget *owner);
     // The information button: the kept window, made first when there is none, modally and without

@@ -110,8 +110,10 @@ void TestMainCommands::newsOpensByItselfOnceWithTheLocalFile()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     // Only with the local database file.
     const int expected = f.db().isSqlite() ? 1 : 0;
-    IniFile(ProgramFolder::file(QStringLiteral("ConfigEMR.ini")))
-        .WriteString(QStringLiteral("IsAutoShowEmrInfo"), QStringLiteral("IsAuto"), QStringLiteral("1"));
+    IniFile settings(ProgramFolder::file(QStringLiteral("ConfigEMR.ini")));
+    settings.WriteString(QStringLiteral("IsAutoShowEmrInfo"), QStringLiteral("IsAuto"), QStringLiteral("1"));
+    settings.WriteString(QStringLiteral("IsAutoShowEmrInfo"), QStringLiteral("NewsUrl"),
+                         QStringLiteral("file:///nonexistent/emr-news.html"));
     PlaceholderMainWindow main;
     main.show();
     auto countNews = [] {

@@ -50,19 +50,23 @@ private slots:
     {
         QTest::addColumn<int>("conKind");
         QTest::addColumn<QString>("isAuto");
+        QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("local file, key missing") << 2 << "" << true;
-        QTest::newRow("local file, on") << 2 << "1" << true;
-        QTest::newRow("local file, off") << 2 << "0" << false;
-        QTest::newRow("server, key missing") << 1 << "" << false;
-        QTest::newRow("server, on") << 1 << "1" << false;
+        const QString page = QStringLiteral("file:///nonexistent/emr-news.html");
+        QTest::newRow("local file, key missing") << 2 << "" << page << true;
+        QTest::newRow("local file, on") << 2 << "1" << page << true;
+        QTest::newRow("local file, off") << 2 << "0" << page << false;
+        QTest::newRow("local file, on, no address") << 2 << "1" << "" << false;
+        QTest::newRow("server, key missing") << 1 << "" << page << false;
+        QTest::newRow("server, on") << 1 << "1" << page << false;
     }
     void opensByItself()
     {
         QFETCH(int, conKind);
         QFETCH(QString, isAuto);
+        QFETCH(QString, address);
         QFETCH(bool, shown);
-        NewsFolder folder(isAuto);
+        NewsFolder folder(isAuto, address);
 
         std::unique_ptr<Tfm_emrinfo> window(Tfm_emrinfo::ShowAutomatically(conKind, nullptr));
 
@@ -80,7 +84,7 @@ private slots:
 
     void checkBoxWritesTheKey()
     {
-        NewsFolder folder;
+        NewsFolder folder(QString(), QStringLiteral("file:///nonexistent/emr-news.html"));
         std::unique_ptr<Tfm_emrinfo> window(Tfm_emrinfo::ShowAutomatically(2, nullptr));
         QVERIFY(window);
 
@@ -96,7 +100,7 @@ private slots:
 
     void onDemandHidesTheCheckBox()
     {
-        NewsFolder folder;
+        NewsFolder folder(QString(), QStringLiteral("file:///nonexistent/emr-news.html"));
         Tfm_emrinfo *kept = Tfm_emrinfo::ShowAutomatically(2, nullptr);
         QVERIFY(kept);
         bool modalWithoutBox = false;
