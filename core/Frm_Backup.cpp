@@ -21,7 +21,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,16 +68,11 @@ QGroupBox *radioGroup(const QString &name, const QString &title, const QStringLi
     return box;
 }
 
-// The name of a manual backup made now: the date and time as the system writes them, with the
-// characters a file name cannot hold replaced.
+// The name of a manual backup made now, such as "2012-08-09_14-30-05": a fixed form, because the
+// system's date and time formats may hold "/" or a time-zone name.
 QString nameForNow()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    QString name = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                   + locale.toString(now.time(), QLocale::LongFormat);
-    name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char(' '), QLatin1Char('_'));
-    return Backup::CleanName(name);
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
 }
 
 QString absoluteFolder(const QString &folder)

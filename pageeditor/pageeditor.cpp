@@ -329,6 +329,12 @@ void PageEditor::clearSelection()
     moveCaret(c, true);
 }
 
+void PageEditor::setTextRunPainter(std::function<void(QPainter *, const QRectF &, int)> painter)
+{
+    m_textRunPainter = std::move(painter);
+    viewport()->update();
+}
+
 void PageEditor::setStyleConversionHandler(std::function<int(int, int)> handler)
 {
     m_conversion = std::move(handler);
@@ -658,6 +664,7 @@ void PageEditor::paintPage(QPainter *painter, int index, bool printing)
 {
     PageRenderer::Options o;
     o.printing = printing;
+    o.textRunHook = m_textRunPainter;
     o.activeArea = m_active;
     o.dimInactiveAreas = !m_preview && m_active != EditorArea::Body;
     o.tableGrid = m_tableGrid && !m_preview;
@@ -780,6 +787,14 @@ void PageEditor::resizeEvent(QResizeEvent *event)
     updateScrollBars();
     if (m_zoomMode != ZoomMode::Custom)
         emit zoomChanged(zoomPercent());
+}
+
+// Tab is typed into the text (hosts' forms have other controls that would take the focus).
+bool PageEditor::focusNextPrevChild(bool next)
+{
+    if (!m_readOnly)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void PageEditor::scrollContentsBy(int, int)

@@ -51,7 +51,8 @@ public:
     bool insertStream(const QByteArray &stream, QString *error = nullptr);
 
     // The item at the caret in the active area: its top-level number, the item itself (the
-    // cell's item when the caret is in a table) and the caret's offset in it.
+    // table when the caret is in a table; document()->itemAt(activeDocument(), position)
+    // gives the cell's own item) and the caret's offset in it.
     int caretItemNo() const;
     int caretOffset() const;
     DocumentItem caretItem() const;
@@ -74,6 +75,8 @@ public:
     void convertParagraphs(const std::function<void(ParagraphStyle &)> &change);
     // The hint text shown over an item with a hint: the host turns the stored hint into what is shown.
     void setItemHintHandler(std::function<QString(const QString &hint)> handler);
+    // The host's drawing over each text run, after the text, on screen and on paper alike.
+    void setTextRunPainter(std::function<void(QPainter *painter, const QRectF &runRect, int styleNo)> painter);
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
@@ -151,6 +154,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     double scale() const;
@@ -189,4 +193,5 @@ private:
     EditorArea m_hoverArea = EditorArea::Body;
     std::function<int(int, int)> m_conversion;
     std::function<QString(const QString &)> m_hintHandler;
+    std::function<void(QPainter *, const QRectF &, int)> m_textRunPainter;
 };

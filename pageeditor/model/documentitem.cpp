@@ -138,6 +138,15 @@ QImage DocumentItem::picture() const
     return p ? p->image : QImage();
 }
 
+QByteArray DocumentItem::pictureData(QString *format) const
+{
+    const PageDocument::Picture *p =
+        m_kind == Kind::Picture ? m_owner->picture(charFormat().stringProperty(ItemProperty::PictureKey)) : nullptr;
+    if (format)
+        *format = p ? p->format : QString();
+    return p ? p->data : QByteArray();
+}
+
 void DocumentItem::setPicture(const QImage &image, const QString &name, PictureAlign align)
 {
     if (m_kind != Kind::Picture)
@@ -195,4 +204,30 @@ QVector<DocumentItem> DocumentItem::cellItems(int row, int column) const
     if (!cellExists(row, column))
         return {};
     return ItemWalker::walk(m_owner, m_doc, m_table->cellAt(row, column).begin());
+}
+
+void DocumentItem::setTableBorders(double tableWidth, double cellWidth)
+{
+    if (!m_table)
+        return;
+    QTextCursor edit(m_doc);
+    edit.beginEditBlock();
+    QTextTableFormat tf = m_table->format();
+    tf.setBorder(tableWidth);
+    m_table->setFormat(tf);
+    for (int row = 0; row < m_table->rows(); ++row) {
+        for (int col = 0; col < m_table->columns(); ++col) {
+            if (!cellExists(row, col))
+                continue;
+            QTextTableCell cell = m_table->cellAt(row, col);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            f.setLeftBorder(cellWidth);
+            f.setTopBorder(cellWidth);
+            f.setRightBorder(cellWidth);
+            f.setBottomBorder(cellWidth);
+            f.setBorderBrush(Qt::black);
+            cell.setFormat(f);
+        }
+    }
+    edit.endEditBlock();
 }

@@ -44,6 +44,8 @@ public:
     QString pictureName() const;
     PictureAlign pictureAlign() const;
     QImage picture() const;
+    // The picture's bytes as they were inserted or loaded, in their own format ("JPEG", "BMP", ...).
+    QByteArray pictureData(QString *format = nullptr) const;
     // Replaces the picture in place: the item keeps its place and takes the new name and alignment.
     void setPicture(const QImage &image, const QString &name, PictureAlign align);
 
@@ -57,6 +59,8 @@ public:
     // False for a cell covered by a merge (only the merge's top-left cell exists).
     bool cellExists(int row, int column) const;
     QVector<DocumentItem> cellItems(int row, int column) const;
+    // The table's outer border and the four borders of every cell, as one undoable step.
+    void setTableBorders(double tableWidth, double cellWidth);
 
 private:
     friend class PageDocument;

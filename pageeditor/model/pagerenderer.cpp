@@ -185,6 +185,7 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
             painter->setOpacity(0.45);
         doc->documentLayout()->draw(painter, ctx);
         ParagraphBorderPainter::paint(painter, doc, *m_doc.styles(), ctx.clip);
+        TextRunPainter::paint(painter, doc, ctx.clip, o.textRunHook);
         if (o.tableGrid && !o.printing)
             TableGridPainter::paint(painter, doc, ctx.clip);
         painter->restore();

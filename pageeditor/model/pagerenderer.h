@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorarea.h"
+#include "textrunpainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRectF>
@@ -31,6 +32,8 @@ public:
         AreaState areas[3];
         // Called before and after the page's content with the page number (from 1) and the page rectangle.
         std::function<void(QPainter *, int, const QRectF &, bool)> hook;
+        // The host's drawing over each text run (TextRunPainter), on screen and on paper.
+        TextRunPainter::Hook textRunHook;
     };
 
     // The part of one top-level item that lies on one line, in page pixels at 100 %.

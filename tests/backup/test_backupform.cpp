@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(MessageButton)
@@ -66,8 +67,7 @@ private slots:
         QCOMPARE(control<QProgressBar>(form, "ProgressBar1")->maximum(), 10000);
         QVERIFY(control<QWidget>(form, "stbsht1")->isEnabled());
         const QString name = control<QLineEdit>(form, "Edit_name")->text();
-        QVERIFY(!name.isEmpty());
-        QVERIFY(!name.contains('/') && !name.contains(':') && !name.contains(' '));
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}$").match(name).hasMatch(), qPrintable(name));
     }
 
     void modeLoadsStoredFolder_data()
