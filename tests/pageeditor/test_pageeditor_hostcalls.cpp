@@ -96,7 +96,7 @@ void TestPageEditorHostCalls::pictureKeepsItsOwnBytes()
 
     PageDocument loaded;
     QVERIFY(DocumentStream::load(loaded, DocumentStream::save(*editor.document())));
-    for (const PageDocument *doc : {editor.document(), static_cast<const PageDocument *>(&loaded)}) {
+    for (const PageDocument *doc : {static_cast<const PageDocument *>(editor.document()), static_cast<const PageDocument *>(&loaded)}) {
         const DocumentItem picture = firstOfKind(*doc, DocumentItem::Kind::Picture);
         QVERIFY(picture.isValid());
         QString kind;
