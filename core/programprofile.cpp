@@ -12,6 +12,16 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
 {
     ProgramProfile p;
     p.program = program;
+    if (program != QLatin1String("doctordesk")) {
+        // What the four programs of the older line share.
+        p.startsServerLauncher = true;
+        p.readsDeviceSettings = true;
+        p.loginIsMainForm = true;
+        p.patientListByDoctor = false;
+        p.olderTemplateList = true;
+        p.hasServerTime = false;
+        p.hasBuildTemperatureChart = false;
+    }
     if (program == QLatin1String("doctordesk")) {
         p.title = QStringLiteral("EMR电子病历");
         p.version = QStringLiteral("6.3.4.0");
@@ -35,15 +45,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.loginColumnInCheck = true;
         p.workstation = QStringLiteral("系统管理工作站");
         p.documentList = DocumentList::AllAdmissions;
-        p.patientListByDoctor = false;
         p.templateQueryAllPersonal = true;
-        p.olderTemplateList = true;
         p.execErrors = ExecErrors::Silent;
-        p.startsServerLauncher = true;
-        p.readsDeviceSettings = true;
-        p.loginIsMainForm = true;
-        p.hasBuildTemperatureChart = false;
-        p.hasServerTime = false;
         p.entryCreatesAppData = true;
         p.entryCreatesDateXml = true;
     } else if (program == QLatin1String("recorddesk")) {
@@ -53,16 +56,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.loginColumnInCheck = true;
         p.workstation = QStringLiteral("病案管理工作站");
         p.documentList = DocumentList::AllAdmissionsByKind;
-        p.patientListByDoctor = false;
-        p.olderTemplateList = true;
         p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Table;
-        p.startsServerLauncher = true;
-        p.readsDeviceSettings = true;
-        p.loginIsMainForm = true;
-        p.hasBuildTemperatureChart = false;
-        p.hasServerTime = false;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -71,33 +67,21 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.loginColumnInCheck = true;
         p.workstation = QStringLiteral("护士工作站");
         p.documentList = DocumentList::AdmissionByKind;
-        p.patientListByDoctor = false;
         p.countsOneAdmission = true;
-        p.olderTemplateList = true;
         p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.ownCategoriesEverywhere = true;
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
-        p.startsServerLauncher = true;
-        p.readsDeviceSettings = true;
-        p.loginIsMainForm = true;
-        p.hasBuildTemperatureChart = false;
-        p.hasServerTime = false;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
         p.version = QStringLiteral("4.5.8");
         p.documentList = DocumentList::AllAdmissions;
-        p.patientListByDoctor = false;
         p.templateListsUseCount = true;
-        p.olderTemplateList = true;
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Settings;
-        p.startsServerLauncher = true;
-        p.readsDeviceSettings = true;
-        p.loginIsMainForm = true;
         p.knowsLocalInstance = true;
-        p.hasServerTime = false;
+        p.hasBuildTemperatureChart = true;
         p.loadsInterfaceLibrary = true;
         p.entryCreatesAppData = true;
     }
