@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -97,15 +98,11 @@ bool NewDatabase::createFile(const CreateOptions &options, QString *error)
 
 bool NewDatabase::createOnServer(const CreateOptions &options, QString *error)
 {
+    if (!ensureServerDatabase(options, error))
+        return false;
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(connectionName));
-        db.setHostName(options.host);
-        if (options.port > 0)
-            db.setPort(options.port);
-        db.setDatabaseName(options.database);
-        db.setUserName(options.user);
-        db.setPassword(options.serverPassword);
+        QSqlDatabase db = serverConnection(options, options.database);
         if (!db.open())
             *error = db.lastError().text();
         else
@@ -114,4 +111,51 @@ bool NewDatabase::createOnServer(const CreateOptions &options, QString *error)
     }
     QSqlDatabase::removeDatabase(QLatin1String(connectionName));
     return ok;
+}
+
+// A new installation names a database that is not there yet: it is made through the server's
+// maintenance database, in UTF-8, under exactly the name given.
+bool NewDatabase::ensureServerDatabase(const CreateOptions &options, QString *error)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    bool ok = false;
+    {
+        QSqlDatabase db = serverConnection(options, QStringLiteral("postgres"));
+        if (!db.open()) {
+            // No maintenance database to reach: the named one may still exist.
+            ok = true;
+        } else {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
+            query.addBindValue(options.database);
+            if (!query.exec()) {
+                *error = query.lastError().text();
+            } else if (query.next()) {
+                ok = true;
+            } else if (!plainName.match(options.database).hasMatch()) {
+                *error = QStringLiteral("the database %1 does not exist, and only a name of letters, digits and "
+                                        "\"_\" can be made").arg(options.database);
+            } else if (!query.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
+                                       .arg(options.database))) {
+                *error = query.lastError().text();
+            } else {
+                ok = true;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(connectionName));
+    return ok;
+}
+
+QSqlDatabase NewDatabase::serverConnection(const CreateOptions &options, const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(connectionName));
+    db.setHostName(options.host);
+    if (options.port > 0)
+        db.setPort(options.port);
+    db.setDatabaseName(database);
+    db.setUserName(options.user);
+    db.setPassword(options.serverPassword);
+    return db;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 struct CreateOptions;
@@ -13,4 +14,6 @@ public:
 private:
     static bool createFile(const CreateOptions &options, QString *error);
     static bool createOnServer(const CreateOptions &options, QString *error);
+    static bool ensureServerDatabase(const CreateOptions &options, QString *error);
+    static QSqlDatabase serverConnection(const CreateOptions &options, const QString &database);
 };
