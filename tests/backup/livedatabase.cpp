@@ -8,7 +8,6 @@
 #include "tdmod.h"
 #include "tquery.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -104,12 +103,6 @@ bool LiveDatabase::makeFile(const QString &path, int blobBytes, const QString &t
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
-}
-
-QByteArray LiveDatabase::contents(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 bool runToEnd(Backup &copy)

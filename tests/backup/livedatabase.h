@@ -3,7 +3,6 @@
 #include "messagerecorder.h"
 #include "testdatabase.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -34,7 +33,6 @@ public:
 
     // A SQLite file holding one table t with a blob of the given size.
     static bool makeFile(const QString &path, int blobBytes, const QString &table = QStringLiteral("t"));
-    static QByteArray contents(const QString &path);
 
 private:
     TestDatabase m_database;

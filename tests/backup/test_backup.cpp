@@ -4,6 +4,7 @@
 #include "loginhooks.h"
 #include "restore.h"
 #include "tdatabase.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +35,6 @@ void pageCounts(const QString &path, int *pages, int *perStep)
         *perStep = 65536 / query.value(0).toInt();
     }
     QSqlDatabase::removeDatabase(name);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes);
 }
 
 }
@@ -78,7 +72,7 @@ private slots:
         QCOMPARE(login.lastMaximum, 1);
         QCOMPARE(live.messages().texts(), QStringList{QStringLiteral("操作成功")});
         const QString target = QDir(live.folder()).filePath(QStringLiteral("copy.db"));
-        QCOMPARE(LiveDatabase::contents(target).size(), LiveDatabase::contents(source).size());
+        QCOMPARE(TestFiles::readAll(target).size(), TestFiles::readAll(source).size());
         QCOMPARE(QFile::permissions(target),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(QDir(live.folder()).entryList({QStringLiteral(".copy.db*")}, QDir::Hidden | QDir::Files).size(), 0);
@@ -156,19 +150,19 @@ private slots:
         QVERIFY(live.setHospital(QStringLiteral("现在的医院")));
         const QString chosen = QDir(live.folder()).filePath(QStringLiteral("chosen.mdb"));
         if (kind == QLatin1String("random")) {
-            writeFile(chosen, QByteArray(70000, '\x5a'));
+            TestFiles::writeAll(chosen, QByteArray(70000, '\x5a'));
         } else if (kind == QLatin1String("foreign")) {
             QVERIFY(LiveDatabase::makeFile(chosen, 100, QStringLiteral("photos")));
         } else if (kind == QLatin1String("damaged")) {
             // Damaged in the pages of a large row, so only a check of the whole file finds it.
             QVERIFY(QFile::copy(live.file(), chosen));
             QVERIFY(LiveDatabase::makeFile(chosen, 1000000));
-            QByteArray bytes = LiveDatabase::contents(chosen);
+            QByteArray bytes = TestFiles::readAll(chosen);
             for (int i = bytes.size() - 70000; i < bytes.size() - 10000; ++i)
                 bytes[i] = char(i * 7);
-            writeFile(chosen, bytes);
+            TestFiles::writeAll(chosen, bytes);
         }
-        const QByteArray before = LiveDatabase::contents(live.file());
+        const QByteArray before = TestFiles::readAll(live.file());
         QVERIFY(!Restore::IsEmrDatabase(chosen));
 
         Backup restore(false, chosen, live.file());
@@ -176,7 +170,7 @@ private slots:
 
         QVERIFY(!restore.Succeeded());
         QCOMPARE(live.messages().texts(), QStringList{QStringLiteral("操作失败")});
-        QCOMPARE(LiveDatabase::contents(live.file()), before);
+        QCOMPARE(TestFiles::readAll(live.file()), before);
         QVERIFY(live.db().isConnected());
         QCOMPARE(live.hospital(), QStringLiteral("现在的医院"));
     }
@@ -186,15 +180,15 @@ private slots:
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         const QString target = QDir(live.folder()).filePath(QStringLiteral("kept.mdb"));
-        writeFile(target, "an earlier backup");
+        TestFiles::writeAll(target, "an earlier backup");
         const QString source = QDir(live.folder()).filePath(QStringLiteral("broken.mdb"));
-        writeFile(source, QByteArray(5000, '\x01'));
+        TestFiles::writeAll(source, QByteArray(5000, '\x01'));
 
         Backup copy(false, source, target);
         QVERIFY(runToEnd(copy));
 
         QVERIFY(!copy.Succeeded());
-        QCOMPARE(LiveDatabase::contents(target), QByteArray("an earlier backup"));
+        QCOMPARE(TestFiles::readAll(target), QByteArray("an earlier backup"));
         QCOMPARE(QDir(live.folder()).entryList({QStringLiteral(".kept.mdb*")}, QDir::Hidden | QDir::Files).size(), 0);
     }
 

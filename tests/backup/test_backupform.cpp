@@ -4,6 +4,7 @@
 #include "restore.h"
 #include "tdatabase.h"
 #include "tdmod.h"
+#include "testfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -216,7 +217,7 @@ private slots:
         QCOMPARE(Restore::IsEmrDatabase(file), answer == MessageButton::Yes);
         if (answer == MessageButton::No) {
             QVERIFY(!form.LastThread());
-            QCOMPARE(LiveDatabase::contents(file), QByteArray("earlier backup"));
+            QCOMPARE(TestFiles::readAll(file), QByteArray("earlier backup"));
         }
     }
 

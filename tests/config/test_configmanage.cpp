@@ -2,6 +2,7 @@
 #include "inifile.h"
 #include "programfolder.h"
 #include "programprofile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
 
 QString iniValue(const QString &folder, const QString &key)
 {
@@ -105,7 +93,7 @@ void TestConfigManage::defaults()
     QFETCH(QString, user);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     if (hasFile)
-        writeAll(ini(), content);
+        TestFiles::writeAll(ini(), content);
 
     const ConfigManage &c = GetConfigManage();
     QCOMPARE(c.Server, QStringLiteral("."));
@@ -118,13 +106,13 @@ void TestConfigManage::defaults()
     QCOMPARE(c.Password_s, QString());
     QCOMPARE(c.ConKind, 0);
     QCOMPARE(c.HisInterface, false);
-    QCOMPARE(readAll(ini()), content);
+    QCOMPARE(TestFiles::readAll(ini()), content);
 }
 
 void TestConfigManage::readsFields()
 {
-    writeAll(ini(), "[sql_link]\nSERVER=10.0.0.5\ndatabase=emr2\nUser=doc\nServer_S=his\nDATABASE_s=hisdb\n"
-                    "user_s=hisuser\nconkind=2\n[OPTION]\nhisinterface=-1\n");
+    TestFiles::writeAll(ini(), "[sql_link]\nSERVER=10.0.0.5\ndatabase=emr2\nUser=doc\nServer_S=his\nDATABASE_s=hisdb\n"
+                               "user_s=hisuser\nconkind=2\n[OPTION]\nhisinterface=-1\n");
     const ConfigManage &c = GetConfigManage();
     QCOMPARE(c.Server, QStringLiteral("10.0.0.5"));
     QCOMPARE(c.Database, QStringLiteral("emr2"));
@@ -138,7 +126,7 @@ void TestConfigManage::readsFields()
 
 void TestConfigManage::readOnceAndShared()
 {
-    writeAll(ini(), "[SQL_LINK]\nServer=first\n");
+    TestFiles::writeAll(ini(), "[SQL_LINK]\nServer=first\n");
     QCOMPARE(GetConfigManage().Server, QStringLiteral("first"));
     QVERIFY(GetIniFile().WriteString(QStringLiteral("SQL_LINK"), QStringLiteral("Server"), QStringLiteral("second")));
     QCOMPARE(GetConfigManage().Server, QStringLiteral("first"));
@@ -162,12 +150,12 @@ void TestConfigManage::plainPasswordIsProtectedAtOnce()
     QFETCH(QString, password);
     const QByteArray head = "; seat 3\n[SQL_LINK]\nServer=db\n";
     const QByteArray tail = "ConKind=1\n[LastLoginInfo]\nGZKH=0001\n";
-    writeAll(ini(), head + "Password=" + password.toUtf8() + "\nPassword_s=" + password.toUtf8() + "x\n" + tail);
+    TestFiles::writeAll(ini(), head + "Password=" + password.toUtf8() + "\nPassword_s=" + password.toUtf8() + "x\n" + tail);
 
     QCOMPARE(GetConfigManage().Password, password);
     QCOMPARE(GetConfigManage().Password_s, password + QLatin1Char('x'));
 
-    const QByteArray after = readAll(ini());
+    const QByteArray after = TestFiles::readAll(ini());
     QVERIFY2(!after.contains(password.toUtf8()), after.constData());
     QVERIFY(after.startsWith(head));
     QVERIFY(after.endsWith(tail));
@@ -177,12 +165,12 @@ void TestConfigManage::plainPasswordIsProtectedAtOnce()
     ResetConfiguration();
     QCOMPARE(GetConfigManage().Password, password);
     QCOMPARE(GetConfigManage().Password_s, password + QLatin1Char('x'));
-    QCOMPARE(readAll(ini()), after);
+    QCOMPARE(TestFiles::readAll(ini()), after);
 }
 
 void TestConfigManage::keyFileIsOwnerOnly()
 {
-    writeAll(ini(), "[SQL_LINK]\nPassword=pw\n");
+    TestFiles::writeAll(ini(), "[SQL_LINK]\nPassword=pw\n");
     QCOMPARE(ReadConnectionPassword(QStringLiteral("SQL_LINK"), QStringLiteral("Password")), QStringLiteral("pw"));
     struct stat st;
     QCOMPARE(stat(QFile::encodeName(m_dir->filePath(QStringLiteral("emr.key"))).constData(), &st), 0);
@@ -204,7 +192,7 @@ void TestConfigManage::unreadableProtectedValueGivesEmpty_data()
 void TestConfigManage::unreadableProtectedValueGivesEmpty()
 {
     QFETCH(QString, how);
-    writeAll(ini(), "[SQL_LINK]\nPassword=secret\n");
+    TestFiles::writeAll(ini(), "[SQL_LINK]\nPassword=secret\n");
     QCOMPARE(GetConfigManage().Password, QStringLiteral("secret"));
     QString value = iniValue(folder(), QStringLiteral("Password"));
     QVERIFY(kProtected.match(value).hasMatch());
@@ -214,7 +202,7 @@ void TestConfigManage::unreadableProtectedValueGivesEmpty()
     if (how == QLatin1String("other key")) {
         target = other.path();
         usefolder(target);
-        writeAll(QDir(target).filePath(QStringLiteral("ConfigEMR.ini")), "[SQL_LINK]\nPassword=another\n");
+        TestFiles::writeAll(QDir(target).filePath(QStringLiteral("ConfigEMR.ini")), "[SQL_LINK]\nPassword=another\n");
         QCOMPARE(GetConfigManage().Password, QStringLiteral("another"));
     } else if (how == QLatin1String("no key")) {
         QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("emr.key"))));
@@ -229,20 +217,20 @@ void TestConfigManage::unreadableProtectedValueGivesEmpty()
         value = QStringLiteral("{protected}");
     }
     QVERIFY(GetIniFile().WriteString(QStringLiteral("SQL_LINK"), QStringLiteral("Password"), value));
-    const QByteArray before = readAll(QDir(target).filePath(QStringLiteral("ConfigEMR.ini")));
+    const QByteArray before = TestFiles::readAll(QDir(target).filePath(QStringLiteral("ConfigEMR.ini")));
 
     ResetConfiguration();
     QCOMPARE(GetConfigManage().Password, QString());
-    QCOMPARE(readAll(QDir(target).filePath(QStringLiteral("ConfigEMR.ini"))), before);
+    QCOMPARE(TestFiles::readAll(QDir(target).filePath(QStringLiteral("ConfigEMR.ini"))), before);
 }
 
 void TestConfigManage::unprotectableValueStaysPlain()
 {
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("emr.key")));
     const QByteArray content = "[SQL_LINK]\nPassword=pw1\n";
-    writeAll(ini(), content);
+    TestFiles::writeAll(ini(), content);
     QCOMPARE(GetConfigManage().Password, QStringLiteral("pw1"));
-    QCOMPARE(readAll(ini()), content);
+    QCOMPARE(TestFiles::readAll(ini()), content);
 }
 
 QTEST_GUILESS_MAIN(TestConfigManage)

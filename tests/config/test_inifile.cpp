@@ -1,4 +1,5 @@
 #include "inifile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,19 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
 
 struct Write {
     QString section;
@@ -96,7 +84,7 @@ void TestIniFile::readString()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    writeAll(fileName(), content);
+    TestFiles::writeAll(fileName(), content);
     QCOMPARE(IniFile(fileName()).ReadString(section, key, QStringLiteral("default")), expected);
 }
 
@@ -126,7 +114,7 @@ void TestIniFile::readNumbers()
     QFETCH(QByteArray, value);
     QFETCH(int, integer);
     QFETCH(bool, boolean);
-    writeAll(fileName(), "[Option]\nFree=" + value + "\n");
+    TestFiles::writeAll(fileName(), "[Option]\nFree=" + value + "\n");
     IniFile ini(fileName());
     QCOMPARE(ini.ReadInteger(QStringLiteral("option"), QStringLiteral("free"), 7), integer);
     QCOMPARE(ini.ReadBool(QStringLiteral("OPTION"), QStringLiteral("FREE"), true), boolean);
@@ -136,7 +124,7 @@ void TestIniFile::readNumbers()
 
 void TestIniFile::sectionExists()
 {
-    writeAll(fileName(), "[TS]\n[Other]\nK=1\n");
+    TestFiles::writeAll(fileName(), "[TS]\n[Other]\nK=1\n");
     IniFile ini(fileName());
     QVERIFY(ini.SectionExists(QStringLiteral("ts")));
     QVERIFY(!ini.SectionExists(QStringLiteral("LastLoginInfo")));
@@ -192,11 +180,11 @@ void TestIniFile::writeKeepsOtherBytes()
     QFETCH(QList<Write>, writes);
     QFETCH(QByteArray, after);
     if (!before.isEmpty())
-        writeAll(fileName(), before);
+        TestFiles::writeAll(fileName(), before);
     IniFile ini(fileName());
     for (const Write &w : writes)
         QVERIFY(ini.WriteString(w.section, w.key, w.value));
-    QCOMPARE(readAll(fileName()), after);
+    QCOMPARE(TestFiles::readAll(fileName()), after);
 }
 
 void TestIniFile::writeIsSeenByNextRead()
@@ -221,7 +209,7 @@ void TestIniFile::valueCannotOpenLines()
 void TestIniFile::missingFolderIsNoError()
 {
     const QString blocker = m_dir->filePath(QStringLiteral("file"));
-    writeAll(blocker, "x");
+    TestFiles::writeAll(blocker, "x");
     IniFile ini(QDir(blocker).filePath(QStringLiteral("ConfigEMR.ini")));
     QCOMPARE(ini.ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Server"), QStringLiteral(".")), QStringLiteral("."));
     QVERIFY(!ini.WriteString(QStringLiteral("SQL_LINK"), QStringLiteral("Server"), QStringLiteral("db1")));
@@ -232,7 +220,7 @@ void TestIniFile::readOnlyFolderIsNoError()
 {
     if (geteuid() == 0)
         QSKIP("permissions do not bind root");
-    writeAll(fileName(), "[A]\nK=1\n");
+    TestFiles::writeAll(fileName(), "[A]\nK=1\n");
     QFile::setPermissions(fileName(), QFile::ReadOwner);
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
     IniFile ini(fileName());
@@ -245,12 +233,12 @@ void TestIniFile::unreadableFileIsNotReplaced()
 {
     if (geteuid() == 0)
         QSKIP("permissions do not bind root");
-    writeAll(fileName(), "[A]\nK=1\n");
+    TestFiles::writeAll(fileName(), "[A]\nK=1\n");
     QFile::setPermissions(fileName(), QFile::WriteOwner);
     IniFile ini(fileName());
     QVERIFY(!ini.WriteString(QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("2")));
     QFile::setPermissions(fileName(), QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(readAll(fileName()), QByteArray("[A]\nK=1\n"));
+    QCOMPARE(TestFiles::readAll(fileName()), QByteArray("[A]\nK=1\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

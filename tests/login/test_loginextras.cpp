@@ -1,9 +1,9 @@
 #include "Frm_login.h"
 #include "configmanage.h"
 #include "inifile.h"
-#include "loginfixture.h"
 #include "loginhooks.h"
 #include "placeholdermainwindow.h"
+#include "programfixture.h"
 #include "programfolder.h"
 #include "singlecopyguard.h"
 #include "skinsheet.h"
@@ -96,7 +96,7 @@ void TestLoginExtras::backupMessages()
     QFETCH(bool, automatic);
     QFETCH(QString, expected);
     QFETCH(bool, reopens);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     DMod->AutoBackup = automatic;
     Tfm_login login;
@@ -164,7 +164,7 @@ void TestLoginExtras::firstRun()
     QFETCH(QString, stored);
     QFETCH(QString, button);
     QFETCH(bool, firstRunAfter);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     if (!stored.isEmpty())
         QVERIFY(GetIniFile().WriteString(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), stored));
@@ -208,7 +208,7 @@ void TestLoginExtras::closeBackup()
     QFETCH(bool, automatic);
     QFETCH(QString, folder);
     QFETCH(bool, copies);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     writeFirstRunDone();
     const QString path = folder.isEmpty() ? QString() : ProgramFolder::file(folder);
@@ -261,7 +261,7 @@ void TestLoginExtras::recoveryLinks()
     QFETCH(int, free);
     QFETCH(bool, recovery);
     QFETCH(bool, siteShown);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     writeFirstRunDone();
     QVERIFY(GetIniFile().WriteString(QStringLiteral("Option"), QStringLiteral("WebSite"), site));
@@ -324,7 +324,7 @@ void TestLoginExtras::plainLook()
     QFETCH(QString, hospital);
     QFETCH(QString, caption);
     QFETCH(QString, shownHospital);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     writeFirstRunDone();
     if (!hospital.isEmpty())
@@ -361,7 +361,7 @@ void TestLoginExtras::themeFile_data()
 
 void TestLoginExtras::themeFile()
 {
-    LoginFixture f(QStringLiteral("doctordesk"), false);
+    ProgramFixture f(QStringLiteral("doctordesk"));
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(!SkinSheet::Apply());
     QCOMPARE(qApp->styleSheet(), QString());
@@ -385,7 +385,7 @@ void TestLoginExtras::themeFile()
 
 void TestLoginExtras::placeholderMainWindow()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     DMod->Person->Name = QStringLiteral("张医生");
     DMod->Person->DeptName = QStringLiteral("内科");

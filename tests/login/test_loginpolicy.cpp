@@ -1,4 +1,4 @@
-#include "loginfixture.h"
+#include "programfixture.h"
 #include "tdatabase.h"
 #include "temryhrz.h"
 #include "tmenucontrol.h"
@@ -49,7 +49,7 @@ void TestLoginPolicy::switchAndThreshold()
     QFETCH(QVariant, threshold);
     QFETCH(bool, expectOn);
     QFETCH(int, expectThreshold);
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     if (row)
         QVERIFY(f.database().exec(QStringLiteral("update Emr_Gconfig set YHRZKG = :on, DLCWCSYZ = :t where ID = 1"),
@@ -91,10 +91,10 @@ void TestLoginPolicy::lockout()
     QFETCH(QVariant, failed);
     QFETCH(int, daysAgo);
     QFETCH(bool, locked);
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(true, threshold));
-    LoginFixture::User user(QStringLiteral("1001"), QStringLiteral("pw"));
+    ProgramFixture::User user(QStringLiteral("1001"), QStringLiteral("pw"));
     user.failedLogins = failed;
     if (daysAgo >= 0)
         user.lastLogin = f.serverNow().addDays(-daysAgo);
@@ -106,10 +106,10 @@ void TestLoginPolicy::lockout()
 
 void TestLoginPolicy::countsInTheDatabase()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(true, 3));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("1001"), QStringLiteral("pw"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("1001"), QStringLiteral("pw"))));
     TEmrYHRZ policy(f.db());
     for (int attempt = 1; attempt <= 3; ++attempt) {
         QVERIFY(!policy.IsAccountLocked(QStringLiteral("1001")));
@@ -145,9 +145,9 @@ void TestLoginPolicy::validity()
 {
     QFETCH(int, days);
     QFETCH(bool, valid);
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    LoginFixture::User user(QStringLiteral("1001"), QStringLiteral("pw"));
+    ProgramFixture::User user(QStringLiteral("1001"), QStringLiteral("pw"));
     if (days != 999)
         user.validUntil = f.serverNow().date().addDays(days);
     QVERIFY(f.addUser(user));
@@ -158,9 +158,9 @@ void TestLoginPolicy::validity()
 
 void TestLoginPolicy::passwordChangedFlag()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    LoginFixture::User user(QStringLiteral("1001"), QStringLiteral("pw"));
+    ProgramFixture::User user(QStringLiteral("1001"), QStringLiteral("pw"));
     user.passwordChanged = QVariant(QMetaType(QMetaType::QString));
     QVERIFY(f.addUser(user));
     TEmrYHRZ policy(f.db());
@@ -196,7 +196,7 @@ void TestLoginPolicy::strength()
 
 void TestLoginPolicy::moduleSwitches()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.database().exec(QStringLiteral("update EMR_ModuleSet set 医嘱 = 0, 工作提醒 = 0 where wordstation = :w"),
                               {{QStringLiteral(":w"), QStringLiteral("医生工作站")}}));

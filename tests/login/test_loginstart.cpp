@@ -2,8 +2,8 @@
 #include "Frm_login.h"
 #include "configmanage.h"
 #include "inifile.h"
-#include "loginfixture.h"
 #include "loginhooks.h"
+#include "programfixture.h"
 #include "programfolder.h"
 #include "tdatabase.h"
 #include "tdmod.h"
@@ -67,7 +67,7 @@ void TestLoginStart::versionCheck()
     QFETCH(QString, rowVersion);
     QFETCH(bool, dropTable);
     QFETCH(QString, expected);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     if (dropTable)
         QVERIFY(f.database().exec(QStringLiteral("drop table ver")));
@@ -85,7 +85,7 @@ void TestLoginStart::versionCheck()
 
 void TestLoginStart::firstStartRequest()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(GetIniFile().WriteString(QStringLiteral("TS"), QStringLiteral("YSGZZ_DLTS"), QStringLiteral("1")));
     Tfm_login login;
@@ -114,7 +114,7 @@ void TestLoginStart::updater()
 {
     QFETCH(QString, program);
     QFETCH(QString, expected);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const QString trace = ProgramFolder::file(QStringLiteral("started.txt"));
     for (const QString &name : {QStringLiteral("Update.exe"), QStringLiteral("selfmend.exe")}) {
@@ -139,9 +139,9 @@ void TestLoginStart::updater()
 
 void TestLoginStart::presence()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     QStringList marks;
     loginHooks().setOnline = [&marks](const QString &card, bool online) {
         marks << card + (online ? QStringLiteral("+") : QStringLiteral("-"));
@@ -165,9 +165,9 @@ void TestLoginStart::presence()
 
 void TestLoginStart::rightsGroupFile()
 {
-    LoginFixture f(QStringLiteral("recorddesk"));
+    ProgramFixture f(QStringLiteral("recorddesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set yhzbh = 'g1'")));
     QVERIFY(f.database().exec(QStringLiteral("insert into EMR_YHZB (yhzbh, qxs) values ('g1', '<qx>审核</qx>')")));
     Tfm_login login;
@@ -208,7 +208,7 @@ void TestLoginStart::automaticBackup()
     QFETCH(int, everyDays);
     QFETCH(int, lastDaysAgo);
     QFETCH(bool, copies);
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const QDateTime last = QDateTime::currentDateTime().addDays(-lastDaysAgo);
     QVERIFY(f.database().exec(QStringLiteral("update Emr_Backup set isautobackup = :on, autobackuptimes = :days, "

@@ -1,7 +1,7 @@
 #include "Frm_login.h"
 #include "configmanage.h"
 #include "inifile.h"
-#include "loginfixture.h"
+#include "programfixture.h"
 #include "tdatabase.h"
 #include "tuiset.h"
 
@@ -99,11 +99,11 @@ void TestLoginWindow::decision()
     QFETCH(QString, message);
     QFETCH(bool, admitted);
     QFETCH(int, failedAfter);
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(policy));
     const QStringList flags = setup.split(QLatin1Char(','));
-    LoginFixture::User user(QStringLiteral("2001"), QStringLiteral("secret1"));
+    ProgramFixture::User user(QStringLiteral("2001"), QStringLiteral("secret1"));
     if (flags.contains(QStringLiteral("unknown")))
         user.card = QStringLiteral("2999");
     user.zt = flags.contains(QStringLiteral("disabled")) ? 0 : 1;
@@ -147,10 +147,10 @@ void TestLoginWindow::decision()
 
 void TestLoginWindow::wrongPasswordsLock()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(true, 3));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     Tfm_login login;
     login.show();
     for (int i = 0; i < 3; ++i)
@@ -168,9 +168,9 @@ void TestLoginWindow::wrongPasswordsLock()
 
 void TestLoginWindow::firstAdministrator()
 {
-    LoginFixture f(QStringLiteral("admindesk"));
+    ProgramFixture f(QStringLiteral("admindesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    LoginFixture::User admin(QStringLiteral("9001"), QString());
+    ProgramFixture::User admin(QStringLiteral("9001"), QString());
     admin.passwordChanged = QStringLiteral("0");
     QVERIFY(f.addUser(admin));
     Tfm_login login;
@@ -200,9 +200,9 @@ void TestLoginWindow::firstAdministrator()
 
 void TestLoginWindow::logRowsAndRememberedCard()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     {
         Tfm_login login;
         login.show();
@@ -239,9 +239,9 @@ void TestLoginWindow::keys()
 {
     QFETCH(QString, program);
     QFETCH(bool, enterLogsIn);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     Tfm_login login;
     login.show();
     login.activateWindow();
@@ -271,7 +271,7 @@ void TestLoginWindow::keys()
 
 void TestLoginWindow::missingSkin()
 {
-    LoginFixture f(QStringLiteral("warddesk"), false);
+    ProgramFixture f(QStringLiteral("warddesk"));
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     Tfm_login login;
     QVERIFY(login.Ended());

@@ -1,7 +1,7 @@
 #include "Frm_News.h"
 #include "inifile.h"
-#include "loginfixture.h"
 #include "placeholdermainwindow.h"
+#include "programfixture.h"
 #include "programfolder.h"
 #include "tdatabase.h"
 #include "temrrz.h"
@@ -45,7 +45,7 @@ void TestMainCommands::commandsPerProgram()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, commands);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     std::unique_ptr<TEmrRz> log;
     if (program == QLatin1String("doctordesk"))
@@ -76,7 +76,7 @@ void TestMainCommands::backupCommandOpensForm()
     QFETCH(QString, program);
     QFETCH(QString, command);
     QFETCH(QString, page);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     PlaceholderMainWindow main;
     QString shownPage;
@@ -91,7 +91,7 @@ void TestMainCommands::backupCommandOpensForm()
 
 void TestMainCommands::operationLogCommandOpensViewer()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     TEmrRz log;
     PlaceholderMainWindow main;
@@ -106,7 +106,7 @@ void TestMainCommands::operationLogCommandOpensViewer()
 
 void TestMainCommands::newsOpensByItselfOnceWithTheLocalFile()
 {
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     // Only with the local database file.
     const int expected = f.db().isSqlite() ? 1 : 0;

@@ -1,7 +1,7 @@
 #include "Frm_AQGZKL.h"
 #include "cperson.h"
-#include "loginfixture.h"
 #include "loginhooks.h"
+#include "programfixture.h"
 #include "tdatabase.h"
 #include "tdmod.h"
 #include "temryhrz.h"
@@ -42,7 +42,7 @@ struct Dialog {
     TF_AQGZKL form;
 };
 
-bool verifies(LoginFixture &f, const QString &card, const QString &password)
+bool verifies(ProgramFixture &f, const QString &card, const QString &password)
 {
     return MatchWorkPassword(f.userValue(card, QStringLiteral("Mm")).toString(), password) == PasswordMatch::Match;
 }
@@ -87,13 +87,13 @@ void TestPasswordDialog::change()
     QFETCH(QString, again);
     QFETCH(QString, message);
     QFETCH(bool, accepted);
-    LoginFixture f(program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
-    LoginFixture::User plain(QStringLiteral("3002"), QStringLiteral("plain-old "));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    ProgramFixture::User plain(QStringLiteral("3002"), QStringLiteral("plain-old "));
     plain.plain = true;
     QVERIFY(f.addUser(plain));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3003"), QStringLiteral("other-1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3003"), QStringLiteral("other-1"))));
     const QVariant before = f.userValue(card, QStringLiteral("Mm"));
 
     Dialog dialog;
@@ -136,10 +136,10 @@ void TestPasswordDialog::strengthNote()
     QFETCH(bool, policy);
     QFETCH(QString, fresh);
     QFETCH(bool, note);
-    LoginFixture f;
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(policy));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
     TEmrYHRZ rules(f.db());
     Dialog dialog;
     dialog.form.activateWindow();
@@ -182,11 +182,11 @@ void TestPasswordDialog::clearPassword()
     QFETCH(QString, card);
     QFETCH(QString, message);
     QFETCH(bool, cleared);
-    LoginFixture f(QStringLiteral("admindesk"));
+    ProgramFixture f(QStringLiteral("admindesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("9001"), QStringLiteral("admin-1"))));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
-    LoginFixture::User clerk(QStringLiteral("3003"), QStringLiteral("clerk-1"));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("9001"), QStringLiteral("admin-1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    ProgramFixture::User clerk(QStringLiteral("3003"), QStringLiteral("clerk-1"));
     clerk.loginColumn = 0;
     QVERIFY(f.addUser(clerk));
     if (!operatorCard.isEmpty())
@@ -206,9 +206,9 @@ void TestPasswordDialog::clearPassword()
 
 void TestPasswordDialog::nurseForm()
 {
-    LoginFixture f(QStringLiteral("nursedesk"));
+    ProgramFixture f(QStringLiteral("nursedesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.addUser(LoginFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
     QStringList opened;
     loginHooks().setSecurityQuestion = [&opened](QWidget *, const QString &card) { opened << card; };
     const QString invite = QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置");

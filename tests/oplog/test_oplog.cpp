@@ -1,6 +1,6 @@
 #include "adddays.h"
-#include "deskfixture.h"
 #include "loginhooks.h"
+#include "programfixture.h"
 #include "tdatabase.h"
 #include "temrrz.h"
 #include "tquery.h"
@@ -28,16 +28,16 @@ private slots:
 
 void TestOpLog::writesRow()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    TEmrRz log(&f.db());
+    TEmrRz log(&f.moduleDb());
     log.SetWorkStation(QStringLiteral("医生工作站"));
     QVERIFY(log.WriteLog(QStringLiteral("登录"), QStringLiteral("登录主窗体"), QStringLiteral("张三"), QStringLiteral("0001")));
     log.SetModule(QStringLiteral("患者管理"));
     QVERIFY(log.WriteLog(QStringLiteral("新增"), QStringLiteral("100%_'x"), QStringLiteral("张三"), QStringLiteral("0001")));
 
     TQuery query;
-    QCOMPARE(f.db().ExecSql(query, QStringLiteral("select * from EMR_RZ")), 2);
+    QCOMPARE(f.moduleDb().ExecSql(query, QStringLiteral("select * from EMR_RZ")), 2);
     for (query.First(); !query.Eof(); query.Next()) {
         const bool login = query.AsString(QStringLiteral("CZLX")) == QStringLiteral("登录");
         QCOMPARE(query.AsString(QStringLiteral("YJFL")), QStringLiteral("医生工作站"));
@@ -54,23 +54,23 @@ void TestOpLog::writesRow()
 
 void TestOpLog::serverClock()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     TQuery query;
     if (!f.database().isSqlite()) {
         // A server whose clock reads far from the workstation's: the row must carry the server's.
         const int localHour = QDateTime::currentDateTime().offsetFromUtc() / 3600;
         const QString zone = localHour >= 0 ? QStringLiteral("Etc/GMT+11") : QStringLiteral("Etc/GMT-13");
-        f.db().ExecSql(query, QStringLiteral("set time zone '%1'").arg(zone), {}, false);
+        f.moduleDb().ExecSql(query, QStringLiteral("set time zone '%1'").arg(zone), {}, false);
         QVERIFY(!query.Failed());
     }
-    TEmrRz log(&f.db());
+    TEmrRz log(&f.moduleDb());
     QVERIFY(log.WriteLog(QStringLiteral("修改"), QStringLiteral("x"), QStringLiteral("张三"), QStringLiteral("0001")));
-    QCOMPARE(f.db().ExecSql(query, QStringLiteral("select CZSJ from EMR_RZ")), 1);
+    QCOMPARE(f.moduleDb().ExecSql(query, QStringLiteral("select CZSJ from EMR_RZ")), 1);
     const QDateTime stamped = query.AsDateTime(QStringLiteral("CZSJ"));
     const QString clock = f.database().isSqlite() ? QStringLiteral("select datetime('now', 'localtime') as t")
                                                   : QStringLiteral("select cast(now() as timestamp(0)) as t");
-    QCOMPARE(f.db().ExecSql(query, clock), 1);
+    QCOMPARE(f.moduleDb().ExecSql(query, clock), 1);
     const QDateTime server = query.AsDateTime(QStringLiteral("t"));
     QVERIFY2(qAbs(stamped.secsTo(server)) <= 5, qPrintable(stamped.toString() + QLatin1Char(' ') + server.toString()));
     const qint64 fromWorkstation = qAbs(stamped.secsTo(QDateTime::currentDateTime()));
@@ -82,10 +82,10 @@ void TestOpLog::serverClock()
 
 void TestOpLog::failedWriteReported()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.database().exec(QStringLiteral("drop table EMR_RZ")));
-    TEmrRz log(&f.db());
+    TEmrRz log(&f.moduleDb());
     QVERIFY(!log.WriteLog(QStringLiteral("删除"), QStringLiteral("x"), QStringLiteral("张三"), QStringLiteral("0001")));
     QVERIFY(f.messages().count() >= 1);
 }
@@ -110,11 +110,11 @@ void TestOpLog::loginWindowsLogObject()
 
 void TestOpLog::showLogOpensViewer()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     TEmrRz log;  // the data module's database
     bool shown = false;
-    auto watch = whenModal(QStringLiteral("FRM_RZ"), [&](QWidget *viewer) {
+    auto watch = whenShown(QStringLiteral("FRM_RZ"), [&](QWidget *viewer) {
         shown = viewer->windowTitle() == QStringLiteral("日志") && viewer->isMaximized();
         viewer->close();
     });

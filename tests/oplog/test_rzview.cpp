@@ -1,5 +1,5 @@
 #include "Frm_RZ.h"
-#include "deskfixture.h"
+#include "programfixture.h"
 #include "tdatabase.h"
 
 #include <QComboBox>
@@ -43,7 +43,7 @@ struct Entry {
 
 const QDate kDay(2024, 3, 14);
 
-bool insert(DeskFixture &f, const Entry &e)
+bool insert(ProgramFixture &f, const Entry &e)
 {
     return f.database().exec(QStringLiteral("insert into EMR_RZ (YJFL, EJFL, CZLX, RZRL, CZR, CZRNO, CZSJ)"
                                             " values (:a, :b, :c, :d, :e, '0001', :t)"),
@@ -52,10 +52,10 @@ bool insert(DeskFixture &f, const Entry &e)
                               {QStringLiteral(":c"), QString::fromUtf8(e.czlx)},
                               {QStringLiteral(":d"), QString::fromUtf8(e.rzrl)},
                               {QStringLiteral(":e"), QString::fromUtf8(e.czr)},
-                              {QStringLiteral(":t"), f.db().DateTimeValue(e.czsj)}});
+                              {QStringLiteral(":t"), f.moduleDb().DateTimeValue(e.czsj)}});
 }
 
-bool insertSample(DeskFixture &f)
+bool insertSample(ProgramFixture &f)
 {
     const QList<Entry> entries{
         {"医生工作站", "患者管理", "新增", "first-100%done", "张三", QDateTime(kDay, QTime(0, 0))},
@@ -119,17 +119,17 @@ protected:
 
 void TestRzView::listsAndDefaults()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     {
-        TFRM_RZ empty(f.db());
+        TFRM_RZ empty(f.moduleDb());
         QCOMPARE(empty.cb_gzz->count(), 0);
         QCOMPARE(empty.cb_czr->count(), 0);
         empty.bu_cx->click();
         QCOMPARE(empty.DBGridEh1->rowCount(), 0);
     }
     QVERIFY(insertSample(f));
-    TFRM_RZ form(f.db());
+    TFRM_RZ form(f.moduleDb());
     QCOMPARE(form.windowTitle(), QStringLiteral("日志"));
     QCOMPARE(form.cb_gzz->count(), 2);
     QCOMPARE(form.cb_mk->count(), 3);
@@ -137,7 +137,7 @@ void TestRzView::listsAndDefaults()
     QCOMPARE(form.cb_czr->count(), 3);
     QVERIFY(form.cb_gzz->currentText().isEmpty());
     QCOMPARE(form.DBGridEh1->rowCount(), 0);  // empty until "查询"
-    const QDate today = f.db().GetServerTime().date();
+    const QDate today = f.moduleDb().GetServerTime().date();
     QCOMPARE(form.dtp_ksrq->date(), today);
     QCOMPARE(form.dtp_jzrq->date(), today.addDays(1));
     QCOMPARE(f.messages().count(), 0);
@@ -191,10 +191,10 @@ void TestRzView::filters()
     QFETCH(QString, operatorName);
     QFETCH(QString, content);
     QFETCH(QStringList, shown);
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(insertSample(f));
-    TFRM_RZ form(f.db());
+    TFRM_RZ form(f.moduleDb());
     form.dtp_ksrq->setDate(from);
     form.dtp_jzrq->setDate(to);
     form.cb_gzz->setEditText(workstation);
@@ -213,10 +213,10 @@ void TestRzView::filters()
 
 void TestRzView::sortByTitles()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(insertSample(f));
-    TFRM_RZ form(f.db());
+    TFRM_RZ form(f.moduleDb());
     form.dtp_ksrq->setDate(kDay.addDays(-1));
     form.dtp_jzrq->setDate(kDay.addDays(1));
     form.bu_cx->click();
@@ -241,14 +241,14 @@ void TestRzView::sortByTitles()
 
 void TestRzView::printsRows()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     for (int n = 0; n < 60; ++n) {
         const QByteArray content = "row-" + QByteArray::number(n);
         QVERIFY(insert(f, {"医生工作站", "病历编辑", "修改", content.constData(), "张三",
                            QDateTime(kDay, QTime(8, 0).addSecs(n))}));
     }
-    TFRM_RZ form(f.db());
+    TFRM_RZ form(f.moduleDb());
     form.dtp_ksrq->setDate(kDay);
     form.dtp_jzrq->setDate(kDay);
     form.bu_cx->click();
@@ -283,7 +283,7 @@ void TestRzView::printsRows()
 
     // "打印" opens the preview, which renders the same pages.
     bool previewed = false;
-    auto watch = whenModal(QStringLiteral("RzPrintPreview"), [&](QWidget *preview) {
+    auto watch = whenShown(QStringLiteral("RzPrintPreview"), [&](QWidget *preview) {
         previewed = true;
         preview->close();
     });

@@ -1,4 +1,4 @@
-#include "deskfixture.h"
+#include "programfixture.h"
 #include "rights.h"
 #include "tdatabase.h"
 #include "temrrz.h"
@@ -39,7 +39,7 @@ const QString kLocked = QStringLiteral("账号已锁定！");
 // Answers the next authorising dialog: types card and password and presses "确定", or presses "退出".
 std::unique_ptr<QTimer> answerDialog(const QString &card, const QString &password, bool ok = true)
 {
-    return whenModal(QStringLiteral("fm_checkpower"), [=](QWidget *dialog) {
+    return whenShown(QStringLiteral("fm_checkpower"), [=](QWidget *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkh"))->setText(card);
         auto *secret = dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkl"));
         QCOMPARE(secret->echoMode(), QLineEdit::Password);
@@ -84,7 +84,7 @@ void TestRights::hasPower()
     QFETCH(QString, askedCard);
     QFETCH(QString, askedRight);
     QFETCH(bool, held);
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser({QStringLiteral("0001"), QStringLiteral("pw"), 1, 1, group}));
     if (!grantedAt.isEmpty())
@@ -95,12 +95,12 @@ void TestRights::hasPower()
 
 void TestRights::grantLogged()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser({QStringLiteral("0001"), QStringLiteral("pw1")}));
     QVERIFY(f.addUser({QStringLiteral("0002"), QStringLiteral("pw2")}));
     QVERIFY(f.grant(QStringLiteral("0002"), kArchive, kDoctor));
-    TEmrRz log(&f.db());
+    TEmrRz log(&f.moduleDb());
     log.SetWorkStation(kDoctor);
     log.SetModule(QStringLiteral("患者管理"));
 
@@ -109,7 +109,7 @@ void TestRights::grantLogged()
     QCOMPARE(f.messages().texts(), QStringList());
 
     TQuery query;
-    QCOMPARE(f.db().ExecSql(query, QStringLiteral("select * from EMR_RZ")), 1);
+    QCOMPARE(f.moduleDb().ExecSql(query, QStringLiteral("select * from EMR_RZ")), 1);
     QCOMPARE(query.AsString(QStringLiteral("YJFL")), kDoctor);
     QCOMPARE(query.AsString(QStringLiteral("EJFL")), QStringLiteral("患者管理"));
     QCOMPARE(query.AsString(QStringLiteral("CZLX")), QStringLiteral("授权"));
@@ -121,12 +121,12 @@ void TestRights::grantLogged()
     // A grant is for one operation: the next call asks again.
     auto cancel = answerDialog(QString(), QString(), false);
     QVERIFY(!CheckPower(QStringLiteral("0001"), kArchive));
-    QCOMPARE(f.logRows(), 1);
+    QCOMPARE(f.logRows().size(), 1);
     QCOMPARE(f.messages().count(), 0);
 
     // Holding the right needs no dialog and writes nothing.
     QVERIFY(CheckPower(QStringLiteral("0002"), kArchive));
-    QCOMPARE(f.logRows(), 1);
+    QCOMPARE(f.logRows().size(), 1);
 }
 
 void TestRights::refusals_data()
@@ -168,7 +168,7 @@ void TestRights::refusals()
     QFETCH(bool, ok);
     QFETCH(QStringList, messages);
     QFETCH(int, counted);
-    DeskFixture f(program);
+    ProgramFixture f(program);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(true, 5));
     QVERIFY(f.addUser({QStringLiteral("0001"), QStringLiteral("pw1")}));
@@ -184,18 +184,18 @@ void TestRights::refusals()
     for (const QString &caption : f.messages().captions())
         QCOMPARE(caption, QStringLiteral("错误："));
     QCOMPARE(f.userValue(QStringLiteral("0002"), QStringLiteral("DLCWJS")).toInt(), counted);
-    QCOMPARE(f.logRows(), 0);
+    QCOMPARE(f.logRows().size(), 0);
 }
 
 void TestRights::refusalsCountTowardsLock()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(true, 2));
     QVERIFY(f.addUser({QStringLiteral("0001"), QStringLiteral("pw1")}));
     QVERIFY(f.addUser({QStringLiteral("0002"), QStringLiteral("pw2")}));
     QVERIFY(f.grant(QStringLiteral("0002"), kArchive, kDoctor));
-    TEmrYHRZ policy(f.db());   // the login window's object, which the check uses when there is one
+    TEmrYHRZ policy(f.moduleDb());   // the login window's object, which the check uses when there is one
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto watch = answerDialog(QStringLiteral("0002"), QStringLiteral("wrong"));
@@ -210,7 +210,7 @@ void TestRights::refusalsCountTowardsLock()
     QVERIFY(!CheckPower(QStringLiteral("0001"), kArchive));
     QCOMPARE(f.messages().texts(), (QStringList{kLocked, kNoRight}));
     QCOMPARE(f.userValue(QStringLiteral("0002"), QStringLiteral("DLCWJS")).toInt(), 2);
-    QCOMPARE(f.logRows(), 0);
+    QCOMPARE(f.logRows().size(), 0);
 
     // With the policy off the lock does not apply.
     QVERIFY(f.setPolicy(false, 2));
@@ -218,16 +218,16 @@ void TestRights::refusalsCountTowardsLock()
     auto again = answerDialog(QStringLiteral("0002"), QStringLiteral("pw2"));
     QVERIFY(CheckPower(QStringLiteral("0001"), kArchive));
     QCOMPARE(f.messages().count(), 0);
-    QCOMPARE(f.logRows(), 1);
+    QCOMPARE(f.logRows().size(), 1);
 }
 
 void TestRights::emptyCardKeepsDialogOpen()
 {
-    DeskFixture f;
+    ProgramFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser({QStringLiteral("0001"), QStringLiteral("pw1")}));
     bool stillOpen = false;
-    auto watch = whenModal(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
+    auto watch = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("验证权限"));
         dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkh"))->setText(QStringLiteral("   "));
         dialog->findChild<QPushButton *>(QStringLiteral("bu_ok"))->click();

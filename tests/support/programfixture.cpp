@@ -1,4 +1,4 @@
-#include "deskfixture.h"
+#include "programfixture.h"
 
 #include "configmanage.h"
 #include "cperson.h"
@@ -7,13 +7,16 @@
 #include "tdatabase.h"
 #include "tdmod.h"
 #include "tquery.h"
+#include "tuiset.h"
 #include "workpassword.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 
-DeskFixture::DeskFixture(const QString &program)
+ProgramFixture::ProgramFixture(const QString &program, Skin skin)
 {
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     if (!m_database.isValid()) {
@@ -22,6 +25,14 @@ DeskFixture::DeskFixture(const QString &program)
     }
     ProgramFolder::setPath(m_database.folder());
     ResetConfiguration();
+    TUISet::Reset();
+    if (skin == BrandSkin) {
+        const QString plugin = QDir(QStringLiteral(EMR_PLUGIN_DIR)).filePath(QString::fromLatin1(TUISet::FileName()));
+        if (!QFile::copy(plugin, ProgramFolder::file(QString::fromLatin1(TUISet::FileName())))) {
+            m_error = QStringLiteral("brandskin plug-in missing: ") + plugin;
+            return;
+        }
+    }
     m_module = std::make_unique<TDMod>();
     m_module->ConKind = m_database.kind();
     m_module->DataBase = TDataBase::Create(m_database.kind(), m_database.settings());
@@ -33,7 +44,7 @@ DeskFixture::DeskFixture(const QString &program)
     m_messages = std::make_unique<MessageRecorder>();
 }
 
-DeskFixture::~DeskFixture()
+ProgramFixture::~ProgramFixture()
 {
     m_messages.reset();
     if (m_module) {
@@ -41,33 +52,40 @@ DeskFixture::~DeskFixture()
         m_module->DataBase.reset();
     }
     m_module.reset();
+    TUISet::Reset();
 }
 
-bool DeskFixture::isValid() const
+bool ProgramFixture::isValid() const
 {
     return m_error.isEmpty() && m_module;
 }
 
-QString DeskFixture::error() const
+QString ProgramFixture::error() const
 {
     return m_error;
 }
 
-TDataBase &DeskFixture::db()
+TDataBase &ProgramFixture::moduleDb()
 {
     return *m_module->DataBase;
 }
 
-bool DeskFixture::addUser(const User &user)
+bool ProgramFixture::addUser(const User &user)
 {
-    QString statement = QStringLiteral("insert into EMR_YHB (GZKH, XM, ZT, Mm, MMXGBJ, qxzid");
-    QString values = QStringLiteral(") values (:gzkh, :xm, :zt, :mm, '1', :qxzid");
+    const QString column = ProgramProfile::current().loginColumn;
+    QString statement = QStringLiteral("insert into EMR_YHB (GZKH, XM, ZT, Mm, MMXGBJ, DLCWJS, SCDLRQ, ZHYXQ, qxzid");
+    QString values = QStringLiteral(") values (:gzkh, :xm, :zt, :mm, :mmxgbj, :dlcwjs, :scdlrq, :zhyxq, :qxzid");
+    const QVariant noInteger(QMetaType(QMetaType::Int));
+    const QVariant noText(QMetaType(QMetaType::QString));
     SqlParams params{{QStringLiteral(":gzkh"), user.card},
                      {QStringLiteral(":xm"), QStringLiteral("用户") + user.card},
                      {QStringLiteral(":zt"), user.zt},
-                     {QStringLiteral(":mm"), MakeStoredPassword(user.password)},
-                     {QStringLiteral(":qxzid"), user.qxzid.isValid() ? user.qxzid : QVariant(QMetaType(QMetaType::Int))}};
-    const QString column = ProgramProfile::current().loginColumn;
+                     {QStringLiteral(":mm"), user.plain ? user.password : MakeStoredPassword(user.password)},
+                     {QStringLiteral(":mmxgbj"), user.passwordChanged},
+                     {QStringLiteral(":dlcwjs"), user.failedLogins.isValid() ? user.failedLogins : noInteger},
+                     {QStringLiteral(":scdlrq"), user.lastLogin.isValid() ? db().DateTimeValue(user.lastLogin.toDateTime()) : noText},
+                     {QStringLiteral(":zhyxq"), user.validUntil.isValid() ? db().DateValue(user.validUntil.toDate()) : noText},
+                     {QStringLiteral(":qxzid"), user.qxzid.isValid() ? user.qxzid : noInteger}};
     if (!column.isEmpty()) {
         statement += QStringLiteral(", ") + column;
         values += QStringLiteral(", :login");
@@ -76,7 +94,7 @@ bool DeskFixture::addUser(const User &user)
     return m_database.exec(statement + values + QStringLiteral(")"), params);
 }
 
-bool DeskFixture::grant(const QString &card, const QString &right, const QString &workstation)
+bool ProgramFixture::grant(const QString &card, const QString &right, const QString &workstation)
 {
     TQuery query;
     QString qxid;
@@ -94,13 +112,13 @@ bool DeskFixture::grant(const QString &card, const QString &right, const QString
                            {{QStringLiteral(":gzkh"), card}, {QStringLiteral(":qxid"), qxid}});
 }
 
-bool DeskFixture::setPolicy(bool on, int threshold)
+bool ProgramFixture::setPolicy(bool on, int threshold)
 {
     return m_database.exec(QStringLiteral("update Emr_Gconfig set YHRZKG = :on, DLCWCSYZ = :t where ID = 1"),
                            {{QStringLiteral(":on"), on ? 1 : 0}, {QStringLiteral(":t"), threshold}});
 }
 
-QVariant DeskFixture::userValue(const QString &card, const QString &column)
+QVariant ProgramFixture::userValue(const QString &card, const QString &column)
 {
     TQuery query;
     if (db().ExecSql(query, QStringLiteral("select * from EMR_YHB where GZKH = :gzkh"), {{QStringLiteral(":gzkh"), card}}) == 0)
@@ -108,14 +126,27 @@ QVariant DeskFixture::userValue(const QString &card, const QString &column)
     return query.Value(column);
 }
 
-int DeskFixture::logRows()
+QDateTime ProgramFixture::serverNow()
 {
-    TQuery query;
-    db().ExecSql(query, QStringLiteral("select count(*) as n from EMR_RZ"));
-    return query.AsInteger(QStringLiteral("n"));
+    return db().GetServerTime();
 }
 
-std::unique_ptr<QTimer> whenModal(const QString &objectName, std::function<void(QWidget *)> action)
+QStringList ProgramFixture::logRows()
+{
+    QStringList rows;
+    TQuery query;
+    db().ExecSql(query, QStringLiteral("select YJFL, EJFL, CZLX, RZRL, CZR, CZRNO from EMR_RZ"));
+    for (query.First(); !query.Eof(); query.Next()) {
+        QStringList fields;
+        for (const char *column : {"YJFL", "EJFL", "CZLX", "RZRL", "CZR", "CZRNO"})
+            fields << query.AsString(QString::fromLatin1(column));
+        rows << fields.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+std::unique_ptr<QTimer> whenShown(const QString &objectName, std::function<void(QWidget *)> action)
 {
     auto timer = std::make_unique<QTimer>();
     QTimer *watch = timer.get();
