@@ -2,6 +2,7 @@
 #include "workpassword.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -213,6 +214,56 @@ private slots:
         const Result again = run(arguments, env);
         QCOMPARE(again.exitCode, 1);
         QVERIFY(readAdmin(t.connection(), QStringLiteral("9001")).found);
+    }
+
+    // A new installation names a database the server does not have yet: the tool makes it under
+    // exactly that name; a name that is not plain is refused and nothing is made.
+    void makesMissingServerDatabase()
+    {
+        if (!TestDatabase::backendNames().contains(QStringLiteral("postgresql")))
+            QSKIP("no PostgreSQL server (EMR_TEST_PG)");
+        TestDatabase t(QStringLiteral("postgresql"), TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        const ConnectionSettings settings = t.settings();
+        const QString name = QStringLiteral("Emr_New_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("EMR_TEST_SERVER_PASSWORD"), settings.Password);
+        auto arguments = [&settings](const QString &database) {
+            return QStringList{"--kind", "1", "--server", settings.Server, "--database", database, "--user",
+                               settings.User, "--password-env", "EMR_TEST_SERVER_PASSWORD", "--admin-card", "1",
+                               "--admin-password-empty"};
+        };
+        auto exists = [&t](const QString &database) {
+            QSqlQuery query(t.connection());
+            query.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
+            query.addBindValue(database);
+            return query.exec() && query.next();
+        };
+
+        const Result refused = run(arguments(name + QStringLiteral("; drop")), env);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(!exists(name + QStringLiteral("; drop")));
+
+        const Result made = run(arguments(name), env);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QVERIFY(exists(name));
+        Admin admin;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("made"));
+            const QStringList hostPort = settings.Server.split(QLatin1Char(','));
+            db.setHostName(hostPort.value(0));
+            if (hostPort.size() > 1)
+                db.setPort(hostPort.value(1).toInt());
+            db.setDatabaseName(name);
+            db.setUserName(settings.User);
+            db.setPassword(settings.Password);
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            admin = readAdmin(db, QStringLiteral("1"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("made"));
+        QSqlQuery(t.connection()).exec(QStringLiteral("DROP DATABASE \"%1\"").arg(name));
+        verifyAdministrator(admin, QStringLiteral("1"), QString());
     }
 };
 
