@@ -4,6 +4,7 @@
 #include "inifile.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QNetworkAccessManager>
@@ -41,7 +42,12 @@ Tfm_emrinfo::Tfm_emrinfo(QWidget *owner) : QDialog(nullptr, Qt::Window)
     layout->addLayout(top);
     WebBrowser1 = new QTextBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOpenExternalLinks(true);
+    // The page comes from outside: its links open in the system browser, and only web links do.
+    WebBrowser1->setOpenLinks(false);
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [](const QUrl &link) {
+        if (link.scheme() == QLatin1String("http") || link.scheme() == QLatin1String("https"))
+            QDesktopServices::openUrl(link);
+    });
     layout->addWidget(WebBrowser1);
     resize(810, 607);
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -13,8 +13,11 @@ export CCACHE_NOHASHDIR=true
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMR_FUZZ=ON
+elif ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
+  echo "$build was configured with another compiler; remove it or set EMR_FUZZ_BUILD to a new folder" >&2
+  exit 1
 else
-  cmake "$build" >/dev/null
+  cmake -DEMR_FUZZ=ON "$build" >/dev/null
 fi
 
 # Every executable the build puts into fuzz/ is a target.

@@ -7,7 +7,19 @@ set -euo pipefail
 action=$1
 dir=$2
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-port=${EMR_PG_PORT:-55432}
+
+# The first loopback port from 55432 on that nobody listens on, unless EMR_PG_PORT names one.
+free_port() {
+  local p
+  for p in $(seq 55432 55499); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return 0
+    fi
+  done
+  echo "no free port in 55432-55499" >&2
+  return 1
+}
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -19,6 +31,7 @@ as_owner() {
 
 case "$action" in
   start)
+    port=${EMR_PG_PORT:-$(free_port)}
     if [ "$(id -u)" -eq 0 ] && ! id emrpg >/dev/null 2>&1; then
       useradd --system --no-create-home --shell /usr/sbin/nologin emrpg
     fi

@@ -4,6 +4,7 @@
 #include "programfolder.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -44,6 +45,11 @@ QCheckBox *checkBox(QWidget *window)
 
 class TestNews : public QObject {
     Q_OBJECT
+public:
+    Q_INVOKABLE void openUrl(const QUrl &url) { opened << url; }
+
+private:
+    QList<QUrl> opened;
 
 private slots:
     void opensByItself_data()
@@ -162,6 +168,33 @@ private slots:
         QVERIFY(browser);
         QVERIFY(browser->toPlainText().contains(shows));
         QVERIFY(!checkBox(&window)->isVisible());
+    }
+
+    // Links of the downloaded page open in the system browser, and only web links.
+    void onlyWebLinksOpen_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://emr.example.org/a" << true;
+        QTest::newRow("http") << "http://emr.example.org/b" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("other scheme") << "smb://server/share" << false;
+    }
+    void onlyWebLinksOpen()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        NewsFolder folder;
+        const QStringList schemes{"http", "https", "file", "smb"};
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+        opened.clear();
+        Tfm_emrinfo window;
+        Q_EMIT window.WebBrowser1->anchorClicked(QUrl(link));
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(opened.size(), opens ? 1 : 0);
+        QVERIFY(window.WebBrowser1->source().isEmpty());
     }
 };
 

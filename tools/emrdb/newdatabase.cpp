@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cstdio>
 
 namespace {
 
@@ -83,11 +84,9 @@ bool NewDatabase::createFile(const CreateOptions &options, QString *error)
     }
     QSqlDatabase::removeDatabase(QLatin1String(connectionName));
 
-    if (ok && target.exists() && !QFile::remove(target.absoluteFilePath())) {
-        *error = QStringLiteral("cannot replace %1").arg(target.filePath());
-        ok = false;
-    }
-    if (ok && !QFile::rename(building, target.absoluteFilePath())) {
+    // One rename that replaces the old file, so a failure leaves the old one in place.
+    if (ok && std::rename(QFile::encodeName(building).constData(),
+                          QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         *error = QStringLiteral("cannot write %1").arg(target.filePath());
         ok = false;
     }
