@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QWidget>
 #include <atomic>
@@ -45,12 +46,35 @@ void deliverProgress(int maximum)
         QMetaObject::invokeMethod(window, "BackupProgress", Qt::DirectConnection, Q_ARG(int, maximum));
 }
 
-void showResult(bool succeeded)
+// The copy of this process that runs or ran last; set and read on the user-interface thread.
+QPointer<Backup> &lastStarted()
 {
-    MessageService::ask({ProgramProfile::current().title,
-                         succeeded ? QStringLiteral("操作成功") : QStringLiteral("操作失败"),
-                         MessageIcon::Information,
-                         {MessageButton::Ok}});
+    static QPointer<Backup> copy;
+    return copy;
+}
+
+QString resultText(Restore::Result result)
+{
+    switch (result) {
+    case Restore::Result::Done:
+        return QStringLiteral("操作成功");
+    case Restore::Result::InUse:
+        return QStringLiteral("数据库正被其他程序使用，未能还原。请关闭其他程序后再试！");
+    case Restore::Result::InTransaction:
+        return QStringLiteral("数据库正在保存数据，未能还原。请稍候再试！");
+    case Restore::Result::NotReconnected:
+        return QStringLiteral("数据库已还原，但未能重新连接数据库。请关闭程序重新运行！");
+    case Restore::Result::Failed:
+        break;
+    }
+    return QStringLiteral("操作失败");
+}
+
+void showResult(Restore::Result result)
+{
+    const bool plain = result == Restore::Result::Done || result == Restore::Result::Failed;
+    MessageService::ask({ProgramProfile::current().title, resultText(result),
+                         plain ? MessageIcon::Information : MessageIcon::Warning, {MessageButton::Ok}});
 }
 
 QString inProgramFolder(const QString &path)
@@ -85,6 +109,7 @@ bool Backup::Start()
     m_refused = !copyRunning.compare_exchange_strong(idle, true);
     if (m_refused)
         return false;
+    lastStarted() = this;
     start();
     return true;
 }
@@ -92,6 +117,17 @@ bool Backup::Start()
 bool Backup::Running()
 {
     return copyRunning.load();
+}
+
+void Backup::WaitForRunning()
+{
+    const QPointer<Backup> copy = lastStarted();
+    if (!copy)
+        return;
+    QEventLoop loop;
+    connect(copy, &QThread::finished, &loop, &QEventLoop::quit);
+    if (copy->isRunning())
+        loop.exec();
 }
 
 QString Backup::CleanName(const QString &name)
@@ -119,22 +155,20 @@ void Backup::Install()
 
 void Backup::run()
 {
-    m_succeeded = Execute();
-    emit Report(m_succeeded);
+    m_result = Execute();
+    emit Report(m_result);
     copyRunning.store(false);
 }
 
-bool Backup::Execute()
+Restore::Result Backup::Execute()
 {
     const bool restoring = Restore::IsLiveDatabase(m_target);
-    if (restoring && !Restore::IsEmrDatabase(m_source))
-        return false;
     const QFileInfo target(m_target);
     if (target.fileName().isEmpty() || !QDir().mkpath(target.absolutePath()))
-        return false;
+        return Restore::Result::Failed;
     sqlite3 *from = openFile(m_source, SQLITE_OPEN_READONLY);
     if (!from)
-        return false;
+        return Restore::Result::Failed;
     sqlite3_busy_timeout(from, lockWaitMs * lockWaits);
 
     // Created owner-only, and only renamed over the target once it is complete.
@@ -149,11 +183,14 @@ bool Backup::Execute()
     }
     sqlite3_close(from);
     if (!copied || !written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (!replaceTarget(written.fileName()))
-        return false;
-    written.setAutoRemove(false);
-    return true;
+        return Restore::Result::Failed;
+    // A restore checks the very copy it puts in place, so a chosen file changed meanwhile cannot slip through.
+    if (restoring && !Restore::IsEmrDatabase(written.fileName()))
+        return Restore::Result::Failed;
+    const Restore::Result result = replaceTarget(written.fileName(), restoring);
+    if (!restoring && result == Restore::Result::Done)
+        written.setAutoRemove(false);
+    return result;
 }
 
 bool Backup::copyPages(sqlite3 *from, sqlite3 *to)
@@ -188,12 +225,14 @@ void Backup::BackupProgress()
     emit Progress(1);
 }
 
-bool Backup::replaceTarget(const QString &written)
+Restore::Result Backup::replaceTarget(const QString &written, bool restoring)
 {
-    if (!Restore::IsLiveDatabase(m_target))
-        return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_target).constData()) == 0;
-    bool replaced = false;
+    if (!restoring)
+        return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_target).constData()) == 0
+                   ? Restore::Result::Done
+                   : Restore::Result::Failed;
+    Restore::Result result = Restore::Result::Failed;
     QMetaObject::invokeMethod(
-        qApp, [&] { replaced = Restore::ReplaceLive(written); }, Qt::BlockingQueuedConnection);
-    return replaced;
+        qApp, [&] { result = Restore::ReplaceLive(written, m_target); }, Qt::BlockingQueuedConnection);
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "restore.h"
+
 #include <QString>
 #include <QThread>
 
@@ -7,15 +9,16 @@ struct sqlite3;
 
 // Copies one SQLite database file to another on its own thread, page by page through SQLite's
 // online backup, so a database in use is copied as one consistent state. The copy is written to a
-// private temporary file in the target's folder and renamed over the target only when complete;
-// when the target is the program's own database the swap runs on the user-interface thread with
-// the connection closed and opened again (restore).
+// private temporary file in the target's folder and renamed over the target only when complete.
+// When the target is the program's own database (restore) the copy is checked and then written
+// into the database file in place on the user-interface thread (Restore::ReplaceLive).
 //
 // Progress goes, with every finished step, to the backup form "备份与还原" when one exists, else to
 // the login window: its BackupProgress(int maximum) runs on the user-interface thread while this
 // thread waits. The result box "操作成功" / "操作失败" is shown there too; the thread ends when it is
-// closed. Whoever waits for the thread must keep the user-interface thread's events running
-// (an event loop, never QThread::wait), or both wait forever.
+// closed; a restore that could not be done as a whole says why instead. Whoever waits for the
+// thread must keep the user-interface thread's events running (an event loop, never
+// QThread::wait), or both wait forever.
 //
 // Only one copy runs in the process at a time; a second one is refused and never starts.
 class Backup : public QThread {
@@ -27,12 +30,16 @@ public:
     // Starts the copy; false (and nothing started) while another copy of the process runs.
     bool Start();
     bool Refused() const { return m_refused; }
-    bool Succeeded() const { return m_succeeded; }
+    bool Succeeded() const { return m_result == Restore::Result::Done; }
+    Restore::Result Result() const { return m_result; }
     QString source() const { return m_source; }
     QString target() const { return m_target; }
 
     // True while a copy of this process runs.
     static bool Running();
+    // Returns once the copy of this process that runs has ended, handling events meanwhile.
+    // User-interface thread only; the program waits so before it ends.
+    static void WaitForRunning();
 
     // A file name for a backup: the characters a path cannot hold in a name ("/", "\", ":", control
     // characters) become "-", surrounding blanks are dropped.
@@ -45,19 +52,19 @@ public:
 signals:
     // One finished step; maximum is always 1 (the bar is full after the first).
     void Progress(int maximum);
-    void Report(bool succeeded);
+    void Report(Restore::Result result);
 
 protected:
     void run() override;
 
 private:
-    bool Execute();
+    Restore::Result Execute();
     bool copyPages(sqlite3 *from, sqlite3 *to);
     void BackupProgress();
-    bool replaceTarget(const QString &written);
+    Restore::Result replaceTarget(const QString &written, bool restoring);
 
     QString m_source;
     QString m_target;
     bool m_refused = false;
-    bool m_succeeded = false;
+    Restore::Result m_result = Restore::Result::Failed;
 };

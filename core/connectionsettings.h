@@ -10,7 +10,16 @@ struct ConnectionSettings {
     QString User;
     QString Password; // plain, in memory only
 
-    QString host() const { return Server.section(QLatin1Char(','), 0, 0).trimmed(); }
+    // The host for the driver. SQL Server's names of this computer's server, "." and "(local)",
+    // become "localhost": the settings carry a user and password, and PostgreSQL admits a password
+    // login over TCP, where libpq's socket default usually wants the system user (peer).
+    QString host() const
+    {
+        const QString name = Server.section(QLatin1Char(','), 0, 0).trimmed();
+        if (name == QLatin1String(".") || name.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("localhost");
+        return name;
+    }
 
     // The port after the comma; -1 (the driver's default) when there is none or it is not a number.
     int port() const

@@ -13,8 +13,9 @@ public:
     // The database object the user is read from (the data module's).
     void SetDataBase(TDataBase *database);
 
-    // Fills the user of card from the database; true when the card's row exists. The rights are read
-    // in every case (false when the user's rights group is missing).
+    // Fills the user of card from the database; true when the card's row exists and could be read.
+    // Every field is emptied first, so a false result leaves no user at all. The rights are false
+    // when the user's rights group is missing.
     bool LoadUser(const QString &card);
     // Replaces the viewable departments from a viewkb text: every number followed by a comma.
     void SetViewKb(const QString &text);
@@ -31,5 +32,8 @@ public:
     bool DeleteRight = false;
 
 private:
+    // Leaves no user: empty texts, no viewable departments, no rights.
+    void Clear();
+
     TDataBase *m_database;
 };

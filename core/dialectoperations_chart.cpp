@@ -9,18 +9,20 @@
 // The temperature chart's day table, built from the readings of one admission.
 namespace {
 
-QList<ChartDayTable::Reading> readChartReadings(TDataBase &db, const QString &zhuYuanNo, int ruYuanCount)
+// The admission's readings into readings; false when the statement failed (query holds the failure).
+bool readChartReadings(TDataBase &db, TQuery &query, const SqlParams &admission,
+                       QList<ChartDayTable::Reading> *readings)
 {
     // The reading tables are joined on the admission count as well as the inpatient number, so that
     // another admission's readings never reach this chart.
-    TQuery query;
     db.ExecSql(query,
                QStringLiteral("select d.RQ, d.SJ, k.MC as CLMC, d.CLSZ, d.QTSM, d.JLRQSJ, d.BQMC, d.CW"
                               " from EMR_TWDB b join EMR_TWDB_DT d on d.ZYH = b.ZYH and d.ZYCS = b.ZYCS"
                               " left join EMR_TWDLXB k on k.BH = d.CLBH"
                               " where b.ZYH = :zyh and b.ZYCS = :zycs order by d.RQ, d.SJ, d.BH"),
-               {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":zycs"), ruYuanCount}});
-    QList<ChartDayTable::Reading> readings;
+               admission);
+    if (query.Failed())
+        return false;
     for (query.First(); !query.Eof(); query.Next()) {
         ChartDayTable::Reading r;
         r.day = query.AsDate(QStringLiteral("RQ"));
@@ -32,9 +34,9 @@ QList<ChartDayTable::Reading> readChartReadings(TDataBase &db, const QString &zh
         r.recordTime = query.AsString(QStringLiteral("JLRQSJ"));
         r.ward = query.AsString(QStringLiteral("BQMC"));
         r.bed = query.AsString(QStringLiteral("CW"));
-        readings << r;
+        *readings << r;
     }
-    return readings;
+    return true;
 }
 
 QString dayInsertStatement()
@@ -49,10 +51,10 @@ QString dayInsertStatement()
            QStringLiteral(") values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-// Deletes the admission's day rows and inserts days; false as soon as a statement failed.
-bool writeChartDays(TDataBase &db, const SqlParams &admission, const QList<ChartDayTable::Day> &days)
+// Deletes the admission's day rows and inserts days; false as soon as a statement failed (write holds
+// the failure).
+bool writeChartDays(TDataBase &db, TQuery &write, const SqlParams &admission, const QList<ChartDayTable::Day> &days)
 {
-    TQuery write;
     db.ExecSql(write, QStringLiteral("delete from Emr_TWDMAIN where ZYH = :zyh and ZYCS = :zycs"), admission, false);
     const QString insert = dayInsertStatement();
     const QList<ChartDayTable::Column> &columns = ChartDayTable::columns();
@@ -83,12 +85,16 @@ void DialectOperations::BuildTemperatureChart(TQuery &query, const QString &zhuY
     // The chart is built for the first admission.
     const int ruYuanCount = 1;
     const SqlParams admission{{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":zycs"), ruYuanCount}};
-    const QList<ChartDayTable::Day> days = ChartDayTable::build(readChartReadings(*this, zhuYuanNo, ruYuanCount));
     {
         Transaction transaction(*this);
         lock(QStringLiteral("chart\n") + zhuYuanNo + QLatin1Char('\n') + QString::number(ruYuanCount));
-        if (writeChartDays(*this, admission, days))
-            transaction.Commit();
+        // Read under the lock, so that the rows written match the readings of this moment. A failed
+        // statement rolls back, keeping the stored chart, and leaves its failure in query.
+        QList<ChartDayTable::Reading> readings;
+        if (!readChartReadings(*this, query, admission, &readings)
+            || !writeChartDays(*this, query, admission, ChartDayTable::build(readings)))
+            return;
+        transaction.Commit();
     }
     ExecSql(query, QStringLiteral("select * from Emr_TWDMAIN where ZYH = :zyh and ZYCS = :zycs order by RQ"),
             admission);

@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
-#include <cstdio>
 
 namespace {
 
 // Tables every database of this system has had since its first version.
 const char *const keyTables[] = {"ver", "EMR_YHB", "EMR_BGBLB", "EMR_DOC_EMR_INFO", "Emr_Backup"};
+
+// Waits for the other connections of the database to finish their work, up to ten seconds.
+constexpr int lockWaitMs = 50;
+constexpr int lockWaits = 200;
 
 bool hasSqliteHeader(const QString &file)
 {
@@ -36,6 +39,38 @@ bool singleText(sqlite3 *db, const char *statement, const char *bound, QByteArra
     return row;
 }
 
+sqlite3 *openFile(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+Restore::Result copyInto(const QString &written, const QString &live)
+{
+    sqlite3 *from = openFile(written, SQLITE_OPEN_READONLY);
+    sqlite3 *to = from ? openFile(live, SQLITE_OPEN_READWRITE) : nullptr;
+    sqlite3_backup *copy = to ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
+    int result = SQLITE_ERROR;
+    if (copy) {
+        int waits = 0;
+        result = sqlite3_backup_step(copy, -1);
+        while ((result == SQLITE_BUSY || result == SQLITE_LOCKED) && ++waits <= lockWaits) {
+            sqlite3_sleep(lockWaitMs);
+            result = sqlite3_backup_step(copy, -1);
+        }
+        sqlite3_backup_finish(copy);
+    }
+    sqlite3_close(to);
+    sqlite3_close(from);
+    if (result == SQLITE_DONE)
+        return Restore::Result::Done;
+    return result == SQLITE_BUSY || result == SQLITE_LOCKED ? Restore::Result::InUse : Restore::Result::Failed;
+}
+
 }
 
 QString Restore::LiveDatabase()
@@ -56,11 +91,9 @@ bool Restore::IsEmrDatabase(const QString &file)
 {
     if (!hasSqliteHeader(file))
         return false;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3 *db = openFile(file, SQLITE_OPEN_READONLY);
+    if (!db)
         return false;
-    }
     QByteArray check;
     bool sound = singleText(db, "PRAGMA quick_check", nullptr, &check) && check == "ok";
     for (const char *table : keyTables) {
@@ -73,17 +106,17 @@ bool Restore::IsEmrDatabase(const QString &file)
     return sound;
 }
 
-bool Restore::ReplaceLive(const QString &written)
+Restore::Result Restore::ReplaceLive(const QString &written, const QString &live)
 {
-    const QString live = LiveDatabase();
     TDataBase *database = DMod ? DMod->DataBase.get() : nullptr;
+    // Closing the connection would silently drop the work of its open transaction.
+    if (database && database->InTransaction())
+        return Result::InTransaction;
     const bool reconnect = database && database->kind() == 2;
     if (reconnect)
         database->Close();
-    const bool journal = QFile::exists(live + QStringLiteral("-journal")) || QFile::exists(live + QStringLiteral("-wal"));
-    const bool moved = !journal
-                       && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(live).constData()) == 0;
+    const Result copied = copyInto(written, live);
     if (reconnect && !database->Connect(2))
-        return false;
-    return moved;
+        return copied == Result::Done ? Result::NotReconnected : Result::Failed;
+    return copied;
 }

@@ -5,6 +5,14 @@
 // Putting a backup back in place of the program's database file "emr.mdb".
 class Restore {
 public:
+    enum class Result {
+        Done,           // the content is in place and the data module connected again
+        Failed,         // nothing changed
+        InUse,          // another connection kept the database locked past the wait: nothing changed
+        InTransaction,  // the data module's connection is inside a transaction: nothing changed
+        NotReconnected, // the content is in place, but the data module could not connect again
+    };
+
     // The program's own database file, whose connection the data module holds.
     static QString LiveDatabase();
     static bool IsLiveDatabase(const QString &path);
@@ -13,9 +21,9 @@ public:
     // (another program's SQLite file, a damaged or foreign file) must never replace the database.
     static bool IsEmrDatabase(const QString &file);
 
-    // Puts the completely written file in place of the program's database: closes the data module's
-    // connection, renames the file over the database and connects again. User-interface thread only.
-    // False (the database left as it was) when a journal of the database is still there, which would
-    // otherwise be played back into the new file.
-    static bool ReplaceLive(const QString &written);
+    // Writes the content of the checked, completely written file into the database file live, in
+    // place and in one transaction of SQLite's own journal: every connection on live, of this or any
+    // other program of the folder, sees the restored content afterwards. The data module's
+    // connection is closed for the swap and connected again. User-interface thread only.
+    static Result ReplaceLive(const QString &written, const QString &live);
 };

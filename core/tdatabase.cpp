@@ -5,6 +5,7 @@
 #include "messageservice.h"
 #include "programfolder.h"
 #include "programprofile.h"
+#include "sqlitefileuri.h"
 #include "taccessdatebase.h"
 #include "tquery.h"
 #include "tsqldatebase.h"
@@ -14,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
-#include <QUrl>
 #include <atomic>
 
 namespace {
@@ -178,8 +178,7 @@ bool TDataBase::connectFile()
         return false;
     }
     QSqlDatabase db = freshMain(fileDriver);
-    // "mode=rw" opens an existing file only: the driver would otherwise create a missing one.
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(SqliteFileUri(path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     QString error;
     if (!db.open()) {
@@ -264,7 +263,7 @@ bool TDataBase::OpenSecond(const QString &file)
     if (!QFile::exists(file))
         return false;
     QSqlDatabase db = secondConnection();
-    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(SqliteFileUri(file));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     return db.open();
 }

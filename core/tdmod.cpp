@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "programprofile.h"
 #include "singlecopyguard.h"
+#include "sqlitefileuri.h"
 #include "tdatabase.h"
 #include "tquery.h"
 
@@ -164,7 +165,7 @@ bool TDMod::openHisLink()
         // An existing file only: a mistyped name must not silently create an empty database.
         const QString file = QDir(ProgramFolder::path()).absoluteFilePath(settings.Database);
         ADoCon_Interface.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        ADoCon_Interface.setDatabaseName(QStringLiteral("file:") + file + QStringLiteral("?mode=rw"));
+        ADoCon_Interface.setDatabaseName(SqliteFileUri(file));
     } else {
         ADoCon_Interface.setHostName(settings.host());
         if (settings.port() > 0)
@@ -187,10 +188,10 @@ void TDMod::readHospitalName()
 {
     switch (ProgramProfile::current().hospitalName) {
     case ProgramProfile::HospitalNameSource::Table:
-        if (DataBase->TableExists(kHospitalTable)) {
-            HospitalName = GetHospitalName();
+        // Only a name really read is written back: a failed read or a missing row must not end
+        // in an empty name at exit.
+        if (DataBase->TableExists(kHospitalTable) && selectHospitalName(&HospitalName))
             m_hospitalNameRead = true;
-        }
         break;
     case ProgramProfile::HospitalNameSource::Settings:
         HospitalName = GetIniFile().ReadString(QStringLiteral("Hospical"), QStringLiteral("Name"), QStringLiteral("XX"));
@@ -199,6 +200,7 @@ void TDMod::readHospitalName()
     case ProgramProfile::HospitalNameSource::None:
         break;
     }
+    m_hospitalNameAsRead = HospitalName;
 }
 
 void TDMod::bindInterfaceLibrary()
@@ -227,7 +229,8 @@ void TDMod::DataModuleDestroy()
         return;
     m_destroyed = true;
     const ProgramProfile &profile = ProgramProfile::current();
-    if (m_hospitalNameRead) {
+    // An unchanged name is not written back, so a name changed meanwhile by another seat stays.
+    if (m_hospitalNameRead && HospitalName != m_hospitalNameAsRead) {
         if (profile.hospitalName == ProgramProfile::HospitalNameSource::Table)
             SetHospitalName(HospitalName);
         else if (profile.hospitalName == ProgramProfile::HospitalNameSource::Settings)
@@ -251,10 +254,22 @@ void TDMod::StartSqlServer2000()
 
 QString TDMod::GetHospitalName()
 {
+    QString name;
+    selectHospitalName(&name);
+    return name;
+}
+
+// The table admits only the row with id 1, so that row is its first.
+bool TDMod::selectHospitalName(QString *name)
+{
     TQuery query;
-    if (DataBase->ExecSql(query, QStringLiteral("select hospital from EMR_HOSPITALSET where id = 1")) == 0)
-        return QString();
-    return query.AsString(QStringLiteral("hospital")).trimmed();
+    if (DataBase->ExecSql(query, QStringLiteral("select hospital from EMR_HOSPITALSET where id = 1")) == 0
+        || query.Failed()) {
+        name->clear();
+        return false;
+    }
+    *name = query.AsString(QStringLiteral("hospital")).trimmed();
+    return true;
 }
 
 bool TDMod::SetHospitalName(const QString &name)

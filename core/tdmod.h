@@ -50,8 +50,8 @@ public:
     // copy, opens the HIS link or binds the interface library and reads the hospital name, as the
     // program profile says. A failure has shown its message; the result is the program's exit status.
     int Start();
-    // Writes the hospital name back when it was read, unloads the interface library and frees the
-    // database object. Runs once; the destructor calls it.
+    // Writes the hospital name back when it was read and has changed since, unloads the interface
+    // library and frees the database object. Runs once; the destructor calls it.
     void DataModuleDestroy();
 
     // Starts "SqlServer2000Sp4/MSSQL2000.exe" of the program folder when it is there, without waiting.
@@ -133,12 +133,15 @@ private:
     bool enforceSingleCopy();
     bool openHisLink();
     void readHospitalName();
+    // The name of the table's row; false, with name empty, when there is no row or the read failed.
+    bool selectHospitalName(QString *name);
     void bindInterfaceLibrary();
 
     QString m_acsName;
     QString m_interfaceName;
     SingleCopyGuard *m_channel = nullptr;
     bool m_hospitalNameRead = false;
+    QString m_hospitalNameAsRead;
     bool m_destroyed = false;
 };
 

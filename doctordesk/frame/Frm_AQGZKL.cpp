@@ -104,6 +104,20 @@ void TF_AQGZKL::SetCard(const QString &card)
     suiEdit1->setText(card);
 }
 
+void TF_AQGZKL::SetMustChange(const QString &card)
+{
+    m_mustChange = true;
+    m_mustChangeCard = card;
+    suiEdit1->setText(card);
+    suiEdit1->setReadOnly(true);
+}
+
+// The card the dialog works on; in a forced change the login's card, whatever the box holds.
+QString TF_AQGZKL::card() const
+{
+    return m_mustChange ? m_mustChangeCard : suiEdit1->text();
+}
+
 bool TF_AQGZKL::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == suiEdit3 && event->type() == QEvent::FocusOut)
@@ -124,11 +138,11 @@ void TF_AQGZKL::suiEdit3Exit()
 // nursedesk invites a user who gave the right old password and has no security question to set one.
 void TF_AQGZKL::askSecurityQuestion()
 {
-    if (!PasswordChange(*DMod->DataBase).Verify(suiEdit1->text(), suiEdit2->text()))
+    if (!PasswordChange(*DMod->DataBase).Verify(card(), suiEdit2->text()))
         return;
     TQuery query;
     if (DMod->DataBase->ExecSql(query, QStringLiteral("select MMquestion from EMR_YHB where GZKH = :gzkh"),
-                                {{QStringLiteral(":gzkh"), suiEdit1->text()}}) == 0
+                                {{QStringLiteral(":gzkh"), card()}}) == 0
         || !query.AsString(QStringLiteral("MMquestion")).trimmed().isEmpty())
         return;
     if (CEmrError::Confirm(QStringLiteral("提示:"),
@@ -142,7 +156,7 @@ void TF_AQGZKL::btn_okClick()
     if (profile.passwordNurseForm)
         askSecurityQuestion();
     PasswordChange change(*DMod->DataBase);
-    switch (change.Change(suiEdit1->text(), suiEdit2->text(), suiEdit3->text(), suiEdit4->text(), m_mustChange)) {
+    switch (change.Change(card(), suiEdit2->text(), suiEdit3->text(), suiEdit4->text(), m_mustChange)) {
     case PasswordChange::Result::Mismatch:
         suiEdit3->clear();
         suiEdit4->clear();
@@ -157,6 +171,7 @@ void TF_AQGZKL::btn_okClick()
             reject();
         return;
     case PasswordChange::Result::Changed:
+        m_changedCard = card();
         if (!profile.passwordSuccess.isEmpty())
             CEmrError::ShowError(kInfo, profile.passwordSuccess);
         accept();
@@ -171,12 +186,12 @@ void TF_AQGZKL::btn_clearClick()
 {
     const CPerson &person = *DMod->Person;
     PasswordChange change(*DMod->DataBase);
-    switch (change.Reset(person.GZKH, suiEdit1->text())) {
+    switch (change.Reset(person.GZKH, card())) {
     case PasswordChange::Result::Changed: {
         std::unique_ptr<OperationLog> log = MakeOperationLog();
         log->SetWorkStation(ProgramProfile::current().workstation);
         log->SetModule(QStringLiteral("用户设置"));
-        log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + suiEdit1->text(), person.Name, person.GZKH);
+        log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + card(), person.Name, person.GZKH);
         CEmrError::ShowError(kInfo, QStringLiteral("清空口令成功！"));
         return;
     }
@@ -193,7 +208,7 @@ void TF_AQGZKL::btn_clearClick()
 
 void TF_AQGZKL::btn_mibaoClick()
 {
-    if (!PasswordChange(*DMod->DataBase).Verify(suiEdit1->text(), suiEdit2->text())) {
+    if (!PasswordChange(*DMod->DataBase).Verify(card(), suiEdit2->text())) {
         CEmrError::ShowError(kError, QStringLiteral("您输入的旧密码不正确！"));
         return;
     }
@@ -203,5 +218,5 @@ void TF_AQGZKL::btn_mibaoClick()
 void TF_AQGZKL::openSecurityQuestion()
 {
     if (auto &open = loginHooks().setSecurityQuestion)
-        open(this, suiEdit1->text());
+        open(this, card());
 }

@@ -14,8 +14,11 @@ public:
     explicit TF_AQGZKL(QWidget *owner = nullptr);
 
     void SetCard(const QString &card);
-    // A forced change of an issued password: an empty new password is refused.
-    void SetMustChange(bool mustChange) { m_mustChange = mustChange; }
+    // A forced change of the issued password of card: only that card's password can be changed (the
+    // card box shows it read-only) and an empty new password is refused.
+    void SetMustChange(const QString &card);
+    // The card whose password the dialog changed; empty until it has changed one.
+    QString ChangedCard() const { return m_changedCard; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -27,6 +30,7 @@ private:
     void suiEdit3Exit();
     void askSecurityQuestion();
     void openSecurityQuestion();
+    QString card() const;
 
     QLineEdit *suiEdit1;
     QLineEdit *suiEdit2;
@@ -34,4 +38,6 @@ private:
     QLineEdit *suiEdit4;
     QLabel *lbl_note = nullptr;
     bool m_mustChange = false;
+    QString m_mustChangeCard;
+    QString m_changedCard;
 };

@@ -462,6 +462,7 @@ void Tfm_login::bu_okClick()
         CEmrError::ShowError(kError, profile.refusal);
         return;
     case LoginCheck::Outcome::WrongPassword:
+    case LoginCheck::Outcome::NotLoaded:
         CEmrError::ShowError(kError, profile.wrongPassword);
         return;
     case LoginCheck::Outcome::Expired:
@@ -470,10 +471,9 @@ void Tfm_login::bu_okClick()
     case LoginCheck::Outcome::MustChange: {
         CEmrError::ShowError(kInfo, QStringLiteral("初始密码未修改！\t\n\t\n请先修改初始密码！"));
         TF_AQGZKL dialog(this);
-        dialog.SetCard(card);
-        dialog.SetMustChange(true);
+        dialog.SetMustChange(card);
         if (dialog.exec() == QDialog::Accepted)
-            m_policy->SetPasswordChanged(card, true);
+            m_policy->SetPasswordChanged(dialog.ChangedCard(), true);
         ed_gzkl->clear();
         return;
     }

@@ -40,7 +40,10 @@ LoginCheck::Outcome LoginCheck::Check(const QString &typedCard, const QString &p
             m_policy.AddFailedLogin(card);
         return Outcome::WrongPassword;
     }
-    m_person.LoadUser(card);
+    // The password was right, so a user who cannot be read is no wrong attempt; he is not admitted
+    // either, since the log and his work would carry no card or another one.
+    if (!m_person.LoadUser(card))
+        return Outcome::NotLoaded;
     if (m_profile.remembersCard) {
         IniFile &ini = GetIniFile();
         const QString section = QStringLiteral("LastLoginInfo");

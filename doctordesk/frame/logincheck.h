@@ -9,7 +9,7 @@ class TDataBase;
 class TEmrYHRZ;
 
 // The decision of one login attempt, in the order the login windows apply it: lock, the program's
-// login column, the password, then (user loaded) expiry and the issued password. The messages
+// login column, the password, loading the user, then expiry and the issued password. The messages
 // belong to the window.
 class LoginCheck {
 public:
@@ -18,6 +18,7 @@ public:
         Locked,         // refused before the password is looked at
         NotAllowed,     // unknown card, disabled user, or no login column for this program
         WrongPassword,  // counted while the policy is on
+        NotLoaded,      // the right password, but the user could not be read
         Expired,
         MustChange      // the issued password has to be replaced first
     };

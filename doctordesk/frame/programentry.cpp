@@ -78,6 +78,9 @@ int ProgramEntry::Start()
             login.exec();
         }
     }
+    // A backup or restore started from a window may still run: it must end before the data module
+    // and the application go.
+    Backup::WaitForRunning();
     rvActionsResource = nullptr;
     DateXML = nullptr;
     D_APPDATA = nullptr;

@@ -105,6 +105,24 @@ bool LiveDatabase::makeFile(const QString &path, int blobBytes, const QString &t
     return ok;
 }
 
+QString LiveDatabase::hospitalIn(const QString &file)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::Id128);
+    QString hospital;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select hospital from EMR_HOSPITALSET where id = 1")) && query.next())
+                hospital = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return hospital;
+}
+
 bool runToEnd(Backup &copy)
 {
     if (copy.isFinished())

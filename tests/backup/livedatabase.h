@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class Backup;
@@ -33,6 +34,8 @@ public:
 
     // A SQLite file holding one table t with a blob of the given size.
     static bool makeFile(const QString &path, int blobBytes, const QString &table = QStringLiteral("t"));
+    // The hospital marker as a connection of its own, opened now on file, reads it.
+    static QString hospitalIn(const QString &file);
 
 private:
     TestDatabase m_database;
@@ -52,7 +55,10 @@ public:
     {
         ++calls;
         lastMaximum = maximum;
+        if (onProgress)
+            onProgress();
     }
     int calls = 0;
     int lastMaximum = 0;
+    std::function<void()> onProgress; // runs on the user-interface thread while the copy waits
 };

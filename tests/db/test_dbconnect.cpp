@@ -112,6 +112,30 @@ private slots:
         q.Release();
     }
 
+    // The settings' default server "." (and "(local)") is this computer's server to PostgreSQL too.
+    void localServerNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow(".") << ".";
+        QTest::newRow("(local)") << "(local)";
+    }
+    void localServerNames()
+    {
+        QFETCH(QString, name);
+        ConnectionSettings server;
+        if (!TestDatabase::serverSettings(&server) || !TestDatabase::backendNames().contains("postgresql"))
+            QSKIP("no PostgreSQL server");
+        if (server.host() != "127.0.0.1" && server.host() != "localhost")
+            QSKIP("the test server is not on this computer");
+        MessageRecorder messages;
+        const QString port = server.port() > 0 ? "," + QString::number(server.port()) : QString();
+        std::unique_ptr<TDataBase> db =
+            TDataBase::Create(1, {name + port, "postgres", server.User, server.Password});
+        QVERIFY(db->Connect(1));
+        QCOMPARE(db->kind(), 1);
+        QCOMPARE(messages.count(), 0);
+    }
+
     // nursedesk's local instance: the server of this computer reached without host, user or
     // password (libpq's defaults, here pointed at the test server), database "emr" made when missing.
     void localInstance()

@@ -41,6 +41,12 @@ private:
         return q.Value("mm");
     }
 
+    static bool isNobody(const CPerson &p)
+    {
+        return p.GZKH.isEmpty() && p.Name.isEmpty() && p.DeptNo.isEmpty() && p.DeptName.isEmpty()
+               && p.ViewKb.isEmpty() && !p.ShowRight && !p.EditRight && !p.DeleteRight;
+    }
+
     static QStringList cards(TQuery &q)
     {
         QStringList out;
@@ -238,13 +244,56 @@ private slots:
         QVERIFY(!person.EditRight);
         QVERIFY(person.DeleteRight);
 
+        // A card without a row leaves no user behind, in particular not the one loaded before.
         QVERIFY(!person.LoadUser("nobody"));
-        QCOMPARE(person.GZKH, QString("1001"));
-        QCOMPARE(person.Name, QString("李四"));
-        QVERIFY(!person.ShowRight && !person.EditRight && !person.DeleteRight);
+        QVERIFY(isNobody(person));
 
         QVERIFY(person.LoadUser("1002"));
         QVERIFY(!person.ShowRight && !person.EditRight && !person.DeleteRight);
+    }
+
+    // A read that fails (a table or view gone, the connection lost) loads nobody, even when the
+    // card's row exists and a user was loaded before.
+    void loadUserReadFails_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("breakRead");
+        const QString noGroups = "alter table Emr_Powergroup rename to Emr_Powergroup_gone";
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/doctordesk user")) << b << "doctordesk"
+                                                              << "alter table emr_kb rename to emr_kb_gone";
+            QTest::newRow(qPrintable(b + "/doctordesk rights")) << b << "doctordesk" << noGroups;
+            QTest::newRow(qPrintable(b + "/warddesk user")) << b << "warddesk" << "drop view VIEW_EMR_YHB";
+            QTest::newRow(qPrintable(b + "/warddesk rights")) << b << "warddesk" << noGroups;
+        }
+    }
+    void loadUserReadFails()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, breakRead);
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+        QVERIFY(t.exec("insert into EMR_KB (BH, KSMC) values ('01', '内科')"));
+        QVERIFY(t.exec("insert into Emr_Powergroup (groupid, groupname, power_show, power_edt, power_del) "
+                       "values (5, 'g', 1, 1, 1)"));
+        for (const char *card : {"1001", "1002"}) {
+            User u{card};
+            u.dept = "01";
+            u.viewkb = "01,";
+            u.group = 5;
+            QVERIFY(addUser(t, u));
+        }
+        CPerson person(&t.db());
+        QVERIFY(person.LoadUser("1001"));
+        QVERIFY(person.ShowRight && !person.DeptName.isEmpty());
+
+        QVERIFY2(t.exec(breakRead), qPrintable(t.error()));
+        MessageRecorder messages;
+        QVERIFY(!person.LoadUser("1002"));
+        QVERIFY(isNobody(person));
+        QVERIFY(messages.count() > 0);
     }
 
     void checkPassword_data() { TestDatabase::addBackendRows(); }

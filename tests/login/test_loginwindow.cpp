@@ -1,9 +1,12 @@
 #include "Frm_login.h"
 #include "configmanage.h"
+#include "cperson.h"
 #include "inifile.h"
 #include "programfixture.h"
 #include "tdatabase.h"
+#include "tdmod.h"
 #include "tuiset.h"
+#include "workpassword.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,7 +14,7 @@
 #include <QtTest>
 
 // The login window driven by its controls: the decision table of one attempt, the forced change
-// of an issued password, the log rows and the missing skin plug-in.
+// of an issued password, a user who cannot be read, the log rows and the missing skin plug-in.
 class TestLoginWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -21,6 +24,10 @@ private slots:
     void wrongPasswordsLock();
     void firstAdministrator_data() { TestDatabase::addBackendRows(); }
     void firstAdministrator();
+    void forcedChangeKeepsTheCard_data();
+    void forcedChangeKeepsTheCard();
+    void unreadableUserRefused_data();
+    void unreadableUserRefused();
     void logRowsAndRememberedCard_data() { TestDatabase::addBackendRows(); }
     void logRowsAndRememberedCard();
     void keys_data();
@@ -195,6 +202,115 @@ void TestLoginWindow::firstAdministrator()
     QVERIFY(!attempt(login, QStringLiteral("9001"), QString()));
     QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("您输入的用户密码不正确！")});
     QVERIFY(attempt(login, QStringLiteral("9001"), QStringLiteral("Adm1n-pass")));
+    login.close();
+}
+
+void TestLoginWindow::forcedChangeKeepsTheCard_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("typed"); // else the box's text is replaced without the keyboard
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s typed", qPrintable(b)) << b << true;
+        QTest::addRow("%s set", qPrintable(b)) << b << false;
+    }
+}
+
+// Another card entered in the forced change's dialog neither has its password changed nor lets
+// the login's card in without a new one.
+void TestLoginWindow::forcedChangeKeepsTheCard()
+{
+    QFETCH(bool, typed);
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    for (const QString &card : {QStringLiteral("2001"), QStringLiteral("2002")}) {
+        ProgramFixture::User issued(card, QString());
+        issued.passwordChanged = QStringLiteral("0");
+        QVERIFY(f.addUser(issued));
+    }
+    Tfm_login login;
+    login.show();
+    auto shownCard = std::make_shared<QString>();
+    auto readOnly = std::make_shared<bool>(false);
+    const auto answer = whenShown(QStringLiteral("F_AQGZKL"), [=](QWidget *dialog) {
+        auto *cardBox = dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit1"));
+        *shownCard = cardBox->text();
+        *readOnly = cardBox->isReadOnly();
+        if (typed) {
+            cardBox->selectAll();
+            QTest::keyClicks(cardBox, QStringLiteral("2002"));
+        } else {
+            cardBox->setText(QStringLiteral("2002"));
+        }
+        dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit3"))->setText(QStringLiteral("New-pass1"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("suiEdit4"))->setText(QStringLiteral("New-pass1"));
+        dialog->findChild<QPushButton *>(QStringLiteral("suiButton1"))->click();
+    });
+    QVERIFY(!attempt(login, QStringLiteral("2001"), QString()));
+    QCOMPARE(*shownCard, QStringLiteral("2001"));
+    QVERIFY(*readOnly);
+    QCOMPARE(f.messages().texts(), (QStringList{kMustChange, QStringLiteral("密码修改成功！")}));
+    const auto hasPassword = [&f](const QString &card, const QString &password) {
+        return MatchWorkPassword(f.userValue(card, QStringLiteral("Mm")).toString(), password) == PasswordMatch::Match;
+    };
+    QVERIFY(hasPassword(QStringLiteral("2001"), QStringLiteral("New-pass1")));
+    QCOMPARE(f.userValue(QStringLiteral("2001"), QStringLiteral("MMXGBJ")).toString(), QStringLiteral("1"));
+    QVERIFY(hasPassword(QStringLiteral("2002"), QString()));
+    QCOMPARE(f.userValue(QStringLiteral("2002"), QStringLiteral("MMXGBJ")).toString(), QStringLiteral("0"));
+
+    f.messages().clear();
+    QVERIFY(!attempt(login, QStringLiteral("2001"), QString()));
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("您输入的工作口令不正确！")});
+    QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("New-pass1")));
+    login.close();
+}
+
+void TestLoginWindow::unreadableUserRefused_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("breakRead"); // makes the user's select fail, nothing else
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("remembered");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s doctordesk", qPrintable(b))
+            << b << QStringLiteral("doctordesk") << QStringLiteral("alter table emr_kb rename to emr_kb_gone")
+            << QStringLiteral("您输入的工作口令不正确！") << QStringLiteral("2001");
+        QTest::addRow("%s recorddesk", qPrintable(b))
+            << b << QStringLiteral("recorddesk") << QStringLiteral("drop view VIEW_EMR_YHB")
+            << QStringLiteral("您输入的用户密码不正确！") << QString();
+    }
+}
+
+// A signs out, B gives the right password but his user cannot be read: B is not let in under
+// A's card, nor under none.
+void TestLoginWindow::unreadableUserRefused()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, breakRead);
+    QFETCH(QString, refusal);
+    QFETCH(QString, remembered);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.setPolicy(true));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2002"), QStringLiteral("secret2"))));
+    Tfm_login login;
+    login.show();
+    QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
+    const QStringList firstUsersRows = f.logRows();
+
+    QVERIFY2(f.database().exec(breakRead), qPrintable(f.database().error()));
+    f.messages().clear();
+    QVERIFY(!attempt(login, QStringLiteral("2002"), QStringLiteral("secret2")));
+    QVERIFY(!f.messages().texts().isEmpty());
+    QCOMPARE(f.messages().texts().last(), refusal);
+    QCOMPARE(f.messages().captions().last(), QStringLiteral("错误："));
+    QVERIFY(DMod->Person->GZKH.isEmpty());
+    QVERIFY(DMod->Person->Name.isEmpty());
+    QCOMPARE(f.logRows(), firstUsersRows);
+    QCOMPARE(GetIniFile().ReadString(QStringLiteral("LastLoginInfo"), QStringLiteral("GZKH"), QString()), remembered);
+    // The password was right: no failed attempt is counted, none reset.
+    QVERIFY(f.userValue(QStringLiteral("2002"), QStringLiteral("DLCWJS")).isNull());
     login.close();
 }
 

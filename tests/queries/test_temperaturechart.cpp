@@ -154,6 +154,26 @@ private slots:
         QVERIFY(q.Active());
         QCOMPARE(q.RecordCount(), 0);
     }
+
+    // A failed statement ends the build without touching the stored chart, and the query tells so.
+    void failedReadKeepsChart_data() { TestDatabase::addBackendRows(); }
+    void failedReadKeepsChart()
+    {
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("insert into EMR_TWDB (ZYH, ZYCS) values ('Z1', 1)"));
+        QVERIFY(addReading(t, "Z1", 1, QDate(2012, 8, 1), "04:00:00", 1, "36.8"));
+        QVERIFY(t.exec("insert into Emr_TWDMAIN (ZYH, ZYCS, KB1) values ('Z1', 1, 36.0)"));
+        QVERIFY2(t.exec("alter table EMR_TWDB_DT rename to EMR_TWDB_DT_GONE"), qPrintable(t.error()));
+        MessageRecorder messages;
+        TQuery q;
+        t.db().BuildTemperatureChart(q, "Z1");
+        QVERIFY(q.Failed());
+        QVERIFY(!t.db().InTransaction());
+        TQuery kept;
+        QCOMPARE(t.db().ExecSql(kept, "select KB1 from Emr_TWDMAIN where ZYH = 'Z1' and ZYCS = 1"), 1);
+        QCOMPARE(kept.AsFloat("KB1"), 36.0);
+    }
 };
 
 QTEST_MAIN(TestTemperatureChart)

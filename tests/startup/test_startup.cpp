@@ -11,6 +11,7 @@
 #include "testdatabase.h"
 #include "tquery.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -229,6 +230,59 @@ private slots:
         QVERIFY(!query.next());
     }
 
+    // A name that was not really read, or that nobody changed, is not written back at exit: the
+    // table keeps what it holds then, also a name another seat stored meanwhile.
+    void hospitalNameKeptAtExit_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("fixture"); // "no row", "read fails" or "changed elsewhere"
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("stored"); // the table's names after exit
+        for (const QString &backend : TestDatabase::backendNames()) {
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QLatin1String(name)));
+            };
+            row("empty table") << backend << QStringLiteral("no row") << false << QStringList{};
+            row("read fails") << backend << QStringLiteral("read fails") << false << QStringList{QStringLiteral("第一医院")};
+            row("unchanged name, changed by another seat") << backend << QStringLiteral("changed elsewhere") << true
+                                                           << QStringList{QStringLiteral("第三医院")};
+        }
+    }
+
+    void hospitalNameKeptAtExit()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, read);
+        QFETCH(QStringList, stored);
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec(QStringLiteral("update EMR_HOSPITALSET set hospital = :h"), {{QStringLiteral(":h"), QStringLiteral("第一医院")}}));
+        if (fixture == QLatin1String("no row"))
+            QVERIFY(t.exec(QStringLiteral("delete from EMR_HOSPITALSET")));
+        else if (fixture == QLatin1String("read fails"))
+            QVERIFY2(t.exec(QStringLiteral("alter table EMR_HOSPITALSET rename column hospital to hospital_old")),
+                     qPrintable(t.error()));
+        ProgramSetup::ForDatabase(t, QStringLiteral("warddesk"));
+
+        MessageRecorder messages;
+        {
+            TDMod dmod;
+            QCOMPARE(dmod.Start(), int(TDMod::Started));
+            QCOMPARE(dmod.HospitalNameRead(), read);
+            QCOMPARE(dmod.HospitalName, read ? QStringLiteral("第一医院") : QString());
+            if (fixture == QLatin1String("changed elsewhere"))
+                QVERIFY(t.exec(QStringLiteral("update EMR_HOSPITALSET set hospital = :h"),
+                               {{QStringLiteral(":h"), QStringLiteral("第三医院")}}));
+        }
+        QSqlQuery query(t.connection());
+        const QString column = fixture == QLatin1String("read fails") ? QStringLiteral("hospital_old") : QStringLiteral("hospital");
+        QVERIFY(query.exec(QStringLiteral("select %1 from EMR_HOSPITALSET").arg(column)));
+        QStringList names;
+        while (query.next())
+            names << query.value(0).toString();
+        QCOMPARE(names, stored);
+    }
+
     void nursedeskHospitalNameAndInterfaceLibrary_data()
     {
         QTest::addColumn<QString>("stored");
@@ -265,17 +319,23 @@ private slots:
     {
         QTest::addColumn<QString>("switchValue");
         QTest::addColumn<bool>("hisFileExists");
+        QTest::addColumn<QString>("subfolder"); // of the program folder, holding his.db
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("open");
-        QTest::newRow("switch on") << "1" << true << int(TDMod::Started) << true;
-        QTest::newRow("switch on, HIS database missing") << "1" << false << int(TDMod::HisLinkFailed) << false;
-        QTest::newRow("switch off") << "0" << false << int(TDMod::Started) << false;
+        QTest::newRow("switch on") << "1" << true << QString() << int(TDMod::Started) << true;
+        QTest::newRow("switch on, HIS database missing") << "1" << false << QString() << int(TDMod::HisLinkFailed) << false;
+        QTest::newRow("switch off") << "0" << false << QString() << int(TDMod::Started) << false;
+        QTest::newRow("folder with # and %") << "1" << true << QStringLiteral("his #1 100%25") << int(TDMod::Started) << true;
+        QTest::newRow("folder with ?") << "1" << true << QStringLiteral("his?x=1") << int(TDMod::Started) << true;
+        QTest::newRow("folder with # and %, missing") << "1" << false << QStringLiteral("his #1 100%25")
+                                                      << int(TDMod::HisLinkFailed) << false;
     }
 
     void hisLink()
     {
         QFETCH(QString, switchValue);
         QFETCH(bool, hisFileExists);
+        QFETCH(QString, subfolder);
         QFETCH(int, result);
         QFETCH(bool, open);
         TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::Full);
@@ -283,12 +343,15 @@ private slots:
         ProgramSetup::ForDatabase(t, QStringLiteral("doctordesk"));
         ProgramSetup::Set(QStringLiteral("Option"), QStringLiteral("HisInterface"), switchValue);
         ProgramSetup::Set(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_s"), QStringLiteral("QSQLITE"));
-        ProgramSetup::Set(QStringLiteral("SQL_LINK"), QStringLiteral("Database_s"), QStringLiteral("his.db"));
+        const QString hisFile = subfolder.isEmpty() ? QStringLiteral("his.db") : subfolder + QStringLiteral("/his.db");
+        ProgramSetup::Set(QStringLiteral("SQL_LINK"), QStringLiteral("Database_s"), hisFile);
+        if (!subfolder.isEmpty())
+            QVERIFY(QDir(t.folder()).mkpath(subfolder));
         if (hisFileExists) {
             const QString name = QStringLiteral("his-setup");
             {
                 QSqlDatabase his = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                his.setDatabaseName(t.folder() + QStringLiteral("/his.db"));
+                his.setDatabaseName(t.folder() + QLatin1Char('/') + hisFile);
                 QVERIFY(his.open());
                 QSqlQuery(his).exec(QStringLiteral("create table his_patient (zyh varchar(20))"));
                 QSqlQuery(his).exec(QStringLiteral("insert into his_patient values ('Z001')"));
@@ -302,7 +365,7 @@ private slots:
         QCOMPARE(dmod.Start(), result);
         QCOMPARE(dmod.ADoCon_Interface.isOpen(), open);
         QCOMPARE(messages.count(), result == int(TDMod::Started) ? 0 : 1);
-        QVERIFY(!QFile::exists(t.folder() + QStringLiteral("/his.db")) == !hisFileExists);
+        QCOMPARE(QFile::exists(t.folder() + QLatin1Char('/') + hisFile), hisFileExists);
         if (open) {
             TQuery query;
             QCOMPARE(dmod.ExecInterfaceSql(query, QStringLiteral("select zyh from his_patient")), 1);

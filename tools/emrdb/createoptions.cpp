@@ -1,5 +1,7 @@
 #include "createoptions.h"
 
+#include "connectionsettings.h"
+
 #include <QTextStream>
 
 #include <cstdio>
@@ -113,7 +115,9 @@ bool CreateOptions::parse(const QStringList &arguments, CreateOptions *options, 
         if (!o.file.isEmpty() || o.force)
             return (*error = QStringLiteral("--file and --force do not apply to --kind 1")), false;
         const QStringList hostPort = server.split(QLatin1Char(','));
-        o.host = hostPort.first().trimmed();
+        ConnectionSettings named;
+        named.Server = server;
+        o.host = named.host(); // "." and "(local)" name this computer, as in the settings file
         if (hostPort.size() > 2 || o.host.isEmpty())
             return (*error = QStringLiteral("--server takes HOST or HOST,PORT")), false;
         if (hostPort.size() == 2) {
