@@ -82,16 +82,6 @@ QString inProgramFolder(const QString &path)
     return QDir::cleanPath(QDir(ProgramFolder::path()).absoluteFilePath(path));
 }
 
-sqlite3 *openFile(const QString &path, int flags)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
-}
-
 }
 
 Backup::Backup(bool CreateSuspended, const QString &source, const QString &target, QObject *parent)
@@ -166,7 +156,7 @@ Restore::Result Backup::Execute()
     const QFileInfo target(m_target);
     if (target.fileName().isEmpty() || !QDir().mkpath(target.absolutePath()))
         return Restore::Result::Failed;
-    sqlite3 *from = openFile(m_source, SQLITE_OPEN_READONLY);
+    sqlite3 *from = Restore::OpenFile(m_source, SQLITE_OPEN_READONLY);
     if (!from)
         return Restore::Result::Failed;
     sqlite3_busy_timeout(from, lockWaitMs * lockWaits);
@@ -176,7 +166,7 @@ Restore::Result Backup::Execute()
     bool copied = false;
     if (written.open()) {
         written.close();
-        if (sqlite3 *to = openFile(written.fileName(), SQLITE_OPEN_READWRITE)) {
+        if (sqlite3 *to = Restore::OpenFile(written.fileName(), SQLITE_OPEN_READWRITE)) {
             copied = copyPages(from, to);
             copied = sqlite3_close(to) == SQLITE_OK && copied;
         }

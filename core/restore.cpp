@@ -39,20 +39,10 @@ bool singleText(sqlite3 *db, const char *statement, const char *bound, QByteArra
     return row;
 }
 
-sqlite3 *openFile(const QString &path, int flags)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
-}
-
 Restore::Result copyInto(const QString &written, const QString &live)
 {
-    sqlite3 *from = openFile(written, SQLITE_OPEN_READONLY);
-    sqlite3 *to = from ? openFile(live, SQLITE_OPEN_READWRITE) : nullptr;
+    sqlite3 *from = Restore::OpenFile(written, SQLITE_OPEN_READONLY);
+    sqlite3 *to = from ? Restore::OpenFile(live, SQLITE_OPEN_READWRITE) : nullptr;
     sqlite3_backup *copy = to ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
     int result = SQLITE_ERROR;
     if (copy) {
@@ -91,7 +81,7 @@ bool Restore::IsEmrDatabase(const QString &file)
 {
     if (!hasSqliteHeader(file))
         return false;
-    sqlite3 *db = openFile(file, SQLITE_OPEN_READONLY);
+    sqlite3 *db = Restore::OpenFile(file, SQLITE_OPEN_READONLY);
     if (!db)
         return false;
     QByteArray check;
@@ -119,4 +109,14 @@ Restore::Result Restore::ReplaceLive(const QString &written, const QString &live
     if (reconnect && !database->Connect(2))
         return copied == Result::Done ? Result::NotReconnected : Result::Failed;
     return copied;
+}
+
+sqlite3 *Restore::OpenFile(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
 }

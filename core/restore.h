@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct sqlite3;
+
 // Putting a backup back in place of the program's database file "emr.mdb".
 class Restore {
 public:
@@ -26,4 +28,8 @@ public:
     // other program of the folder, sees the restored content afterwards. The data module's
     // connection is closed for the swap and connected again. User-interface thread only.
     static Result ReplaceLive(const QString &written, const QString &live);
+
+    // An SQLite handle on an existing file (flags of sqlite3_open_v2); null when it cannot be opened.
+    // The caller closes it with sqlite3_close.
+    static sqlite3 *OpenFile(const QString &path, int flags);
 };
