@@ -305,17 +305,18 @@ EditorActions::EditorActions(QObject *parent) : QObject(parent)
     add("rvActionTableDeleteRows1", QStringLiteral("删除行"), [this] {
         QTextTable *t = nullptr;
         int r, c, rows, cols;
-        if (selectedCells(&t, &r, &c, &rows, &cols))
+        if (selectedCells(&t, &r, &c, &rows, &cols) && !cellsLocked(t, r, 0, rows, t->columns()))
             t->removeRows(r, rows);
     });
     add("rvActionTableDeleteCols1", QStringLiteral("删除列"), [this] {
         QTextTable *t = nullptr;
         int r, c, rows, cols;
-        if (selectedCells(&t, &r, &c, &rows, &cols))
+        if (selectedCells(&t, &r, &c, &rows, &cols) && !cellsLocked(t, 0, c, t->rows(), cols))
             t->removeColumns(c, cols);
     });
     add("rvActionTableDeleteTable1", QStringLiteral("删除表格"), [this, tableAt] {
-        if (QTextTable *t = tableAt()) {
+        QTextTable *t = tableAt();
+        if (t && !cellsLocked(t, 0, 0, t->rows(), t->columns())) {
             QTextCursor c = m_editor->textCursor();
             c.setPosition(t->firstPosition() - 1);
             c.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
@@ -544,6 +545,21 @@ void EditorActions::updateStates()
             enabled = enabled && inTable;
         a->setEnabled(enabled);
     }
+}
+
+bool EditorActions::cellsLocked(QTextTable *table, int row, int column, int rows, int columns) const
+{
+    bool locked = m_editor->isReadOnly();
+    for (int r = row; r < row + rows && !locked; ++r)
+        for (int c = column; c < column + columns && !locked; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor range = cell.firstCursorPosition();
+            range.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+            locked = m_editor->document()->rangeIsProtected(range);
+        }
+    if (locked)
+        QApplication::beep();
+    return locked;
 }
 
 bool EditorActions::selectedCells(QTextTable **table, int *row, int *column, int *rows, int *columns) const

@@ -43,6 +43,8 @@ private:
     void updateStates();
     void changeCells(const std::function<void(class QTextTableCellFormat &)> &change);
     bool selectedCells(class QTextTable **table, int *row, int *column, int *rows, int *columns) const;
+    // True (with a beep) when the editor is read-only or a cell of the block holds protected text.
+    bool cellsLocked(class QTextTable *table, int row, int column, int rows, int columns) const;
     // Bullets and numbering toggle; a style chosen in the list dialog is set as it is.
     void toggleList(int style, bool chosen = false);
     void changeCase();

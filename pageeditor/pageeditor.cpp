@@ -6,6 +6,7 @@
 #include "pagedocument.h"
 #include "pagerenderer.h"
 #include "styletable.h"
+#include "textsanitizer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,6 +77,9 @@ void PageEditor::connectDocument()
         viewport()->update();
     });
     connect(m_doc, &PageDocument::contentChanged, this, [this] {
+        // The hovered run's positions no longer mean anything once the text moved.
+        m_hoverStart = -1;
+        m_hoverEnd = -1;
         updateScrollBars();
         viewport()->update();
     });
@@ -166,7 +170,7 @@ void PageEditor::cursorMoved(bool keepStyle)
 
 void PageEditor::insertText(const QString &text)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret())
         return;
     QTextCursor &c = cursor();
     m_doc->insertText(c, text, m_currentStyle);
@@ -175,7 +179,7 @@ void PageEditor::insertText(const QString &text)
 
 void PageEditor::insertTextWithTag(const QString &text, const QString &tag)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret())
         return;
     QTextCursor &c = cursor();
     m_doc->insertText(c, text, m_currentStyle, tag);
@@ -184,7 +188,7 @@ void PageEditor::insertTextWithTag(const QString &text, const QString &tag)
 
 void PageEditor::insertPicture(const QImage &image, const QString &name, PictureAlign align, const QString &tag)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret())
         return;
     const QString key = m_doc->addPicture(image);
     m_doc->insertPicture(cursor(), key, name, align, tag);
@@ -194,7 +198,7 @@ void PageEditor::insertPicture(const QImage &image, const QString &name, Picture
 void PageEditor::insertPictureData(const QByteArray &data, const QString &format, const QString &name,
                                    PictureAlign align)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret())
         return;
     const QString key = m_doc->addPicture(data, format);
     m_doc->insertPicture(cursor(), key, name, align);
@@ -203,7 +207,7 @@ void PageEditor::insertPictureData(const QByteArray &data, const QString &format
 
 void PageEditor::insertCheckBox(bool checked)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret())
         return;
     m_doc->insertCheckBox(cursor(), checked);
     cursorMoved(true);
@@ -211,7 +215,7 @@ void PageEditor::insertCheckBox(bool checked)
 
 void PageEditor::insertTable(int rows, int columns)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret())
         return;
     QTextTable *table = m_doc->insertTable(cursor(), rows, columns);
     moveCaret(table->cellAt(0, 0).firstCursorPosition());
@@ -219,11 +223,26 @@ void PageEditor::insertTable(int rows, int columns)
 
 bool PageEditor::insertStream(const QByteArray &stream, QString *error)
 {
-    if (m_readOnly)
+    if (!mayEditAtCaret()) {
+        if (error)
+            *error = QStringLiteral("受保护的文字不能修改");
         return false;
-    const bool ok = DocumentStream::insert(*m_doc, cursor(), stream, error);
+    }
+    PageDocument fresh;
+    if (!DocumentStream::read(fresh, stream, error))
+        return false;
+    replaceSelection(fresh);
+    return true;
+}
+
+void PageEditor::replaceSelection(PageDocument &fresh)
+{
+    QTextCursor &c = cursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    m_doc->insertDocumentBody(c, fresh);
+    c.endEditBlock();
     cursorMoved(false);
-    return ok;
 }
 
 int PageEditor::caretItemNo() const
@@ -535,7 +554,7 @@ void PageEditor::copy()
 
 void PageEditor::cut()
 {
-    if (m_readOnly || !cursor().hasSelection() || rangeIsProtected(cursor()))
+    if (m_readOnly || !cursor().hasSelection() || m_doc->rangeIsProtected(cursor()))
         return;
     copy();
     deleteRange(cursor());
@@ -546,13 +565,8 @@ void PageEditor::paste()
     if (m_readOnly)
         return;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    if (!mime)
+    if (!mime || !mayEditAtCaret())
         return;
-    if (cursor().hasSelection()) {
-        if (rangeIsProtected(cursor()))
-            return;
-        cursor().removeSelectedText();
-    }
     if (mime->hasFormat(QString::fromLatin1(mimeType))) {
         if (insertStream(mime->data(QString::fromLatin1(mimeType))))
             return;
@@ -561,8 +575,7 @@ void PageEditor::paste()
         PageDocument fresh;
         fresh.styles()->assign(*m_doc->styles());
         HtmlImport::toDocument(mime->html(), fresh);
-        m_doc->insertDocumentBody(cursor(), fresh);
-        cursorMoved(false);
+        replaceSelection(fresh);
         return;
     }
     pasteAsText();
@@ -574,8 +587,6 @@ void PageEditor::pasteAsText()
         return;
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty())
-        return;
-    if (cursor().hasSelection() && rangeIsProtected(cursor()))
         return;
     insertText(text);
 }
@@ -601,16 +612,17 @@ int PageEditor::replaceAll(const QString &text, const QString &with, QTextDocume
 {
     if (m_readOnly || text.isEmpty())
         return 0;
+    const QString replacement = TextSanitizer::clean(with);
     int count = 0;
     QTextCursor edit(activeDocument());
     edit.beginEditBlock();
     QTextCursor found = activeDocument()->find(text, 0, flags);
     while (!found.isNull()) {
-        if (!rangeIsProtected(found)) {
+        if (!m_doc->rangeIsProtected(found)) {
             const QTextCharFormat f = found.charFormat();
-            found.insertText(with, m_doc->runFormat(f.intProperty(ItemProperty::StyleNo),
-                                                    f.stringProperty(ItemProperty::Tag),
-                                                    f.stringProperty(ItemProperty::Hint)));
+            found.insertText(replacement, m_doc->runFormat(f.intProperty(ItemProperty::StyleNo),
+                                                           f.stringProperty(ItemProperty::Tag),
+                                                           f.stringProperty(ItemProperty::Hint)));
             ++count;
         }
         found = activeDocument()->find(text, found, flags);
@@ -622,7 +634,7 @@ int PageEditor::replaceAll(const QString &text, const QString &with, QTextDocume
 
 void PageEditor::insertPageBreak()
 {
-    if (m_readOnly || m_active != EditorArea::Body)
+    if (m_active != EditorArea::Body || !mayEditAtCaret())
         return;
     QTextCursor &c = cursor();
     c.beginEditBlock();
@@ -965,39 +977,20 @@ bool PageEditor::viewportEvent(QEvent *event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-bool PageEditor::rangeIsProtected(const QTextCursor &range) const
+bool PageEditor::mayEditAtCaret()
 {
-    QTextDocument *doc = range.document();
-    const StyleTable *styles = m_doc->styles();
-    for (QTextBlock b = doc->findBlock(range.selectionStart()); b.isValid() && b.position() <= range.selectionEnd();
-         b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (f.position() >= range.selectionEnd() || f.position() + f.length() <= range.selectionStart())
-                continue;
-            const TextStyle &s = styles->textStyle(f.charFormat().intProperty(ItemProperty::StyleNo));
-            if (s.protectModify || s.protectDelete)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool PageEditor::insertionIsProtected(const QTextCursor &at) const
-{
-    if (at.atBlockStart() || at.atBlockEnd())
+    if (m_readOnly)
         return false;
-    QTextCursor after = at;
-    after.movePosition(QTextCursor::NextCharacter);
-    const StyleTable *styles = m_doc->styles();
-    const int before = at.charFormat().intProperty(ItemProperty::StyleNo);
-    const int next = after.charFormat().intProperty(ItemProperty::StyleNo);
-    return before == next && styles->textStyle(before).protectModify;
+    if (m_doc->editIsProtected(cursor())) {
+        QApplication::beep();
+        return false;
+    }
+    return true;
 }
 
 void PageEditor::deleteRange(QTextCursor range)
 {
-    if (rangeIsProtected(range)) {
+    if (m_doc->rangeIsProtected(range)) {
         QApplication::beep();
         return;
     }
@@ -1007,20 +1000,11 @@ void PageEditor::deleteRange(QTextCursor range)
 
 void PageEditor::typeText(const QString &text)
 {
-    if (m_readOnly || text.isEmpty())
+    const QString clean = TextSanitizer::clean(text);
+    if (clean.isEmpty() || !mayEditAtCaret())
         return;
-    QTextCursor &c = cursor();
-    if (c.hasSelection()) {
-        if (rangeIsProtected(c)) {
-            QApplication::beep();
-            return;
-        }
-    } else if (insertionIsProtected(c)) {
-        QApplication::beep();
-        return;
-    }
     // Typed text takes the style only: a tag or hint of the run before the caret never spreads.
-    c.insertText(text, m_doc->runFormat(m_currentStyle));
+    cursor().insertText(clean, m_doc->runFormat(m_currentStyle));
     cursorMoved(true);
 }
 
@@ -1066,9 +1050,9 @@ void PageEditor::keyPressEvent(QKeyEvent *e)
         if (shift) {
             typeText(QString(QChar::LineSeparator));
         } else {
-            if (c.hasSelection() && rangeIsProtected(c))
+            if (!mayEditAtCaret())
                 return;
-            cursor().insertBlock(cursor().blockFormat(), m_doc->runFormat(m_currentStyle));
+            m_doc->insertParagraph(cursor(), m_currentStyle);
             cursorMoved(true);
         }
         return;

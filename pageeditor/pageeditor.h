@@ -165,9 +165,11 @@ private:
     void updateScrollBars();
     void ensureCaretVisible();
     void typeText(const QString &text);
-    bool rangeIsProtected(const QTextCursor &range) const;
-    bool insertionIsProtected(const QTextCursor &at) const;
+    // False (with a beep) when the caret or selection may not be written over.
+    bool mayEditAtCaret();
     void deleteRange(QTextCursor range);
+    // Removes the selection and inserts `fresh`'s body, as one undoable step.
+    void replaceSelection(PageDocument &fresh);
     void connectDocument();
     void restartBlink();
     DocumentItem hypertextAt(const QPoint &point, int *itemNo, EditorArea *area) const;

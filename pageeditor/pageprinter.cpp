@@ -21,9 +21,14 @@ void PagePrinter::preparePrinter(PageEditor &editor, QPrinter &printer)
 bool PagePrinter::print(PageEditor &editor, QPrinter &printer, int from, int to, int copies)
 {
     const int count = editor.pageCount();
-    from = qBound(1, from, count);
-    to = qBound(from, to, count);
+    from = qMax(1, from);
+    to = qMin(to, count);
+    if (from > count || to < from)
+        return false;
     preparePrinter(editor, printer);
+    // The copies are laid out here; the printer must not multiply them again.
+    if (copies > 1)
+        printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -3,21 +3,65 @@
 #include "itemproperty.h"
 #include "itemwalker.h"
 #include "pagedocument.h"
+#include "textsanitizer.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+
+namespace {
+// What makes a run the same item: its style, tag, hint and kind; fonts may follow a restyled style.
+bool sameRun(const QTextCharFormat &a, const QTextCharFormat &b)
+{
+    for (int p : {int(ItemProperty::StyleNo), int(ItemProperty::Tag), int(ItemProperty::Hint),
+                  int(ItemProperty::PictureKey), int(QTextFormat::ObjectType)})
+        if (a.property(p) != b.property(p))
+            return false;
+    return a.isImageFormat() == b.isImageFormat();
+}
+}
 
 int DocumentItem::position() const
 {
     return m_start.position();
 }
 
+int DocumentItem::currentLength() const
+{
+    if (!m_doc)
+        return -1;
+    if (m_kind == Kind::Table)
+        return m_table ? 0 : -1;
+    if (m_length == 0)
+        return 0;
+    const int start = m_start.position();
+    const QTextBlock block = m_doc->findBlock(start);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (!frag.isValid() || start < frag.position() || start >= frag.position() + frag.length())
+            continue;
+        if (!sameRun(frag.charFormat(), m_format))
+            return -1;
+        return m_kind == Kind::Text ? frag.position() + frag.length() - start : 1;
+    }
+    return -1;
+}
+
+bool DocumentItem::isValid() const
+{
+    return currentLength() >= 0;
+}
+
+int DocumentItem::length() const
+{
+    return qMax(0, currentLength());
+}
+
 QTextCursor DocumentItem::selection() const
 {
     QTextCursor c(m_doc);
     c.setPosition(m_start.position());
-    c.setPosition(m_start.position() + m_length, QTextCursor::KeepAnchor);
+    c.setPosition(m_start.position() + length(), QTextCursor::KeepAnchor);
     return c;
 }
 
@@ -25,7 +69,7 @@ QTextCharFormat DocumentItem::charFormat() const
 {
     if (!m_doc)
         return {};
-    if (m_kind == Kind::Table || m_length == 0)
+    if (m_kind == Kind::Table || length() == 0)
         return m_doc->findBlock(m_start.position()).charFormat();
     QTextCursor c(m_doc);
     c.setPosition(m_start.position() + 1);
@@ -34,21 +78,21 @@ QTextCharFormat DocumentItem::charFormat() const
 
 QString DocumentItem::text() const
 {
-    if (m_kind != Kind::Text || m_length == 0 || !m_doc)
+    const int length = this->length();
+    if (m_kind != Kind::Text || length == 0)
         return QString();
     const QTextBlock block = m_doc->findBlock(m_start.position());
-    return block.text().mid(m_start.position() - block.position(), m_length);
+    return block.text().mid(m_start.position() - block.position(), length);
 }
 
 void DocumentItem::setText(const QString &text)
 {
-    if (m_kind != Kind::Text || !m_doc)
+    if (m_kind != Kind::Text || !isValid())
         return;
-    QString clean = text;
+    QString clean = TextSanitizer::clean(text);
     clean.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
     clean.replace(QLatin1Char('\n'), QChar::LineSeparator);
     clean.remove(QLatin1Char('\r'));
-    clean.remove(QChar::ObjectReplacementCharacter);
     const int start = m_start.position();
     QTextCharFormat f = charFormat();
     f.clearProperty(QTextFormat::ObjectType);
@@ -58,6 +102,8 @@ void DocumentItem::setText(const QString &text)
     c.endEditBlock();
     m_start.setPosition(start);
     m_length = clean.length();
+    if (m_length > 0)
+        m_format = f;
 }
 
 int DocumentItem::styleNo() const
@@ -71,11 +117,12 @@ void DocumentItem::setStyleNo(int styleNo)
         return;
     QTextCursor c = selection();
     m_owner->applyTextStyle(c, styleNo);
+    m_format.setProperty(ItemProperty::StyleNo, styleNo);
 }
 
 void DocumentItem::mergeProperty(int property, const QVariant &value)
 {
-    if (!m_doc || m_length == 0)
+    if (length() == 0)
         return;
     QTextCharFormat f = charFormat();
     if (value.toString().isEmpty())
@@ -84,6 +131,7 @@ void DocumentItem::mergeProperty(int property, const QVariant &value)
         f.setProperty(property, value);
     QTextCursor c = selection();
     c.setCharFormat(f);
+    m_format = f;
 }
 
 QString DocumentItem::tag() const
@@ -162,6 +210,7 @@ void DocumentItem::setPicture(const QImage &image, const QString &name, PictureA
     c.endEditBlock();
     m_start.setPosition(start);
     m_length = 1;
+    m_format = c.charFormat();
     if (!hint.isEmpty())
         setHint(hint);
 }

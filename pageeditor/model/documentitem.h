@@ -21,14 +21,16 @@ public:
 
     DocumentItem() = default;
 
-    bool isValid() const { return m_doc != nullptr; }
+    // False once the run at the item's start has taken another style, tag or kind.
+    bool isValid() const;
     Kind kind() const { return m_kind; }
     bool isText() const { return m_kind == Kind::Text; }
     bool isPicture() const { return m_kind == Kind::Picture; }
     bool isTable() const { return m_kind == Kind::Table; }
     bool startsParagraph() const { return m_startsParagraph; }
     int position() const;
-    int length() const { return m_length; }
+    // The run's length now: edits inside it are followed, up to the end of its run.
+    int length() const;
 
     // Text of a text run (empty for other kinds). setText keeps the run's style, tag and hint.
     QString text() const;
@@ -66,6 +68,8 @@ private:
     friend class PageDocument;
     friend class ItemWalker;
     QTextCursor selection() const;
+    // The current length of the run that starts at the item, or -1 when it no longer stands there.
+    int currentLength() const;
     QTextCharFormat charFormat() const;
     void mergeProperty(int property, const QVariant &value);
 
@@ -75,5 +79,6 @@ private:
     bool m_startsParagraph = false;
     QTextCursor m_start;
     int m_length = 0;
+    QTextCharFormat m_format;  // of the run when the item was taken
     QPointer<QTextTable> m_table;
 };

@@ -6,6 +6,7 @@
 #include "streamwriter.h"
 #include "styletable.h"
 #include "textblocks.h"
+#include "textsanitizer.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -21,6 +22,10 @@ constexpr int maxDepth = 8;
 constexpr int maxTableSide = 1000;
 constexpr int maxTableCells = 100000;
 constexpr double maxLength = 100000;
+// What one stream may make the editor build: table cells (nested ones too) and decoded
+// picture pixels. Past them a small damaged stream would take minutes and gigabytes.
+constexpr qint64 maxStreamCells = 100000;
+constexpr qint64 maxStreamPixels = qint64(32) * 1024 * 1024;
 
 enum : quint8 { ElementBlock = 1, ElementTable = 2 };
 enum : quint8 { RunText = 1, RunPicture = 2, RunCheckBox = 3 };
@@ -183,7 +188,7 @@ private:
 class Reader
 {
 public:
-    Reader(StreamReader &in, PageDocument &doc) : m_in(in), m_doc(doc) {}
+    Reader(StreamReader &in, PageDocument &doc, qint64 &cells) : m_in(in), m_doc(doc), m_cells(cells) {}
 
     // Fills the frame that `cursor` stands in (at its start, on its one empty block). The
     // first block of a cell carries the cell's format as its character format: it is left alone.
@@ -214,15 +219,15 @@ public:
 private:
     int textStyle() { return m_in.ranged(0, m_doc.styles()->textStyleCount() - 1); }
 
+    // Line and paragraph breaks never stand in a run, nor does half a surrogate pair.
     static bool cleanText(const QString &s)
     {
         for (const QChar ch : s) {
             const char16_t u = ch.unicode();
-            if (u == '\n' || u == '\r' || u == 0 || u == 0x2029 || u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1
-                || ch.isSurrogate())
+            if (u == '\n' || u == '\r' || u == 0x2029)
                 return false;
         }
-        return true;
+        return TextSanitizer::surrogatesPaired(s);
     }
 
     void block(QTextCursor &cursor, bool pending, bool cellStart)
@@ -285,7 +290,10 @@ private:
                 m_in.fail(QStringLiteral("文档流已损坏"));
                 return;
             }
-            cursor.insertText(text, m_doc.runFormat(styleNo, tag, hint));
+            // Records saved while pasted text could still bring a NUL in are read without it.
+            const QString kept = TextSanitizer::clean(text);
+            if (!kept.isEmpty())
+                cursor.insertText(kept, m_doc.runFormat(styleNo, tag, hint));
             break;
         }
         case RunPicture: {
@@ -355,6 +363,12 @@ private:
             || (!widths.isEmpty() && widths.size() != cols))
             m_in.fail(QStringLiteral("文档流已损坏"));
         const int cellCount = m_in.count(maxTableCells);
+        // Every table has its top-left cell; the cells of all tables share one budget.
+        m_cells += qint64(rows) * cols;
+        if (m_in.ok() && (cellCount == 0 || cellCount > rows * cols))
+            m_in.fail(QStringLiteral("文档流已损坏"));
+        if (m_in.ok() && m_cells > maxStreamCells)
+            m_in.fail(QStringLiteral("文档流的表格太大"));
         if (!m_in.ok())
             return;
         if (border.isValid())
@@ -423,6 +437,7 @@ private:
 
     StreamReader &m_in;
     PageDocument &m_doc;
+    qint64 &m_cells;
     QVector<QTextList *> m_lists;
 };
 
@@ -473,7 +488,7 @@ bool readStyles(StreamReader &in, StyleTable &styles)
         TextStyle s;
         s.name = in.string();
         s.fontName = in.string();
-        s.sizePt = in.finite(1, 1638);
+        s.sizePt = in.finite(TextStyle::MinSizePt, TextStyle::MaxSizePt);
         const quint16 bits = in.u16();
         if (bits >= (1u << 10))
             in.fail(QStringLiteral("文档流已损坏"));
@@ -490,7 +505,7 @@ bool readStyles(StreamReader &in, StyleTable &styles)
         s.backColor = in.color();
         s.hoverColor = in.color();
         s.hoverBackColor = in.color();
-        s.charSpacing = in.ranged(-100, 1000);
+        s.charSpacing = in.ranged(TextStyle::MinCharSpacing, TextStyle::MaxCharSpacing);
         styles.appendTextStyle(s);
     }
     const int paraCount = in.count(StyleTable::MaxStyles);
@@ -506,10 +521,10 @@ bool readStyles(StreamReader &in, StyleTable &styles)
             p.alignment = ParagraphStyle::Alignment(align);
         double *values[] = {&p.leftIndent, &p.rightIndent, &p.firstIndent, &p.spaceBefore, &p.spaceAfter};
         for (double *v : values)
-            *v = in.finite(-maxLength, maxLength);
-        p.lineSpacingPercent = in.ranged(10, 1000);
+            *v = in.finite(-ParagraphStyle::MaxLength, ParagraphStyle::MaxLength);
+        p.lineSpacingPercent = in.ranged(ParagraphStyle::MinLineSpacing, ParagraphStyle::MaxLineSpacing);
         p.backColor = in.color();
-        p.borderWidth = in.finite(0, 100);
+        p.borderWidth = in.finite(0, ParagraphStyle::MaxBorderWidth);
         p.borderColor = in.color();
         p.standard = in.boolean();
         styles.appendParagraphStyle(p);
@@ -595,12 +610,12 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
         s.paper = PageSetup::Paper(paper);
         s.orientation = PageSetup::Orientation(orientation);
     }
-    s.widthMm = in.finite(10, 5000);
-    s.heightMm = in.finite(10, 5000);
+    s.widthMm = in.finite(PageSetup::MinSideMm, PageSetup::MaxMm);
+    s.heightMm = in.finite(PageSetup::MinSideMm, PageSetup::MaxMm);
     double *margins[] = {&s.leftMm, &s.topMm, &s.rightMm, &s.bottomMm, &s.headerMm, &s.footerMm};
     for (double *m : margins)
-        *m = in.finite(0, 5000);
-    s.firstPageNumber = in.ranged(-1000000, 1000000);
+        *m = in.finite(0, PageSetup::MaxMm);
+    s.firstPageNumber = in.ranged(-PageSetup::MaxFirstPageNumber, PageSetup::MaxFirstPageNumber);
     const QColor background = in.color();
     const bool wrapAnywhere = in.boolean();
     if (!in.ok())
@@ -616,13 +631,37 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
     fresh.setWrapAnywhere(wrapAnywhere);
     fresh.clear();
     const int pictures = in.count(1 << 20);
+    qint64 pixels = 0;
+    auto overBudget = [&pixels](const QSize &size) {
+        if (size.isValid())
+            pixels += qint64(size.width()) * size.height();
+        return pixels > maxStreamPixels;
+    };
     for (int i = 0; i < pictures && in.ok(); ++i) {
         const QString key = in.string();
         const QString format = in.string();
         const QByteArray data = in.bytes();
-        if (in.ok() && (format.size() > 16 || !fresh.restorePicture(key, data, format)))
+        if (!in.ok())
+            break;
+        if (format.size() > 16) {
             in.fail(QStringLiteral("文档流已损坏"));
+            break;
+        }
+        // The declared size is checked before decoding; what was decoded counts afterwards.
+        const QSize declared = PageDocument::pictureSize(data, format);
+        if (overBudget(declared)) {
+            in.fail(QStringLiteral("文档流的图片太大"));
+            break;
+        }
+        if (!fresh.restorePicture(key, data, format)) {
+            in.fail(QStringLiteral("文档流已损坏"));
+            break;
+        }
+        const QSize decoded = fresh.picture(key)->image.size();
+        if (decoded != declared && overBudget(decoded))
+            in.fail(QStringLiteral("文档流的图片太大"));
     }
+    qint64 cells = 0;
     for (EditorArea a : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
         if (!in.ok())
             break;
@@ -631,7 +670,7 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
         doc->setUndoRedoEnabled(false);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        Reader reader(in, fresh);
+        Reader reader(in, fresh, cells);
         reader.frame(cursor, 0);
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(true);

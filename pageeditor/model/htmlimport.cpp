@@ -3,11 +3,13 @@
 #include "itemproperty.h"
 #include "pagedocument.h"
 #include "styletable.h"
+#include "textsanitizer.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -61,12 +63,33 @@ PictureSource pictureOf(const QString &source)
         return {};
     return {bytes, format};
 }
+
+// Text the stream could not read back (a NUL, a lone surrogate, ...) never comes in, neither
+// as itself nor as a character reference.
+QString storableHtml(const QString &html)
+{
+    static const QRegularExpression reference(QStringLiteral("&#([xX][0-9a-fA-F]{1,8}|[0-9]{1,10});?"));
+    QString out = TextSanitizer::clean(html);
+    for (qsizetype i = out.size(); (i = out.lastIndexOf(reference, i - 1)) >= 0;) {
+        const QRegularExpressionMatch m = reference.match(out, i);
+        const QString digits = m.captured(1);
+        bool ok = false;
+        const qulonglong code = digits.startsWith(QLatin1Char('x'), Qt::CaseInsensitive)
+                                    ? digits.mid(1).toULongLong(&ok, 16)
+                                    : digits.toULongLong(&ok, 10);
+        if (ok && (code <= 0xFFFF && (TextSanitizer::isDropped(char16_t(code)) || QChar::isSurrogate(char32_t(code)))))
+            out.remove(i, m.capturedLength());
+        if (i == 0)
+            break;
+    }
+    return out;
+}
 }
 
 void HtmlImport::toDocument(const QString &html, PageDocument &fresh)
 {
     QTextDocument *body = fresh.area(EditorArea::Body);
-    body->setHtml(html);
+    body->setHtml(storableHtml(html));
     StyleTable *styles = fresh.styles();
     struct Run { int from, to; QTextCharFormat format; };
     for (QTextBlock b = body->begin(); b.isValid(); b = b.next()) {
@@ -106,7 +129,7 @@ void HtmlImport::toDocument(const QString &html, PageDocument &fresh)
             if (!font.families().isEmpty())
                 s.fontName = font.families().first();
             if (run.format.fontPointSize() > 0)
-                s.sizePt = run.format.fontPointSize();
+                s.sizePt = qBound(TextStyle::MinSizePt, run.format.fontPointSize(), TextStyle::MaxSizePt);
             s.bold = run.format.fontWeight() >= QFont::DemiBold;
             s.italic = run.format.fontItalic();
             s.underline = run.format.fontUnderline();

@@ -32,7 +32,7 @@ DocumentItem ItemWalker::tableItem(PageDocument *owner, QTextDocument *doc, QTex
 void ItemWalker::appendBlock(PageDocument *owner, QTextDocument *doc, const QTextBlock &block,
                              QVector<DocumentItem> &out)
 {
-    auto make = [&](DocumentItem::Kind kind, int pos, int len) {
+    auto make = [&](DocumentItem::Kind kind, int pos, int len, const QTextCharFormat &format = {}) {
         DocumentItem item;
         item.m_owner = owner;
         item.m_doc = doc;
@@ -41,6 +41,7 @@ void ItemWalker::appendBlock(PageDocument *owner, QTextDocument *doc, const QTex
         item.m_start = QTextCursor(doc);
         item.m_start.setPosition(pos);
         item.m_length = len;
+        item.m_format = format;
         out << item;
     };
     if (block.length() <= 1) {
@@ -55,10 +56,10 @@ void ItemWalker::appendBlock(PageDocument *owner, QTextDocument *doc, const QTex
             continue;
         const DocumentItem::Kind kind = fragmentKind(frag.charFormat());
         if (kind == DocumentItem::Kind::Text) {
-            make(kind, frag.position(), frag.length());
+            make(kind, frag.position(), frag.length(), frag.charFormat());
         } else {
             for (int i = 0; i < frag.length(); ++i)
-                make(kind, frag.position() + i, 1);
+                make(kind, frag.position() + i, 1, frag.charFormat());
         }
     }
 }

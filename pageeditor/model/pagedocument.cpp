@@ -6,6 +6,7 @@
 #include "layoutdevice.h"
 #include "styletable.h"
 #include "textblocks.h"
+#include "textsanitizer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QUrl>
@@ -116,8 +117,10 @@ void PageDocument::applyLayoutSize()
     m_footer->setTextWidth(body.width());
 }
 
-void PageDocument::setPageSetup(const PageSetup &setup)
+void PageDocument::setPageSetup(const PageSetup &wanted)
 {
+    // Kept within what the stream carries, so a saved record always loads again.
+    const PageSetup setup = wanted.bounded();
     if (setup == m_setup)
         return;
     m_setup = setup;
@@ -261,20 +264,62 @@ QTextCharFormat PageDocument::runFormat(int styleNo, const QString &tag, const Q
 void PageDocument::insertText(QTextCursor &cursor, const QString &text, int styleNo, const QString &tag,
                               const QString &hint)
 {
-    QString clean = text;
+    QString clean = TextSanitizer::clean(text);
     clean.remove(QLatin1Char('\r'));
-    clean.remove(QChar::ObjectReplacementCharacter);
     clean.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     const QTextCharFormat f = runFormat(styleNo, tag, hint);
     cursor.beginEditBlock();
     const QStringList lines = clean.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            cursor.insertBlock(cursor.blockFormat(), runFormat(styleNo));
+            insertParagraph(cursor, styleNo);
         if (!lines.at(i).isEmpty())
             cursor.insertText(lines.at(i), f);
     }
     cursor.endEditBlock();
+}
+
+bool PageDocument::rangeIsProtected(const QTextCursor &range) const
+{
+    QTextDocument *doc = range.document();
+    for (QTextBlock b = doc->findBlock(range.selectionStart()); b.isValid() && b.position() <= range.selectionEnd();
+         b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() >= range.selectionEnd() || f.position() + f.length() <= range.selectionStart())
+                continue;
+            const TextStyle &s = m_styles->textStyle(f.charFormat().intProperty(ItemProperty::StyleNo));
+            if (s.protectModify || s.protectDelete)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool PageDocument::insertionIsProtected(const QTextCursor &at) const
+{
+    if (at.atBlockStart() || at.atBlockEnd())
+        return false;
+    QTextCursor after = at;
+    after.movePosition(QTextCursor::NextCharacter);
+    const int before = at.charFormat().intProperty(ItemProperty::StyleNo);
+    const int next = after.charFormat().intProperty(ItemProperty::StyleNo);
+    return before == next && m_styles->textStyle(before).protectModify;
+}
+
+bool PageDocument::editIsProtected(const QTextCursor &cursor) const
+{
+    return cursor.hasSelection() ? rangeIsProtected(cursor) : insertionIsProtected(cursor);
+}
+
+void PageDocument::insertParagraph(QTextCursor &cursor, int styleNo)
+{
+    // The new paragraph continues the style and indents, not a page break or a rule before it.
+    QTextBlockFormat f = cursor.blockFormat();
+    f.clearProperty(QTextFormat::PageBreakPolicy);
+    f.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    f.clearProperty(ItemProperty::Ruler);
+    cursor.insertBlock(f, runFormat(styleNo));
 }
 
 namespace {
@@ -296,6 +341,21 @@ QImage decodePicture(const QByteArray &data, const QString &format)
     }
     return image;
 }
+}
+
+QSize PageDocument::pictureSize(const QByteArray &data, const QString &format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format.toLatin1());
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        buffer.seek(0);
+        QImageReader guess(&buffer);
+        size = guess.size();
+    }
+    return size;
 }
 
 bool PageDocument::restorePicture(const QString &key, const QByteArray &data, const QString &format)

@@ -65,8 +65,12 @@ public:
     // Editing primitives. Every one is a single undoable step of the area's undo stack.
     void insertText(QTextCursor &cursor, const QString &text, int styleNo, const QString &tag = QString(),
                     const QString &hint = QString());
+    // Breaks the paragraph at the cursor (Enter): the new paragraph keeps the paragraph style.
+    void insertParagraph(QTextCursor &cursor, int styleNo);
     QString addPicture(const QByteArray &data, const QString &format);
     QString addPicture(const QImage &image);
+    // The size the picture's header declares, read without decoding it (invalid when unknown).
+    static QSize pictureSize(const QByteArray &data, const QString &format);
     // Puts a picture back under the key a stream gave it; false for a key of another form.
     bool restorePicture(const QString &key, const QByteArray &data, const QString &format);
     void insertPicture(QTextCursor &cursor, const QString &pictureKey, const QString &name, PictureAlign align,
@@ -81,6 +85,13 @@ public:
     void applyTextStyle(QTextCursor &cursor, int styleNo);
     void convertParagraphStyles(QTextCursor &cursor, const std::function<int(int)> &convert);
     void applyParagraphStyle(QTextCursor &cursor, int paraNo);
+
+    // Whether a range touches text of a protected style, and whether inserting at a caret
+    // would write into a run whose style forbids changes.
+    bool rangeIsProtected(const QTextCursor &range) const;
+    bool insertionIsProtected(const QTextCursor &at) const;
+    // The one check before anything replaces the selection or goes in at the caret.
+    bool editIsProtected(const QTextCursor &cursor) const;
 
     // The character format a run of `styleNo` carrying `tag` and `hint` gets.
     QTextCharFormat runFormat(int styleNo, const QString &tag = QString(), const QString &hint = QString()) const;

@@ -1,5 +1,7 @@
 #include "pagesetup.h"
 
+#include <cmath>
+
 #include <QtGlobal>
 #include <utility>
 
@@ -81,4 +83,22 @@ bool PageSetup::operator==(const PageSetup &o) const
         && qFuzzyCompare(1 + topMm, 1 + o.topMm) && qFuzzyCompare(1 + rightMm, 1 + o.rightMm)
         && qFuzzyCompare(1 + bottomMm, 1 + o.bottomMm) && qFuzzyCompare(1 + headerMm, 1 + o.headerMm)
         && qFuzzyCompare(1 + footerMm, 1 + o.footerMm) && firstPageNumber == o.firstPageNumber;
+}
+
+namespace {
+double within(double v, double low, double high)
+{
+    return std::isfinite(v) ? qBound(low, v, high) : low;
+}
+}
+
+PageSetup PageSetup::bounded() const
+{
+    PageSetup s = *this;
+    s.widthMm = within(widthMm, MinSideMm, MaxMm);
+    s.heightMm = within(heightMm, MinSideMm, MaxMm);
+    for (double *m : {&s.leftMm, &s.topMm, &s.rightMm, &s.bottomMm, &s.headerMm, &s.footerMm})
+        *m = within(*m, 0, MaxMm);
+    s.firstPageNumber = qBound(-MaxFirstPageNumber, firstPageNumber, MaxFirstPageNumber);
+    return s;
 }

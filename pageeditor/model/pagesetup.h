@@ -22,6 +22,13 @@ struct PageSetup
     double footerMm = 10;  // footer bottom from the page's bottom edge
     int firstPageNumber = 1;
 
+    // What a stream can carry: a side of 10 to 5000 mm, margins up to 5000 mm.
+    static constexpr double MinSideMm = 10;
+    static constexpr double MaxMm = 5000;
+    static constexpr int MaxFirstPageNumber = 1000000;
+    // The same set-up with every value brought into those bounds.
+    PageSetup bounded() const;
+
     // Portrait size of a built-in paper; Custom gives an empty size.
     static QSizeF paperSizeMm(Paper paper);
     static QString paperName(Paper paper);

@@ -7,6 +7,11 @@
 struct ParagraphStyle
 {
     enum class Alignment { Left, Center, Right, Justify };
+    // The values a stream can carry.
+    static constexpr double MaxLength = 100000;
+    static constexpr int MinLineSpacing = 10;
+    static constexpr int MaxLineSpacing = 1000;
+    static constexpr double MaxBorderWidth = 100;
 
     QString name;
     Alignment alignment = Alignment::Left;

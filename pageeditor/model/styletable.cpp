@@ -4,6 +4,31 @@
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <cmath>
+
+namespace {
+double within(double v, double low, double high)
+{
+    return std::isfinite(v) ? qBound(low, v, high) : qBound(low, 0.0, high);
+}
+
+// Styles are kept within what the stream carries, so a saved record always loads again.
+TextStyle storable(TextStyle s)
+{
+    s.sizePt = within(s.sizePt, TextStyle::MinSizePt, TextStyle::MaxSizePt);
+    s.charSpacing = qBound(TextStyle::MinCharSpacing, s.charSpacing, TextStyle::MaxCharSpacing);
+    return s;
+}
+
+ParagraphStyle storable(ParagraphStyle p)
+{
+    for (double *v : {&p.leftIndent, &p.rightIndent, &p.firstIndent, &p.spaceBefore, &p.spaceAfter})
+        *v = within(*v, -ParagraphStyle::MaxLength, ParagraphStyle::MaxLength);
+    p.lineSpacingPercent = qBound(ParagraphStyle::MinLineSpacing, p.lineSpacingPercent, ParagraphStyle::MaxLineSpacing);
+    p.borderWidth = within(p.borderWidth, 0, ParagraphStyle::MaxBorderWidth);
+    return p;
+}
+}
 
 StyleTable::StyleTable(QObject *parent) : QObject(parent)
 {
@@ -53,8 +78,9 @@ const TextStyle &StyleTable::textStyle(int no) const
     return isValidTextStyle(no) ? m_text.at(no) : (m_text.isEmpty() ? fallback : m_text.first());
 }
 
-void StyleTable::setTextStyle(int no, const TextStyle &style)
+void StyleTable::setTextStyle(int no, const TextStyle &wanted)
 {
+    const TextStyle style = storable(wanted);
     if (!isValidTextStyle(no) || m_text.at(no) == style)
         return;
     m_text[no] = style;
@@ -65,12 +91,13 @@ int StyleTable::appendTextStyle(const TextStyle &style)
 {
     if (m_text.size() >= MaxStyles)
         return 0;
-    m_text << style;
+    m_text << storable(style);
     return m_text.size() - 1;
 }
 
-int StyleTable::findOrAppendTextStyle(const TextStyle &style)
+int StyleTable::findOrAppendTextStyle(const TextStyle &wanted)
 {
+    const TextStyle style = storable(wanted);
     for (int i = 0; i < m_text.size(); ++i)
         if (m_text.at(i).sameLook(style))
             return i;
@@ -85,8 +112,9 @@ const ParagraphStyle &StyleTable::paragraphStyle(int no) const
     return isValidParagraphStyle(no) ? m_para.at(no) : (m_para.isEmpty() ? fallback : m_para.first());
 }
 
-void StyleTable::setParagraphStyle(int no, const ParagraphStyle &style)
+void StyleTable::setParagraphStyle(int no, const ParagraphStyle &wanted)
 {
+    const ParagraphStyle style = storable(wanted);
     if (!isValidParagraphStyle(no) || m_para.at(no) == style)
         return;
     m_para[no] = style;
@@ -97,12 +125,13 @@ int StyleTable::appendParagraphStyle(const ParagraphStyle &style)
 {
     if (m_para.size() >= MaxStyles)
         return 0;
-    m_para << style;
+    m_para << storable(style);
     return m_para.size() - 1;
 }
 
-int StyleTable::findOrAppendParagraphStyle(const ParagraphStyle &style)
+int StyleTable::findOrAppendParagraphStyle(const ParagraphStyle &wanted)
 {
+    const ParagraphStyle style = storable(wanted);
     for (int i = 0; i < m_para.size(); ++i)
         if (m_para.at(i).sameLook(style))
             return i;

@@ -8,6 +8,11 @@
 struct TextStyle
 {
     enum class VerticalPosition { Normal, Superscript, Subscript };
+    // The font sizes a stream can carry.
+    static constexpr double MinSizePt = 1;
+    static constexpr double MaxSizePt = 1638;
+    static constexpr int MinCharSpacing = -100;
+    static constexpr int MaxCharSpacing = 1000;
 
     QString name;
     QString fontName = QStringLiteral("宋体");

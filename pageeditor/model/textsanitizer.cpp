@@ -1,0 +1,43 @@
+#include "textsanitizer.h"
+
+bool TextSanitizer::isDropped(char16_t u)
+{
+    return u == 0 || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC;
+}
+
+QString TextSanitizer::clean(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate()) {
+            if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                out += ch;
+                out += text.at(++i);
+            }
+            continue;
+        }
+        if (ch.isLowSurrogate() || isDropped(ch.unicode()))
+            continue;
+        out += ch;
+    }
+    return out;
+}
+
+bool TextSanitizer::surrogatesPaired(const QString &text)
+{
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate()) {
+            if (i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (ch.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
