@@ -1,4 +1,5 @@
 #include "placeholdermainwindow.h"
+#include "placeholderextensions.h"
 
 #include "Frm_Backup.h"
 #include "Frm_News.h"
@@ -100,12 +101,28 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
         btn_emrinfo = addCommand(row, QStringLiteral("btn_emrinfo"), QStringLiteral("病历资讯"));
         connect(btn_emrinfo, &QPushButton::clicked, this, [this] { Tfm_emrinfo::ShowOnDemand(m_news, this); });
     }
+    for (const PlaceholderExtensions::Command &command : PlaceholderExtensions::commands()) {
+        QPushButton *button = addCommand(row, command.name, command.caption);
+        connect(button, &QPushButton::clicked, this, [this, run = command.run] { run(this); });
+    }
     row->addStretch();
     commands->setVisible(row->count() > 1);
 
-    auto *body = new QFrame(this);
+    QWidget *body = nullptr;
+    if (PlaceholderExtensions::pages().isEmpty()) {
+        auto *frame = new QFrame(this);
+        frame->setFrameShape(QFrame::StyledPanel);
+        body = frame;
+    } else {
+        pgc_pages = new QTabWidget(this);
+        for (const PlaceholderExtensions::Page &page : PlaceholderExtensions::pages()) {
+            QWidget *widget = page.make(this);
+            widget->setObjectName(page.name);
+            pgc_pages->addTab(widget, page.caption);
+        }
+        body = pgc_pages;
+    }
     body->setObjectName(QStringLiteral("pnl_body"));
-    body->setFrameShape(QFrame::StyledPanel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

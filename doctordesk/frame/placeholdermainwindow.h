@@ -5,6 +5,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class Tfm_emrinfo;
 
 // The main window a program shows after its login until its own frame is linked in: a title band
@@ -25,6 +26,8 @@ public:
     QPushButton *btn_restore = nullptr;       // admindesk: "还原数据库"
     QPushButton *btn_ShowRz = nullptr;        // "操作日志"
     QPushButton *btn_emrinfo = nullptr;       // "病历资讯"
+    // The pages the program registered (PlaceholderExtensions); null when it has none.
+    QTabWidget *pgc_pages = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "Frm_News.h"
 #include "inifile.h"
+#include "placeholderextensions.h"
 #include "placeholdermainwindow.h"
 #include "programfixture.h"
 #include "programfolder.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void operationLogCommandOpensViewer();
     void newsOpensByItselfOnceWithTheLocalFile_data() { TestDatabase::addBackendRows(); }
     void newsOpensByItselfOnceWithTheLocalFile();
+    void programCommandsAndPagesAreOffered_data() { TestDatabase::addBackendRows(); }
+    void programCommandsAndPagesAreOffered();
 };
 
 void TestMainCommands::commandsPerProgram_data()
@@ -131,3 +134,26 @@ void TestMainCommands::newsOpensByItselfOnceWithTheLocalFile()
 
 QTEST_MAIN(TestMainCommands)
 #include "test_maincommands.moc"
+
+// A program's own windows are offered through the commands and pages it registers.
+void TestMainCommands::programCommandsAndPagesAreOffered()
+{
+    ProgramFixture f(QStringLiteral("warddesk"), ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QWidget *ranFor = nullptr;
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_try"), QStringLiteral("试用"),
+                                      [&ranFor](QWidget *window) { ranFor = window; });
+    PlaceholderExtensions::addPage(QStringLiteral("pg_list"), QStringLiteral("病人列表"),
+                                   [](QWidget *window) { return new QWidget(window); });
+    PlaceholderMainWindow main;
+    PlaceholderExtensions::clear();
+    auto *button = main.findChild<QPushButton *>(QStringLiteral("btn_try"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("试用"));
+    button->click();
+    QCOMPARE(ranFor, &main);
+    QVERIFY(main.pgc_pages);
+    QCOMPARE(main.pgc_pages->count(), 1);
+    QCOMPARE(main.pgc_pages->widget(0)->objectName(), QStringLiteral("pg_list"));
+    QCOMPARE(main.pgc_pages->tabText(0), QStringLiteral("病人列表"));
+}
