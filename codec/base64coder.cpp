@@ -1,4 +1,4 @@
-#include "base64coder.h"
+#include "codec/base64coder.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "base64pipe.h"
+#include "codec/base64pipe.h"
 
-#include "base64coder.h"
-#include "streamaccess.h"
+#include "codec/base64coder.h"
+#include "codec/streamaccess.h"
 
 #include <memory>
 #include <utility>

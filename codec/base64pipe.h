@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplcodec.h"
+#include "codec/tplcodec.h"
 
 // Base64 between two caller streams, a block at a time, so neither the whole text nor the
 // whole output is held at once. Both throw StreamError.

@@ -1,4 +1,4 @@
-#include "byteexchange.h"
+#include "codec/byteexchange.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "streamaccess.h"
+#include "codec/streamaccess.h"
 
 #include <cstring>
 #include <new>

@@ -1,9 +1,9 @@
-#include "tplcodec.h"
+#include "codec/tplcodec.h"
 
-#include "base64pipe.h"
-#include "byteexchange.h"
-#include "streamaccess.h"
-#include "zlibpipe.h"
+#include "codec/base64pipe.h"
+#include "codec/byteexchange.h"
+#include "codec/streamaccess.h"
+#include "codec/zlibpipe.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
-#include "zlibpipe.h"
+#include "codec/zlibpipe.h"
 
-#include "streamaccess.h"
+#include "codec/streamaccess.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplcodec.h"
+#include "codec/tplcodec.h"
 
 // zlib (RFC 1950, level 6, default window and memory) between two caller streams, 32 KB of
 // source at a time, each piece of output written as it is produced.

@@ -1,5 +1,5 @@
-#include "Frm_MiBao.h"
-#include "programentry.h"
+#include "frame/programentry.h"
+#include "nursedesk/station/Frm_MiBao.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,9 +1,6 @@
-#include "messageservice.h"
+#include "platform/messageservice.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <cstdio>
 
 namespace {
 MessageService::Responder &responder()
@@ -12,26 +9,10 @@ MessageService::Responder &responder()
     return r;
 }
 
-QMessageBox::Icon boxIcon(MessageIcon icon)
+MessageService::Presenter &presenter()
 {
-    switch (icon) {
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Information: break;
-    }
-    return QMessageBox::Information;
-}
-
-QMessageBox::ButtonRole buttonRole(MessageButton button)
-{
-    switch (button) {
-    case MessageButton::Ok:
-    case MessageButton::Yes: return QMessageBox::AcceptRole;
-    case MessageButton::No: return QMessageBox::NoRole;
-    case MessageButton::Cancel: return QMessageBox::RejectRole;
-    default: break;
-    }
-    return QMessageBox::ActionRole;
+    static MessageService::Presenter p;
+    return p;
 }
 }
 
@@ -52,16 +33,9 @@ MessageButton MessageService::ask(const MessageRequest &request)
 {
     if (responder())
         return responder()(request);
-
-    QMessageBox box(boxIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QList<QPair<QAbstractButton *, MessageButton>> made;
-    for (MessageButton b : request.buttons)
-        made.append({box.addButton(buttonCaption(b), buttonRole(b)), b});
-    box.exec();
-    for (const auto &pair : made)
-        if (box.clickedButton() == pair.first)
-            return pair.second;
+    if (presenter())
+        return presenter()(request);
+    std::fprintf(stderr, "%s: %s\n", request.caption.toLocal8Bit().constData(), request.text.toLocal8Bit().constData());
     return MessageButton::None;
 }
 
@@ -78,4 +52,9 @@ void MessageService::warn(const QString &caption, const QString &text)
 void MessageService::setResponder(Responder r)
 {
     responder() = std::move(r);
+}
+
+void MessageService::setPresenter(Presenter p)
+{
+    presenter() = std::move(p);
 }

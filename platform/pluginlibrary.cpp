@@ -1,6 +1,6 @@
-#include "pluginlibrary.h"
+#include "platform/pluginlibrary.h"
 
-#include "programfolder.h"
+#include "platform/programfolder.h"
 
 #include <QFileInfo>
 #include <QLibrary>

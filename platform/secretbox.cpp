@@ -1,6 +1,6 @@
-#include "secretbox.h"
+#include "platform/secretbox.h"
 
-#include "programfolder.h"
+#include "platform/programfolder.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "singlecopyguard.h"
+#include "platform/singlecopyguard.h"
 
 #include <QCryptographicHash>
 #include <QDir>

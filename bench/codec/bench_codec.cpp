@@ -1,8 +1,8 @@
 // Times the codec library, loaded as the programs load it, against zlib's one-shot calls on
 // the same document-sized body.
-#include "messageservice.h"
-#include "programfolder.h"
-#include "tplcodecclient.h"
+#include "codec/client/tplcodecclient.h"
+#include "platform/messageservice.h"
+#include "platform/programfolder.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // The main statement runner against a bare prepared QSqlQuery, one-row select, on each back end.
 // Prints "name: value" lines; the ratio target is at most 1.5.
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "tquery.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,15 +1,15 @@
 // One full login check as the login window runs it on "确定" (policy on): lock, login column,
 // password verification with its key derivation, user load, expiry, issued password, count reset.
 // Prints "name: value unit" lines per back end; the target is at most 15 ms.
-#include "configmanage.h"
-#include "cperson.h"
-#include "logincheck.h"
-#include "loginprofile.h"
-#include "programprofile.h"
-#include "tdatabase.h"
-#include "temryhrz.h"
-#include "testdatabase.h"
-#include "workpassword.h"
+#include "core/access/cperson.h"
+#include "core/access/temryhrz.h"
+#include "core/config/configmanage.h"
+#include "core/db/tdatabase.h"
+#include "core/password/workpassword.h"
+#include "core/profile/loginprofile.h"
+#include "core/profile/programprofile.h"
+#include "frame/logincheck.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // QueryPatients over 100,000 admissions with the patient export form's common filters, on each back
 // end: the median of repeated runs. The server figure needs EMR_TEST_PG.
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "tquery.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Decode takes any text: it must neither fail nor misbehave, give the size the text's whole
 // groups and last padding call for, and agree with Encode. The exchange pair rides along.
-#include "memorystream.h"
+#include "fuzz/codec/memorystream.h"
 
 #include <cstdlib>
 

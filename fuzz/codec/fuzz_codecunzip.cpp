@@ -1,6 +1,6 @@
 // UnZipStream takes any bytes: it accepts exactly what zlib itself takes as one complete
 // stream with nothing after it, and what it gives zips and unzips back unchanged.
-#include "memorystream.h"
+#include "fuzz/codec/memorystream.h"
 
 #include <zlib.h>
 

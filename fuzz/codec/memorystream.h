@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplcodec.h"
+#include "codec/tplcodec.h"
 
 #include <algorithm>
 #include <cstdint>

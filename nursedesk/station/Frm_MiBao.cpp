@@ -1,12 +1,12 @@
-#include "Frm_MiBao.h"
+#include "nursedesk/station/Frm_MiBao.h"
 
-#include "cemrerror.h"
-#include "loginhooks.h"
-#include "messageservice.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "tquery.h"
-#include "workpassword.h"
+#include "core/access/cemrerror.h"
+#include "core/access/loginhooks.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/password/workpassword.h"
+#include "platform/messageservice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

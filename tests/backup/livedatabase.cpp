@@ -1,12 +1,12 @@
-#include "livedatabase.h"
+#include "tests/backup/livedatabase.h"
 
-#include "backup.h"
-#include "configmanage.h"
-#include "programfolder.h"
-#include "programprofile.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "tquery.h"
+#include "core/backup/backup.h"
+#include "core/config/configmanage.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "platform/programfolder.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -26,7 +26,7 @@ LiveDatabase::LiveDatabase(MessageButton answer) : m_database(QStringLiteral("sq
     ResetConfiguration();
     m_module = std::make_unique<TDMod>();
     m_module->ConKind = 2;
-    m_module->DataBase = TDataBase::Create(2, ConnectionSettings{});
+    m_module->DataBase = TDataBase::Create(2, ConnectionSettings{}, TDMod::ProgramContext());
     if (!m_module->DataBase->Connect(2))
         m_error = QStringLiteral("the data module could not connect");
     m_messages = std::make_unique<MessageRecorder>(answer);
@@ -121,6 +121,11 @@ QString LiveDatabase::hospitalIn(const QString &file)
     }
     QSqlDatabase::removeDatabase(name);
     return hospital;
+}
+
+void ProgressCounter::follow(Backup &copy)
+{
+    connect(&copy, &Backup::Progress, this, &ProgressCounter::step, Qt::BlockingQueuedConnection);
 }
 
 bool runToEnd(Backup &copy)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "messagerecorder.h"
-#include "testdatabase.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QString>
 #include <QVariant>
-#include <QWidget>
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -47,11 +47,13 @@ private:
 // Runs the copy to its end while events run (the copy waits on them); false on a time-out.
 bool runToEnd(Backup &copy);
 
-// Stands in for the login window of doctordesk: counts the progress it receives.
-class Tfm_login : public QWidget {
+// Counts the progress steps of the copies it follows, as a window that started them would.
+class ProgressCounter : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void BackupProgress(int maximum)
+    // Connects the copy's progress, which then waits for each step to be counted.
+    void follow(Backup &copy);
+    void step(int maximum)
     {
         ++calls;
         lastMaximum = maximum;

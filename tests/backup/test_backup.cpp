@@ -1,10 +1,10 @@
-#include "Frm_Backup.h"
-#include "backup.h"
-#include "livedatabase.h"
-#include "loginhooks.h"
-#include "restore.h"
-#include "tdatabase.h"
-#include "testfiles.h"
+#include "core/access/loginhooks.h"
+#include "core/backup/backup.h"
+#include "core/backup/restore.h"
+#include "core/db/tdatabase.h"
+#include "core/ui/Frm_Backup.h"
+#include "tests/backup/livedatabase.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,9 +62,11 @@ private slots:
         int pages = 0;
         int perStep = 0;
         pageCounts(source, &pages, &perStep);
-        Tfm_login login;
+        ProgressCounter login;
 
-        Backup copy(false, source, QStringLiteral("copy.db"));
+        Backup copy(true, source, QStringLiteral("copy.db"), &live.db());
+        login.follow(copy);
+        copy.Start();
         QVERIFY(runToEnd(copy));
 
         QVERIFY(copy.Succeeded());
@@ -78,33 +80,32 @@ private slots:
         QCOMPARE(QDir(live.folder()).entryList({QStringLiteral(".copy.db*")}, QDir::Hidden | QDir::Files).size(), 0);
     }
 
-    void progressReceiver_data()
+    // Progress reaches only what the copy's starter connected: an open backup form that did not
+    // start the copy is left alone.
+    void progressOnlyToItsStarter_data()
     {
-        QTest::addColumn<bool>("formOpen");
-        QTest::addColumn<bool>("loginOpen");
-        QTest::newRow("backup form and login window: the form") << true << true;
-        QTest::newRow("login window only: the login window") << false << true;
-        QTest::newRow("neither: no messages") << false << false;
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("followed by a counter") << true;
+        QTest::newRow("followed by nothing") << false;
     }
-    void progressReceiver()
+    void progressOnlyToItsStarter()
     {
-        QFETCH(bool, formOpen);
-        QFETCH(bool, loginOpen);
+        QFETCH(bool, followed);
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
-        std::unique_ptr<Tfm_Backup> form(formOpen ? new Tfm_Backup : nullptr);
-        std::unique_ptr<Tfm_login> login(loginOpen ? new Tfm_login : nullptr);
-        if (form)
-            form->ProgressBar1->setValue(0);
+        Tfm_Backup form;
+        form.ProgressBar1->setValue(0);
+        ProgressCounter counter;
 
-        Backup copy(false, live.file(), QStringLiteral("dbbak/x.mdb"));
+        Backup copy(true, live.file(), QStringLiteral("dbbak/x.mdb"), &live.db());
+        if (followed)
+            counter.follow(copy);
+        copy.Start();
         QVERIFY(runToEnd(copy));
 
         QVERIFY(copy.Succeeded());
-        if (form)
-            QCOMPARE(form->ProgressBar1->value(), form->ProgressBar1->maximum());
-        if (login)
-            QCOMPARE(login->calls > 0, !formOpen);
+        QCOMPARE(form.ProgressBar1->value(), 0);
+        QCOMPARE(counter.calls > 0, followed);
         QVERIFY(Restore::IsEmrDatabase(QDir(live.folder()).filePath(QStringLiteral("dbbak/x.mdb"))));
     }
 
@@ -113,16 +114,20 @@ private slots:
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         QVERIFY(live.setHospital(QStringLiteral("备份时的医院")));
-        Tfm_login login;
+        ProgressCounter login;
 
-        Backup backup(false, live.file(), QStringLiteral("dbbak/round.mdb"));
+        Backup backup(true, live.file(), QStringLiteral("dbbak/round.mdb"), &live.db());
+        login.follow(backup);
+        backup.Start();
         QVERIFY(runToEnd(backup));
         QVERIFY(backup.Succeeded());
         const int backupMessages = login.calls;
         QVERIFY(backupMessages > 0);
 
         QVERIFY(live.setHospital(QStringLiteral("后来改过的医院")));
-        Backup restore(false, QStringLiteral("dbbak/round.mdb"), live.file());
+        Backup restore(true, QStringLiteral("dbbak/round.mdb"), live.file(), &live.db());
+        login.follow(restore);
+        restore.Start();
         QVERIFY(runToEnd(restore));
 
         QVERIFY(restore.Succeeded());
@@ -165,7 +170,7 @@ private slots:
         const QByteArray before = TestFiles::readAll(live.file());
         QVERIFY(!Restore::IsEmrDatabase(chosen));
 
-        Backup restore(false, chosen, live.file());
+        Backup restore(false, chosen, live.file(), &live.db());
         QVERIFY(runToEnd(restore));
 
         QVERIFY(!restore.Succeeded());
@@ -184,7 +189,7 @@ private slots:
         const QString source = QDir(live.folder()).filePath(QStringLiteral("broken.mdb"));
         TestFiles::writeAll(source, QByteArray(5000, '\x01'));
 
-        Backup copy(false, source, target);
+        Backup copy(false, source, target, &live.db());
         QVERIFY(runToEnd(copy));
 
         QVERIFY(!copy.Succeeded());
@@ -196,11 +201,11 @@ private slots:
     {
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
-        // The first copy cannot end before events run here: it waits on its progress messages.
-        Backup first(false, live.file(), QStringLiteral("first.mdb"));
+        // The first copy cannot end before events run here: it waits on its result box.
+        Backup first(false, live.file(), QStringLiteral("first.mdb"), &live.db());
         QVERIFY(!first.Refused());
         QVERIFY(Backup::Running());
-        Backup second(false, live.file(), QStringLiteral("second.mdb"));
+        Backup second(false, live.file(), QStringLiteral("second.mdb"), &live.db());
         QVERIFY(second.Refused());
         QVERIFY(!second.isRunning());
 
@@ -208,7 +213,7 @@ private slots:
         QVERIFY(first.Succeeded());
         QVERIFY(!Backup::Running());
         QVERIFY(!QFile::exists(QDir(live.folder()).filePath(QStringLiteral("second.mdb"))));
-        Backup third(false, live.file(), QStringLiteral("third.mdb"));
+        Backup third(false, live.file(), QStringLiteral("third.mdb"), &live.db());
         QVERIFY(!third.Refused());
         QVERIFY(runToEnd(third));
         QVERIFY(third.Succeeded());
@@ -242,12 +247,13 @@ private slots:
         QFETCH(bool, sourceThere);
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
-        Backup::Install();
-        Tfm_login login;
+        Backup::Install([&live] { return &live.db(); });
+        ProgressCounter login;
         const QString source = sourceThere ? live.file() : QDir(live.folder()).filePath(QStringLiteral("none.mdb"));
         const QString target = QDir(live.folder()).filePath(QStringLiteral("dbbak/2012-08-09.mdb"));
 
-        QCOMPARE(loginHooks().backupFile(source, target), sourceThere);
+        QCOMPARE(loginHooks().backupFile(source, target, [&login](int maximum) { login.step(maximum); }),
+                 sourceThere);
 
         QVERIFY(!Backup::Running());
         QCOMPARE(QFile::exists(target), sourceThere);

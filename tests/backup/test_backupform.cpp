@@ -1,10 +1,10 @@
-#include "Frm_Backup.h"
-#include "backup.h"
-#include "livedatabase.h"
-#include "restore.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "testfiles.h"
+#include "core/backup/backup.h"
+#include "core/backup/restore.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/ui/Frm_Backup.h"
+#include "tests/backup/livedatabase.h"
+#include "tests/support/testfiles.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "Frm_Backup.h"
-#include "backup.h"
-#include "livedatabase.h"
-#include "programfolder.h"
-#include "restore.h"
-#include "tdatabase.h"
+#include "core/backup/backup.h"
+#include "core/backup/restore.h"
+#include "core/db/tdatabase.h"
+#include "core/ui/Frm_Backup.h"
+#include "platform/programfolder.h"
+#include "tests/backup/livedatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ bool backedUpThenChanged(LiveDatabase &live)
 {
     if (!live.setHospital(backupHospital))
         return false;
-    Backup backup(false, live.file(), QStringLiteral("dbbak/round.mdb"));
+    Backup backup(false, live.file(), QStringLiteral("dbbak/round.mdb"), &live.db());
     return runToEnd(backup) && backup.Succeeded() && live.setHospital(laterHospital);
 }
 
@@ -98,7 +98,7 @@ private slots:
             QCOMPARE(query.value(0).toString(), laterHospital);
             query.finish();
 
-            Backup restore(false, roundFile(live), live.file());
+            Backup restore(false, roundFile(live), live.file(), &live.db());
             QVERIFY(runToEnd(restore));
             QCOMPARE(restore.Result(), Restore::Result::Done);
 
@@ -141,7 +141,7 @@ private slots:
             LockHolder holder(live.file(), releasedSoon ? 1000 : -1);
             QVERIFY(holder.locked());
 
-            Backup restore(false, roundFile(live), live.file());
+            Backup restore(false, roundFile(live), live.file(), &live.db());
             QVERIFY(runToEnd(restore));
             QCOMPARE(restore.Result(), result);
         }
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(live.db().BeginTrans());
         QVERIFY(live.setHospital(QStringLiteral("事务中的医院")));
 
-        Backup restore(false, roundFile(live), live.file());
+        Backup restore(false, roundFile(live), live.file(), &live.db());
         QVERIFY(runToEnd(restore));
 
         QCOMPARE(restore.Result(), Restore::Result::InTransaction);
@@ -179,11 +179,13 @@ private slots:
         QVERIFY(backedUpThenChanged(live));
         live.messages().clear();
         QTemporaryDir elsewhere;
-        Tfm_login login;
+        ProgressCounter login;
         // The program folder loses its emr.mdb while the copy runs, so connecting again must fail.
         login.onProgress = [&] { ProgramFolder::setPath(elsewhere.path()); };
 
-        Backup restore(false, roundFile(live), live.file());
+        Backup restore(true, roundFile(live), live.file(), &live.db());
+        login.follow(restore);
+        restore.Start();
         QVERIFY(runToEnd(restore));
         ProgramFolder::setPath(live.folder());
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageservice.h"
+#include "platform/messageservice.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "messagerecorder.h"
-#include "programfolder.h"
-#include "testbytes.h"
-#include "tplcodecclient.h"
+#include "codec/client/tplcodecclient.h"
+#include "platform/programfolder.h"
+#include "tests/codec/messagerecorder.h"
+#include "tests/codec/testbytes.h"
 
 #include <QtTest>
 

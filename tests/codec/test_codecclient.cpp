@@ -1,8 +1,8 @@
-#include "iodevicestream.h"
-#include "messagerecorder.h"
-#include "programfolder.h"
-#include "testbytes.h"
-#include "tplcodecclient.h"
+#include "codec/client/iodevicestream.h"
+#include "codec/client/tplcodecclient.h"
+#include "platform/programfolder.h"
+#include "tests/codec/messagerecorder.h"
+#include "tests/codec/testbytes.h"
 
 #include <QtTest>
 

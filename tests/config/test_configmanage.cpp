@@ -1,8 +1,8 @@
-#include "configmanage.h"
-#include "inifile.h"
-#include "programfolder.h"
-#include "programprofile.h"
-#include "testfiles.h"
+#include "core/config/configmanage.h"
+#include "core/profile/programprofile.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "connectionsettings.h"
+#include "core/db/connectionsettings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "inifile.h"
-#include "testfiles.h"
+#include "platform/inifile.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

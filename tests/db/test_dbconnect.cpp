@@ -1,9 +1,10 @@
-#include "messagerecorder.h"
-#include "programfolder.h"
-#include "programprofile.h"
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "tquery.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "platform/programfolder.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -34,7 +35,7 @@ private slots:
         QTemporaryDir dir;
         ProgramFolder::setPath(dir.path());
         MessageRecorder messages;
-        std::unique_ptr<TDataBase> db = TDataBase::Create(kind, {});
+        std::unique_ptr<TDataBase> db = TDataBase::Create(kind, {}, TDMod::ProgramContext());
         QVERIFY(!db->Connect(kind));
         QCOMPARE(messages.count(), 0);
         QCOMPARE(db->kind(), -1);
@@ -49,7 +50,7 @@ private slots:
         QTemporaryDir dir;
         ProgramFolder::setPath(dir.path());
         MessageRecorder messages;
-        std::unique_ptr<TDataBase> db = TDataBase::Create(2, {});
+        std::unique_ptr<TDataBase> db = TDataBase::Create(2, {}, TDMod::ProgramContext());
         QVERIFY(!db->Connect(2));
         QCOMPARE(messages.texts(), QStringList{"无法找到系统所需的数据库文件，系统即将退出！"});
         QVERIFY(!QFile::exists(dir.filePath("emr.mdb")));
@@ -65,7 +66,7 @@ private slots:
         file.write(QByteArray(4096, 'j'));
         file.close();
         MessageRecorder messages;
-        std::unique_ptr<TDataBase> db = TDataBase::Create(2, {});
+        std::unique_ptr<TDataBase> db = TDataBase::Create(2, {}, TDMod::ProgramContext());
         QVERIFY(!db->Connect(2));
         QCOMPARE(messages.count(), 1);
         QVERIFY(messages.texts().first().startsWith("无法链接系统所需的数据库文件,主要原因:"));
@@ -77,7 +78,7 @@ private slots:
         const QString password = "Top-Secret-42";
         MessageRecorder messages;
         std::unique_ptr<TDataBase> db =
-            TDataBase::Create(1, ConnectionSettings{"127.0.0.1,1", "emr", "emrpg", password});
+            TDataBase::Create(1, ConnectionSettings{"127.0.0.1,1", "emr", "emrpg", password}, TDMod::ProgramContext());
         QVERIFY(!db->Connect(1));
         QCOMPARE(messages.count(), 1);
         QVERIFY(messages.texts().first().startsWith("无法链接系统所需的数据库,主要原因:"));
@@ -94,7 +95,7 @@ private slots:
         QCOMPARE(t.db().isSqlite(), t.isSqlite());
         QVERIFY(t.db().isConnected());
         // Two database objects live side by side on connections of their own.
-        std::unique_ptr<TDataBase> other = TDataBase::Create(t.kind(), t.settings());
+        std::unique_ptr<TDataBase> other = TDataBase::Create(t.kind(), t.settings(), TDMod::ProgramContext());
         QVERIFY(other->Connect(t.kind()));
         QVERIFY(other->connection().connectionName() != t.db().connection().connectionName());
         QVERIFY(t.exec("create table t_seen (id integer)"));
@@ -130,7 +131,7 @@ private slots:
         MessageRecorder messages;
         const QString port = server.port() > 0 ? "," + QString::number(server.port()) : QString();
         std::unique_ptr<TDataBase> db =
-            TDataBase::Create(1, {name + port, "postgres", server.User, server.Password});
+            TDataBase::Create(1, {name + port, "postgres", server.User, server.Password}, TDMod::ProgramContext());
         QVERIFY(db->Connect(1));
         QCOMPARE(db->kind(), 1);
         QCOMPARE(messages.count(), 0);
@@ -149,14 +150,14 @@ private slots:
         ProgramProfile::setCurrent(ProgramProfile::forProgram("nursedesk"));
         MessageRecorder messages;
         auto dropEmr = [&] {
-            std::unique_ptr<TDataBase> admin = TDataBase::Create(1, {server.Server, "postgres", server.User, {}});
+            std::unique_ptr<TDataBase> admin = TDataBase::Create(1, {server.Server, "postgres", server.User, {}}, TDMod::ProgramContext());
             QVERIFY(admin->Connect(1));
             QSqlQuery drop(admin->connection());
             QVERIFY(drop.exec("DROP DATABASE IF EXISTS emr WITH (FORCE)"));
         };
         dropEmr();
         {
-            std::unique_ptr<TDataBase> db = TDataBase::Create(0, {});
+            std::unique_ptr<TDataBase> db = TDataBase::Create(0, {}, TDMod::ProgramContext());
             QVERIFY(db->Connect(0));
             QCOMPARE(db->kind(), 0);
             QCOMPARE(db->connection().databaseName(), QString("emr"));
@@ -164,7 +165,7 @@ private slots:
             QVERIFY(db->FieldExists("emr_yhb", "GZKH"));
         }
         {
-            std::unique_ptr<TDataBase> again = TDataBase::Create(0, {});
+            std::unique_ptr<TDataBase> again = TDataBase::Create(0, {}, TDMod::ProgramContext());
             QVERIFY(again->Connect(0));
             QVERIFY(again->TableExists("EMR_YHB"));
         }
@@ -180,7 +181,7 @@ private slots:
         QTemporaryDir dir;
         ProgramFolder::setPath(dir.path());
         const QString side = dir.filePath("update.mdb");
-        std::unique_ptr<TDataBase> db = TDataBase::Create(2, {});
+        std::unique_ptr<TDataBase> db = TDataBase::Create(2, {}, TDMod::ProgramContext());
         QVERIFY(!db->OpenSecond(side));
         QVERIFY(!QFile::exists(side));
         {

@@ -1,10 +1,10 @@
-#include "cperson.h"
-#include "messagerecorder.h"
-#include "programprofile.h"
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "tquery.h"
-#include "workpassword.h"
+#include "core/access/cperson.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/password/workpassword.h"
+#include "core/profile/programprofile.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "inputcodes.h"
-#include "messagerecorder.h"
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "tpyjm.h"
-#include "tquery.h"
+#include "core/access/inputcodes.h"
+#include "core/access/tpyjm.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,15 +1,15 @@
-#include "Frm_login.h"
-#include "configmanage.h"
-#include "inifile.h"
-#include "loginhooks.h"
-#include "placeholdermainwindow.h"
-#include "programfixture.h"
-#include "programfolder.h"
-#include "singlecopyguard.h"
-#include "skinsheet.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "windowmessages.h"
+#include "core/access/loginhooks.h"
+#include "core/config/configmanage.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "frame/Frm_login.h"
+#include "frame/placeholdermainwindow.h"
+#include "frame/skinsheet.h"
+#include "frame/windowmessages.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "platform/singlecopyguard.h"
+#include "tests/support/programfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -219,7 +219,8 @@ void TestLoginExtras::closeBackup()
                                {QStringLiteral(":now"), f.db().DateTimeValue(QDateTime::currentDateTime())}}));
     DMod->AutoBackup = automatic;
     QStringList copied;
-    loginHooks().backupFile = [&copied](const QString &source, const QString &target) {
+    loginHooks().backupFile = [&copied](const QString &source, const QString &target,
+                                        const std::function<void(int)> &) {
         copied << source << target;
         return true;
     };

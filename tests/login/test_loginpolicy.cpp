@@ -1,7 +1,7 @@
-#include "programfixture.h"
-#include "tdatabase.h"
-#include "temryhrz.h"
-#include "tmenucontrol.h"
+#include "core/access/temryhrz.h"
+#include "core/access/tmenucontrol.h"
+#include "core/db/tdatabase.h"
+#include "tests/support/programfixture.h"
 
 #include <QtTest>
 

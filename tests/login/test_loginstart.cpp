@@ -1,13 +1,13 @@
-#include "Frm_Waiting.h"
-#include "Frm_login.h"
-#include "configmanage.h"
-#include "inifile.h"
-#include "loginhooks.h"
-#include "programfixture.h"
-#include "programfolder.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "tquery.h"
+#include "core/access/loginhooks.h"
+#include "core/config/configmanage.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "frame/Frm_login.h"
+#include "frame/Frm_Waiting.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "tests/support/programfixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -219,10 +219,11 @@ void TestLoginStart::automaticBackup()
                                                                          : f.db().DateTimeValue(last)},
                                {QStringLiteral(":path"), ProgramFolder::file(QStringLiteral("dbbak"))}}));
     QStringList copied;
-    loginHooks().backupFile = [&copied](const QString &source, const QString &target) {
+    loginHooks().backupFile = [&copied](const QString &source, const QString &target,
+                                        const std::function<void(int)> &progress) {
         copied << source << target;
-        QMetaObject::invokeMethod(fm_login, "BackupProgress", Q_ARG(int, 4));
-        QMetaObject::invokeMethod(fm_login, "BackupProgress", Q_ARG(int, 4));
+        progress(4);
+        progress(4);
         return true;
     };
     {

@@ -1,12 +1,12 @@
-#include "Frm_login.h"
-#include "configmanage.h"
-#include "cperson.h"
-#include "inifile.h"
-#include "programfixture.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "tuiset.h"
-#include "workpassword.h"
+#include "core/access/cperson.h"
+#include "core/config/configmanage.h"
+#include "core/datamodule/tdmod.h"
+#include "core/datamodule/tuiset.h"
+#include "core/db/tdatabase.h"
+#include "core/password/workpassword.h"
+#include "frame/Frm_login.h"
+#include "platform/inifile.h"
+#include "tests/support/programfixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "Frm_News.h"
-#include "inifile.h"
-#include "placeholderextensions.h"
-#include "placeholdermainwindow.h"
-#include "programfixture.h"
-#include "programfolder.h"
-#include "tdatabase.h"
-#include "temrrz.h"
+#include "core/access/temrrz.h"
+#include "core/db/tdatabase.h"
+#include "core/ui/Frm_News.h"
+#include "frame/placeholderextensions.h"
+#include "frame/placeholdermainwindow.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "tests/support/programfixture.h"
 
 #include <QPushButton>
 #include <QTabWidget>

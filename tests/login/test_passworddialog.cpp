@@ -1,11 +1,11 @@
-#include "Frm_AQGZKL.h"
-#include "cperson.h"
-#include "loginhooks.h"
-#include "programfixture.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "temryhrz.h"
-#include "workpassword.h"
+#include "core/access/cperson.h"
+#include "core/access/loginhooks.h"
+#include "core/access/temryhrz.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/password/workpassword.h"
+#include "frame/Frm_AQGZKL.h"
+#include "tests/support/programfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

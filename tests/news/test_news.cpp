@@ -1,7 +1,7 @@
-#include "Frm_News.h"
-#include "configmanage.h"
-#include "inifile.h"
-#include "programfolder.h"
+#include "core/config/configmanage.h"
+#include "core/ui/Frm_News.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "Frm_MiBao.h"
-#include "loginhooks.h"
-#include "programfixture.h"
-#include "workpassword.h"
+#include "core/access/loginhooks.h"
+#include "core/password/workpassword.h"
+#include "nursedesk/station/Frm_MiBao.h"
+#include "tests/support/programfixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

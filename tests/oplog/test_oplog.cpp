@@ -1,9 +1,9 @@
-#include "adddays.h"
-#include "loginhooks.h"
-#include "programfixture.h"
-#include "tdatabase.h"
-#include "temrrz.h"
-#include "tquery.h"
+#include "core/access/loginhooks.h"
+#include "core/access/temrrz.h"
+#include "core/db/adddays.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "tests/support/programfixture.h"
 
 #include <QTimer>
 #include <QtTest>

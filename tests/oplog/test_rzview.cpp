@@ -1,6 +1,6 @@
-#include "Frm_RZ.h"
-#include "programfixture.h"
-#include "tdatabase.h"
+#include "core/db/tdatabase.h"
+#include "core/ui/Frm_RZ.h"
+#include "tests/support/programfixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

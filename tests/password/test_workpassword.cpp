@@ -1,4 +1,4 @@
-#include "workpassword.h"
+#include "core/password/workpassword.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "messagerecorder.h"
-#include "programprofile.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "testdatabase.h"
-#include "tquery.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "programfixture.h"
-#include "rights.h"
-#include "tdatabase.h"
-#include "temrrz.h"
-#include "temryhrz.h"
-#include "tquery.h"
+#include "core/access/rights.h"
+#include "core/access/temrrz.h"
+#include "core/access/temryhrz.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "tests/support/programfixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

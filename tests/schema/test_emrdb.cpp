@@ -1,5 +1,5 @@
-#include "testdatabase.h"
-#include "workpassword.h"
+#include "core/password/workpassword.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "emrschema.h"
+#include "core/schema/emrschema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

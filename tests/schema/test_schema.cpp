@@ -1,5 +1,5 @@
-#include "emrschema.h"
-#include "testdatabase.h"
+#include "core/schema/emrschema.h"
+#include "tests/support/testdatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

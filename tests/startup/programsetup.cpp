@@ -1,10 +1,10 @@
-#include "programsetup.h"
+#include "tests/startup/programsetup.h"
 
-#include "configmanage.h"
-#include "inifile.h"
-#include "programfolder.h"
-#include "programprofile.h"
-#include "testdatabase.h"
+#include "core/config/configmanage.h"
+#include "core/profile/programprofile.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "tests/support/testdatabase.h"
 
 namespace ProgramSetup {
 

@@ -1,10 +1,10 @@
-#include "cemrerror.h"
-#include "messagerecorder.h"
-#include "programsetup.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "testdatabase.h"
-#include "tquery.h"
+#include "core/access/cemrerror.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "tests/startup/programsetup.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "Frm_login.h"
-#include "messagerecorder.h"
-#include "programentry.h"
-#include "programsetup.h"
+#include "frame/Frm_login.h"
+#include "frame/programentry.h"
+#include "tests/startup/programsetup.h"
+#include "tests/support/messagerecorder.h"
 
 #include <QApplication>
 #include <QFile>

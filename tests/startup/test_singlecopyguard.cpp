@@ -1,5 +1,5 @@
-#include "programsetup.h"
-#include "singlecopyguard.h"
+#include "platform/singlecopyguard.h"
+#include "tests/startup/programsetup.h"
 
 #include <QFile>
 #include <QLocalServer>

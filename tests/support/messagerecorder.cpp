@@ -1,4 +1,4 @@
-#include "messagerecorder.h"
+#include "tests/support/messagerecorder.h"
 
 MessageRecorder::MessageRecorder(MessageButton answer)
 {

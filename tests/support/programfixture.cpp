@@ -1,14 +1,15 @@
-#include "programfixture.h"
+#include "tests/support/programfixture.h"
 
-#include "configmanage.h"
-#include "cperson.h"
-#include "programfolder.h"
-#include "programprofile.h"
-#include "tdatabase.h"
-#include "tdmod.h"
-#include "tquery.h"
-#include "tuiset.h"
-#include "workpassword.h"
+#include "core/access/cperson.h"
+#include "core/config/configmanage.h"
+#include "core/datamodule/tdmod.h"
+#include "core/datamodule/tuiset.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/password/workpassword.h"
+#include "core/profile/programprofile.h"
+#include "core/ui/coredialogs.h"
+#include "platform/programfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,9 +34,10 @@ ProgramFixture::ProgramFixture(const QString &program, Skin skin)
             return;
         }
     }
+    CoreDialogs::InstallAccessDialogs();
     m_module = std::make_unique<TDMod>();
     m_module->ConKind = m_database.kind();
-    m_module->DataBase = TDataBase::Create(m_database.kind(), m_database.settings());
+    m_module->DataBase = TDataBase::Create(m_database.kind(), m_database.settings(), TDMod::ProgramContext());
     if (!m_module->DataBase->Connect(m_database.kind())) {
         m_error = QStringLiteral("data module connection failed");
         return;

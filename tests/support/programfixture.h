@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messagerecorder.h"
-#include "testdatabase.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QDateTime>
 #include <QString>

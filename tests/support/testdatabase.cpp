@@ -1,8 +1,9 @@
-#include "testdatabase.h"
+#include "tests/support/testdatabase.h"
 
-#include "emrschema.h"
-#include "programfolder.h"
-#include "tdatabase.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/schema/emrschema.h"
+#include "platform/programfolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -193,7 +194,7 @@ bool TestDatabase::createSqlite(Schema schema)
     QSqlDatabase::removeDatabase(setupName);
     if (!ok)
         return false;
-    m_db = TDataBase::Create(2, ConnectionSettings{});
+    m_db = TDataBase::Create(2, ConnectionSettings{}, TDMod::ProgramContext());
     if (!m_db->Connect(2)) {
         m_error = QStringLiteral("cannot connect to ") + file;
         m_db.reset();
@@ -222,7 +223,7 @@ bool TestDatabase::createServer(Schema schema)
         m_serverDatabase = name;
     }
     m_settings.Database = m_serverDatabase;
-    m_db = TDataBase::Create(1, m_settings);
+    m_db = TDataBase::Create(1, m_settings, TDMod::ProgramContext());
     if (!m_db->Connect(1)) {
         m_error = QStringLiteral("cannot connect to ") + m_serverDatabase;
         m_db.reset();

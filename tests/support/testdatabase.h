@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connectionsettings.h"
-#include "sqlstatement.h"
+#include "core/db/connectionsettings.h"
+#include "core/db/sqlstatement.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "messagerecorder.h"
-#include "migrationrunner.h"
-#include "programfolder.h"
-#include "programprofile.h"
-#include "schemaupgrade.h"
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "tquery.h"
-#include "upgradefixture.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "core/upgrade/migrationrunner.h"
+#include "core/upgrade/schemaupgrade.h"
+#include "platform/programfolder.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/upgrade/upgradefixture.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "Frm_Ver.h"
-#include "messagerecorder.h"
-#include "programprofile.h"
-#include "schemaupgrade.h"
-#include "tdatabase.h"
-#include "testdatabase.h"
-#include "upgradefixture.h"
+#include "core/db/tdatabase.h"
+#include "core/profile/programprofile.h"
+#include "core/ui/Frm_Ver.h"
+#include "core/upgrade/schemaupgrade.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/upgrade/upgradefixture.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "upgradefixture.h"
+#include "tests/upgrade/upgradefixture.h"
 
-#include "emrschema.h"
-#include "tdatabase.h"
-#include "tquery.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/schema/emrschema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemaupgrade.h"
+#include "core/upgrade/schemaupgrade.h"
 
 #include <QList>
 #include <QString>

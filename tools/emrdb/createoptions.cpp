@@ -1,6 +1,6 @@
-#include "createoptions.h"
+#include "tools/emrdb/createoptions.h"
 
-#include "connectionsettings.h"
+#include "core/db/connectionsettings.h"
 
 #include <QTextStream>
 

@@ -1,5 +1,5 @@
-#include "createoptions.h"
-#include "newdatabase.h"
+#include "tools/emrdb/createoptions.h"
+#include "tools/emrdb/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,9 +1,9 @@
-#include "newdatabase.h"
+#include "tools/emrdb/newdatabase.h"
 
-#include "createoptions.h"
-#include "emrschema.h"
-#include "inputcodes.h"
-#include "workpassword.h"
+#include "core/access/inputcodes.h"
+#include "core/password/workpassword.h"
+#include "core/schema/emrschema.h"
+#include "tools/emrdb/createoptions.h"
 
 #include <QDir>
 #include <QFile>

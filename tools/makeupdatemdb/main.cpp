@@ -1,6 +1,6 @@
 // makeupdatemdb FILE: writes the migration file "update.mdb" that ships beside the programs, with the
 // tables of the schema definition's migration-file layout (its steps and copy sources).
-#include "emrschema.h"
+#include "core/schema/emrschema.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+// The operation log as the login windows use it; the operation-log writer implements it.
+class OperationLog {
+public:
+    virtual ~OperationLog() = default;
+    virtual void SetWorkStation(const QString &name) = 0;
+    virtual void SetModule(const QString &name) = 0;
+    // False when the row could not be written.
+    virtual bool WriteLog(const QString &operation, const QString &content, const QString &operatorName,
+                          const QString &operatorCard) = 0;
+};
+
+// Services of other modules that the login windows call. Each module sets its entry when it is
+// linked in; an empty entry means the service is not there (no upgrade window, no presence, no
+// backup copy, the placeholder main window).
+struct LoginHooks {
+    // Makes an operation-log object in place of the operation-log writer TEmrRz.
+    std::function<std::unique_ptr<OperationLog>()> makeOperationLog;
+    // Shows the schema upgrade window modally for the database version text; returns when it closed.
+    std::function<void(QWidget *owner, const QString &databaseVersion)> runUpgrade;
+    // Marks the card present (true) or absent (false) for the quality-control messages.
+    std::function<void(const QString &card, bool online)> setOnline;
+    // Copies the database file, handing each finished step's bar maximum to progress. False when the
+    // copy failed.
+    std::function<bool(const QString &source, const QString &target, const std::function<void(int)> &progress)>
+        backupFile;
+    // nursedesk's security-question form in its setting mode for the card, shown modally.
+    std::function<void(QWidget *owner, const QString &card)> setSecurityQuestion;
+    // nursedesk's first-run settings shown modally; true when the user confirmed them. Without the
+    // entry the login window asks for a plain confirmation.
+    std::function<bool(QWidget *owner)> runFirstSettings;
+    // nursedesk's password recovery form, shown modally; its link stays disabled without the entry.
+    std::function<void(QWidget *owner)> recoverPassword;
+    // The program's main window, shown modally after a login.
+    std::function<std::unique_ptr<QDialog>()> makeMainWindow;
+};
+
+LoginHooks &loginHooks();
+
+// An operation-log object: the hook's when set, otherwise the operation-log writer TEmrRz.
+std::unique_ptr<OperationLog> MakeOperationLog();

@@ -1,0 +1,3 @@
+#include "core/datamodule/td_appdata.h"
+
+TD_APPDATA *D_APPDATA = nullptr;

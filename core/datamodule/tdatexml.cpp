@@ -1,0 +1,3 @@
+#include "core/datamodule/tdatexml.h"
+
+TDateXML *DateXML = nullptr;

@@ -1,0 +1,423 @@
+#include "core/datamodule/tdmod.h"
+
+#include "core/access/accesshooks.h"
+#include "core/config/configmanage.h"
+#include "core/db/sqlitefileuri.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "platform/inifile.h"
+#include "platform/messageservice.h"
+#include "platform/pluginlibrary.h"
+#include "platform/programfolder.h"
+#include "platform/singlecopyguard.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QSqlError>
+#include <QTreeWidget>
+#include <QUuid>
+
+TDMod *DMod = nullptr;
+
+namespace {
+
+const QLatin1String kHospitalTable("EMR_HOSPITALSET");
+
+// Each data module gets connection names of its own, so a test may hold two at once.
+QString connectionName(const QString &base)
+{
+    static int counter = 0;
+    return base + QLatin1Char('.') + QString::number(++counter);
+}
+
+void dropConnection(QSqlDatabase &db, const QString &name)
+{
+    if (db.isOpen())
+        db.close();
+    db = QSqlDatabase();
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+}
+
+QString padded(int number, int digits)
+{
+    return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+}
+
+using InterfaceCall = void (*)(TDMod *);
+
+void setLevelIcons(QTreeWidgetItem *item, int level, const QList<QIcon> &icons)
+{
+    const int index = level == 0 ? 11 : level == 1 ? 8 : 0;
+    item->setIcon(0, icons.value(index));
+    for (int i = 0; i < item->childCount(); ++i)
+        setLevelIcons(item->child(i), level + 1, icons);
+}
+
+}
+
+TDMod::TDMod(QObject *parent)
+    : QObject(parent),
+      m_acsName(connectionName(QStringLiteral("ADO_Acs"))),
+      m_interfaceName(connectionName(QStringLiteral("ADoCon_Interface")))
+{
+    Person = std::make_unique<CPerson>();
+    const ProgramProfile &profile = ProgramProfile::current();
+    Product = profile.product;
+    ADO_Acs = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_acsName);
+    if (profile.hospitalName == ProgramProfile::HospitalNameSource::Settings)
+        HospitalName = QStringLiteral("xxxx");
+    if (profile.startsServerLauncher)
+        StartSqlServer2000();
+    if (profile.readsDeviceSettings) {
+        IniFile &ini = GetIniFile();
+        ComCardRun = ini.ReadBool(QStringLiteral("comcard"), QStringLiteral("Run"), false);
+        ComPort = ini.ReadString(QStringLiteral("ComCard"), QStringLiteral("Com"), QStringLiteral("com1"));
+        ComBaud = ini.ReadString(QStringLiteral("ComCard"), QStringLiteral("Pand"), QStringLiteral("1200"));
+        ComKind = ini.ReadInteger(QStringLiteral("ComCard"), QStringLiteral("Kind"), 0);
+        Free = ini.ReadInteger(QStringLiteral("Option"), QStringLiteral("Free"), 0);
+    }
+    DMod = this;
+    accessHooks().programDatabase = [] { return DMod ? DMod->DataBase.get() : nullptr; };
+}
+
+DatabaseContext TDMod::ProgramContext()
+{
+    return {&ProgramProfile::current(), [] {
+                if (!DMod || !DMod->Person)
+                    return TemplateUser{};
+                return TemplateUser{DMod->Person->Name, DMod->Person->DeptNo, DMod->Person->DeptName,
+                                    DMod->OwnDeptTemplates};
+            }};
+}
+
+std::unique_ptr<TDataBase> TDMod::CreateDataBase()
+{
+    const ConfigManage &config = GetConfigManage();
+    return TDataBase::Create(config.ConKind,
+                             ConnectionSettings{config.Server, config.Database, config.User, config.Password},
+                             ProgramContext());
+}
+
+TDMod::~TDMod()
+{
+    DataModuleDestroy();
+    if (DMod == this)
+        DMod = nullptr;
+}
+
+int TDMod::Start()
+{
+    const ProgramProfile &profile = ProgramProfile::current();
+    // The version and product are set before the login window compares them with table ver.
+    Version = profile.version;
+    Product = profile.product;
+
+    const ConfigManage &config = GetConfigManage();
+    ConKind = config.ConKind;
+    HisInterface = config.HisInterface;
+
+    DataBase = CreateDataBase();
+    Person->SetDataBase(DataBase.get());
+    if (!DataBase->Connect(ConKind)) {
+        if (profile.reportsFailedConnect)
+            MessageService::inform(QString(), QStringLiteral("数据库连接失败。程序将退出"));
+        return ConnectFailed;
+    }
+    if (!enforceSingleCopy())
+        return OtherCopyRunning;
+    if (profile.opensHisLink && HisInterface && !openHisLink())
+        return HisLinkFailed;
+    readHospitalName();
+    if (profile.loadsInterfaceLibrary)
+        bindInterfaceLibrary();
+    return Started;
+}
+
+bool TDMod::enforceSingleCopy()
+{
+    const ProgramProfile &profile = ProgramProfile::current();
+    int runOne = 0;
+    if (!profile.singleCopyName.isEmpty()) {
+        TQuery query;
+        if (DataBase->ExecSql(query, QStringLiteral(" select * from Emr_Gconfig  ")) > 0
+            && query.HasField(QStringLiteral("RunOne")))
+            runOne = query.AsInteger(QStringLiteral("RunOne"));
+    }
+
+    // Every copy offers its channel; only a copy that must be alone is refused when another answers.
+    const QString name = profile.singleCopyName.isEmpty() ? profile.program : profile.singleCopyName;
+    auto *channel = new SingleCopyGuard(name, this);
+    const SingleCopyGuard::Claim claim = channel->claim();
+    if (claim == SingleCopyGuard::Claim::Claimed) {
+        m_channel = channel;
+        return true;
+    }
+    delete channel;
+    if (runOne > 0 && claim == SingleCopyGuard::Claim::OtherCopy) {
+        MessageService::inform(QStringLiteral("提示"), QStringLiteral("程序已运行"));
+        return false;
+    }
+    return true;
+}
+
+bool TDMod::openHisLink()
+{
+    // The HIS database is an outside system: its driver and settings are configuration, and each
+    // setting reaches the driver through its own setter.
+    const ConfigManage &config = GetConfigManage();
+    const QString driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_s"),
+                                                   QStringLiteral("QPSQL"));
+    ConnectionSettings settings{config.Server_s, config.Database_s, config.User_s, config.Password_s};
+
+    dropConnection(ADoCon_Interface, m_interfaceName);
+    ADoCon_Interface = QSqlDatabase::addDatabase(driver, m_interfaceName);
+    if (!ADoCon_Interface.isValid()) {
+        MessageService::inform(QString(), ADoCon_Interface.lastError().text());
+        return false;
+    }
+    if (driver == QLatin1String("QSQLITE")) {
+        // An existing file only: a mistyped name must not silently create an empty database.
+        const QString file = QDir(ProgramFolder::path()).absoluteFilePath(settings.Database);
+        ADoCon_Interface.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        ADoCon_Interface.setDatabaseName(SqliteFileUri(file));
+    } else {
+        ADoCon_Interface.setHostName(settings.host());
+        if (settings.port() > 0)
+            ADoCon_Interface.setPort(settings.port());
+        ADoCon_Interface.setDatabaseName(settings.Database);
+        ADoCon_Interface.setUserName(settings.User);
+        ADoCon_Interface.setPassword(settings.Password);
+    }
+    if (!ADoCon_Interface.open()) {
+        QString text = ADoCon_Interface.lastError().text();
+        if (!settings.Password.isEmpty())
+            text.replace(settings.Password, QStringLiteral("***"));
+        MessageService::inform(QString(), text);
+        return false;
+    }
+    return true;
+}
+
+void TDMod::readHospitalName()
+{
+    switch (ProgramProfile::current().hospitalName) {
+    case ProgramProfile::HospitalNameSource::Table:
+        // Only a name really read is written back: a failed read or a missing row must not end
+        // in an empty name at exit.
+        if (DataBase->TableExists(kHospitalTable) && selectHospitalName(&HospitalName))
+            m_hospitalNameRead = true;
+        break;
+    case ProgramProfile::HospitalNameSource::Settings:
+        HospitalName = GetIniFile().ReadString(QStringLiteral("Hospical"), QStringLiteral("Name"), QStringLiteral("XX"));
+        m_hospitalNameRead = true;
+        break;
+    case ProgramProfile::HospitalNameSource::None:
+        break;
+    }
+    m_hospitalNameAsRead = HospitalName;
+}
+
+void TDMod::bindInterfaceLibrary()
+{
+    auto library = std::make_unique<PluginLibrary>(QStringLiteral("Interface.dll"));
+    if (!library->load()) {
+        MessageService::inform(QString(), QStringLiteral("Could   not   load   Interface.dll"));
+        return;
+    }
+    InterfaceLibrary = std::move(library);
+    if (!HisInterface)
+        return;
+    const auto interfaceCall = reinterpret_cast<InterfaceCall>(InterfaceLibrary->resolve("_InterFace"));
+    const auto departments = reinterpret_cast<InterfaceCall>(InterfaceLibrary->resolve("_Refrsh_KeShi"));
+    const auto patients = reinterpret_cast<InterfaceCall>(InterfaceLibrary->resolve("_Refrsh_BrInfo"));
+    if (!interfaceCall || !departments || !patients)
+        return;
+    interfaceCall(this);
+    departments(this);
+    patients(this);
+}
+
+void TDMod::DataModuleDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    const ProgramProfile &profile = ProgramProfile::current();
+    // An unchanged name is not written back, so a name changed meanwhile by another seat stays.
+    if (m_hospitalNameRead && HospitalName != m_hospitalNameAsRead) {
+        if (profile.hospitalName == ProgramProfile::HospitalNameSource::Table)
+            SetHospitalName(HospitalName);
+        else if (profile.hospitalName == ProgramProfile::HospitalNameSource::Settings)
+            GetIniFile().WriteString(QStringLiteral("Hospical"), QStringLiteral("Name"), HospitalName);
+    }
+    InterfaceLibrary.reset();
+    delete m_channel;
+    m_channel = nullptr;
+    Person->SetDataBase(nullptr);
+    DataBase.reset();
+    dropConnection(ADO_Acs, m_acsName);
+    dropConnection(ADoCon_Interface, m_interfaceName);
+}
+
+void TDMod::StartSqlServer2000()
+{
+    const QFileInfo launcher(ProgramFolder::file(QStringLiteral("SqlServer2000Sp4/MSSQL2000.exe")));
+    if (launcher.isFile() && launcher.isExecutable())
+        QProcess::startDetached(launcher.absoluteFilePath(), {}, launcher.absolutePath());
+}
+
+QString TDMod::GetHospitalName()
+{
+    QString name;
+    selectHospitalName(&name);
+    return name;
+}
+
+// The table admits only the row with id 1, so that row is its first.
+bool TDMod::selectHospitalName(QString *name)
+{
+    TQuery query;
+    if (DataBase->ExecSql(query, QStringLiteral("select hospital from EMR_HOSPITALSET where id = 1")) == 0
+        || query.Failed()) {
+        name->clear();
+        return false;
+    }
+    *name = query.AsString(QStringLiteral("hospital")).trimmed();
+    return true;
+}
+
+bool TDMod::SetHospitalName(const QString &name)
+{
+    TQuery query;
+    DataBase->ExecSql(query, QStringLiteral("update EMR_HOSPITALSET set hospital = :hospital where id = 1"),
+                      {{QStringLiteral(":hospital"), name}}, false);
+    if (query.Failed())
+        return false;
+    if (query.RowsAffected() != 0)
+        return true;
+    DataBase->ExecSql(query, QStringLiteral("insert into EMR_HOSPITALSET (id, hospital) values (1, :hospital)"),
+                      {{QStringLiteral(":hospital"), name}}, false);
+    return !query.Failed();
+}
+
+QString TDMod::NewGuid()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+TDMod::Age TDMod::GetAge(const QDate &birth, bool yearsOnly, const QDate &today)
+{
+    Age age;
+    if (!birth.isValid() || !today.isValid() || birth > today)
+        return age;
+
+    int years = today.year() - birth.year();
+    int months = today.month() - birth.month();
+    // The monthly anniversary falls on the birth day, or on the last day of a shorter month.
+    const int anniversary = qMin(birth.day(), today.daysInMonth());
+    int days = today.day() - anniversary;
+    if (days < 0) {
+        const QDate previous = QDate(today.year(), today.month(), 1).addMonths(-1);
+        const int previousAnniversary = qMin(birth.day(), previous.daysInMonth());
+        days = previous.daysInMonth() - previousAnniversary + today.day();
+        --months;
+    }
+    if (months < 0) {
+        months += 12;
+        --years;
+    }
+    age.Years = years;
+    if (!yearsOnly) {
+        age.Months = months;
+        age.Days = days;
+    }
+    return age;
+}
+
+QString TDMod::NextSerial(const QString &table, const QString &column, int digits, bool withDate, const QDate &today)
+{
+    TQuery query;
+    if (!withDate) {
+        const int number = DataBase->NextNumber(
+            query, QStringLiteral("select %1 as serial from %2").arg(column, table), QStringLiteral("serial"));
+        return padded(number, digits);
+    }
+    const QString prefix = today.toString(QStringLiteral("yyyyMMdd"));
+    const int number = DataBase->NextNumber(
+        query,
+        QStringLiteral("select substr(%1, 9) as serial from %2 where substr(%1, 1, 8) = :prefix").arg(column, table),
+        QStringLiteral("serial"), {{QStringLiteral(":prefix"), prefix}});
+    return prefix + padded(number, digits);
+}
+
+QString TDMod::InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
+                                    const QString &insertStatement, const SqlParams &params)
+{
+    const QString prefix = withDate ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : QString();
+    TDataBase::NumberedInsert insert;
+    if (withDate) {
+        insert.numberStatement =
+            QStringLiteral("select substr(%1, 9) as serial from %2 where substr(%1, 1, 8) = :prefix").arg(column, table);
+        insert.numberParams = {{QStringLiteral(":prefix"), prefix}};
+    } else {
+        insert.numberStatement = QStringLiteral("select %1 as serial from %2").arg(column, table);
+    }
+    insert.numberField = QStringLiteral("serial");
+    insert.insertStatement = insertStatement;
+    insert.params = params;
+    insert.numberParam = QStringLiteral(":serial");
+    insert.format = [prefix, digits](int number) { return QVariant(prefix + padded(number, digits)); };
+    TQuery query;
+    const int number = DataBase->InsertWithNextNumber(query, insert);
+    return number > 0 ? prefix + padded(number, digits) : QString();
+}
+
+int TDMod::FillCodeList(QComboBox *list, const QString &table, const QString &keyColumn, const QString &textColumn,
+                        const QString &condition, const SqlParams &params)
+{
+    list->clear();
+    QString statement = QStringLiteral("select %1, %2 from %3").arg(keyColumn, textColumn, table);
+    if (!condition.trimmed().isEmpty())
+        statement += QStringLiteral(" where ") + condition;
+    statement += QStringLiteral(" order by ") + keyColumn;
+    TQuery query;
+    DataBase->ExecSql(query, statement, params);
+    for (query.First(); !query.Eof(); query.Next())
+        list->addItem(query.AsString(textColumn), query.AsString(keyColumn));
+    return list->count();
+}
+
+bool TDMod::EnterToTab(QWidget *window, int key)
+{
+    if (!window || (key != 13 && key != Qt::Key_Return && key != Qt::Key_Enter))
+        return false;
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    return true;
+}
+
+void TDMod::SetTreeIcons(QTreeWidget *tree) const
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        setLevelIcons(tree->topLevelItem(i), 0, ico16);
+}
+
+QString TDMod::AnsiToWide(const QByteArray &text)
+{
+    return QString::fromLocal8Bit(text);
+}
+
+int TDMod::ExecAcsSql(TQuery &query, const QString &statement, const SqlParams &params, bool open)
+{
+    return TDataBase::ExecOn(ADO_Acs, query, statement, params, open);
+}
+
+int TDMod::ExecInterfaceSql(TQuery &query, const QString &statement, const SqlParams &params, bool open)
+{
+    return TDataBase::ExecOn(ADoCon_Interface, query, statement, params, open);
+}

@@ -1,0 +1,99 @@
+#include "core/profile/programprofile.h"
+
+namespace {
+ProgramProfile &currentProfile()
+{
+    static ProgramProfile profile = ProgramProfile::forProgram(QStringLiteral("doctordesk"));
+    return profile;
+}
+}
+
+ProgramProfile ProgramProfile::forProgram(const QString &program)
+{
+    ProgramProfile p;
+    p.program = program;
+    if (program != QLatin1String("doctordesk")) {
+        // What the four programs of the older line share.
+        p.startsServerLauncher = true;
+        p.readsDeviceSettings = true;
+        p.loginIsMainForm = true;
+        p.patientListByDoctor = false;
+        p.olderTemplateList = true;
+        p.hasServerTime = false;
+        p.hasBuildTemperatureChart = false;
+    }
+    if (program == QLatin1String("doctordesk")) {
+        p.title = QStringLiteral("EMR电子病历");
+        p.version = QStringLiteral("6.3.4.0");
+        p.product = 0;
+        p.singleCopyName = QStringLiteral("电子病历");
+        p.loginColumn = QStringLiteral("DoctorWorkStation");
+        p.workstation = QStringLiteral("医生工作站");
+        p.defaultUser = QStringLiteral("sa");
+        p.keepsLog = true;
+        p.backupCommands = BackupCommands::One;
+        p.showsNews = true;
+        p.userFromTable = true;
+        p.reportsFailedConnect = true;
+        p.opensHisLink = true;
+    } else if (program == QLatin1String("admindesk")) {
+        p.backupCommands = BackupCommands::AutomaticManualRestore;
+        p.version = QStringLiteral("5.9.4");
+        p.product = 2;
+        p.singleCopyName = QStringLiteral("系统工作站");
+        p.loginColumn = QStringLiteral("SysManager");
+        p.loginColumnInCheck = true;
+        p.workstation = QStringLiteral("系统管理工作站");
+        p.documentList = DocumentList::AllAdmissions;
+        p.templateQueryAllPersonal = true;
+        p.execErrors = ExecErrors::Silent;
+        p.entryCreatesAppData = true;
+        p.entryCreatesDateXml = true;
+    } else if (program == QLatin1String("recorddesk")) {
+        p.version = QStringLiteral("5.1.0.0");
+        p.product = 3;
+        p.loginColumn = QStringLiteral("recorddesk");
+        p.loginColumnInCheck = true;
+        p.workstation = QStringLiteral("病案管理工作站");
+        p.documentList = DocumentList::AllAdmissionsByKind;
+        p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
+        p.execErrors = ExecErrors::Transaction;
+        p.hospitalName = HospitalNameSource::Table;
+    } else if (program == QLatin1String("warddesk")) {
+        p.version = QStringLiteral("5.9.4");
+        p.product = 1;
+        p.singleCopyName = QStringLiteral("住院护士工作站");
+        p.loginColumn = QStringLiteral("warddesk");
+        p.loginColumnInCheck = true;
+        p.workstation = QStringLiteral("护士工作站");
+        p.documentList = DocumentList::AdmissionByKind;
+        p.countsOneAdmission = true;
+        p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
+        p.ownCategoriesEverywhere = true;
+        p.execErrors = ExecErrors::Silent;
+        p.hospitalName = HospitalNameSource::Table;
+    } else if (program == QLatin1String("nursedesk")) {
+        p.backupCommands = BackupCommands::One;
+        p.title = QStringLiteral("电子病历个人版");
+        p.version = QStringLiteral("4.5.8");
+        p.documentList = DocumentList::AllAdmissions;
+        p.templateListsUseCount = true;
+        p.execErrors = ExecErrors::Transaction;
+        p.hospitalName = HospitalNameSource::Settings;
+        p.knowsLocalInstance = true;
+        p.hasBuildTemperatureChart = true;
+        p.loadsInterfaceLibrary = true;
+        p.entryCreatesAppData = true;
+    }
+    return p;
+}
+
+const ProgramProfile &ProgramProfile::current()
+{
+    return currentProfile();
+}
+
+void ProgramProfile::setCurrent(const ProgramProfile &profile)
+{
+    currentProfile() = profile;
+}

@@ -1,3 +1,0 @@
-#include "td_appdata.h"
-
-TD_APPDATA *D_APPDATA = nullptr;

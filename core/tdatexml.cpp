@@ -1,3 +1,0 @@
-#include "tdatexml.h"
-
-TDateXML *DateXML = nullptr;

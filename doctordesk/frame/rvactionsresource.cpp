@@ -1,3 +1,0 @@
-#include "rvactionsresource.h"
-
-EditorActions *rvActionsResource = nullptr;

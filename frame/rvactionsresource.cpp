@@ -1,0 +1,3 @@
+#include "frame/rvactionsresource.h"
+
+EditorActions *rvActionsResource = nullptr;
