@@ -160,6 +160,7 @@ Tfm_login::Tfm_login(QWidget *owner)
         btn1->setAutoDefault(false);
         btn1->setGeometry(140, 246, 180, 26);
         connect(btn1, &QPushButton::clicked, this, &Tfm_login::btn1Click);
+        btn1->installEventFilter(this);
     }
     setTabOrder(co_gzkh, ed_gzkl);
     setTabOrder(ed_gzkl, Button2);
@@ -432,12 +433,18 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
     }
     if (!enter)
         return QDialog::eventFilter(watched, event);
-    if (LoginProfile::current().enterMovesNext) {
-        if (watched == co_gzkh || watched == ed_gzkl || watched == edt_gzry) {
+    const LoginProfile profile = LoginProfile::current();
+    auto *button = qobject_cast<QPushButton *>(watched);
+    if (button && profile.enterOnButtonLogsIn) {
+        bu_okClick();
+        return true;
+    }
+    if (profile.enterMovesNext) {
+        if (button)
+            button->click();
+        else
             focusNextChild();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
+        return true;
     }
     if (watched == ed_gzkl)
         bu_okClick();

@@ -53,6 +53,7 @@ LoginProfile LoginProfile::forProgram(const QString &program)
         p.upgrade = Upgrade::FirstRow;
         p.usesSkin = false;
         p.enterMovesNext = false;
+        p.enterOnButtonLogsIn = true;
         p.passwordNurseForm = true;
         p.firstRunSettings = true;
         p.backupAtCloseOnFlag = true;

@@ -34,7 +34,8 @@ struct LoginProfile {
     bool progressMessages = false;  // shows backup progress in the wait window
     bool passwordButton = false;    // "修改密码" on the login window
     bool savesRightsGroupFile = false; // the user's EMR_YHZB.qxs to "Data/temp.xml"
-    bool enterMovesNext = false;    // Enter in the boxes moves on instead of logging in
+    bool enterMovesNext = false;    // Enter in the boxes moves on instead of logging in; on a button presses it
+    bool enterOnButtonLogsIn = false; // Enter on either button logs in
     bool firstRunSettings = false;  // SQL_LINK/FirstRun opens the first-run settings
     bool backupAtCloseOnFlag = false; // backup of the Access file at close once automatic backup was chosen
     bool recoveryLink = false;      // "忘记工作口令?" and the maker's web-site label

@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "tests/support/programfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,10 @@ private slots:
     void logRowsAndRememberedCard();
     void keys_data();
     void keys();
+    void enterAloneSignsIn_data();
+    void enterAloneSignsIn();
+    void enterOnOkButton_data();
+    void enterOnOkButton();
     void missingSkin_data() { TestDatabase::addBackendRows(); }
     void missingSkin();
 };
@@ -383,6 +388,97 @@ void TestLoginWindow::keys()
     QVERIFY(f.messages().texts().isEmpty());
     QTest::keyClick(password, Qt::Key_Escape);
     QVERIFY(!login.isVisible());
+}
+
+namespace {
+
+const QStringList kPrograms{QStringLiteral("doctordesk"), QStringLiteral("admindesk"), QStringLiteral("recorddesk"),
+                            QStringLiteral("warddesk"), QStringLiteral("nursedesk")};
+
+// Watches for the main window; it is closed again as soon as it is shown.
+std::unique_ptr<QTimer> watchMain(std::shared_ptr<bool> opened)
+{
+    return whenShown(QStringLiteral("fm_main"), [opened](QWidget *main) {
+        *opened = true;
+        main->findChild<QPushButton *>(QStringLiteral("btn_exit"))->click();
+    });
+}
+
+}
+
+void TestLoginWindow::enterAloneSignsIn_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    for (const QString &b : TestDatabase::backendNames())
+        for (const QString &program : kPrograms)
+            QTest::addRow("%s %s", qPrintable(b), qPrintable(program)) << b << program;
+}
+
+// Card, Enter, password, then Enter on whatever has the focus until the main window opens.
+void TestLoginWindow::enterAloneSignsIn()
+{
+    QFETCH(QString, program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
+    Tfm_login login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    auto *card = login.findChild<QComboBox *>(QStringLiteral("co_gzkh"));
+    card->setFocus();
+    QTRY_VERIFY(card->hasFocus());
+    QTest::keyClicks(card->lineEdit(), QStringLiteral("2001"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *password = login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"));
+    QTRY_VERIFY(password->hasFocus());
+    QTest::keyClicks(password, QStringLiteral("secret1"));
+    auto opened = std::make_shared<bool>(false);
+    const auto watch = watchMain(opened);
+    for (int press = 0; press < 3 && !*opened; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(*opened);
+    QVERIFY(f.messages().texts().isEmpty());
+}
+
+void TestLoginWindow::enterOnOkButton_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("signsIn");
+    for (const QString &b : TestDatabase::backendNames())
+        for (const QString &program : kPrograms)
+            QTest::addRow("%s %s", qPrintable(b), qPrintable(program))
+                << b << program << (program != QLatin1String("doctordesk"));
+}
+
+// Enter on a focused "确定" presses it; doctordesk binds Enter on its buttons to the password box.
+void TestLoginWindow::enterOnOkButton()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, signsIn);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
+    Tfm_login login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    login.findChild<QComboBox *>(QStringLiteral("co_gzkh"))->setEditText(QStringLiteral("2001"));
+    auto *password = login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"));
+    password->setText(QStringLiteral("secret1"));
+    auto *ok = login.findChild<QPushButton *>(QStringLiteral("Button2"));
+    ok->setFocus();
+    QTRY_VERIFY(ok->hasFocus());
+    auto opened = std::make_shared<bool>(false);
+    const auto watch = watchMain(opened);
+    QTest::keyClick(ok, Qt::Key_Return);
+    QCOMPARE(*opened, signsIn);
+    if (!signsIn)
+        QTRY_VERIFY(password->hasFocus());
 }
 
 void TestLoginWindow::missingSkin()
