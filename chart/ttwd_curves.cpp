@@ -161,7 +161,7 @@ void TTWD::DrawTemperaturePoint(double value, int column, QPointF &previous, int
             m_painter->setPen(QPen(red, 1));
             m_painter->setBrush(Qt::NoBrush);
             m_painter->drawEllipse(ring);
-            m_painter->setPen(QPen(red, 1.5, Qt::DashLine));
+            m_painter->setPen(QPen(red, 1.5, Qt::DashLine, Qt::FlatCap));
             m_painter->drawLine(QPointF(box.x() + box.width() / 2, box.y()), ring.center());
         }
         break;

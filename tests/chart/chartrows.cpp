@@ -61,8 +61,12 @@ bool ChartRows::addFullDay(TestDatabase &t, const QString &idNo, const QString &
 {
     if (!addDay(t, idNo, zyh, count, date))
         return false;
-    for (const char *hour : {"4", "8", "12", "16", "20", "0"}) {
-        const QString h = QString::fromLatin1(hour);
+    QStringList hours{QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16"),
+                      QStringLiteral("20"), QStringLiteral("0")};
+    for (const QString &h : points.keys())
+        if (!hours.contains(h))
+            hours << h;
+    for (const QString &h : hours) {
         QMap<QString, QString> values = points.value(h);
         QTime at;
         if (values.contains(QStringLiteral("eventtime")))

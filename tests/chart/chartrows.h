@@ -17,7 +17,8 @@ bool addDay(TestDatabase &t, const QString &idNo, const QString &zyh, int count,
 // values by column (kb, yb, gb, mb, hx, xl, event, wljw).
 bool addPoint(TestDatabase &t, const QString &twdno, const QString &htime, const QMap<QString, QString> &values = {},
               const QTime &eventTime = QTime());
-// A day with six empty time points besides the given ones ("4" => {{"kb", "37"}}).
+// A day with its six time points, filled from points by hour ("4" => {{"kb", "37"}}), and any
+// further hours points names.
 bool addFullDay(TestDatabase &t, const QString &idNo, const QString &zyh, int count, const QString &date,
                 const QMap<QString, QMap<QString, QString>> &points = {});
 int count(TestDatabase &t, const QString &statement);
