@@ -26,11 +26,15 @@ void TTWD::Draw(int week, int zoom, bool fromAdmission)
     m_week = week;
     m_fromAdmission = fromAdmission;
     const QRectF target = FitPicture(zoom);
+    // Painted premultiplied, the form QPainter draws fastest; the page is opaque throughout, so its
+    // bytes are the same in either form.
+    m_page.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&m_page);
     // Whole page coordinates name pixel centres, so 1-pixel lines fill one pixel row.
     painter.translate(0.5, 0.5);
     paintPage(painter);
     painter.end();
+    m_page.reinterpretAsFormat(QImage::Format_ARGB32);
     if (!m_picture)
         return;
     QPixmap shown(m_picture->size());

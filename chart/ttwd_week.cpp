@@ -5,6 +5,7 @@
 #include "tquery.h"
 
 #include <QDate>
+#include <QHash>
 
 namespace {
 
@@ -30,13 +31,33 @@ void TTWD::LoadWeek()
     if (m_week < 1)
         return;
     // The days of every admission under the inpatient number form one sequence of weeks.
+    const QString week = QStringLiteral("select idNo from Emr_TwdDate where Zyh = :zyh order by date, idNo"
+                                        " limit 7 offset :skip");
+    const SqlParams params{{QStringLiteral(":zyh"), m_zhuYuanNo}, {QStringLiteral(":skip"), 7 * (m_week - 1)}};
     TQuery days;
-    m_db.ExecSql(days,
-                 QStringLiteral("select * from Emr_TwdDate where Zyh = :zyh order by date, idNo limit 7 offset :skip"),
-                 {{QStringLiteral(":zyh"), m_zhuYuanNo}, {QStringLiteral(":skip"), 7 * (m_week - 1)}});
-    const QString points = QStringLiteral("select * from Erm_TwdSub where twdno = :twdno order by ") +
-                           ChartSql::hourOrder();
+    m_db.ExecSql(days, QStringLiteral("select * from Emr_TwdDate where idNo in (") + week +
+                           QStringLiteral(") order by date, idNo"), params);
+    if (days.IsEmpty())
+        return;
+    // The week's time points in one statement, by day and in hour order.
     TQuery subs;
+    m_db.ExecSql(subs, QStringLiteral("select * from Erm_TwdSub where twdno in (") + week +
+                           QStringLiteral(") order by twdno, ") + ChartSql::hourOrder(), params);
+    QHash<QString, QList<Ttwdatesub>> points;
+    for (subs.First(); !subs.Eof(); subs.Next()) {
+        Ttwdatesub point;
+        point.kb = subs.AsString(QStringLiteral("kb"));
+        point.yb = subs.AsString(QStringLiteral("yb"));
+        point.gb = subs.AsString(QStringLiteral("gb"));
+        point.mb = subs.AsString(QStringLiteral("mb"));
+        point.hx = subs.AsString(QStringLiteral("hx"));
+        point.xl = subs.AsString(QStringLiteral("xl"));
+        point.htime = subs.AsString(QStringLiteral("htime"));
+        point.event = subs.AsString(QStringLiteral("event"));
+        point.wljw = subs.AsString(QStringLiteral("wljw"));
+        point.eventtime = timeOfDay(subs, QStringLiteral("eventtime"));
+        points[subs.AsString(QStringLiteral("twdno"))] << point;
+    }
     for (days.First(); !days.Eof(); days.Next()) {
         TTwdDate day;
         day.idNo = days.AsString(QStringLiteral("idNo"));
@@ -55,21 +76,7 @@ void TTWD::LoadWeek()
         day.edt_SSTS = days.AsString(QStringLiteral("edt_SSTS"));
         day.edt_QT = days.AsString(QStringLiteral("edt_QT"));
         day.edt_Hight = days.AsString(QStringLiteral("edt_Hight"));
-        m_db.ExecSql(subs, points, {{QStringLiteral(":twdno"), day.idNo}});
-        for (subs.First(); !subs.Eof(); subs.Next()) {
-            Ttwdatesub point;
-            point.kb = subs.AsString(QStringLiteral("kb"));
-            point.yb = subs.AsString(QStringLiteral("yb"));
-            point.gb = subs.AsString(QStringLiteral("gb"));
-            point.mb = subs.AsString(QStringLiteral("mb"));
-            point.hx = subs.AsString(QStringLiteral("hx"));
-            point.xl = subs.AsString(QStringLiteral("xl"));
-            point.htime = subs.AsString(QStringLiteral("htime"));
-            point.event = subs.AsString(QStringLiteral("event"));
-            point.wljw = subs.AsString(QStringLiteral("wljw"));
-            point.eventtime = timeOfDay(subs, QStringLiteral("eventtime"));
-            day.subs << point;
-        }
+        day.subs = points.value(day.idNo);
         m_days << day;
     }
 }
