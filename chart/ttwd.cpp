@@ -30,8 +30,6 @@ void TTWD::Draw(int week, int zoom, bool fromAdmission)
     // bytes are the same in either form.
     m_page.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&m_page);
-    // Whole page coordinates name pixel centres, so 1-pixel lines fill one pixel row.
-    painter.translate(0.5, 0.5);
     paintPage(painter);
     painter.end();
     m_page.reinterpretAsFormat(QImage::Format_ARGB32);
@@ -126,7 +124,7 @@ void TTWD::DrawHeader()
 {
     const qreal mL = m_marginLeft;
     const qreal mT = m_marginTop;
-    m_painter->fillRect(QRectF(-1, -1, m_width + 2, m_height + 2), Qt::white);
+    m_painter->fillRect(QRectF(0, 0, m_width, m_height), Qt::white);
     m_layout.title = QRectF(mL, mT + 20, m_width, 80);
     text(m_layout.title, m_hospitalName.trimmed() + QStringLiteral("体温单"), ChartFonts::hei(28), Qt::black,
          Qt::AlignCenter);

@@ -19,6 +19,9 @@ void TTWD::DrawGrid()
     const qreal yG = yT + 96;
     const qreal yB = yG + 45 * 11;
     Layout &l = m_layout;
+    // The grid's lines are all upright or level on whole pixels: smoothing would change nothing but
+    // the time they take.
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
 
     line(xL, yT, xR, yT, Qt::black, 2);
     line(xL, yT - 1, xL, yT + 871, Qt::black, 2);
@@ -118,6 +121,8 @@ void TTWD::DrawGrid()
                  redHour ? red : Qt::black, Qt::AlignCenter);
         }
     }
+
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
 
     const qreal labelWidth = xD - xL;
     for (int i = 0; i < 4; ++i)

@@ -162,18 +162,22 @@ private slots:
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<int>("kind");
+        // Two-pixel lines at y (or x) fill pixel rows y - 1 and y.
         QTest::newRow("37 degree line red, upper pixel") << 300 << 514 << int(Red);
         QTest::newRow("37 degree line red, lower pixel") << 300 << 515 << int(Red);
-        QTest::newRow("37 degree line 2 px only") << 300 << 517 << int(White);
-        QTest::newRow("row line 5 black, upper pixel") << 300 << 294 << int(Inked);
+        QTest::newRow("37 degree line 2 px only, above") << 300 << 513 << int(White);
+        QTest::newRow("37 degree line 2 px only, below") << 300 << 516 << int(White);
+        QTest::newRow("row line 5 black, upper pixel") << 300 << 294 << int(Black);
         QTest::newRow("row line 5 black, lower pixel") << 300 << 295 << int(Black);
+        QTest::newRow("row line 4 one pixel") << 300 << 284 << int(Black);
+        QTest::newRow("row line 4 one pixel only") << 300 << 285 << int(White);
         QTest::newRow("time line x 179 through the plotting area") << 179 << 600 << int(Inked);
         QTest::newRow("time line x 179 through the breath row") << 179 << 750 << int(Inked);
         QTest::newRow("no time line in the blood-pressure row") << 179 << 780 << int(White);
         QTest::newRow("time line one pixel wide") << 178 << 600 << int(White);
         QTest::newRow("day line red") << 249 << 400 << int(Red);
         QTest::newRow("frame left") << 20 << 500 << int(Black);
-        QTest::newRow("frame left, outer pixel") << 19 << 500 << int(Inked);
+        QTest::newRow("frame left, outer pixel") << 19 << 500 << int(Black);
         QTest::newRow("frame right") << 753 << 500 << int(Black);
         QTest::newRow("bottom border") << 400 << 1013 << int(Black);
         QTest::newRow("legend oral circle") << 70 << 608 << int(Black);
