@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -402,6 +405,55 @@ private slots:
         QCOMPARE(returned.count(), 1);
         QCOMPARE(chart.cb_Zhoushu->count(), 1);
         QCOMPARE(chart.cb_Zhoushu->currentIndex(), -1);
+    }
+
+    void enterMoves_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    }
+    void enterMoves()
+    {
+        auto f = fixture();
+        QVERIFY2(f->isValid(), qPrintable(f->error()));
+        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        QCOMPARE(form.date_1->date(), QDate::currentDate().addDays(-7));
+        QCOMPARE(form.date_2->date(), QDate::currentDate());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        click(&form, "btn_add");
+        form.edt_xyhight->setFocus();
+        QTest::keyClick(form.edt_xyhight, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.edt_xyhightl));
+        QTest::keyClick(form.edt_xyhightl, Qt::Key_Enter);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Edt_xy_row));
+    }
+
+    void wheelScrollsByFivePixels_data() { TestDatabase::addBackendRows(); }
+    void wheelScrollsByFivePixels()
+    {
+        auto f = fixture();
+        QVERIFY2(f->isValid(), qPrintable(f->error()));
+        Tfm_twd chart(nullptr, 1, QStringLiteral("Z1"));
+        chart.show();
+        QTRY_COMPARE(chart.cb_per->currentText(), QStringLiteral("100"));
+        QScrollBar *vertical = chart.ScrollBox1->verticalScrollBar();
+        QScrollBar *horizontal = chart.ScrollBox1->horizontalScrollBar();
+        QVERIFY(vertical->maximum() > 10);
+        const int v = vertical->value();
+        const int h = horizontal->value();
+        QWidget *viewport = chart.ScrollBox1->viewport();
+        const QPointF at(10, 10);
+        QWheelEvent towardsUser(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &towardsUser);
+        QCOMPARE(vertical->value(), v + 5);
+        QCOMPARE(horizontal->value(), qMin(h + 5, horizontal->maximum()));
+        QWheelEvent away(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &away);
+        QCOMPARE(vertical->value(), v);
     }
 
     void noCurrentPatient_data() { TestDatabase::addBackendRows(); }

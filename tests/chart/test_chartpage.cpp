@@ -157,6 +157,24 @@ private slots:
         QCOMPARE(b.temperatureScale, a.temperatureScale.translated(100, 0));
     }
 
+    void recorddeskPage()
+    {
+        TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::Full);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        auto chart = page(t, 793, QStringLiteral("Z1"), 0, ProgramProfile::forProgram(QStringLiteral("recorddesk")).chart);
+        chart->Draw(1, 100, true);
+        const TTWD::Layout &l = chart->layout();
+        QCOMPARE(l.dayRows[0][0], QRectF(57, 144, 115, 24));
+        QCOMPARE(l.dayRows[0][1], QRectF(165, 144, 84, 24));
+        QCOMPARE(l.pulseScale, QRectF(50, 240, 60, 495));
+        QCOMPARE(l.values[0], QRectF(105, 122, 60, 18));
+        QVERIFY(is(chart->page().pixel(50, 500), Black));
+        QVERIFY(is(chart->page().pixel(20, 500), White));
+        // No legend.
+        QVERIFY(is(chart->page().pixel(100, 608), White));
+        QVERIFY(is(chart->page().pixel(100, 674), White));
+    }
+
     void gridPixels_data()
     {
         QTest::addColumn<int>("x");
