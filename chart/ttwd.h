@@ -69,8 +69,6 @@ public:
     const Layout &layout() const { return m_layout; }
     const QList<TTwdDate> &days() const { return m_days; }
     int week() const { return m_week; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
 
 private:
     // Header, grid, the week's data and curves onto painter in page pixels.
