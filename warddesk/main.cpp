@@ -1,6 +1,13 @@
+#include "chart/chartlauncher.h"
+#include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 
 int main(int argc, char *argv[])
 {
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
+        ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
+    });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_twdDateEdt"), QStringLiteral("体温单数据编辑"),
+                                      [](QWidget *window) { ChartLauncher::OpenEntry(window); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"));
 }

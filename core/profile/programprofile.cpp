@@ -59,6 +59,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Table;
+        p.chart.leftMargin = 50;
+        p.chart.legend = false;
+        p.chart.wrapScaleTexts = true;
+        p.chart.admissionCount = false;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -72,6 +76,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategoriesEverywhere = true;
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
+        p.chart.coolingRangeTested = true;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");

@@ -60,6 +60,16 @@ struct ProgramProfile {
                                          // all items; empty for every category
     bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
 
+    // The temperature chart of the programs that carry it.
+    struct Chart {
+        int leftMargin = 20;             // of the chart page, in page pixels
+        bool legend = true;              // the symbol legend beside the scales
+        bool wrapScaleTexts = false;     // scale texts may wrap in their boxes
+        bool coolingRangeTested = false; // "物理降温" is a decimal range-tested like the temperatures
+        bool admissionCount = true;      // chart days are kept and matched per admission count
+    };
+    Chart chart;
+
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
     static void setCurrent(const ProgramProfile &profile);

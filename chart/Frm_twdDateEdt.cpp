@@ -1,0 +1,675 @@
+#include "chart/Frm_twdDateEdt.h"
+
+#include "chart/chartsql.h"
+#include "chart/twdgriddelegate.h"
+#include "core/access/cemrerror.h"
+#include "core/access/cperson.h"
+#include "platform/messageservice.h"
+#include "core/db/querybuilders.h"
+#include "core/db/tdatabase.h"
+#include "core/datamodule/tdmod.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const gridHeaders[10] = {"时间", "口表", "腋表", "肛表", "脉搏", "呼吸", "心率", "事件", "事件时间", "物理降温"};
+const char *const hours[6] = {"4", "8", "12", "16", "20", "0"};
+const char *const pointColumns[9] = {"kb", "yb", "gb", "mb", "hx", "xl", "event", "eventtime", "wljw"};
+const char *const valueColumns[12] = {"edt_Ryl", "edt_YSL", "edt_RLQT", "edt_CLLL", "edt_CLYLL", "edt_CLQT",
+                                      "edt_DB",  "edt_TZ",  "edt_SSTS", "edt_QT",   "edt_Hight", "edt_zyts"};
+const char *const dateFormat = "yyyy-MM-dd";
+
+QPushButton *button(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *edit(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QDateEdit *datePicker(const char *name)
+{
+    auto *d = new QDateEdit;
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QString::fromLatin1(dateFormat));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QString::fromLatin1(dateFormat));
+}
+
+// The range of a tested column and its message; false for a column without a range test.
+bool rangeOf(int column, bool coolingTested, double *low, double *high, QString *message)
+{
+    if (column <= 3 || (column == 9 && coolingTested)) {
+        *low = 34;
+        *high = 44;
+        *message = QStringLiteral("体温数据必须在34-44之间！");
+        return true;
+    }
+    if (column == 4 || column == 6) {
+        *low = 0;
+        *high = 200;
+        *message = QStringLiteral("脉搏数据必须在0-200之间！");
+        return true;
+    }
+    return false;
+}
+
+}
+
+Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo)
+    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart)
+{
+    setObjectName(QStringLiteral("fm_twdDateEdt"));
+    setWindowTitle(QStringLiteral("体温单数据编辑"));
+    resize(778, 633);
+    buildInputGroup();
+    buildQueryGroup();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grp_input, 3);
+    layout->addWidget(grp_query, 2);
+
+    QWidget::setTabOrder(edt_xyhight, edt_xyhightl);
+    QWidget *order[] = {edt_xyhightl, Edt_xy_row, Edt_xy_rowl, edt_Ryl, edt_YSL, edt_CLLL, edt_DB, edt_TZ,
+                        edt_SSTS, edt_zyts, AdvStringGrid1, btn_add, btn_edt, btn_delete, btn_save, btn_canle,
+                        btn_Pre, date_inputtime, btn_Next};
+    for (size_t i = 1; i < sizeof order / sizeof *order; ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : {static_cast<QWidget *>(date_1), static_cast<QWidget *>(date_2),
+                       static_cast<QWidget *>(edt_Operate), static_cast<QWidget *>(btn_Query)})
+        w->setFocusPolicy(Qt::ClickFocus);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    const QDate today = QDate::currentDate();
+    m_filling = true;
+    date_inputtime->setDate(today);
+    date_1->setDate(today.addDays(-7));
+    date_2->setDate(today);
+    m_filling = false;
+
+    SetEditState(EditState::Browse);
+    QueryDays();
+    readAdmissionDate();
+    daysInHospital();
+}
+
+void Tfm_twdDateEdt::buildInputGroup()
+{
+    grp_input = new QGroupBox(QStringLiteral("录入数据"));
+    grp_input->setObjectName(QStringLiteral("grp_input"));
+    btn_add = button("btn_add", QStringLiteral("新增"));
+    btn_edt = button("btn_edt", QStringLiteral("修改"));
+    btn_delete = button("btn_delete", QStringLiteral("删除"));
+    btn_save = button("btn_save", QStringLiteral("保存"));
+    btn_canle = button("btn_canle", QStringLiteral("取消"));
+    Label4 = new QLabel(QStringLiteral("测量日期"));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    btn_Pre = button("btn_Pre", QStringLiteral("前一天"));
+    date_inputtime = datePicker("date_inputtime");
+    btn_Next = button("btn_Next", QStringLiteral("后一天"));
+
+    auto *commands = new QHBoxLayout;
+    for (QWidget *w : {btn_add, btn_edt, btn_delete, btn_save, btn_canle})
+        commands->addWidget(w);
+    commands->addSpacing(24);
+    commands->addWidget(Label4);
+    commands->addWidget(btn_Pre);
+    commands->addWidget(date_inputtime);
+    commands->addWidget(btn_Next);
+    commands->addStretch();
+
+    AdvStringGrid1 = new QTableWidget(7, 10);
+    AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+    AdvStringGrid1->horizontalHeader()->hide();
+    AdvStringGrid1->verticalHeader()->hide();
+    AdvStringGrid1->horizontalHeader()->setDefaultSectionSize(71);
+    AdvStringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    AdvStringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AdvStringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AdvStringGrid1->setMinimumSize(71 * 10 + 4, 22 * 7 + 4);
+    AdvStringGrid1->setMaximumHeight(22 * 7 + 4);
+    AdvStringGrid1->setItemDelegate(new TwdGridDelegate(m_options.coolingRangeTested, AdvStringGrid1));
+    AdvStringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    const QColor fixed(0xe4, 0xe4, 0xe4);
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 10; ++c) {
+            auto *item = new QTableWidgetItem;
+            if (r == 0 || c == 0) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixed);
+                item->setTextAlignment(Qt::AlignCenter);
+                item->setText(r == 0 ? QString::fromUtf8(gridHeaders[c]) : QString::fromLatin1(hours[r - 1]));
+            }
+            AdvStringGrid1->setItem(r, c, item);
+        }
+    connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &Tfm_twdDateEdt::AdvStringGrid1EditCellDone);
+
+    edt_xyhight = edit("edt_xyhight");
+    edt_xyhightl = edit("edt_xyhightl");
+    Edt_xy_row = edit("Edt_xy_row");
+    Edt_xy_rowl = edit("Edt_xy_rowl");
+    edt_Ryl = edit("edt_Ryl");
+    edt_YSL = edit("edt_YSL");
+    edt_CLLL = edit("edt_CLLL");
+    edt_DB = edit("edt_DB");
+    edt_TZ = edit("edt_TZ");
+    edt_SSTS = edit("edt_SSTS");
+    edt_zyts = edit("edt_zyts");
+    edt_RLQT = edit("edt_RLQT");
+    edt_CLYLL = edit("edt_CLYLL");
+    edt_CLQT = edit("edt_CLQT");
+    edt_QT = edit("edt_QT");
+    edt_Hight = edit("edt_Hight");
+
+    auto *values = new QGridLayout;
+    const auto pressure = [values](int row, const char *labelName, const QString &caption, QLineEdit *high,
+                                   QLineEdit *low) {
+        auto *label = new QLabel(caption);
+        label->setObjectName(QString::fromLatin1(labelName));
+        high->setMaximumWidth(60);
+        low->setMaximumWidth(60);
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(high);
+        pair->addWidget(new QLabel(QStringLiteral("/")));
+        pair->addWidget(low);
+        pair->addStretch();
+        values->addWidget(label, row, 0);
+        values->addLayout(pair, row, 1);
+    };
+    pressure(0, "Label5", QStringLiteral("血压(1)"), edt_xyhight, edt_xyhightl);
+    pressure(1, "Label14", QStringLiteral("血压(2)"), Edt_xy_row, Edt_xy_rowl);
+    const QList<QPair<QLineEdit *, QString>> labelled{
+        {edt_Ryl, QStringLiteral("24H入液量(ml):")}, {edt_YSL, QStringLiteral("24H出液量(ml):")},
+        {edt_CLLL, QStringLiteral("尿量(ml):")},     {edt_DB, QStringLiteral("大便(次/日):")},
+        {edt_TZ, QStringLiteral("体重(Kg):")},       {edt_SSTS, QStringLiteral("手术天数:")},
+        {edt_zyts, QStringLiteral("住院日数:")},     {edt_RLQT, QStringLiteral("入量其它(ml):")},
+        {edt_CLYLL, QStringLiteral("出量_引流量(ml):")}, {edt_CLQT, QStringLiteral("出量_其它(ml):")},
+        {edt_QT, QStringLiteral("其它:")},           {edt_Hight, QStringLiteral("身高(cm):")}};
+    for (int i = 0; i < labelled.size(); ++i) {
+        auto *label = new QLabel(labelled.at(i).second);
+        label->setBuddy(labelled.at(i).first);
+        const int row = i / 3;
+        const int column = 2 + (i % 3) * 2;
+        values->addWidget(label, row, column);
+        values->addWidget(labelled.at(i).first, row, column + 1);
+        const bool hidden = i >= 7;
+        label->setVisible(!hidden);
+        labelled.at(i).first->setVisible(!hidden);
+    }
+
+    auto *group = new QVBoxLayout(grp_input);
+    group->addLayout(commands);
+    group->addWidget(AdvStringGrid1);
+    group->addLayout(values);
+
+    connect(btn_add, &QPushButton::clicked, this, &Tfm_twdDateEdt::btn_addClick);
+    connect(btn_edt, &QPushButton::clicked, this, &Tfm_twdDateEdt::btn_edtClick);
+    connect(btn_delete, &QPushButton::clicked, this, &Tfm_twdDateEdt::btn_deleteClick);
+    connect(btn_save, &QPushButton::clicked, this, &Tfm_twdDateEdt::btn_saveClick);
+    connect(btn_canle, &QPushButton::clicked, this, &Tfm_twdDateEdt::btn_canleClick);
+    connect(btn_Pre, &QPushButton::clicked, this, [this] {
+        date_inputtime->setDate(date_inputtime->date().addDays(-1));
+    });
+    connect(btn_Next, &QPushButton::clicked, this, [this] {
+        date_inputtime->setDate(date_inputtime->date().addDays(1));
+    });
+    connect(date_inputtime, &QDateEdit::dateChanged, this, [this] {
+        if (!m_filling)
+            date_inputtimeChange();
+    });
+}
+
+void Tfm_twdDateEdt::buildQueryGroup()
+{
+    grp_query = new QGroupBox(QStringLiteral("数据查询"));
+    grp_query->setObjectName(QStringLiteral("grp_query"));
+    auto *label1 = new QLabel(QStringLiteral("日期"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    date_1 = datePicker("date_1");
+    auto *label2 = new QLabel(QStringLiteral("至"));
+    label2->setObjectName(QStringLiteral("Label2"));
+    date_2 = datePicker("date_2");
+    auto *label3 = new QLabel(QStringLiteral("录入人"));
+    label3->setObjectName(QStringLiteral("Label3"));
+    edt_Operate = edit("edt_Operate");
+    btn_Query = button("btn_Query", QStringLiteral("查询"));
+
+    auto *filter = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(label1), static_cast<QWidget *>(date_1), static_cast<QWidget *>(label2),
+                       static_cast<QWidget *>(date_2), static_cast<QWidget *>(label3),
+                       static_cast<QWidget *>(edt_Operate), static_cast<QWidget *>(btn_Query)})
+        filter->addWidget(w);
+    filter->addStretch();
+
+    DBGridEh1 = new QTableWidget(0, 3);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("日期"), QStringLiteral("操作人")});
+    DBGridEh1->setColumnWidth(0, 101);
+    DBGridEh1->setColumnWidth(1, 81);
+    DBGridEh1->setColumnWidth(2, 197);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->verticalHeader()->hide();
+
+    auto *group = new QVBoxLayout(grp_query);
+    group->addLayout(filter);
+    group->addWidget(DBGridEh1);
+
+    connect(btn_Query, &QPushButton::clicked, this, &Tfm_twdDateEdt::QueryDays);
+    connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (m_filling || row < 0 || row == previousRow)
+            return;
+        ClearGrid();
+        LoadDay();
+    });
+}
+
+QString Tfm_twdDateEdt::admissionCondition() const
+{
+    return m_options.admissionCount ? QStringLiteral(" and ruyuancount = :count") : QString();
+}
+
+SqlParams Tfm_twdDateEdt::patientParams() const
+{
+    SqlParams params{{QStringLiteral(":zyh"), m_zhuYuanNo}};
+    if (m_options.admissionCount)
+        params.append({QStringLiteral(":count"), m_ruYuanCount});
+    return params;
+}
+
+QList<QLineEdit *> Tfm_twdDateEdt::dayEdits() const
+{
+    return {edt_xyhight, edt_xyhightl, Edt_xy_row, Edt_xy_rowl, edt_Ryl,   edt_YSL, edt_RLQT, edt_CLLL,
+            edt_CLYLL,   edt_CLQT,     edt_DB,     edt_TZ,      edt_SSTS, edt_QT,  edt_Hight, edt_zyts};
+}
+
+void Tfm_twdDateEdt::SetEditState(EditState state)
+{
+    const bool browse = state == EditState::Browse;
+    for (QPushButton *b : {btn_add, btn_edt, btn_delete, btn_Query})
+        b->setEnabled(browse);
+    btn_save->setEnabled(!browse);
+    btn_canle->setEnabled(!browse);
+    AdvStringGrid1->setEnabled(!browse);
+    for (QLineEdit *e : dayEdits()) {
+        e->setReadOnly(browse);
+        if (state == EditState::Add)
+            e->clear();
+    }
+    for (QWidget *w : {static_cast<QWidget *>(date_inputtime), static_cast<QWidget *>(btn_Pre),
+                       static_cast<QWidget *>(btn_Next)})
+        w->setEnabled(!browse);
+    // What is typed is not loaded over while a day is added or changed.
+    DBGridEh1->setEnabled(browse);
+}
+
+void Tfm_twdDateEdt::QueryDays()
+{
+    QString statement = QStringLiteral("select zyh, idNo, date, operator from Emr_TwdDate where Zyh = :zyh"
+                                       " and date >= :d1 and date <= :d2");
+    SqlParams params{{QStringLiteral(":zyh"), m_zhuYuanNo},
+                     {QStringLiteral(":d1"), dayText(date_1->date())},
+                     {QStringLiteral(":d2"), dayText(date_2->date())}};
+    if (!edt_Operate->text().trimmed().isEmpty()) {
+        statement += QStringLiteral(" and operator like :op escape '\\'");
+        params.append({QStringLiteral(":op"), QueryBuilders::containsPattern(edt_Operate->text())});
+    }
+    statement += QStringLiteral(" order by date, idNo");
+    DMod->DataBase->ExecSql(ADOQuery1, statement, params);
+
+    m_filling = true;
+    DBGridEh1->clearContents();
+    DBGridEh1->setRowCount(ADOQuery1.RecordCount());
+    int row = 0;
+    for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next(), ++row) {
+        int column = 0;
+        for (const char *field : {"idNo", "date", "operator"})
+            DBGridEh1->setItem(row, column++, new QTableWidgetItem(ADOQuery1.AsString(QString::fromLatin1(field))));
+    }
+    ADOQuery1.First();
+    DBGridEh1->setCurrentCell(row > 0 ? 0 : -1, 0);
+    m_filling = false;
+    ClearGrid();
+    LoadDay();
+}
+
+void Tfm_twdDateEdt::ClearGrid()
+{
+    m_filling = true;
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 9; ++c)
+            AdvStringGrid1->item(r, c)->setText(QString());
+    m_filling = false;
+}
+
+QString Tfm_twdDateEdt::selectedIdNo() const
+{
+    const int row = DBGridEh1->currentRow();
+    const QTableWidgetItem *item = row >= 0 ? DBGridEh1->item(row, 0) : nullptr;
+    return item ? item->text() : QString();
+}
+
+void Tfm_twdDateEdt::LoadDay()
+{
+    const QString idNo = selectedIdNo();
+    if (idNo.isEmpty())
+        return;
+    TQuery day;
+    if (DMod->DataBase->ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"),
+                                {{QStringLiteral(":id"), idNo}}) == 0)
+        return;
+    m_filling = true;
+    const auto split = [](const QString &pressure, QLineEdit *high, QLineEdit *low) {
+        const int slash = pressure.indexOf(QLatin1Char('/'));
+        high->setText(slash < 0 ? pressure : pressure.left(slash));
+        low->setText(slash < 0 ? QString() : pressure.mid(slash + 1));
+    };
+    split(day.AsString(QStringLiteral("xy1")), edt_xyhight, edt_xyhightl);
+    split(day.AsString(QStringLiteral("xy2")), Edt_xy_row, Edt_xy_rowl);
+    for (const char *column : valueColumns)
+        findChild<QLineEdit *>(QString::fromLatin1(column))->setText(day.AsString(QString::fromLatin1(column)));
+    const QDate date = QDate::fromString(day.AsString(QStringLiteral("date")).trimmed(), QString::fromLatin1(dateFormat));
+    if (date.isValid())
+        date_inputtime->setDate(date);
+
+    TQuery points;
+    DMod->DataBase->ExecSql(points,
+                            QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
+                            {{QStringLiteral(":id"), idNo}});
+    for (points.First(); !points.Eof(); points.Next()) {
+        int hour = points.AsString(QStringLiteral("htime")).trimmed().toInt();
+        if (hour == 0)
+            hour = 24;
+        const int row = hour / 4;
+        if (row < 1 || row > 6)
+            continue;
+        for (int c = 1; c <= 9; ++c) {
+            const QString field = QString::fromLatin1(pointColumns[c - 1]);
+            QString value = points.AsString(field);
+            if (c == 8) {
+                const QVariant at = points.Value(field);
+                const QTime time = at.metaType().id() == QMetaType::QTime ? at.toTime()
+                                                                          : TwdGridDelegate::parseTime(value);
+                value = at.isNull() || !time.isValid() || time == QTime(0, 0) ? QString()
+                                                                              : time.toString(QStringLiteral("HH:mm"));
+            }
+            AdvStringGrid1->item(row, c)->setText(value);
+        }
+    }
+    m_filling = false;
+}
+
+void Tfm_twdDateEdt::readAdmissionDate()
+{
+    TQuery admission;
+    QString statement = QStringLiteral("select i.RuYuanDate from EMR_DOC_EMR_INFO i left join emr_kb k"
+                                       " on i.tagReciveUnitid = k.bh where i.ZhuYuanNo = :zyh");
+    if (m_options.admissionCount)
+        statement += QStringLiteral(" and i.RuYuanCount = :count");
+    statement += QStringLiteral(" order by i.RuYuanCount desc");
+    DMod->DataBase->ExecSql(admission, statement, patientParams());
+    const QDateTime admitted = admission.AsDateTime(QStringLiteral("RuYuanDate"));
+    AdmissionDate = admitted.isValid() ? admitted.toString(QString::fromLatin1(dateFormat)) : QString();
+}
+
+void Tfm_twdDateEdt::daysInHospital()
+{
+    const QDate admitted = QDate::fromString(AdmissionDate, QString::fromLatin1(dateFormat));
+    if (!admitted.isValid())
+        return;
+    const qint64 days = admitted.daysTo(date_inputtime->date());
+    if (days >= 1)
+        edt_zyts->setText(QString::number(days));
+}
+
+void Tfm_twdDateEdt::date_inputtimeChange()
+{
+    daysInHospital();
+}
+
+void Tfm_twdDateEdt::btn_addClick()
+{
+    EditMode = 0;
+    ClearGrid();
+    SetEditState(EditState::Add);
+    m_filling = true;
+    date_inputtime->setDate(QDate::currentDate());
+    m_filling = false;
+    date_inputtimeChange();
+}
+
+void Tfm_twdDateEdt::btn_edtClick()
+{
+    EditMode = 1;
+    SetEditState(EditState::Edit);
+}
+
+void Tfm_twdDateEdt::btn_saveClick()
+{
+    if (!SaveDay())
+        return;
+    SetEditState(EditState::Browse);
+    QueryDays();
+}
+
+void Tfm_twdDateEdt::btn_deleteClick()
+{
+    EditMode = 3;
+    SetEditState(EditState::Browse);
+    const QString idNo = selectedIdNo();
+    if (idNo.isEmpty())
+        return;
+    if (!CEmrError::Confirm(QStringLiteral("提示"), QStringLiteral("您是否真的要删除!")))
+        return;
+    DeleteDay(idNo);
+    QueryDays();
+}
+
+void Tfm_twdDateEdt::btn_canleClick()
+{
+    SetEditState(EditState::Browse);
+    QueryDays();
+}
+
+void Tfm_twdDateEdt::AdvStringGrid1EditCellDone(int row, int column)
+{
+    if (m_filling || row < 1 || column < 1)
+        return;
+    QTableWidgetItem *item = AdvStringGrid1->item(row, column);
+    const QString text = item->text().trimmed();
+    if (text.isEmpty())
+        return;
+    QString message;
+    double low = 0, high = 0;
+    if (column == 8) {
+        if (TwdGridDelegate::parseTime(text).isValid())
+            return;
+        message = QStringLiteral("事件时间必须是时:分！");
+    } else if (rangeOf(column, m_options.coolingRangeTested, &low, &high, &message)) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (ok && value >= low && value <= high)
+            return;
+    } else {
+        return;
+    }
+    CEmrError::ShowError(QStringLiteral("错误："), message);
+    m_filling = true;
+    item->setText(QString());
+    m_filling = false;
+}
+
+void Tfm_twdDateEdt::reportFailure(const QString &text)
+{
+    MessageService::warn(QStringLiteral("提示"), text);
+}
+
+bool Tfm_twdDateEdt::SaveDay()
+{
+    TDataBase &db = *DMod->DataBase;
+    const QString d = dayText(date_inputtime->date());
+
+    struct Point {
+        QString values[9];
+        QTime eventTime;
+    };
+    QList<Point> points;
+    for (int r = 1; r <= 6; ++r) {
+        Point point;
+        for (int c = 1; c <= 9; ++c)
+            point.values[c - 1] = AdvStringGrid1->item(r, c)->text().trimmed();
+        if (!point.values[7].isEmpty()) {
+            point.eventTime = TwdGridDelegate::parseTime(point.values[7]);
+            if (!point.eventTime.isValid()) {
+                CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("事件时间必须是时:分！"));
+                return false;
+            }
+        }
+        points << point;
+    }
+
+    TQuery query;
+    SqlParams sameDate = patientParams();
+    sameDate.append({QStringLiteral(":d"), d});
+    db.ExecSql(query, QStringLiteral("select idNo from Emr_TwdDate where date = :d and Zyh = :zyh") + admissionCondition(),
+               sameDate);
+    if (query.Failed())
+        return false;
+    const QString selected = EditMode == 1 ? selectedIdNo() : QString();
+    QStringList replaced;
+    for (query.First(); !query.Eof(); query.Next())
+        if (query.AsString(QStringLiteral("idNo")) != selected)
+            replaced << query.AsString(QStringLiteral("idNo"));
+    if (!replaced.isEmpty() &&
+        !CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("已存在") + d + QStringLiteral("数据，是否替换?")))
+        return false;
+    if (!selected.isEmpty())
+        replaced << selected;
+
+    TDataBase::Transaction transaction(db);
+    for (const QString &idNo : replaced) {
+        db.ExecSql(query, QStringLiteral("delete from Erm_TwdSub where twdno = :id"), {{QStringLiteral(":id"), idNo}},
+                   false);
+        if (!query.Failed())
+            db.ExecSql(query, QStringLiteral("delete from Emr_TwdDate where idNo = :id"),
+                       {{QStringLiteral(":id"), idNo}}, false);
+        if (query.Failed()) {
+            reportFailure(db.LastError());
+            return false;
+        }
+    }
+
+    SqlParams day{{QStringLiteral(":zyh"), m_zhuYuanNo},
+                  {QStringLiteral(":count"), m_options.admissionCount ? QVariant(m_ruYuanCount)
+                                                                      : QVariant(QMetaType(QMetaType::Int))},
+                  {QStringLiteral(":xy1"), edt_xyhight->text() + QLatin1Char('/') + edt_xyhightl->text()},
+                  {QStringLiteral(":xy2"), Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text()},
+                  {QStringLiteral(":d"), d},
+                  {QStringLiteral(":at"), db.DateTimeValue(QDateTime::currentDateTime())},
+                  {QStringLiteral(":op"), DMod->Person ? DMod->Person->Name : QString()}};
+    for (const char *column : valueColumns)
+        day.append({QLatin1Char(':') + QString::fromLatin1(column).toLower(),
+                    findChild<QLineEdit *>(QString::fromLatin1(column))->text()});
+    const QString idNo = NewDayNo(day);
+    if (idNo.isEmpty()) {
+        reportFailure(db.LastError());
+        return false;
+    }
+
+    const QString insertPoint = QStringLiteral(
+        "insert into Erm_TwdSub (twdno, htime, kb, yb, gb, mb, hx, xl, event, eventtime, wljw)"
+        " values (:twdno, :htime, :kb, :yb, :gb, :mb, :hx, :xl, :event, :eventtime, :wljw)");
+    for (int r = 0; r < 6; ++r) {
+        const Point &point = points.at(r);
+        SqlParams params{{QStringLiteral(":twdno"), idNo}, {QStringLiteral(":htime"), QString::fromLatin1(hours[r])}};
+        for (int c = 0; c < 9; ++c) {
+            if (c == 7)
+                continue;
+            params.append({QLatin1Char(':') + QString::fromLatin1(pointColumns[c]), point.values[c]});
+        }
+        QVariant at(QMetaType(QMetaType::QString));
+        if (point.eventTime.isValid())
+            at = db.isSqlite() ? QVariant(point.eventTime.toString(QStringLiteral("HH:mm:ss"))) : QVariant(point.eventTime);
+        params.append({QStringLiteral(":eventtime"), at});
+        db.ExecSql(query, insertPoint, params, false);
+        if (query.Failed()) {
+            reportFailure(db.LastError());
+            return false;
+        }
+    }
+    if (!transaction.Commit()) {
+        reportFailure(db.LastError());
+        return false;
+    }
+    return true;
+}
+
+QString Tfm_twdDateEdt::NewDayNo(const SqlParams &dayValues)
+{
+    QStringList columns{QStringLiteral("idNo"), QStringLiteral("Zyh"), QStringLiteral("ruyuancount"),
+                        QStringLiteral("xy1"), QStringLiteral("xy2"), QStringLiteral("date"),
+                        QStringLiteral("inputdatetime"), QStringLiteral("operator")};
+    QStringList values{QStringLiteral(":serial"), QStringLiteral(":zyh"), QStringLiteral(":count"),
+                       QStringLiteral(":xy1"), QStringLiteral(":xy2"), QStringLiteral(":d"),
+                       QStringLiteral(":at"), QStringLiteral(":op")};
+    for (const char *column : valueColumns) {
+        columns << QString::fromLatin1(column);
+        values << QLatin1Char(':') + QString::fromLatin1(column).toLower();
+    }
+    return DMod->InsertWithNextSerial(QStringLiteral("Emr_TwdDate"), QStringLiteral("idNo"), 5, true,
+                                      QStringLiteral("insert into Emr_TwdDate (") + columns.join(QStringLiteral(", ")) +
+                                          QStringLiteral(") values (") + values.join(QStringLiteral(", ")) +
+                                          QLatin1Char(')'),
+                                      dayValues);
+}
+
+bool Tfm_twdDateEdt::DeleteDay(const QString &idNo)
+{
+    TDataBase &db = *DMod->DataBase;
+    TDataBase::Transaction transaction(db);
+    TQuery query;
+    db.ExecSql(query, QStringLiteral("delete from Erm_TwdSub where twdno = :id"), {{QStringLiteral(":id"), idNo}}, false);
+    if (!query.Failed())
+        db.ExecSql(query, QStringLiteral("delete from Emr_TwdDate where idNo = :id"), {{QStringLiteral(":id"), idNo}},
+                   false);
+    if (query.Failed() || !transaction.Commit()) {
+        reportFailure(db.LastError());
+        return false;
+    }
+    return true;
+}
+
+bool Tfm_twdDateEdt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget())
+            TDMod::EnterToTab(QApplication::focusWidget(), key);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/profile/programprofile.h"
+#include "core/db/sqlstatement.h"
+#include "core/db/tquery.h"
+
+#include <QDialog>
+#include <QList>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The vital-sign entry form "体温单数据编辑": the days of one admission added, changed and deleted,
+// each day with its values and its six time points. The only writer of Emr_TwdDate and Erm_TwdSub.
+class Tfm_twdDateEdt : public QDialog {
+    Q_OBJECT
+public:
+    enum class EditState { Add, Edit, Browse };
+
+    Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo);
+
+    void SetEditState(EditState state);
+    void QueryDays();
+    void ClearGrid();
+    void LoadDay();
+    // Stores the form's day; false when nothing was stored (declined, refused or failed).
+    bool SaveDay();
+    // Deletes the day of that number with its time points; false when it failed.
+    bool DeleteDay(const QString &idNo);
+    // Inserts the day row under the next day number of today and gives that number; empty when the
+    // insert failed.
+    QString NewDayNo(const SqlParams &dayValues);
+
+    QString AdmissionDate;
+    int EditMode = 0;
+    TQuery ADOQuery1;
+
+    QGroupBox *grp_input;
+    QPushButton *btn_add;
+    QPushButton *btn_edt;
+    QPushButton *btn_delete;
+    QPushButton *btn_save;
+    QPushButton *btn_canle;
+    QLabel *Label4;
+    QPushButton *btn_Pre;
+    QDateEdit *date_inputtime;
+    QPushButton *btn_Next;
+    QTableWidget *AdvStringGrid1;
+    QLineEdit *edt_xyhight;
+    QLineEdit *edt_xyhightl;
+    QLineEdit *Edt_xy_row;
+    QLineEdit *Edt_xy_rowl;
+    QLineEdit *edt_Ryl;
+    QLineEdit *edt_YSL;
+    QLineEdit *edt_CLLL;
+    QLineEdit *edt_DB;
+    QLineEdit *edt_TZ;
+    QLineEdit *edt_SSTS;
+    QLineEdit *edt_zyts;
+    QLineEdit *edt_RLQT;
+    QLineEdit *edt_CLYLL;
+    QLineEdit *edt_CLQT;
+    QLineEdit *edt_QT;
+    QLineEdit *edt_Hight;
+
+    QGroupBox *grp_query;
+    QDateEdit *date_1;
+    QDateEdit *date_2;
+    QLineEdit *edt_Operate;
+    QPushButton *btn_Query;
+    QTableWidget *DBGridEh1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildInputGroup();
+    void buildQueryGroup();
+    void readAdmissionDate();
+    void daysInHospital();
+    void date_inputtimeChange();
+    void btn_addClick();
+    void btn_edtClick();
+    void btn_saveClick();
+    void btn_deleteClick();
+    void btn_canleClick();
+    void AdvStringGrid1EditCellDone(int row, int column);
+    QString selectedIdNo() const;
+    QList<QLineEdit *> dayEdits() const;
+    // " and ruyuancount = :count" where the program keeps days per admission.
+    QString admissionCondition() const;
+    SqlParams patientParams() const;
+    void reportFailure(const QString &text);
+
+    QString m_zhuYuanNo;
+    int m_ruYuanCount;
+    ProgramProfile::Chart m_options;
+    bool m_filling = false;
+};
