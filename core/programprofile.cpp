@@ -94,6 +94,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.loadsInterfaceLibrary = true;
         p.entryCreatesAppData = true;
         p.icd10.tools = Icd10Form::Tools::Editing;
+        p.drugListMaintains = true;
         p.icd10.insertChoice = true;
     }
     return p;

@@ -60,6 +60,8 @@ struct ProgramProfile {
                                          // all items; empty for every category
     bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
 
+    bool drugListMaintains = false; // the drug list is the maintaining form "资料列表", not the look-up
+
     // The ICD-10 dictionary form of the clinical programs.
     struct Icd10Form {
         enum class Tools {
