@@ -1,6 +1,20 @@
+#include "editor/dialogs/Frm_ICD10.h"
+#include "editor/reports/Frm_BGmain.h"
+#include "lookups/Frm_YaoPinList.h"
+#include "lookups/Frm_zlgf.h"
+#include "placeholderextensions.h"
 #include "programentry.h"
+#include "tdmod.h"
 
 int main(int argc, char *argv[])
 {
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_yplist"), QStringLiteral("药品资料库"),
+                                      [](QWidget *window) { Tfm_YaoPinList(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
+                                      [](QWidget *window) { Tfm_ICD10(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zlgf"), QStringLiteral("常见疾病诊疗规划"),
+                                      [](QWidget *window) { Tfm_zlgf(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_bgck"), QStringLiteral("查看电子报告单"),
+                                      [](QWidget *window) { TBG_Fmain(window, DMod->ZhuYuanNo).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

@@ -148,9 +148,11 @@ void Tfm_zlgf::TreeView1Change()
 
 void Tfm_zlgf::SearchGuidelines()
 {
-    listGuidelines(QStringLiteral("select JiBingMingCheng, Content from Emr_ZhenLiaoFangAn "
-                                  "where lower(JiBingMingCheng) like lower(:name) escape '\\' order by ID"),
-                   {{QStringLiteral(":name"), QueryBuilders::containsPattern(suiEdit1->text())}});
+    // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
+    const QString column = DMod->DataBase->isSqlite() ? QStringLiteral("JiBingMingCheng") : QStringLiteral("lower(JiBingMingCheng)");
+    listGuidelines(QStringLiteral("select JiBingMingCheng, Content from Emr_ZhenLiaoFangAn where ") + column
+                       + QStringLiteral(" like :name escape '\\' order by ID"),
+                   {{QStringLiteral(":name"), QueryBuilders::containsPattern(suiEdit1->text()).toLower()}});
 }
 
 void Tfm_zlgf::listGuidelines(const QString &statement, const SqlParams &params)

@@ -103,7 +103,10 @@ void Tfm_ICD10::buildForm()
     RzToolbar1 = new QWidget(this);
     RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
     RzToolbar1->setMinimumHeight(54);
-    auto *tools = new QHBoxLayout(RzToolbar1);
+    auto *toolRows = new QVBoxLayout(RzToolbar1);
+    toolRows->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
+    toolRows->addLayout(tools);
     btn_Add = button(RzToolbar1, "btn_Add", QStringLiteral("新增"));
     btn_edt = button(RzToolbar1, "btn_edt", QStringLiteral("修改"));
     btn_del = button(RzToolbar1, "btn_del", QStringLiteral("删除"));
@@ -135,7 +138,8 @@ void Tfm_ICD10::buildForm()
         b->setVisible(order.contains(b));
     for (QPushButton *b : order)
         tools->addWidget(b);
-    tools->addWidget(m_boxes, 1);
+    tools->addStretch(1);
+    toolRows->addWidget(m_boxes);
     RzToolbar1->setVisible(toolsShown);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("插入内容:"), this);

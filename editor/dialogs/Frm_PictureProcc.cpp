@@ -111,10 +111,12 @@ void TF_PictureProcc::buildForm()
     tools->addActions({open, save, print, zoomIn, zoomOut, rotate, fit, actual});
     tools->addSeparator();
     tools->addAction(remove);
-    tools->addSeparator();
-    tools->addActions({select, curve, line, rect, ellipse, text, eraser, highlighter});
-    tools->addSeparator();
-    tools->addAction(saveCopy);
+    // The drawing tools take a second row, so that no button hides behind the tool bar's end.
+    auto *drawing = new QToolBar(this);
+    drawing->setObjectName(QStringLiteral("AdvToolBar3"));
+    drawing->addActions({select, curve, line, rect, ellipse, text, eraser, highlighter});
+    drawing->addSeparator();
+    drawing->addAction(saveCopy);
 
     auto *menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("suiMainMenu1"));
@@ -156,8 +158,10 @@ void TF_PictureProcc::buildForm()
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
     layout->addWidget(tools);
+    layout->addWidget(drawing);
     layout->addLayout(colours);
     layout->addWidget(ImageEn1, 1);
+    setMinimumSize(720, 520);
 }
 
 TF_PictureProcc::Picture TF_PictureProcc::EditPicture(const Picture &picture, QWidget *owner)

@@ -55,14 +55,16 @@ bool Icd10Store::CodesOfKind(int kindId, QVector<Icd10Code> *codes)
 
 bool Icd10Store::Search(const QString &code, const QString &name, const QString &pinyin, QVector<Icd10Code> *codes)
 {
+    // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
+    const QString column = m_db.isSqlite() ? QStringLiteral("%1") : QStringLiteral("lower(%1)");
     QStringList conditions;
     SqlParams params;
-    auto contains = [&](const QString &column, const QString &value) {
+    auto contains = [&](const QString &name, const QString &value) {
         if (value.trimmed().isEmpty())
             return;
         const QString param = QStringLiteral(":p%1").arg(params.size());
-        conditions << QStringLiteral("lower(%1) like lower(%2) escape '\\'").arg(column, param);
-        params.append({param, QueryBuilders::containsPattern(value)});
+        conditions << column.arg(name) + QStringLiteral(" like ") + param + QStringLiteral(" escape '\\'");
+        params.append({param, QueryBuilders::containsPattern(value).toLower()});
     };
     contains(QStringLiteral("ICD10"), code);
     contains(QStringLiteral("ICD10Name"), name);
