@@ -112,9 +112,9 @@ TBG_Fmain::TBG_Fmain(QWidget *owner, const QString &zhuYuanNo)
     m_pacs.name = QStringLiteral("conpacs_") + ownName;
     m_lis.name = QStringLiteral("conlis_") + ownName;
     m_jk.name = QStringLiteral("conjk_") + ownName;
-    m_driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_r"),
-                                       GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_s"),
-                                                               QStringLiteral("QPSQL")));
+    m_driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_r"), QString()).trimmed();
+    if (m_driver.isEmpty())
+        m_driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_s"), QStringLiteral("QPSQL"));
     readLink(m_pacs, QStringLiteral("BH = '01' and ZT <> 0"));
     readLink(m_lis, QStringLiteral("BH = '02' and ZT <> 0"));
     readLink(m_jk, QStringLiteral("InterfaceName = 'JK' and ZT <> 0"));

@@ -35,6 +35,8 @@ private slots:
     void refusedConfiguration();
     void notEnabled_data() { TestDatabase::addBackendRows(); }
     void notEnabled();
+    void driverSetting_data();
+    void driverSetting();
     void labReport_data() { TestDatabase::addBackendRows(); }
     void labReport();
     void labLayout();
@@ -321,8 +323,61 @@ void TestReportViewer::notEnabled()
     QCOMPARE(f.messages().texts(), QStringList{"接口未启用"});
     f.messages().clear();
     form.findChild<QLineEdit *>("ed_jcblh")->clear();
-    click(&form, "RzButton6");
-    QCOMPARE(form.findChild<QLineEdit *>("ed_jcblh")->text(), QString());
+    form.findChild<QLineEdit *>("ed_jyxm")->setText("张三");
+    click(&form, "RzButton3");
+    QCOMPARE(form.findChild<QLineEdit *>("ed_jyblh")->text(), QString());
+    QCOMPARE(form.findChild<QLineEdit *>("ed_jyxm")->text(), QString());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F6);
+    QVERIFY(!form.isVisible());
+}
+
+void TestReportViewer::driverSetting_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("driverR");   // "" leaves Driver_r out
+    QTest::addColumn<bool>("opens");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + ": Driver_s when Driver_r is missing")) << backend << QString() << true;
+        QTest::newRow(qPrintable(backend + ": Driver_r before Driver_s")) << backend << QString("QPSQL") << false;
+    }
+}
+
+void TestReportViewer::driverSetting()
+{
+    QFETCH(QString, driverR);
+    QFETCH(bool, opens);
+    ProgramFixture f("doctordesk");
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(makeStandIns(f, {}));
+    QVERIFY(addLinks(f));
+    QVERIFY(f.database().exec("update EMR_InterfaceConfig set Server = '127.0.0.1,1' where BH = '01'"));
+    GetIniFile().WriteString("SQL_LINK", "Driver_s", "QSQLITE");
+    if (driverR.isEmpty()) {
+        const QString ini = GetIniFile().fileName();
+        QByteArray text = TestFiles::readAll(ini);
+        text.replace("Driver_r=QSQLITE", "");
+        TestFiles::writeAll(ini, text);
+        QVERIFY(!GetIniFile().ValueExists("SQL_LINK", "Driver_r"));
+    } else {
+        GetIniFile().WriteString("SQL_LINK", "Driver_r", driverR);
+    }
+    TBG_Fmain form(nullptr, "Z001");
+    if (!opens) {
+        QCOMPARE(f.messages().count(), 2); // the interface database, then "接口未启用"
+        QCOMPARE(f.messages().texts().last(), QStringLiteral("接口未启用"));
+        f.messages().clear();
+        click(&form, "JCDCX");
+        QCOMPARE(f.messages().count(), 1);
+        QVERIFY(!f.messages().texts().first().contains("plain-secret"));
+        QCOMPARE(nodes(&form, "tv_jcls"), QStringList());
+        return;
+    }
+    QCOMPARE(f.messages().count(), 0);
+    click(&form, "JCDCX");
+    QCOMPARE(f.messages().count(), 0);
+    QCOMPARE(nodes(&form, "tv_jcls").size(), 3);
 }
 
 void TestReportViewer::labReport()
