@@ -1,11 +1,24 @@
 #include "chart/chartlauncher.h"
+#include "core/datamodule/tdmod.h"
+#include "editor/dialogs/Frm_ICD10.h"
+#include "editor/reports/Frm_BGmain.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "lookups/Frm_YaoPinList.h"
+#include "lookups/Frm_zlgf.h"
 
 int main(int argc, char *argv[])
 {
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
         ChartLauncher::OpenChart(window, ChartLauncher::Mode::Modal);
     });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_yplist"), QStringLiteral("药品资料库"),
+                                      [](QWidget *window) { Tfm_YaoPinList(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
+                                      [](QWidget *window) { Tfm_ICD10(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zlgf"), QStringLiteral("常见疾病诊疗规划"),
+                                      [](QWidget *window) { Tfm_zlgf(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_bgck"), QStringLiteral("查看电子报告单"),
+                                      [](QWidget *window) { TBG_Fmain(window, DMod->ZhuYuanNo).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

@@ -1,8 +1,18 @@
+#include "editor/dialogs/Frm_ICD10.h"
+#include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "lookups/Frm_YaoPinList.h"
+#include "lookups/Frm_zlgf.h"
 #include "nursedesk/station/Frm_MiBao.h"
 
 int main(int argc, char *argv[])
 {
     Tfm_MiBao::Install();
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_yplist"), QStringLiteral("药品资料库"),
+                                      [](QWidget *window) { Tfm_YaoPinList(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
+                                      [](QWidget *window) { Tfm_ICD10(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zlgf"), QStringLiteral("常见疾病诊疗规划"),
+                                      [](QWidget *window) { Tfm_zlgf(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("nursedesk"));
 }

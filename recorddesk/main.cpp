@@ -1,4 +1,5 @@
 #include "chart/chartlauncher.h"
+#include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 
@@ -7,5 +8,7 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
         ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
     });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
+                                      [](QWidget *window) { Tfm_ICD10(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("recorddesk"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/access/accesshooks.h"
 #include "core/config/configmanage.h"
+#include "core/db/outsideconnection.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -175,30 +176,9 @@ bool TDMod::openHisLink()
                                                    QStringLiteral("QPSQL"));
     ConnectionSettings settings{config.Server_s, config.Database_s, config.User_s, config.Password_s};
 
-    dropConnection(ADoCon_Interface, m_interfaceName);
-    ADoCon_Interface = QSqlDatabase::addDatabase(driver, m_interfaceName);
-    if (!ADoCon_Interface.isValid()) {
-        MessageService::inform(QString(), ADoCon_Interface.lastError().text());
-        return false;
-    }
-    if (driver == QLatin1String("QSQLITE")) {
-        // An existing file only: a mistyped name must not silently create an empty database.
-        const QString file = QDir(ProgramFolder::path()).absoluteFilePath(settings.Database);
-        ADoCon_Interface.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        ADoCon_Interface.setDatabaseName(SqliteFileUri(file));
-    } else {
-        ADoCon_Interface.setHostName(settings.host());
-        if (settings.port() > 0)
-            ADoCon_Interface.setPort(settings.port());
-        ADoCon_Interface.setDatabaseName(settings.Database);
-        ADoCon_Interface.setUserName(settings.User);
-        ADoCon_Interface.setPassword(settings.Password);
-    }
-    if (!ADoCon_Interface.open()) {
-        QString text = ADoCon_Interface.lastError().text();
-        if (!settings.Password.isEmpty())
-            text.replace(settings.Password, QStringLiteral("***"));
-        MessageService::inform(QString(), text);
+    QString error;
+    if (!OpenOutsideConnection(ADoCon_Interface, m_interfaceName, driver, settings, &error)) {
+        MessageService::inform(QString(), error);
         return false;
     }
     return true;

@@ -63,6 +63,11 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.chart.legend = false;
         p.chart.wrapScaleTexts = true;
         p.chart.admissionCount = false;
+        p.icd10.tools = Icd10Form::Tools::EntryBoxes;
+        p.icd10.insertOnlyForEditor = true;
+        p.icd10.doubleClickPicks = false;
+        p.icd10.editNeedsNode = false;
+        p.icd10.noKindText = QStringLiteral("请先选择类别！");
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -77,6 +82,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
         p.chart.coolingRangeTested = true;
+        p.icd10.tools = Icd10Form::Tools::SearchOnly;
+        p.icd10.insertChoice = true;
+        p.icd10.insertOnlyForEditor = true;
+        p.icd10.doubleClickPicks = false;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
@@ -89,6 +98,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.hasBuildTemperatureChart = true;
         p.loadsInterfaceLibrary = true;
         p.entryCreatesAppData = true;
+        p.icd10.tools = Icd10Form::Tools::Editing;
+        p.drugListMaintains = true;
+        p.icd10.insertChoice = true;
     }
     return p;
 }

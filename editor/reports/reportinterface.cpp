@@ -1,0 +1,101 @@
+#include "editor/reports/reportinterface.h"
+
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+
+#include <QRegularExpression>
+
+bool ReportInterface::IsIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return identifier.match(name).hasMatch();
+}
+
+bool ReportInterface::isClean(const QString &text)
+{
+    return !text.contains(QLatin1Char(';')) && !text.contains(QLatin1String("--")) && !text.contains(QLatin1String("/*"))
+        && !text.contains(QLatin1String("*/"));
+}
+
+bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QStringList &roles, bool tables)
+{
+    m_columns.clear();
+    m_tables.clear();
+    TQuery query;
+    if (query.Run(jk, QStringLiteral("select BH, SQL_WHERE, SQL from JK_LX where LX = :lx"),
+                          {{QStringLiteral(":lx"), kind}}, true) <= 0)
+        return false;
+    m_bh = query.AsString(QStringLiteral("BH"));
+    m_sql = query.AsString(QStringLiteral("SQL")).trimmed();
+    m_where = query.AsString(QStringLiteral("SQL_WHERE")).trimmed();
+    static const QRegularExpression select(QStringLiteral("^select\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression where(QStringLiteral("^where\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (!select.match(m_sql).hasMatch() || !isClean(m_sql) || !isClean(m_where)
+        || (!m_where.isEmpty() && !where.match(m_where).hasMatch()))
+        return false;
+    for (const QString &role : roles) {
+        query.Run(jk, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :role"),
+                          {{QStringLiteral(":bh"), m_bh}, {QStringLiteral(":role"), role}}, true);
+        const QString column = query.AsString(QStringLiteral("DZZD")).trimmed();
+        if (query.Failed() || !IsIdentifier(column))
+            return false;
+        m_columns.insert(role, column);
+    }
+    if (!tables)
+        return true;
+    query.Run(jk, QStringLiteral("select JK_TABLE from JK_TABLE where JKBH = :bh"),
+              {{QStringLiteral(":bh"), m_bh}}, true);
+    if (query.Failed() || query.IsEmpty())
+        return false;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const QString table = query.AsString(QStringLiteral("JK_TABLE")).trimmed();
+        if (!IsIdentifier(table))
+            return false;
+        m_tables << table;
+    }
+    return true;
+}
+
+SqlStatement ReportInterface::Conditions(const QSqlDatabase &outside, const Search &search, const QString &dateRole) const
+{
+    SqlStatement s;
+    QStringList parts;
+    if (!search.number.isEmpty()) {
+        parts << Column(QStringLiteral("BLH")) + QStringLiteral(" = :blh");
+        s.params.append({QStringLiteral(":blh"), search.number});
+    }
+    if (!search.name.isEmpty()) {
+        parts << Column(QStringLiteral("BRXM")) + QStringLiteral(" = :brxm");
+        s.params.append({QStringLiteral(":brxm"), search.name});
+    }
+    if (!search.anyDate) {
+        const QString column = Column(dateRole);
+        parts << column + QStringLiteral(" >= :datefrom AND ") + column + QStringLiteral(" < :dateto");
+        s.params.append({QStringLiteral(":datefrom"), TDataBase::DateValue(outside, search.from)});
+        s.params.append({QStringLiteral(":dateto"), TDataBase::DateValue(outside, search.to.addDays(1))});
+    }
+    s.text = parts.join(QStringLiteral(" AND "));
+    return s;
+}
+
+SqlStatement ReportInterface::joined(const QString &head, const SqlStatement &conditions, bool ownWhere) const
+{
+    SqlStatement s{head, conditions.params};
+    if (!conditions.text.isEmpty())
+        s.text += (ownWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + conditions.text;
+    return s;
+}
+
+SqlStatement ReportInterface::ReportSql(const SqlStatement &conditions) const
+{
+    return joined(m_sql, conditions, !m_where.isEmpty());
+}
+
+SqlStatement ReportInterface::LabListSql(const SqlStatement &conditions) const
+{
+    QString head = QStringLiteral("select DISTINCT JYH,JYSJ,BLH,SBMC FROM ") + m_tables.join(QLatin1Char(','));
+    if (!m_where.isEmpty())
+        head += QLatin1Char(' ') + m_where;
+    return joined(head, conditions, !m_where.isEmpty());
+}

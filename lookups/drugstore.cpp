@@ -1,0 +1,150 @@
+#include "lookups/drugstore.h"
+
+#include "core/db/querybuilders.h"
+#include "core/db/tdatabase.h"
+#include "core/access/tpyjm.h"
+#include "core/db/tquery.h"
+
+namespace {
+
+const char entryColumns[] = "select ID, Name_CN, Content from EMR_YAOPINLIST";
+const char memberOf[] = "';' || AllPara like '%;' || :dir || ';%'";
+
+}
+
+DrugStore::DrugStore(TDataBase &db) : m_db(db) {}
+
+bool DrugStore::LoadDirectories(QList<TYanPinDate> *rows)
+{
+    TQuery query;
+    m_db.ExecSql(query, QStringLiteral("select ID, paraID, DirName from EMR_YAOPINDIRLIST order by ID"));
+    rows->clear();
+    if (query.Failed())
+        return false;
+    rows->reserve(query.RecordCount());
+    for (query.First(); !query.Eof(); query.Next())
+        rows->append({query.AsString(QStringLiteral("ID")), query.AsString(QStringLiteral("paraID")),
+                      query.AsString(QStringLiteral("DirName"))});
+    return true;
+}
+
+bool DrugStore::ListDirectory(int directoryId, QVector<DrugEntry> *entries)
+{
+    TQuery query;
+    m_db.ExecSql(query, QLatin1String(entryColumns) + QStringLiteral(" where ") + QLatin1String(memberOf)
+                     + QStringLiteral(" order by ID"),
+                 {{QStringLiteral(":dir"), QString::number(directoryId)}});
+    return readEntries(query, entries);
+}
+
+bool DrugStore::Search(const QString &name, const QString &content, QVector<DrugEntry> *entries)
+{
+    // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
+    const QString c = m_db.isSqlite() ? QStringLiteral("%1") : QStringLiteral("lower(%1)");
+    QStringList conditions;
+    SqlParams params;
+    if (!name.trimmed().isEmpty()) {
+        conditions << QStringLiteral("(%1 like :name escape '\\' or %2 like :name escape '\\' "
+                                     "or %3 like :name escape '\\')")
+                          .arg(c.arg(QStringLiteral("Name_CN")), c.arg(QStringLiteral("name_cnpy")),
+                               c.arg(QStringLiteral("name_cnpyall")));
+        params.append({QStringLiteral(":name"), QueryBuilders::containsPattern(name).toLower()});
+    }
+    if (!content.trimmed().isEmpty()) {
+        conditions << c.arg(QStringLiteral("Content")) + QStringLiteral(" like :content escape '\\'");
+        params.append({QStringLiteral(":content"), QueryBuilders::containsPattern(content).toLower()});
+    }
+    QString statement = QLatin1String(entryColumns);
+    if (!conditions.isEmpty())
+        statement += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    TQuery query;
+    m_db.ExecSql(query, statement + QStringLiteral(" order by ID"), params);
+    return readEntries(query, entries);
+}
+
+int DrugStore::AddEntry(const QString &name, const QString &content, const QString &allPara)
+{
+    TQuery query;
+    m_db.ExecSql(query,
+                 QStringLiteral("insert into EMR_YAOPINLIST (Name_CN, Name_CNPY, AllPara, Content) "
+                                "values (:name, :py, :path, :content) returning ID"),
+                 {{QStringLiteral(":name"), name},
+                  {QStringLiteral(":py"), TPyjm(m_db).GetPyjm(name)},
+                  {QStringLiteral(":path"), allPara},
+                  {QStringLiteral(":content"), content}});
+    return query.Failed() || query.IsEmpty() ? 0 : query.AsInteger(QStringLiteral("ID"));
+}
+
+bool DrugStore::ModifyEntry(int id, const QString &name, const QString &content, const QString &allPara)
+{
+    TQuery query;
+    m_db.ExecSql(query, QStringLiteral("select Name_CN from EMR_YAOPINLIST where ID = :id"), {{QStringLiteral(":id"), id}});
+    if (query.Failed())
+        return false;
+    const bool renamed = query.IsEmpty() || query.AsString(QStringLiteral("Name_CN")) != name;
+    SqlParams params{{QStringLiteral(":name"), name},
+                     {QStringLiteral(":path"), allPara},
+                     {QStringLiteral(":content"), content},
+                     {QStringLiteral(":id"), id}};
+    QString statement = QStringLiteral("update EMR_YAOPINLIST set Name_CN = :name, AllPara = :path, Content = :content");
+    if (renamed) {
+        statement += QStringLiteral(", Name_CNPY = :py, name_cnpyall = null");
+        params.append({QStringLiteral(":py"), TPyjm(m_db).GetPyjm(name)});
+    }
+    m_db.ExecSql(query, statement + QStringLiteral(" where ID = :id"), params, false);
+    return !query.Failed();
+}
+
+bool DrugStore::DeleteEntry(int id)
+{
+    TQuery query;
+    m_db.ExecSql(query, QStringLiteral("delete from EMR_YAOPINLIST where ID = :id"), {{QStringLiteral(":id"), id}}, false);
+    return !query.Failed();
+}
+
+int DrugStore::AddDirectory(int parentId, int level, const QString &name)
+{
+    TQuery query;
+    m_db.ExecSql(query,
+                 QStringLiteral("insert into EMR_YAOPINDIRLIST (paraID, theLevel, DirName) "
+                                "values (:parent, :level, :name) returning ID"),
+                 {{QStringLiteral(":parent"), parentId}, {QStringLiteral(":level"), level}, {QStringLiteral(":name"), name}});
+    return query.Failed() || query.IsEmpty() ? 0 : query.AsInteger(QStringLiteral("ID"));
+}
+
+bool DrugStore::RenameDirectory(int id, const QString &name)
+{
+    TQuery query;
+    m_db.ExecSql(query, QStringLiteral("update EMR_YAOPINDIRLIST set DirName = :name where ID = :id"),
+                 {{QStringLiteral(":name"), name}, {QStringLiteral(":id"), id}}, false);
+    return !query.Failed();
+}
+
+bool DrugStore::DeleteDirectories(const QList<int> &ids)
+{
+    TDataBase::Transaction transaction(m_db);
+    TQuery query;
+    for (int id : ids) {
+        m_db.ExecSql(query, QStringLiteral("delete from EMR_YAOPINLIST where ") + QLatin1String(memberOf),
+                     {{QStringLiteral(":dir"), QString::number(id)}}, false);
+        if (query.Failed())
+            return false;
+        m_db.ExecSql(query, QStringLiteral("delete from EMR_YAOPINDIRLIST where ID = :id"), {{QStringLiteral(":id"), id}},
+                     false);
+        if (query.Failed())
+            return false;
+    }
+    return transaction.Commit();
+}
+
+bool DrugStore::readEntries(TQuery &query, QVector<DrugEntry> *entries)
+{
+    entries->clear();
+    if (query.Failed())
+        return false;
+    entries->reserve(query.RecordCount());
+    for (query.First(); !query.Eof(); query.Next())
+        entries->append({query.AsInteger(QStringLiteral("ID")), query.AsString(QStringLiteral("Name_CN")),
+                         query.AsString(QStringLiteral("Content"))});
+    return true;
+}
