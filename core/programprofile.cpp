@@ -36,6 +36,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.userFromTable = true;
         p.reportsFailedConnect = true;
         p.opensHisLink = true;
+        p.templatesAsText = true;
+        p.templateTextLimit = 1536000;
+        p.writesRecordTime = true;
+        p.fillsDataGroupElements = true;
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -49,6 +53,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.execErrors = ExecErrors::Silent;
         p.entryCreatesAppData = true;
         p.entryCreatesDateXml = true;
+        p.templatesAsText = true;
+        p.fillsElements = false;
+        p.wideEmptyNameMessage = true;
+        p.dataGroupChooserOnEnter = true;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -59,6 +67,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Table;
+        p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -72,6 +81,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategoriesEverywhere = true;
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
+        p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
@@ -83,6 +93,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.knowsLocalInstance = true;
         p.hasBuildTemperatureChart = true;
         p.loadsInterfaceLibrary = true;
+        p.loadsCodecLibrary = false;
         p.entryCreatesAppData = true;
     }
     return p;
