@@ -107,7 +107,7 @@ void TDoc::fillElementItem(DocumentItem item)
     TDocKey key;
     if (tag.isEmpty() || !FindKey(tag, &key))
         return;
-    if (key.kind == QLatin1String("数据字段")) {
+    if (key.kind == QStringLiteral("数据字段")) {
         auto field = std::find_if(PatientFields.cbegin(), PatientFields.cend(),
                                   [&key](const TMyFiledDate &f) { return f.name == key.DateFiled; });
         if (field == PatientFields.cend())
@@ -119,7 +119,7 @@ void TDoc::fillElementItem(DocumentItem item)
                 text = formatted;
         }
         item.setText(text);
-    } else if (key.kind == QLatin1String("时间数据")) {
+    } else if (key.kind == QStringLiteral("时间数据")) {
         if (DMod && DMod->Refreshing)
             return;
         const QDateTime now = QDateTime::currentDateTime();
@@ -127,10 +127,10 @@ void TDoc::fillElementItem(DocumentItem item)
         if (text.isEmpty())
             text = StoredDateFormat::format(now, QStringLiteral("yyyy-mm-dd hh:nn:ss"));
         item.setText(text);
-    } else if (key.kind == QLatin1String("医院名称")) {
+    } else if (key.kind == QStringLiteral("医院名称")) {
         if (DMod && DMod->DataBase)
             item.setText(DMod->GetHospitalName());
-    } else if (key.kind == QLatin1String("数据组") && m_profile.fillsDataGroupElements) {
+    } else if (key.kind == QStringLiteral("数据组") && m_profile.fillsDataGroupElements) {
         // Of several values of the group the last one stands.
         const TDataGroupInfo *last = nullptr;
         for (const TDataGroupInfo &info : DataGroupValues) {
