@@ -12,6 +12,8 @@
 #include "tquery.h"
 
 #include <QDateTime>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 QString fieldText(const QVariant &value)
@@ -79,8 +81,21 @@ void TDoc::FillElements(PageDocument &document)
     if (!m_profile.fillsElements)
         return;
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
-        for (const DocumentItem &item : document.items(area))
-            fillItem(item);
+        // One edit block per area: the layout follows once, not after every element.
+        // Every held item follows each edit, so only the element items are kept while filling.
+        QVector<DocumentItem> elements;
+        {
+            const QVector<DocumentItem> all = document.items(area);
+            for (const DocumentItem &item : all) {
+                if (item.isTable() || (item.isText() && !item.tag().isEmpty()))
+                    elements << item;
+            }
+        }
+        QTextCursor block(document.area(area));
+        block.beginEditBlock();
+        while (!elements.isEmpty())
+            fillItem(elements.takeLast());
+        block.endEditBlock();
     }
 }
 
