@@ -4,6 +4,7 @@
 
 #include "cemrerror.h"
 #include "documentitem.h"
+#include "itemproperty.h"
 #include "documentstream.h"
 #include "pagedocument.h"
 #include "pageeditor.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -81,39 +83,29 @@ void TDoc::FillElements(PageDocument &document)
     if (!m_profile.fillsElements)
         return;
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
-        // One edit block per area: the layout follows once, not after every element.
-        // Every held item follows each edit, so only the element items are kept while filling.
-        QVector<DocumentItem> elements;
-        {
-            const QVector<DocumentItem> all = document.items(area);
-            for (const DocumentItem &item : all) {
-                if (item.isTable() || (item.isText() && !item.tag().isEmpty()))
-                    elements << item;
+        QTextDocument *doc = document.area(area);
+        // The tagged text runs of the area, tables included, found from the text itself: holding
+        // an item for every run would make each edit move them all.
+        QVector<int> starts;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.isValid() && !fragment.charFormat().stringProperty(ItemProperty::Tag).isEmpty()
+                    && !fragment.text().contains(QChar::ObjectReplacementCharacter))
+                    starts << fragment.position();
             }
         }
-        QTextCursor block(document.area(area));
+        // Filled from the last to the first, so the positions before each edit stay where they are;
+        // one edit block lets the layout follow once.
+        QTextCursor block(doc);
         block.beginEditBlock();
-        while (!elements.isEmpty())
-            fillItem(elements.takeLast());
+        for (int i = starts.size() - 1; i >= 0; --i) {
+            const DocumentItem item = document.itemAt(doc, starts.at(i) + 1);
+            if (item.isText() && item.position() == starts.at(i))
+                fillElementItem(item);
+        }
         block.endEditBlock();
     }
-}
-
-void TDoc::fillItem(const DocumentItem &item)
-{
-    if (item.isTable()) {
-        for (int row = 0; row < item.rowCount(); ++row) {
-            for (int column = 0; column < item.columnCount(); ++column) {
-                if (!item.cellExists(row, column))
-                    continue;
-                for (const DocumentItem &inner : item.cellItems(row, column))
-                    fillItem(inner);
-            }
-        }
-        return;
-    }
-    if (item.isText())
-        fillElementItem(item);
 }
 
 void TDoc::fillElementItem(DocumentItem item)
