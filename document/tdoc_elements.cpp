@@ -15,7 +15,7 @@
 
 namespace {
 // Tags of the area's items read from the text itself: inside tables every tagged item counts,
-// outside them only text runs and pictures stand for elements.
+// outside them every one but a check box (text runs, emptied text items and pictures).
 void collectTags(QTextDocument *doc, QStringList *tags)
 {
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
@@ -26,8 +26,7 @@ void collectTags(QTextDocument *doc, QStringList *tags)
                 continue;
             const QTextCharFormat format = fragment.charFormat();
             const QString tag = format.stringProperty(ItemProperty::Tag);
-            const bool object = fragment.text().contains(QChar::ObjectReplacementCharacter);
-            if (tag.isEmpty() || (!inTable && object && !format.isImageFormat()))
+            if (tag.isEmpty() || (!inTable && format.objectType() == ItemProperty::CheckBoxObject))
                 continue;
             tags->append(tag);
         }

@@ -90,8 +90,7 @@ void TDoc::FillElements(PageDocument &document)
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (fragment.isValid() && !fragment.charFormat().stringProperty(ItemProperty::Tag).isEmpty()
-                    && !fragment.text().contains(QChar::ObjectReplacementCharacter))
+                if (fragment.isValid() && !fragment.charFormat().stringProperty(ItemProperty::Tag).isEmpty())
                     starts << fragment.position();
             }
         }
@@ -100,6 +99,7 @@ void TDoc::FillElements(PageDocument &document)
         QTextCursor block(doc);
         block.beginEditBlock();
         for (int i = starts.size() - 1; i >= 0; --i) {
+            // Pictures and check boxes carry tags too; only text items (emptied ones included) fill.
             const DocumentItem item = document.itemAt(doc, starts.at(i) + 1);
             if (item.isText() && item.position() == starts.at(i))
                 fillElementItem(item);
