@@ -1,6 +1,11 @@
+#include "document/Frm_GroupEdt.h"
+#include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 
 int main(int argc, char *argv[])
 {
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
+        Tfm_GroupEdt(window).exec();
+    });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

@@ -1,5 +1,6 @@
 #include "chart/chartlauncher.h"
 #include "core/datamodule/tdmod.h"
+#include "document/Frm_datagroupdaocr.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/reports/Frm_BGmain.h"
 #include "frame/placeholderextensions.h"
@@ -20,5 +21,7 @@ int main(int argc, char *argv[])
                                       [](QWidget *window) { Tfm_zlgf(window).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_bgck"), QStringLiteral("查看电子报告单"),
                                       [](QWidget *window) { TBG_Fmain(window, DMod->ZhuYuanNo).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_datagroupdaocr"), QStringLiteral("典型病例导入导出"),
+                                      [](QWidget *window) { Tfm_datagroupdaocr(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

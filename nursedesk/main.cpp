@@ -1,3 +1,4 @@
+#include "document/Frm_GroupEdt.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
@@ -14,5 +15,8 @@ int main(int argc, char *argv[])
                                       [](QWidget *window) { Tfm_ICD10(window).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zlgf"), QStringLiteral("常见疾病诊疗规划"),
                                       [](QWidget *window) { Tfm_zlgf(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
+        Tfm_GroupEdt(window).exec();
+    });
     return ProgramEntry::Run(argc, argv, QStringLiteral("nursedesk"));
 }

@@ -1,4 +1,5 @@
 #include "chart/chartlauncher.h"
+#include "document/Frm_GroupEdt.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
@@ -10,5 +11,8 @@ int main(int argc, char *argv[])
     });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
                                       [](QWidget *window) { Tfm_ICD10(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
+        Tfm_GroupEdt(window).exec();
+    });
     return ProgramEntry::Run(argc, argv, QStringLiteral("recorddesk"));
 }

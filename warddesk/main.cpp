@@ -1,4 +1,5 @@
 #include "chart/chartlauncher.h"
+#include "document/Frm_GroupEdt.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 
@@ -9,5 +10,8 @@ int main(int argc, char *argv[])
     });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twdDateEdt"), QStringLiteral("体温单数据编辑"),
                                       [](QWidget *window) { ChartLauncher::OpenEntry(window); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
+        Tfm_GroupEdt(window).exec();
+    });
     return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"));
 }

@@ -36,6 +36,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.userFromTable = true;
         p.reportsFailedConnect = true;
         p.opensHisLink = true;
+        p.templatesAsText = true;
+        p.templateTextLimit = 1536000;
+        p.writesRecordTime = true;
+        p.fillsDataGroupElements = true;
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -49,6 +53,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.execErrors = ExecErrors::Silent;
         p.entryCreatesAppData = true;
         p.entryCreatesDateXml = true;
+        p.templatesAsText = true;
+        p.fillsElements = false;
+        p.wideEmptyNameMessage = true;
+        p.dataGroupChooserOnEnter = true;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -68,6 +76,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.doubleClickPicks = false;
         p.icd10.editNeedsNode = false;
         p.icd10.noKindText = QStringLiteral("请先选择类别！");
+        p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -86,6 +95,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.insertChoice = true;
         p.icd10.insertOnlyForEditor = true;
         p.icd10.doubleClickPicks = false;
+        p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
@@ -97,6 +107,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.knowsLocalInstance = true;
         p.hasBuildTemperatureChart = true;
         p.loadsInterfaceLibrary = true;
+        p.loadsCodecLibrary = false;
         p.entryCreatesAppData = true;
         p.icd10.tools = Icd10Form::Tools::Editing;
         p.drugListMaintains = true;
