@@ -59,6 +59,11 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Table;
+        p.icd10.tools = Icd10Form::Tools::EntryBoxes;
+        p.icd10.insertOnlyForEditor = true;
+        p.icd10.doubleClickPicks = false;
+        p.icd10.editNeedsNode = false;
+        p.icd10.noKindText = QStringLiteral("请先选择类别！");
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -72,6 +77,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategoriesEverywhere = true;
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
+        p.icd10.tools = Icd10Form::Tools::SearchOnly;
+        p.icd10.insertChoice = true;
+        p.icd10.insertOnlyForEditor = true;
+        p.icd10.doubleClickPicks = false;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
@@ -84,6 +93,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.hasBuildTemperatureChart = true;
         p.loadsInterfaceLibrary = true;
         p.entryCreatesAppData = true;
+        p.icd10.tools = Icd10Form::Tools::Editing;
+        p.icd10.insertChoice = true;
     }
     return p;
 }

@@ -60,6 +60,23 @@ struct ProgramProfile {
                                          // all items; empty for every category
     bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
 
+    // The ICD-10 dictionary form of the clinical programs.
+    struct Icd10Form {
+        enum class Tools {
+            Hidden,     // look-up by the tree only
+            Editing,    // entry commands; the search boxes double as entry boxes
+            EntryBoxes, // entry commands with boxes of their own, "退出" among them, shown in picker mode too
+            SearchOnly  // the search boxes with "查 询" and "退  出"
+        };
+        Tools tools = Tools::Hidden;
+        bool insertChoice = false;        // the picker for "病历编辑" offers "插入内容:" 名称/编码
+        bool insertOnlyForEditor = false; // "插入" only for the caller "病历编辑"
+        bool doubleClickPicks = true;
+        bool editNeedsNode = true;        // 修改 and 删除 ask for a chosen node first
+        QString noKindText = QStringLiteral("请先选择左边的类别！");
+    };
+    Icd10Form icd10;
+
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
     static void setCurrent(const ProgramProfile &profile);
