@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSize>
+#include <QStyledItemDelegate>
+
+// Paints one bed card in its cell: fill by state, the double rounded frame, the portrait, the five
+// lines and the archive mark; blue frame, bold text and the marker while selected.
+class BedCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static const QColor InHospitalFill;  // (227, 242, 249)
+    static const QColor OtherFill;       // (236, 190, 241)
+    static const QColor FramePen;        // silver (192, 192, 192)
+    static const QColor SelectedPen;     // blue
+
+    BedCardDelegate(const QSize &cell, QObject *parent = nullptr);
+
+    QSize Cell() const { return m_cell; }
+    // The card font: "宋体", 13 pixels.
+    static QFont CardFont();
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The painting itself, for a cell whose top left corner is origin.
+    void PaintCard(QPainter *painter, const QPoint &origin, const QModelIndex &index, bool selected,
+                   bool focused) const;
+
+private:
+    QSize m_cell;
+};
