@@ -444,7 +444,12 @@ void Tfm_BrDj::birthDateLeft()
 
 bool Tfm_BrDj::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edt_CSNY && event->type() == QEvent::FocusOut) {
+    if (watched == edt_CSNY && event->type() == QEvent::MouseButtonRelease) {
+        // A blank mask takes the typing from its start wherever it was clicked.
+        QString digits = edt_CSNY->text();
+        if (digits.remove(QLatin1Char('-')).remove(QLatin1Char('/')).trimmed().isEmpty())
+            edt_CSNY->setCursorPosition(0);
+    } else if (watched == edt_CSNY && event->type() == QEvent::FocusOut) {
         QString digits = edt_CSNY->text();
         digits.remove(QLatin1Char('-')).remove(QLatin1Char('/'));
         if (!digits.trimmed().isEmpty() && !edt_CSNY->hasAcceptableInput()) {
