@@ -82,16 +82,15 @@ void BedCardDelegate::PaintCard(QPainter *painter, const QPoint &origin, const Q
     if (selected)
         painter->drawImage(QPoint(left + 4, top + 2), CardPictures::Marker());
 
+    // Text starts at the line's top; drawing at the baseline skips the layout of a rectangle.
     painter->setFont(font);
     painter->setPen(Qt::black);
-    painter->setBackgroundMode(Qt::OpaqueMode);
-    painter->setBackground(fill);
+    const int ascent = QFontMetrics(font).ascent();
     const QStringList lines = index.data(BedCardModel::LinesRole).toStringList();
+    painter->setClipRect(r);
     for (int i = 1; i < m_cell.height() / 14 && i <= lines.size(); ++i)
-        painter->drawText(QRect(left + 54, top + 6 + (i - 1) * 14, right - left - 54 - 4, 14),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines.at(i - 1));
+        painter->drawText(QPoint(left + 54, top + 6 + (i - 1) * 14 + ascent), lines.at(i - 1));
     if (index.data(BedCardModel::ArchivedRole).toBool())
-        painter->drawText(QRect(left + 4, top + 4, 48, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          QStringLiteral("已归档"));
+        painter->drawText(QPoint(left + 4, top + 4 + ascent), QStringLiteral("已归档"));
     painter->restore();
 }

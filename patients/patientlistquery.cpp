@@ -18,25 +18,50 @@ QString key(const QString &zhuYuanNo, const QString &count)
     return zhuYuanNo + QChar(0x1f) + count;
 }
 
-TRoomDate readRow(const TQuery &q, bool withAge, bool archived)
+// Field positions looked up once per result: the list reads thousands of rows.
+struct Fields {
+    explicit Fields(const TQuery &q)
+        : bed(q.FieldIndex(QStringLiteral("chuanghao"))), name(q.FieldIndex(QStringLiteral("PeopleName"))),
+          zhuYuanNo(q.FieldIndex(QStringLiteral("ZhuYuanNo"))), count(q.FieldIndex(QStringLiteral("RuYuanCount"))),
+          state(q.FieldIndex(QStringLiteral("PeopleEmrState"))), caseNo(q.FieldIndex(QStringLiteral("BingAnHao"))),
+          zhage(q.FieldIndex(QStringLiteral("ZHAGE"))), years(q.FieldIndex(QStringLiteral("NianLing_Sui"))),
+          months(q.FieldIndex(QStringLiteral("NianLing_Yue"))), days(q.FieldIndex(QStringLiteral("NianLing_Tian"))),
+          diagnosis(q.FieldIndex(QStringLiteral("RuYuanZhenDuan"))), sex(q.FieldIndex(QStringLiteral("Sex"))),
+          archived(q.FieldIndex(QStringLiteral("GuiDang"))), doctorName(q.FieldIndex(QStringLiteral("ZhuZhiYiShengName"))),
+          doctorCard(q.FieldIndex(QStringLiteral("ZhuZhiYiShengUid")))
+    {
+    }
+    int bed, name, zhuYuanNo, count, state, caseNo, zhage, years, months, days, diagnosis, sex, archived, doctorName,
+        doctorCard;
+};
+
+QString text(const TQuery &q, int field)
+{
+    return field < 0 ? QString() : q.Value(field).toString();
+}
+
+int number(const TQuery &q, int field)
+{
+    return field < 0 ? 0 : q.Value(field).toInt();
+}
+
+TRoomDate readRow(const TQuery &q, const Fields &f, bool archived)
 {
     TRoomDate r;
-    r.bed = q.AsString(QStringLiteral("chuanghao"));
-    r.name = q.AsString(QStringLiteral("PeopleName"));
-    r.zhuYuanNo = q.AsString(QStringLiteral("ZhuYuanNo"));
-    r.ruYuanCount = q.AsString(QStringLiteral("RuYuanCount"));
-    r.state = q.AsString(QStringLiteral("PeopleEmrState"));
-    r.caseNo = q.AsString(QStringLiteral("BingAnHao"));
-    if (withAge) {
-        r.age = PatientListQuery::AgeText(q.AsString(QStringLiteral("ZHAGE")), q.AsInteger(QStringLiteral("NianLing_Sui")),
-                                          q.AsInteger(QStringLiteral("NianLing_Yue")),
-                                          q.AsInteger(QStringLiteral("NianLing_Tian")));
-        r.diagnosis = q.AsString(QStringLiteral("RuYuanZhenDuan"));
+    r.bed = text(q, f.bed);
+    r.name = text(q, f.name);
+    r.zhuYuanNo = text(q, f.zhuYuanNo);
+    r.ruYuanCount = text(q, f.count);
+    r.state = text(q, f.state);
+    r.caseNo = text(q, f.caseNo);
+    if (f.years >= 0) {
+        r.age = PatientListQuery::AgeText(text(q, f.zhage), number(q, f.years), number(q, f.months), number(q, f.days));
+        r.diagnosis = text(q, f.diagnosis);
     }
-    r.sex = q.AsString(QStringLiteral("Sex"));
-    r.archived = archived && q.AsInteger(QStringLiteral("GuiDang")) != 0;
-    r.doctorName = q.AsString(QStringLiteral("ZhuZhiYiShengName"));
-    r.doctorCard = q.AsString(QStringLiteral("ZhuZhiYiShengUid"));
+    r.sex = text(q, f.sex);
+    r.archived = archived && number(q, f.archived) != 0;
+    r.doctorName = text(q, f.doctorName);
+    r.doctorCard = text(q, f.doctorCard);
     return r;
 }
 
@@ -169,13 +194,15 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
     count = m_db.ExecSql(q, MainStatement(filter));
     bool ok = !q.Failed();
     QSet<QString> listed;
+    rows.reserve(q.RecordCount());
+    const Fields fields(q);
     for (q.First(); !q.Eof(); q.Next()) {
-        TRoomDate r = readRow(q, true, m_settings.readsArchived);
+        TRoomDate r = readRow(q, fields, m_settings.readsArchived);
         if (!m_settings.readsCount)
             r.ruYuanCount.clear();
         if (m_settings.rowCheck && !m_user.anyRecordRight && r.doctorCard != m_user.card)
             continue;
-        listed.insert(key(r.zhuYuanNo, q.AsString(QStringLiteral("RuYuanCount"))));
+        listed.insert(key(r.zhuYuanNo, text(q, fields.count)));
         rows.append(r);
     }
     if (!m_settings.delegations)
@@ -183,8 +210,9 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
     TQuery d;
     m_db.ExecSql(d, DelegationStatement());
     ok = ok && !d.Failed();
+    const Fields delegated(d);
     for (d.First(); !d.Eof(); d.Next()) {
-        TRoomDate r = readRow(d, false, m_settings.readsArchived);
+        TRoomDate r = readRow(d, delegated, m_settings.readsArchived);
         if (listed.contains(key(r.zhuYuanNo, r.ruYuanCount)))
             continue;
         listed.insert(key(r.zhuYuanNo, r.ruYuanCount));

@@ -9,6 +9,16 @@ class TestDatabase;
 
 // One admission row of a test, with the columns the patient tests look at.
 struct AdmissionRow {
+    AdmissionRow(const QString &zyh, int count, const QString &name, const QString &state = QStringLiteral("在院"),
+                 const QString &dept = QStringLiteral("01"), const QString &doctor = QStringLiteral("D1"),
+                 const QString &bed = QString(), const QDateTime &in = QDateTime(), const QDateTime &out = QDateTime(),
+                 const QVariant &archived = QVariant(), const QString &diagnosis = QString(),
+                 const QString &caseNo = QString())
+        : zyh(zyh), count(count), name(name), state(state), dept(dept), doctor(doctor), bed(bed), in(in), out(out),
+          archived(archived), diagnosis(diagnosis), caseNo(caseNo)
+    {
+    }
+
     QString zyh;
     int count = 1;
     QString name;
