@@ -4,6 +4,7 @@
 #include "cperson.h"
 #include "messageservice.h"
 #include "patients/diagnosispicker.h"
+#include "patients/patientlistsettings.h"
 #include "patients/registration.h"
 #include "patients/sfzreader.h"
 #include "patients/tsfzclass.h"
@@ -78,7 +79,9 @@ QVariant textOrNull(const QString &text)
 } // namespace
 
 Tfm_BrDj::Tfm_BrDj(QWidget *owner, const QString &zhuYuanNo)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo)
+    : QDialog(owner),
+      m_zhuYuanNo(zhuYuanNo),
+      m_nurse(PatientListSettings::forProgram(ProgramProfile::current().program).nurseRegistration)
 {
     setObjectName(QStringLiteral("fm_BrDj"));
     setWindowTitle(zhuYuanNo.isEmpty() ? QStringLiteral("新增患者信息") : QStringLiteral("修改患者信息"));
@@ -99,7 +102,7 @@ Tfm_BrDj::~Tfm_BrDj() = default;
 
 bool Tfm_BrDj::nurse() const
 {
-    return ProgramProfile::current().program == QLatin1String("nursedesk");
+    return m_nurse;
 }
 
 void Tfm_BrDj::buildForm()
@@ -155,8 +158,13 @@ void Tfm_BrDj::buildForm()
         cb_gzkh = new QComboBox(admission);
         cb_gzkh->setObjectName(QStringLiteral("cb_gzkh"));
         a.add(admission, QStringLiteral("工作卡号"), cb_gzkh);
-        connect(cb_doctor, &QComboBox::currentIndexChanged, cb_gzkh, &QComboBox::setCurrentIndex);
-        connect(cb_gzkh, &QComboBox::currentIndexChanged, cb_doctor, &QComboBox::setCurrentIndex);
+        // The two lists hold the same users in the same order; each follows the other.
+        auto follow = [](QComboBox *list, int index) {
+            if (index < list->count() && list->currentIndex() != index)
+                list->setCurrentIndex(index);
+        };
+        connect(cb_doctor, &QComboBox::currentIndexChanged, cb_gzkh, [this, follow](int i) { follow(cb_gzkh, i); });
+        connect(cb_gzkh, &QComboBox::currentIndexChanged, cb_doctor, [this, follow](int i) { follow(cb_doctor, i); });
     }
     a.add(admission, QStringLiteral("床  号:"), text(admission, QStringLiteral("ChuangHao"), 30));
     a.add(admission, QStringLiteral("病 案 号:"), text(admission, QStringLiteral("BingAnHao"), 40));

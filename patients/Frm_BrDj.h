@@ -77,6 +77,7 @@ private:
     bool nurse() const;
 
     QString m_zhuYuanNo;
+    bool m_nurse;
     QString m_count;
     QHash<QString, QWidget *> m_fields;
     std::unique_ptr<PluginLibrary> m_reader;

@@ -20,6 +20,7 @@ PatientListSettings PatientListSettings::forProgram(const QString &program)
         s.rowCheck = true;
         s.setsSex = false;
         s.setsNotOwn = true;
+        s.nurseRegistration = true;
     } else if (program == QLatin1String("recorddesk")) {
         s.cell = {160, 85};
         s.scope = Scope::Hospital;

@@ -37,6 +37,7 @@ struct PatientListSettings {
     bool setsSex = true;
     bool setsArchived = true;        // a click sets the archived flag (else clears it)
     bool setsNotOwn = false;         // a click sets the not-own flag
+    bool nurseRegistration = false;  // typed admission count, photo, barcode, identity number check
 
     static PatientListSettings forProgram(const QString &program);
 };

@@ -13,6 +13,9 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <thread>
 
@@ -268,6 +271,61 @@ private slots:
         QCOMPARE(f.program().messages().texts(), QStringList{"未能找到SFZ.dll"});
         QCOMPARE(f.program().messages().captions(), QStringList{"提示"});
         QCOMPARE(f.program().messages().requests().first().icon, MessageIcon::Critical);
+    }
+
+    void nursedesk_data() { TestDatabase::addBackendRows(); }
+    void nursedesk()
+    {
+        DeskFixture f("nursedesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.database().exec("insert into sfz (BM, DQ) values (110105, '朝阳区')"));
+        Tfm_BrDj form(nullptr, QString());
+        QCOMPARE(form.pgc_pages->count(), 2);
+        QVERIFY(!form.pgc_pages->isTabEnabled(1));
+        QVERIFY(form.btn_photo);
+        QVERIFY(!form.btn_camera->isVisibleTo(&form));
+        QVERIFY(form.Field("Barcode"));
+        QVERIFY(form.Field("LianXiRenZhuZhi"));
+        QCOMPARE(form.chk_OnlyAge->text(), QStringLiteral("只计算岁 "));
+        QVERIFY(form.chk_OnlyAge->isChecked());
+        QCOMPARE(form.edt_RuYuanCount->text(), QStringLiteral("1"));
+        form.edt_UnitName->setText("11010519491231002X");
+        leave(form.edt_UnitName);
+        QCOMPARE(form.edt_CSNY->text(), QStringLiteral("1949/12/31"));
+        QVERIFY(form.rb_woman->isChecked());
+        QCOMPARE(form.edt_Yue->text(), QStringLiteral("0"));
+        QVERIFY(form.edt_Sui->text().toInt() >= 76);
+        fillRequired(form, "N5");
+        form.edt_RuYuanCount->setText("3");
+        type(form, "Barcode", "BC5");
+        form.btn_save->click();
+        QCOMPARE(f.program().messages().texts(), QStringList());
+        QCOMPARE(f.value("N5", 3, "Barcode").toString(), QStringLiteral("BC5"));
+        QCOMPARE(f.value("N5", 3, "CSNY").toDate(), QDate(1949, 12, 31));
+        QCOMPARE(f.program().logRows(), QStringList());
+
+        Tfm_BrDj again(nullptr, QString());
+        fillRequired(again, "N5");
+        again.btn_save->click();
+        QCOMPARE(f.program().messages().texts(), QStringList{"已存在此住院号!"});
+        QCOMPARE(again.result(), int(QDialog::Rejected));
+    }
+
+    void diagnosisPicker_data() { TestDatabase::addBackendRows(); }
+    void diagnosisPicker()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        Tfm_BrDj form(nullptr, QString());
+        form.edt_RuYuanZhenDuan->setText("肺炎");
+        bool shown = false;
+        auto close = whenShown("fm_ICD10", [&](QWidget *picker) {
+            shown = true;
+            qobject_cast<QDialog *>(picker)->reject();
+        });
+        form.btn_icd->click();
+        QVERIFY(shown);
+        QCOMPARE(form.edt_RuYuanZhenDuan->text(), QStringLiteral("肺炎"));
     }
 
     void ageText_data()
