@@ -253,6 +253,16 @@ private slots:
         list->btn_GuiDan->click();
         auto answer = whenShown("fm_Input", [](QWidget *box) { box->findChild<QPushButton *>("Button1")->click(); });
         list->suiImageButton3->click();
+        QVERIFY(f.grant("转科审核权限"));
+        bool stayedOpen = false;
+        auto transfer = whenShown("fm_ZhuangKe", [&](QWidget *dialog) {
+            dialog->findChild<QPushButton *>("btn_ok")->click();
+            stayedOpen = dialog->isVisible();
+            dialog->findChild<QPushButton *>("btn_cancel")->click();
+        });
+        list->suiImageButton2->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(f.value("Z1", 2, "TagReciveUnitID").toString(), QStringLiteral("01"));
         QVERIFY(!yes.texts().contains("患者[甲]归档成功!"));
         QVERIFY(yes.count() >= 4); // questions and the database errors
         QCOMPARE(f.value("Z1", 2, "GuiDang").toInt(), 0);
@@ -316,6 +326,45 @@ private slots:
         QCOMPARE(f.value("Z1", 2, "TagReciveUnitID").toString(), QStringLiteral("01"));
         QCOMPARE(DMod->ZhuYuanNo, QStringLiteral("Z1"));
         QCOMPARE(changed.count(), 1);
+    }
+
+    void editOpensRegistration_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("zyh");
+        QTest::addColumn<bool>("asksRight");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/own patient")) << b << "Z1" << false;
+            QTest::newRow(qPrintable(b + "/another doctor's")) << b << "Z3" << true;
+        }
+    }
+
+    void editOpensRegistration()
+    {
+        QFETCH(QString, zyh);
+        QFETCH(bool, asksRight);
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addRows(f));
+        Tfm_BrList list;
+        list.resize(900, 600);
+        list.show();
+        list.ComboBox2->setCurrentIndex(0);
+        list.RefreshList();
+        QVERIFY(DeskFixture::clickCard(list, zyh, zyh == "Z1" ? "2" : "1"));
+        bool asked = false;
+        auto refuse = whenShown("fm_checkpower", [&](QWidget *dialog) {
+            asked = true;
+            dialog->findChild<QPushButton *>("bu_exit")->click();
+        });
+        QString title;
+        auto close = whenShown("fm_BrDj", [&](QWidget *form) {
+            title = form->windowTitle();
+            form->findChild<QPushButton *>("btn_exit")->click();
+        });
+        list.suiImageButton7->click();
+        QCOMPARE(asked, asksRight);
+        QCOMPARE(title, asksRight ? QString() : QStringLiteral("修改患者信息"));
     }
 
     void nursedeskAddressesOneAdmission_data() { TestDatabase::addBackendRows(); }
