@@ -38,7 +38,6 @@ public:
     void RefreshList();
 
     const QVector<TRoomDate> &Rows() const { return m_rows; }
-    const PatientListSettings &Settings() const { return m_settings; }
     int SortMode() const { return m_sortMode; }
 
     QPushButton *suiImageButton1 = nullptr;  // 添加病人

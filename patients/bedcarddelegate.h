@@ -15,7 +15,6 @@ public:
 
     BedCardDelegate(const QSize &cell, QObject *parent = nullptr);
 
-    QSize Cell() const { return m_cell; }
     // The card font: "宋体", 13 pixels.
     static QFont CardFont();
 
