@@ -46,32 +46,62 @@ void BedCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
               option.state & QStyle::State_HasFocus);
 }
 
+QImage BedCardDelegate::background(bool inHospital, bool selected) const
+{
+    const int key = (inHospital ? 1 : 0) | (selected ? 2 : 0);
+    auto cached = m_backgrounds.constFind(key);
+    if (cached != m_backgrounds.constEnd())
+        return *cached;
+    QImage image(m_cell, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int right = m_cell.width();
+    const int bottom = m_cell.height();
+    QColor fill = inHospital ? InHospitalFill : OtherFill;
+    painter.fillRect(image.rect(), fill);
+    QColor pen = FramePen;
+    if (selected) {
+        pen = SelectedPen;
+        if (inHospital)
+            fill = Qt::white;
+        painter.fillRect(image.rect(), fill);
+    }
+    painter.setPen(QPen(pen, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(span(3, 3, right - 2, bottom - 2), 4, 4);
+    painter.drawRoundedRect(span(3, 3, right - 3, bottom - 3), 2.5, 2.5);
+    painter.end();
+    m_backgrounds.insert(key, image);
+    return image;
+}
+
+// The card texts repeat from one repaint to the next; laid out once they draw much faster.
+const QStaticText &BedCardDelegate::text(const QString &line, const QFont &font) const
+{
+    const QString key = (font.bold() ? QLatin1Char('b') : QLatin1Char('n')) + line;
+    auto cached = m_texts.find(key);
+    if (cached != m_texts.end())
+        return *cached;
+    if (m_texts.size() > 4096)
+        m_texts.clear();
+    QStaticText laidOut(line);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return *m_texts.insert(key, laidOut);
+}
+
 void BedCardDelegate::PaintCard(QPainter *painter, const QPoint &origin, const QModelIndex &index, bool selected,
                                 bool focused) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    const QRect r(origin, m_cell);
-    const int left = r.x();
-    const int top = r.y();
-    const int right = r.x() + m_cell.width();   // exclusive
-    const int bottom = r.y() + m_cell.height(); // exclusive
+    const int left = origin.x();
+    const int top = origin.y();
+    const int right = left + m_cell.width();   // exclusive
+    const int bottom = top + m_cell.height();  // exclusive
     const bool inHospital = index.data(BedCardModel::InHospitalRole).toBool();
-    QColor fill = inHospital ? InHospitalFill : OtherFill;
-    painter->fillRect(r, fill);
-    QColor pen = FramePen;
+    painter->drawImage(origin, background(inHospital, selected));
     QFont font = CardFont();
-    if (selected) {
-        pen = SelectedPen;
-        if (inHospital)
-            fill = Qt::white;
-        painter->fillRect(r, fill);
-        font.setBold(true);
-    }
-    painter->setPen(QPen(pen, 1));
-    painter->setBrush(fill);
-    painter->drawRoundedRect(span(left + 3, top + 3, right - 2, bottom - 2), 4, 4);
-    painter->drawRoundedRect(span(left + 3, top + 3, right - 3, bottom - 3), 2.5, 2.5);
+    font.setBold(selected);
     if (selected && focused) {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -82,15 +112,13 @@ void BedCardDelegate::PaintCard(QPainter *painter, const QPoint &origin, const Q
     if (selected)
         painter->drawImage(QPoint(left + 4, top + 2), CardPictures::Marker());
 
-    // Text starts at the line's top; drawing at the baseline skips the layout of a rectangle.
     painter->setFont(font);
     painter->setPen(Qt::black);
-    const int ascent = QFontMetrics(font).ascent();
+    painter->setClipRect(QRect(origin, m_cell));
     const QStringList lines = index.data(BedCardModel::LinesRole).toStringList();
-    painter->setClipRect(r);
     for (int i = 1; i < m_cell.height() / 14 && i <= lines.size(); ++i)
-        painter->drawText(QPoint(left + 54, top + 6 + (i - 1) * 14 + ascent), lines.at(i - 1));
+        painter->drawStaticText(QPoint(left + 54, top + 6 + (i - 1) * 14), text(lines.at(i - 1), font));
     if (index.data(BedCardModel::ArchivedRole).toBool())
-        painter->drawText(QPoint(left + 4, top + 4 + ascent), QStringLiteral("已归档"));
+        painter->drawStaticText(QPoint(left + 4, top + 4), text(QStringLiteral("已归档"), font));
     painter->restore();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QSize>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 // Paints one bed card in its cell: fill by state, the double rounded frame, the portrait, the five
@@ -26,5 +29,11 @@ public:
                    bool focused) const;
 
 private:
+    // The fill and the two frames of a card, drawn once per state.
+    QImage background(bool inHospital, bool selected) const;
+    const QStaticText &text(const QString &line, const QFont &font) const;
+
     QSize m_cell;
+    mutable QHash<int, QImage> m_backgrounds;
+    mutable QHash<QString, QStaticText> m_texts;
 };
