@@ -7,6 +7,7 @@
 #include "frame/programentry.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
+#include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
 {
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
                                       [](QWidget *window) { TBG_Fmain(window, DMod->ZhuYuanNo).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_datagroupdaocr"), QStringLiteral("典型病例导入导出"),
                                       [](QWidget *window) { Tfm_datagroupdaocr(window).exec(); });
+    PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

@@ -56,6 +56,10 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     lbl_user->setObjectName(QStringLiteral("lbl_user"));
     paint(lbl_user, QPalette::WindowText, QColor(0xdc, 0xe8, 0xf5));
 
+    lbl_patient = new QLabel(band);
+    lbl_patient->setObjectName(QStringLiteral("lbl_patient"));
+    paint(lbl_patient, QPalette::WindowText, Qt::white);
+
     btn_exit = new QPushButton(QStringLiteral("退出"), band);
     btn_exit->setObjectName(QStringLiteral("btn_exit"));
     btn_exit->setAutoDefault(false);
@@ -66,6 +70,7 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     bandLayout->setSpacing(24);
     bandLayout->addWidget(lbl_title);
     bandLayout->addStretch();
+    bandLayout->addWidget(lbl_patient);
     bandLayout->addWidget(lbl_user);
     bandLayout->addWidget(btn_exit);
 

@@ -18,6 +18,7 @@ public:
 
     QLabel *lbl_title;
     QLabel *lbl_user;
+    QLabel *lbl_patient;  // the current patient, written by the program's patient list page
     QPushButton *btn_exit;
     // Null where the program has no such command.
     QPushButton *btn_backup = nullptr;        // "备份与还原"

@@ -5,6 +5,7 @@
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
 #include "nursedesk/station/Frm_MiBao.h"
+#include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
 {
@@ -18,5 +19,6 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });
+    PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     return ProgramEntry::Run(argc, argv, QStringLiteral("nursedesk"));
 }

@@ -3,6 +3,7 @@
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,5 +15,6 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });
+    PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     return ProgramEntry::Run(argc, argv, QStringLiteral("recorddesk"));
 }

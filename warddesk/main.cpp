@@ -2,6 +2,7 @@
 #include "document/Frm_GroupEdt.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,5 +14,6 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });
+    PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"));
 }

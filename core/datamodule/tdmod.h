@@ -112,6 +112,7 @@ public:
     QString Sex;
     QString RuYuanCount;
     bool GuiDang = false;
+    bool OtherUsersPatient = false; // nursedesk: the current patient's attending doctor is someone else
     bool RecordOpen = false;
     QString Version;
     std::unique_ptr<TDataBase> DataBase;

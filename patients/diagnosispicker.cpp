@@ -1,0 +1,12 @@
+#include "patients/diagnosispicker.h"
+
+#include "editor/dialogs/Frm_ICD10.h"
+
+bool PickDiagnosis(QWidget *owner, QString *name)
+{
+    Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
+    if (picker.exec() != QDialog::Accepted)
+        return false;
+    *name = picker.ResultText;
+    return true;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// The ICD-10 picker as the registration opens it; false when nothing was taken.
+bool PickDiagnosis(QWidget *owner, QString *name);

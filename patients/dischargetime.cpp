@@ -1,0 +1,15 @@
+#include "patients/dischargetime.h"
+
+#include "document/Frm_Input.h"
+
+#include <QDateTime>
+
+bool AskDischargeTime(QWidget *owner, QDateTime *when)
+{
+    Tfm_Input input(owner, 1, QStringLiteral("出院时间"));
+    input.ShowPicker();
+    if (input.exec() != QDialog::Accepted)
+        return false;
+    *when = input.DateTime();
+    return true;
+}

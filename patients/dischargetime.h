@@ -1,0 +1,7 @@
+#pragma once
+
+class QDateTime;
+class QWidget;
+
+// The discharge time: the input box "出院时间" with its date and time picker. False when cancelled.
+bool AskDischargeTime(QWidget *owner, QDateTime *when);

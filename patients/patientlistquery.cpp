@@ -1,0 +1,253 @@
+#include "patients/patientlistquery.h"
+
+#include "core/db/querybuilders.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const QString columns = QStringLiteral(
+    "ZhuYuanNo, RuYuanCount, NianLing_Sui, ZHAGE, NianLing_Yue, NianLing_Tian, RuYuanZhenDuan, PeopleName, Sex,"
+    " PeopleEmrState, chuanghao, GuiDang, BingAnHao, ZhuZhiYiShengName, ZhuZhiYiShengUid");
+
+QString key(const QString &zhuYuanNo, const QString &count)
+{
+    return zhuYuanNo + QChar(0x1f) + count;
+}
+
+// Field positions looked up once per result: the list reads thousands of rows.
+struct Fields {
+    explicit Fields(const TQuery &q)
+        : bed(q.FieldIndex(QStringLiteral("chuanghao"))), name(q.FieldIndex(QStringLiteral("PeopleName"))),
+          zhuYuanNo(q.FieldIndex(QStringLiteral("ZhuYuanNo"))), count(q.FieldIndex(QStringLiteral("RuYuanCount"))),
+          state(q.FieldIndex(QStringLiteral("PeopleEmrState"))), caseNo(q.FieldIndex(QStringLiteral("BingAnHao"))),
+          zhage(q.FieldIndex(QStringLiteral("ZHAGE"))), years(q.FieldIndex(QStringLiteral("NianLing_Sui"))),
+          months(q.FieldIndex(QStringLiteral("NianLing_Yue"))), days(q.FieldIndex(QStringLiteral("NianLing_Tian"))),
+          diagnosis(q.FieldIndex(QStringLiteral("RuYuanZhenDuan"))), sex(q.FieldIndex(QStringLiteral("Sex"))),
+          archived(q.FieldIndex(QStringLiteral("GuiDang"))), doctorName(q.FieldIndex(QStringLiteral("ZhuZhiYiShengName"))),
+          doctorCard(q.FieldIndex(QStringLiteral("ZhuZhiYiShengUid")))
+    {
+    }
+    int bed, name, zhuYuanNo, count, state, caseNo, zhage, years, months, days, diagnosis, sex, archived, doctorName,
+        doctorCard;
+};
+
+QString text(const TQuery &q, int field)
+{
+    return field < 0 ? QString() : q.Value(field).toString();
+}
+
+int number(const TQuery &q, int field)
+{
+    return field < 0 ? 0 : q.Value(field).toInt();
+}
+
+TRoomDate readRow(const TQuery &q, const Fields &f, bool archived)
+{
+    TRoomDate r;
+    r.bed = text(q, f.bed);
+    r.name = text(q, f.name);
+    r.zhuYuanNo = text(q, f.zhuYuanNo);
+    r.ruYuanCount = text(q, f.count);
+    r.state = text(q, f.state);
+    r.caseNo = text(q, f.caseNo);
+    if (f.years >= 0) {
+        r.age = PatientListQuery::AgeText(text(q, f.zhage), number(q, f.years), number(q, f.months), number(q, f.days));
+        r.diagnosis = text(q, f.diagnosis);
+    }
+    r.sex = text(q, f.sex);
+    r.archived = archived && number(q, f.archived) != 0;
+    r.doctorName = text(q, f.doctorName);
+    r.doctorCard = text(q, f.doctorCard);
+    return r;
+}
+
+} // namespace
+
+PatientListQuery::PatientListQuery(TDataBase &db, const PatientListSettings &settings, const PatientListUser &user)
+    : m_db(db), m_settings(settings), m_user(user)
+{
+}
+
+bool PatientListQuery::DateRangesValid(const PatientListFilter &f)
+{
+    const bool admitted = !(f.admittedFrom.isValid() && f.admittedTo.isValid() && f.admittedFrom > f.admittedTo);
+    const bool discharged =
+        !(f.dischargedFrom.isValid() && f.dischargedTo.isValid() && f.dischargedFrom > f.dischargedTo);
+    return admitted && discharged;
+}
+
+SqlStatement PatientListQuery::MainStatement(const PatientListFilter &f) const
+{
+    using S = PatientListSettings;
+    const QueryBuilders::Dialect dialect =
+        m_db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql;
+    // Both back ends match without regard to case, as the list always has.
+    const QString like = m_db.isSqlite() ? QStringLiteral(" like ") : QStringLiteral(" ilike ");
+    SqlStatement s;
+    s.text = QStringLiteral("select ") + columns + QStringLiteral(" from EMR_DOC_EMR_INFO where 1 = 1");
+    auto add = [&s](const QString &condition, const QString &name, const QVariant &value) {
+        s.text += QStringLiteral(" and ") + condition;
+        s.params.append({name, value});
+    };
+    auto addLike = [&](const QString &column, const QString &name, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            add(column + like + name + QStringLiteral(" escape '\\'"), name, QueryBuilders::containsPattern(value));
+    };
+    auto addDate = [&](const QString &column, const QString &name, const QDate &day, bool upper) {
+        if (day.isValid())
+            add(column + (upper ? QStringLiteral(" < ") : QStringLiteral(" >= ")) + name, name,
+                QueryBuilders::dayStart(dialect, upper ? day.addDays(1) : day));
+    };
+
+    switch (m_settings.scope) {
+    case S::Scope::DepartmentAndViewable:
+        if (f.department != QStringLiteral("全部")) {
+            QString in = QStringLiteral("(TagReciveUnitID = :dept");
+            s.params.append({QStringLiteral(":dept"), f.department});
+            for (int i = 0; i < m_user.viewKb.size(); ++i) {
+                const QString name = QStringLiteral(":vkb%1").arg(i);
+                in += QStringLiteral(" or TagReciveUnitID = ") + name;
+                s.params.append({name, m_user.viewKb.at(i)});
+            }
+            s.text += QStringLiteral(" and ") + in + QLatin1Char(')');
+        }
+        break;
+    case S::Scope::OwnDepartment:
+        add(QStringLiteral("TagReciveUnitID = :dept"), QStringLiteral(":dept"), m_user.deptNo);
+        break;
+    case S::Scope::Hospital:
+        break;
+    }
+
+    addLike(QStringLiteral("ZhuYuanNo"), QStringLiteral(":zyh"), f.zhuYuanNo);
+    addLike(QStringLiteral("PeopleName"), QStringLiteral(":name"), f.name);
+    addLike(QStringLiteral("chuanghao"), QStringLiteral(":bed"), f.bed);
+    if (m_settings.wardFilter)
+        addLike(QStringLiteral("BingQu"), QStringLiteral(":ward"), f.ward);
+    if (m_settings.advancedFilters) {
+        addLike(QStringLiteral("BingAnHao"), QStringLiteral(":bah"), f.caseNo);
+        addLike(QStringLiteral("RuYuanZhenDuan"), QStringLiteral(":diag"), f.diagnosis);
+        addDate(QStringLiteral("RuYuanDate"), QStringLiteral(":ryfrom"), f.admittedFrom, false);
+        addDate(QStringLiteral("RuYuanDate"), QStringLiteral(":ryto"), f.admittedTo, true);
+        addDate(QStringLiteral("ChuYuanDate"), QStringLiteral(":cyfrom"), f.dischargedFrom, false);
+        addDate(QStringLiteral("ChuYuanDate"), QStringLiteral(":cyto"), f.dischargedTo, true);
+        if (m_settings.doctorByName) {
+            const QString doctor = f.doctor.isEmpty() ? m_user.name : f.doctor;
+            if (doctor != QStringLiteral("全部"))
+                add(QStringLiteral("ZhuZhiYiShengName = :doctor"), QStringLiteral(":doctor"), doctor);
+        } else if (f.doctor != QStringLiteral("全部")) {
+            add(QStringLiteral("ZhuZhiYiShengUid = :doctor"), QStringLiteral(":doctor"), f.doctor);
+        }
+    }
+    const QString state = f.state.trimmed();
+    if (m_settings.stateFilter && state != QStringLiteral("全部")) {
+        if (state == QStringLiteral("归档") && m_settings.archivedState)
+            s.text += QStringLiteral(" and GuiDang = 1");
+        else
+            add(QStringLiteral("PeopleEmrState = :state"), QStringLiteral(":state"), state);
+    }
+
+    switch (m_settings.order) {
+    case S::Order::ByState:
+        if (f.sortMode == 1)
+            s.text += QStringLiteral(" order by PeopleName");
+        else if (state == QStringLiteral("在院"))
+            s.text += QStringLiteral(" order by RuYuanDate");
+        else if (state == QStringLiteral("出院"))
+            s.text += QStringLiteral(" order by ChuYuanDate");
+        break;
+    case S::Order::BedThenName:
+        s.text += QStringLiteral(" order by chuanghao, PeopleName");
+        break;
+    case S::Order::BySortBox:
+        if (f.sortBox == QStringLiteral("按姓名排序"))
+            s.text += QStringLiteral(" order by PeopleName");
+        else if (f.sortBox == QStringLiteral("按床位排序"))
+            s.text += QStringLiteral(" order by ChuangHao");
+        else if (f.sortBox == QStringLiteral("按住院号排序"))
+            s.text += QStringLiteral(" order by ZhuYuanNo");
+        break;
+    }
+    return s;
+}
+
+SqlStatement PatientListQuery::DelegationStatement() const
+{
+    // The join skips delegations whose admission is gone.
+    return {QStringLiteral("select i.ZhuYuanNo, i.RuYuanCount, i.PeopleName, i.Sex, i.PeopleEmrState, i.chuanghao,"
+                           " i.GuiDang, i.BingAnHao, i.ZhuZhiYiShengName, i.ZhuZhiYiShengUid"
+                           " from EMR_SQBRB s join EMR_DOC_EMR_INFO i"
+                           " on i.ZhuYuanNo = s.ZYH and i.RuYuanCount = s.ruyuancount"
+                           " where s.ZhuZhiYiShengUid = :card"),
+            {{QStringLiteral(":card"), m_user.card}}};
+}
+
+bool PatientListQuery::Run(const PatientListFilter &filter)
+{
+    rows.clear();
+    count = 0;
+    TQuery q;
+    count = m_db.ExecSql(q, MainStatement(filter));
+    bool ok = !q.Failed();
+    QSet<QString> listed;
+    rows.reserve(q.RecordCount());
+    const Fields fields(q);
+    for (q.First(); !q.Eof(); q.Next()) {
+        TRoomDate r = readRow(q, fields, m_settings.readsArchived);
+        if (!m_settings.readsCount)
+            r.ruYuanCount.clear();
+        if (m_settings.rowCheck && !m_user.anyRecordRight && r.doctorCard != m_user.card)
+            continue;
+        listed.insert(key(r.zhuYuanNo, text(q, fields.count)));
+        rows.append(r);
+    }
+    if (!m_settings.delegations)
+        return ok;
+    TQuery d;
+    m_db.ExecSql(d, DelegationStatement());
+    ok = ok && !d.Failed();
+    const Fields delegated(d);
+    for (d.First(); !d.Eof(); d.Next()) {
+        TRoomDate r = readRow(d, delegated, m_settings.readsArchived);
+        if (listed.contains(key(r.zhuYuanNo, r.ruYuanCount)))
+            continue;
+        listed.insert(key(r.zhuYuanNo, r.ruYuanCount));
+        rows.append(r);
+    }
+    return ok;
+}
+
+void PatientListQuery::SortByBed(QVector<TRoomDate> &rows, bool emptyAndZeroLast)
+{
+    auto before = [](const TRoomDate &a, const TRoomDate &b) {
+        if (a.bed.size() != b.bed.size())
+            return a.bed.size() < b.bed.size();
+        return a.bed < b.bed;
+    };
+    if (!emptyAndZeroLast) {
+        std::stable_sort(rows.begin(), rows.end(), before);
+        return;
+    }
+    auto tail = std::stable_partition(rows.begin(), rows.end(), [](const TRoomDate &r) {
+        return !r.bed.isEmpty() && r.bed != QStringLiteral("00");
+    });
+    std::stable_sort(rows.begin(), tail, before);
+}
+
+QString PatientListQuery::AgeText(const QString &zhage, int years, int months, int days)
+{
+    if (!zhage.isEmpty())
+        return zhage;
+    if (years != 0)
+        return QString::number(years) + QStringLiteral("岁");
+    QString text;
+    if (months != 0)
+        text += QString::number(months) + QStringLiteral("月");
+    if (days != 0)
+        text += QString::number(days) + QStringLiteral("天");
+    return text;
+}
