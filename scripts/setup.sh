@@ -11,6 +11,7 @@ packages=(
   postgresql
   ibus-table-wubi
   fonts-arphic-uming
+  poppler-utils
   clang-14 libclang-rt-14-dev
 )
 
