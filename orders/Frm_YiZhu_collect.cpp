@@ -120,8 +120,8 @@ bool Tfm_YiZhu::collectLongTerm(int row)
             return fail(g, row, 2, QStringLiteral("饮食不能不空"));
     } else if (k == QLatin1String("3")) {
         const QString state = g->cell(2, row);
-        r.BQ = state == QLatin1String("病危") ? QStringLiteral("2")
-                                              : (state == QLatin1String("病重") ? QStringLiteral("1") : QString());
+        r.BQ = state == QStringLiteral("病危") ? QStringLiteral("2")
+                                              : (state == QStringLiteral("病重") ? QStringLiteral("1") : QString());
         if (r.BQ.isEmpty())
             return fail(g, row, 2, QStringLiteral("病情状况"));
     } else if (k == QLatin1String("4")) {

@@ -23,17 +23,17 @@ bool kindTable(bool longTerm, const QString &label, Table *table, QString *itemT
     if (longTerm) {
         if (longTermDrugLabels.contains(label))
             *table = Table::MZ_XDCFYP;
-        else if (label == QLatin1String("1:护理项目"))
+        else if (label == QStringLiteral("1:护理项目"))
             *table = Table::HLMC;
-        else if (label == QLatin1String("L:一般治疗项目"))
+        else if (label == QStringLiteral("L:一般治疗项目"))
             *table = Table::ZLMC;
-        else if (label == QLatin1String("9:专科治疗"))
+        else if (label == QStringLiteral("9:专科治疗"))
             *table = Table::ZKZLMC;
-        else if (label == QLatin1String("H:相关收费项目"))
+        else if (label == QStringLiteral("H:相关收费项目"))
             *table = Table::SFXMBZB;
-        else if (label == QLatin1String("E:医嘱套餐项目"))
+        else if (label == QStringLiteral("E:医嘱套餐项目"))
             *table = Table::CQYZ_YZPDH;
-        else if (label == QLatin1String("Z:草药头"))
+        else if (label == QStringLiteral("Z:草药头"))
             *table = Table::CYCFMBH;
         else
             return false;
@@ -41,18 +41,18 @@ bool kindTable(bool longTerm, const QString &label, Table *table, QString *itemT
     }
     if (temporaryDrugLabels.contains(label))
         *table = Table::MZ_XDCFYP;
-    else if (label == QLatin1String("1:化验") || label == QLatin1String("2:特殊检查") || label == QLatin1String("R:特殊治疗")) {
+    else if (label == QStringLiteral("1:化验") || label == QStringLiteral("2:特殊检查") || label == QStringLiteral("R:特殊治疗")) {
         *table = Table::YJDX;
         *itemType = label.left(1) == QLatin1String("1") ? QStringLiteral("H")
                                                          : (label.left(1) == QLatin1String("2") ? QStringLiteral("J")
                                                                                                 : QStringLiteral("Z"));
-    } else if (label == QLatin1String("L:一般治疗"))
+    } else if (label == QStringLiteral("L:一般治疗"))
         *table = Table::ZLMC;
-    else if (label == QLatin1String("9:专科治疗"))
+    else if (label == QStringLiteral("9:专科治疗"))
         *table = Table::ZKZLMC;
-    else if (label == QLatin1String("H:相关收费项目"))
+    else if (label == QStringLiteral("H:相关收费项目"))
         *table = Table::SFXMBZB;
-    else if (label == QLatin1String("E:医嘱套餐录入"))
+    else if (label == QStringLiteral("E:医嘱套餐录入"))
         *table = Table::CQYZ_YZPDH;
     else
         return false;
@@ -101,7 +101,7 @@ int Tfm_YiZhu::editorType(bool longTerm, int column, int row) const
         case 1: return int(E::DropDownList);
         case 2: return int(textItems.contains(label) ? E::Text : E::DropDownList);
         case 4: return int(E::DropDownList);
-        case 5: return int(label == QLatin1String("Z:草药头") ? E::DropDownList : E::PositiveNumber);
+        case 5: return int(label == QStringLiteral("Z:草药头") ? E::DropDownList : E::PositiveNumber);
         case 7:
         case 10: return int(E::DropDownCombo);
         case 8:
@@ -171,17 +171,17 @@ void Tfm_YiZhu::selectCell(bool longTerm, int column, int row)
         const QString label = grid->cell(1, row);
         if (column == 1)
             grid->ComboItems = d.LongTermKinds;
-        else if (column == 2 && label == QLatin1String("1:护理项目"))
+        else if (column == 2 && label == QStringLiteral("1:护理项目"))
             grid->ComboItems = d.NursingLevels;
-        else if (column == 2 && label == QLatin1String("2:饮食类型")) {
+        else if (column == 2 && label == QStringLiteral("2:饮食类型")) {
             grid->ComboItems = d.DietTypes;
             if (grid->cell(2, row).isEmpty() && !isFrozen(true, row))
                 grid->setCell(2, row, QStringLiteral("普食"));
-        } else if (column == 2 && label == QLatin1String("3:病情状况"))
+        } else if (column == 2 && label == QStringLiteral("3:病情状况"))
             grid->ComboItems = QStringList{"病危", "病重"};
         else if (column == 4)
-            grid->ComboItems = label == QLatin1String("Z:草药头") ? d.HerbalUsages : d.Usages;
-        else if (column == 5 && label == QLatin1String("Z:草药头"))
+            grid->ComboItems = label == QStringLiteral("Z:草药头") ? d.HerbalUsages : d.Usages;
+        else if (column == 5 && label == QStringLiteral("Z:草药头"))
             grid->ComboItems = d.Usages;
         else if (column == 7)
             grid->ComboItems = d.Frequencies;
@@ -193,7 +193,7 @@ void Tfm_YiZhu::selectCell(bool longTerm, int column, int row)
     grid->AdvanceOnEnter = column != 2;
     if (column == 1)
         grid->ComboItems = d.TemporaryKinds;
-    else if (column == 2 && grid->cell(1, row) == QLatin1String("C:皮试"))
+    else if (column == 2 && grid->cell(1, row) == QStringLiteral("C:皮试"))
         grid->ComboItems = d.SkinTestDrugs;
     else if (column == 3)
         grid->ComboItems = d.Usages;
@@ -209,27 +209,27 @@ void Tfm_YiZhu::LongTermLayout(const QString &label, int row)
     struct Shape { QList<Merge> captions; QList<QPair<int, int>> data; };
     Shape shape;
     const QList<Merge> drug{{2, 2, "药品"}, {4, 1, "用法"}, {5, 2, "用量"}};
-    if (label == QLatin1String("1:护理项目"))
+    if (label == QStringLiteral("1:护理项目"))
         shape = {{{2, 3, "护理级别"}, {5, 2, "每日计价"}}, {{2, 2}}};
-    else if (label == QLatin1String("2:饮食类型"))
+    else if (label == QStringLiteral("2:饮食类型"))
         shape = {{{2, 5, "饮食类型"}}, {{2, 5}}};
-    else if (label == QLatin1String("E:医嘱套餐项目"))
+    else if (label == QStringLiteral("E:医嘱套餐项目"))
         shape = {{{2, 5, "医嘱片段"}}, {{2, 5}}};
-    else if (label == QLatin1String("3:病情状况"))
+    else if (label == QStringLiteral("3:病情状况"))
         shape = {{{2, 5, "病情状况"}}, {{2, 5}}};
-    else if (label == QLatin1String("L:一般治疗项目"))
+    else if (label == QStringLiteral("L:一般治疗项目"))
         shape = {{{2, 3, "一般治疗项目"}, {5, 2, "每日计价"}}, {{2, 2}}};
     else if (longTermDrugLabels.contains(label))
         shape = {drug, {{2, 2}}};
-    else if (label == QLatin1String("9:专科治疗"))
+    else if (label == QStringLiteral("9:专科治疗"))
         shape = {{{2, 1, "专科治疗"}, {3, 1, "执行科室"}, {4, 3, "每日计价"}}, {}};
-    else if (label == QLatin1String("Z:草药头"))
+    else if (label == QStringLiteral("Z:草药头"))
         shape = {{{2, 2, "药品"}, {4, 1, "用法"}, {5, 2, "频度"}}, {{2, 2}, {5, 2}}};
-    else if (label == QLatin1String("Y:草药药品项"))
+    else if (label == QStringLiteral("Y:草药药品项"))
         shape = {{{2, 3, "药品"}, {5, 2, "用量"}}, {{2, 3}}};
-    else if (label == QLatin1String("H:相关收费项目"))
+    else if (label == QStringLiteral("H:相关收费项目"))
         shape = {{{2, 3, "相关收费项目编号"}, {5, 2, "用量"}}, {{2, 3}}};
-    else if (label == QLatin1String("Q:其他"))
+    else if (label == QStringLiteral("Q:其他"))
         shape = {{{2, 5, "其他项目"}}, {{2, 5}}};
     else
         return;
@@ -258,20 +258,20 @@ void Tfm_YiZhu::TemporaryLayout(const QString &label, int row)
     const auto item = [&captions](const QString &caption) {
         captions = {{2, 2, caption}, {4, 3, "数量"}, {7, 2, "单位"}, {9, 1, "执行科室"}};
     };
-    if (label == QLatin1String("1:化验") || label == QLatin1String("2:特殊检查") || label == QLatin1String("R:特殊治疗")
-        || label == QLatin1String("H:相关收费项目")) {
-        item(label == QLatin1String("H:相关收费项目") ? QStringLiteral("相关收费项目编号")
-             : (label == QLatin1String("1:化验") ? QStringLiteral("化验项目") : label.mid(2)));
+    if (label == QStringLiteral("1:化验") || label == QStringLiteral("2:特殊检查") || label == QStringLiteral("R:特殊治疗")
+        || label == QStringLiteral("H:相关收费项目")) {
+        item(label == QStringLiteral("H:相关收费项目") ? QStringLiteral("相关收费项目编号")
+             : (label == QStringLiteral("1:化验") ? QStringLiteral("化验项目") : label.mid(2)));
         data = {{2, 2}, {4, 3}, {7, 2}};
-    } else if (label == QLatin1String("L:一般治疗") || label == QLatin1String("9:专科治疗")) {
+    } else if (label == QStringLiteral("L:一般治疗") || label == QStringLiteral("9:专科治疗")) {
         item(label.mid(2));
         data = {{4, 3}, {7, 2}};
     } else if (temporaryDrugLabels.contains(label)) {
         captions = {{2, 1, "药品"}, {3, 1, "用法"}, {4, 1, "每次用量"}, {5, 1, "单位"},
                     {6, 1, "几日量"}, {7, 1, "申领总量"}, {8, 1, "单位"}};
-    } else if (label == QLatin1String("Q:其他") || label == QLatin1String("C:皮试")
-               || label == QLatin1String("E:医嘱套餐录入")) {
-        captions = {{2, 8, label == QLatin1String("E:医嘱套餐录入") ? QStringLiteral("医嘱片段录入") : label.mid(2)}};
+    } else if (label == QStringLiteral("Q:其他") || label == QStringLiteral("C:皮试")
+               || label == QStringLiteral("E:医嘱套餐录入")) {
+        captions = {{2, 8, label == QStringLiteral("E:医嘱套餐录入") ? QStringLiteral("医嘱片段录入") : label.mid(2)}};
         data = {{2, 8}};
     } else {
         return;
@@ -295,9 +295,9 @@ bool Tfm_YiZhu::enterKey(bool longTerm)
     Table table;
     QString itemType;
     if (!kindTable(longTerm, label, &table, &itemType)) {
-        if (longTerm && (label == QLatin1String("2:饮食类型") || label == QLatin1String("3:病情状况")))
+        if (longTerm && (label == QStringLiteral("2:饮食类型") || label == QStringLiteral("3:病情状况")))
             grid->setCurrentCell(7, row);
-        else if (!longTerm && label == QLatin1String("C:皮试"))
+        else if (!longTerm && label == QStringLiteral("C:皮试"))
             grid->setCell(10, row, QStringLiteral("次"));
         return true;
     }
@@ -431,7 +431,7 @@ void Tfm_YiZhu::autoAdvance(bool longTerm, int oldRow, int newRow, bool appended
 bool Tfm_YiZhu::validate(bool longTerm, int column, int row, QString &value)
 {
     bool valid = true;
-    if (column == 1 && value == QLatin1String("G:输液添加药") && !CanHoldAddedDrug(row)) {
+    if (column == 1 && value == QStringLiteral("G:输液添加药") && !CanHoldAddedDrug(row)) {
         MessageService::inform(QString(), QStringLiteral("输液添加药必须跟在输液液体后"));
         value.clear();
         valid = false;
@@ -474,5 +474,5 @@ bool Tfm_YiZhu::CanHoldAddedDrug(int row)
     if (row - 1 < 1)
         return false;
     const QString above = grid->cell(1, row - 1);
-    return above == QLatin1String("G:输液添加药") || above == QLatin1String("F:输液液体");
+    return above == QStringLiteral("G:输液添加药") || above == QStringLiteral("F:输液液体");
 }

@@ -94,14 +94,14 @@ void Tfm_helpwind::openList(const QString &searchText)
     SqlParams params{{QStringLiteral(":p"), prefixPattern(searchText)}};
     const QString like = QStringLiteral(" like :p escape '\\'");
     QString statement;
-    if (label == QLatin1String("1:护理项目")) {
+    if (label == QStringLiteral("1:护理项目")) {
         statement = QStringLiteral("select BH as 编号, MC as 名称, DJ as 单价, DW as 单位, PYJM as 拼音简码, WBJM as 五笔 "
                                    "from HLMC where (PYJM%1 or MC%1) and (CYBZ <> 'B' or CYBZ is null)").arg(like);
-    } else if (label == QLatin1String("L:一般治疗项目") || label == QLatin1String("L:一般治疗")) {
+    } else if (label == QStringLiteral("L:一般治疗项目") || label == QStringLiteral("L:一般治疗")) {
         statement = QStringLiteral("select BH as 编号, MC as 名称, DJ as 单价, DW as 单位, PYJM as 拼音简码, WBJM as 五笔 "
                                    "from ZLMC where PYJM%1 and (CYBZ <> 'B' or CYBZ is null)").arg(like);
-    } else if (westernDrugLabels.contains(label) || label == QLatin1String("Y:草药药品项")) {
-        const bool herbal = label == QLatin1String("Y:草药药品项");
+    } else if (westernDrugLabels.contains(label) || label == QStringLiteral("Y:草药药品项")) {
+        const bool herbal = label == QStringLiteral("Y:草药药品项");
         statement = QStringLiteral("select YPBH as 编号, SPMC as 名称, GG as 规格, PYJM as 拼音简码, WBJM as 五笔, "
                                    "CAST(XDWLSDJ AS decimal(19,4)) as 小单位单价 from MZ_XDCFYP where YFMASK = 'N' and ");
         statement += herbal ? QStringLiteral("(PYJM%1 or SPMC%1) and YFBH = :yfbh and SXDM = '3'").arg(like)
@@ -109,24 +109,24 @@ void Tfm_helpwind::openList(const QString &searchText)
                                              "YPLX = '0' and SXDM <> '3'").arg(like);
         statement += QStringLiteral(" order by SPMC");
         params.append({QStringLiteral(":yfbh"), herbal ? HerbalDrugPharmacy() : WesternDrugPharmacy()});
-    } else if (label == QLatin1String("9:专科治疗")) {
+    } else if (label == QStringLiteral("9:专科治疗")) {
         statement = QStringLiteral("select z.BH as 编号, z.MC as 名称, z.PYJM as 拼音简码, z.DJ as 单价, k.KSMC as KSMC "
                                    "from ZKZLMC z left join KB k on z.KB = k.BH where z.PYJM%1 and "
                                    "(z.CYBZ <> 'B' or z.CYBZ is null)").arg(like);
-    } else if (label == QLatin1String("E:医嘱套餐项目") || label == QLatin1String("E:医嘱套餐录入")) {
+    } else if (label == QStringLiteral("E:医嘱套餐项目") || label == QStringLiteral("E:医嘱套餐录入")) {
         statement = QStringLiteral("select BH as 编号, MC as 名称, PYJM as 拼音简码 from CQYZ_YZPDH where PYJM%1").arg(like);
-    } else if (label == QLatin1String("H:相关收费项目")) {
+    } else if (label == QStringLiteral("H:相关收费项目")) {
         statement = QStringLiteral("select BH as 编号, MC as 名称, PYJM as 拼音简码, DJ as 单价, DW as 单位 from SFXMBZB "
                                    "where PYJM%1 and (CYBZ <> 'B' or CYBZ is null)").arg(like);
-    } else if (label == QLatin1String("1:化验") || label == QLatin1String("2:特殊检查")
-               || label == QLatin1String("R:特殊治疗")) {
+    } else if (label == QStringLiteral("1:化验") || label == QStringLiteral("2:特殊检查")
+               || label == QStringLiteral("R:特殊治疗")) {
         statement = QStringLiteral("select y.BH as 编号, y.MC as 名称, y.PYJM as 拼音简码, k.KSMC as KSMC from YJDX y "
                                    "left join KB k on y.KB = k.BH where y.PYJM%1 and y.LX = :lx").arg(like);
         params.append({QStringLiteral(":lx"), label.startsWith(QLatin1Char('1'))
                                                   ? QStringLiteral("H")
                                                   : (label.startsWith(QLatin1Char('2')) ? QStringLiteral("J")
                                                                                         : QStringLiteral("Z"))});
-    } else if (label == QLatin1String("Z:草药头")) {
+    } else if (label == QStringLiteral("Z:草药头")) {
         statement = QStringLiteral("select BH as 编号, CFMC as 名称, PYJM as 拼音简码 from CYCFMBH where PYJM%1").arg(like);
     } else {
         return;
@@ -155,7 +155,7 @@ void Tfm_helpwind::currentRowChanged()
 {
     const int row = DBGridEh1->currentIndex().row();
     for (int column = 0; column < m_rows->columnCount(); ++column)
-        if (m_rows->headerData(column, Qt::Horizontal).toString() == QLatin1String("拼音简码"))
+        if (m_rows->headerData(column, Qt::Horizontal).toString() == QStringLiteral("拼音简码"))
             AdvEdit1->setText(m_rows->index(row, column).data().toString());
 }
 
