@@ -348,65 +348,79 @@ void Tfm_YiZhu::readSheetHeader()
     qry_user.InpatientNo = query.AsString(QStringLiteral("ZhuYuanNo"));
 }
 
+namespace {
+
+// The first name of a code, as a column of the order's row.
+QString nameOf(const QString &column, const QString &table, const QString &key, const QString &value, const QString &as)
+{
+    return QStringLiteral(", (select %1 from %2 where %3 = %4 limit 1) as %5").arg(column, table, key, value, as);
+}
+
+} // namespace
+
+// One statement per page: the names the cells show come with each line.
 void Tfm_YiZhu::LoadLongTermOrders()
 {
     TEmr_Yz &d = *Dictionaries;
     d.LongTermLoaded.clear();
     OrderGrid *grid = AdvStringGrid1;
-    grid->cells()->setDataRowCount(1);
-    QString statement = QStringLiteral("select * from CQYZD where ZYH = :zyh and LOGNO = :logno and ZT = 'N'");
+    QString statement = QStringLiteral("select o.*") + nameOf("MC", "HLMC", "BH", "o.HLJB", "N_HLMC")
+        + nameOf("MC", "YSMC", "BH", "o.YS", "N_YSMC") + nameOf("MC", "ZLMC", "BH", "o.ZL", "N_ZLMC")
+        + nameOf("SPMC", "MZ_XDCFYP", "YPBH", "o.YP", "N_DRUG") + nameOf("MC", "ZKZLMC", "BH", "o.ZKZL", "N_ZKZL")
+        + nameOf("DW", "ZKZLMC", "BH", "o.ZKZL", "U_ZKZL") + nameOf("MC", "SFXMBZB", "BH", "o.YP", "N_CHARGE")
+        + nameOf("DW", "SFXMBZB", "BH", "o.YP", "U_CHARGE") + nameOf("MC", "CQYZ_YZPDH", "BH", "o.YP", "N_SET")
+        + nameOf("CFMC", "CYCFMBH", "BH", "o.YP", "N_HERBAL") + nameOf("KSMC", "KB", "BH", "o.ZXKS", "N_DEPT")
+        + nameOf("MC", "YF", "BH", "o.YF", "N_USAGE") + nameOf("MC", "YPDW", "BH", "o.JLDW", "N_UNIT")
+        + QStringLiteral(" from CQYZD o where o.ZYH = :zyh and o.LOGNO = :logno and o.ZT = 'N'");
     if (!chk1->isChecked())
-        statement += QStringLiteral(" and EMR = 1");
+        statement += QStringLiteral(" and o.EMR = 1");
     TQuery query;
-    LongTermCount = DMod->ExecInterfaceSql(query, statement + QStringLiteral(" order by HH"),
+    LongTermCount = DMod->ExecInterfaceSql(query, statement + QStringLiteral(" order by o.HH"),
                                            {{QStringLiteral(":zyh"), InpatientNo},
                                             {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     grid->cells()->setDataRowCount(qMax(1, LongTermCount));
-    using T = TEmr_Yz::Table;
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
         const TCzDate r = longTermRecord(query);
-        grid->setCell(1, row, TEmr_Yz::KindText(true, true, r.YZXM));
+        const auto name = [&query](const char *column) { return query.AsString(QString::fromLatin1(column)); };
+        const QString &k = r.YZXM;
+        grid->setCell(1, row, TEmr_Yz::KindText(true, true, k));
         QString item;
-        QString unit;
-        TQuery extra;
-        if (r.YZXM == QLatin1String("1"))
-            item = d.NameOfCode(T::HLMC, r.HLJB);
-        else if (r.YZXM == QLatin1String("2"))
-            item = d.NameOfCode(T::YSMC, r.YS);
-        else if (r.YZXM == QLatin1String("3"))
+        QString unit = r.YP;
+        if (k == QLatin1String("1"))
+            item = name("N_HLMC");
+        else if (k == QLatin1String("2"))
+            item = name("N_YSMC");
+        else if (k == QLatin1String("3"))
             item = r.BQ == QLatin1String("1") ? QStringLiteral("病重")
                                               : (r.BQ.isEmpty() ? QString() : QStringLiteral("病危"));
-        else if (r.YZXM == QLatin1String("4"))
-            item = d.NameOfCode(T::ZLMC, r.ZL);
-        else if (LongTermDrugKinds().contains(r.YZXM))
-            item = d.NameOfCode(T::MZ_XDCFYP, r.YP);
-        else if (r.YZXM == QLatin1String("9") || r.YZXM == QLatin1String("C")) {
-            const bool special = r.YZXM == QLatin1String("9");
-            if (DMod->ExecInterfaceSql(extra, QStringLiteral("select MC, DW from %1 where BH = :bh")
-                                                  .arg(special ? QStringLiteral("ZKZLMC") : QStringLiteral("SFXMBZB")),
-                                       {{QStringLiteral(":bh"), special ? r.ZKZL : r.YP}})
-                > 0) {
-                item = extra.AsString(QStringLiteral("MC"));
-                unit = extra.AsString(QStringLiteral("DW"));
-            }
-        } else if (r.YZXM == QLatin1String("E"))
-            item = d.NameOfCode(T::CQYZ_YZPDH, r.YP);
-        else if (r.YZXM == QLatin1String("Z"))
-            item = d.NameOfCode(T::CYCFMBH, r.YP);
+        else if (k == QLatin1String("4"))
+            item = name("N_ZLMC");
+        else if (LongTermDrugKinds().contains(k))
+            item = name("N_DRUG");
+        else if (k == QLatin1String("9"))
+            item = name("N_ZKZL");
+        else if (k == QLatin1String("C"))
+            item = name("N_CHARGE");
+        else if (k == QLatin1String("E"))
+            item = name("N_SET");
+        else if (k == QLatin1String("Z"))
+            item = name("N_HERBAL");
+        if (LongTermDrugKinds().contains(k))
+            unit = name("N_UNIT");
+        else if (k == QLatin1String("9"))
+            unit = name("U_ZKZL");
+        else if (k == QLatin1String("C"))
+            unit = name("U_CHARGE");
         grid->setCell(2, row, item);
-        grid->setCell(3, row, r.YZXM == QLatin1String("9") ? d.NameOfCode(T::KB, r.ZXKS) : QString());
-        if (r.YZXM == QLatin1String("Z")) {
+        grid->setCell(3, row, k == QLatin1String("9") ? name("N_DEPT") : QString());
+        if (k == QLatin1String("Z")) {
             grid->setCell(4, row, r.QT);
-            grid->setCell(5, row, d.NameOfCode(T::YF, r.YF));
+            grid->setCell(5, row, name("N_USAGE"));
         } else {
-            grid->setCell(4, row, d.NameOfCode(T::YF, r.YF));
+            grid->setCell(4, row, name("N_USAGE"));
             grid->setCell(5, row, decimalText(r.YL));
         }
-        if (LongTermDrugKinds().contains(r.YZXM))
-            unit = d.NameOfCode(T::YPDW, r.JLDW);
-        else if (r.YZXM != QLatin1String("9") && r.YZXM != QLatin1String("C"))
-            unit = r.YP;
         grid->setCell(6, row, unit);
         grid->setCell(7, row, r.BZ);
         grid->cells()->addCheckBox(row, 8, flagSet(r.ZBBZ));
@@ -427,47 +441,51 @@ void Tfm_YiZhu::LoadTemporaryOrders()
     TEmr_Yz &d = *Dictionaries;
     d.TemporaryLoaded.clear();
     OrderGrid *grid = AdvStringGrid2;
-    QString statement = QStringLiteral("select * from LSYZD where ZYH = :zyh and LOGNO = :logno");
+    QString statement = QStringLiteral("select o.*")
+        + nameOf("MC", "YJDX", "BH", "CASE o.YZXM WHEN '1' THEN o.HYXM WHEN '2' THEN o.TSJC WHEN '8' THEN o.YLZL END", "N_YJDX")
+        + nameOf("MC", "ZLMC", "BH", "o.ZL", "N_ZLMC") + nameOf("MC", "ZKZLMC", "BH", "o.ZKZL", "N_ZKZL")
+        + nameOf("SPMC", "MZ_XDCFYP", "YPBH", "o.YP", "N_DRUG") + nameOf("MC", "CQYZ_YZPDH", "BH", "o.YP", "N_SET")
+        + nameOf("MC", "SFXMBZB", "BH", "o.YP", "N_CHARGE") + nameOf("MC", "YF", "BH", "o.YF", "N_USAGE")
+        + nameOf("MC", "YPDW", "BH", "o.JLDW", "N_UNIT") + nameOf("MC", "YPDW", "BH", "o.KCDW", "N_STOCK")
+        + nameOf("KSMC", "KB", "BH", "o.ZXKS", "N_DEPT")
+        + QStringLiteral(" from LSYZD o where o.ZYH = :zyh and o.LOGNO = :logno");
     if (!chk1->isChecked())
-        statement += QStringLiteral(" and EMR = 1");
+        statement += QStringLiteral(" and o.EMR = 1");
     TQuery query;
-    TemporaryCount = DMod->ExecInterfaceSql(query, statement + QStringLiteral(" order by HH"),
+    TemporaryCount = DMod->ExecInterfaceSql(query, statement + QStringLiteral(" order by o.HH"),
                                             {{QStringLiteral(":zyh"), InpatientNo},
                                              {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     grid->cells()->setDataRowCount(qMax(1, TemporaryCount));
-    using T = TEmr_Yz::Table;
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
         const LzDate r = temporaryRecord(query);
-        const bool drug = TemporaryDrugKinds().contains(r.YZXM);
-        grid->setCell(1, row, TEmr_Yz::KindText(false, true, r.YZXM));
+        const auto name = [&query](const char *column) { return query.AsString(QString::fromLatin1(column)); };
+        const QString &k = r.YZXM;
+        const bool drug = TemporaryDrugKinds().contains(k);
+        grid->setCell(1, row, TEmr_Yz::KindText(false, true, k));
         QString item;
-        if (r.YZXM == QLatin1String("1"))
-            item = d.NameOfCode(T::YJDX, r.HYXM);
-        else if (r.YZXM == QLatin1String("2"))
-            item = d.NameOfCode(T::YJDX, r.TSJC);
-        else if (r.YZXM == QLatin1String("8"))
-            item = d.NameOfCode(T::YJDX, r.YLZL);
-        else if (r.YZXM == QLatin1String("6"))
-            item = d.NameOfCode(T::ZLMC, r.ZL);
-        else if (r.YZXM == QLatin1String("9"))
-            item = d.NameOfCode(T::ZKZLMC, r.ZKZL);
+        if (k == QLatin1String("1") || k == QLatin1String("2") || k == QLatin1String("8"))
+            item = name("N_YJDX");
+        else if (k == QLatin1String("6"))
+            item = name("N_ZLMC");
+        else if (k == QLatin1String("9"))
+            item = name("N_ZKZL");
         else if (drug)
-            item = d.NameOfCode(T::MZ_XDCFYP, r.YP);
-        else if (r.YZXM == QLatin1String("E"))
-            item = d.NameOfCode(T::CQYZ_YZPDH, r.YP);
-        else if (r.YZXM == QLatin1String("C"))
+            item = name("N_DRUG");
+        else if (k == QLatin1String("E"))
+            item = name("N_SET");
+        else if (k == QLatin1String("C"))
             item = r.PS;
-        else if (r.YZXM == QLatin1String("H"))
-            item = d.NameOfCode(T::SFXMBZB, r.YP);
+        else if (k == QLatin1String("H"))
+            item = name("N_CHARGE");
         grid->setCell(2, row, item);
-        grid->setCell(3, row, d.NameOfCode(T::YF, r.YF));
+        grid->setCell(3, row, name("N_USAGE"));
         grid->setCell(4, row, decimalText(r.YL));
-        grid->setCell(5, row, drug ? d.NameOfCode(T::YPDW, r.JLDW) : QString());
+        grid->setCell(5, row, drug ? name("N_UNIT") : QString());
         grid->setCell(6, row, drug ? QString::number(r.JRL) : QString());
-        grid->setCell(7, row, drug ? decimalText(r.YPZL) : (r.YZXM == QLatin1String("H") ? r.JLDW : r.YP));
-        grid->setCell(8, row, drug ? d.NameOfCode(T::YPDW, r.KCDW) : QString());
-        grid->setCell(9, row, d.NameOfCode(T::KB, r.ZXKS));
+        grid->setCell(7, row, drug ? decimalText(r.YPZL) : (k == QLatin1String("H") ? r.JLDW : r.YP));
+        grid->setCell(8, row, drug ? name("N_STOCK") : QString());
+        grid->setCell(9, row, name("N_DEPT"));
         grid->setCell(10, row, r.BZ);
         grid->setCell(11, row, r.SYDS);
         grid->setCell(12, row, r.KYZYS);

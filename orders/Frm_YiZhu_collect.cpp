@@ -76,9 +76,9 @@ bool Tfm_YiZhu::number(OrderGrid *grid, int row, int column, double *result)
 bool Tfm_YiZhu::drugRow(OrderGrid *grid, int row, const QString &name, QString *yp, double *jl, QString *jldw,
                         QString *kcdw)
 {
-    TQuery query;
-    DMod->ExecInterfaceSql(query, QStringLiteral("select YPBH, JL, JLDW, KCDW from MZ_XDCFYP where SPMC = :spmc"),
-                           {{QStringLiteral(":spmc"), name}});
+    const QString statement = QStringLiteral("select YPBH, JL, JLDW, KCDW from MZ_XDCFYP where SPMC = :spmc");
+    TQuery &query = Dictionaries->Statement(statement);
+    DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":spmc"), name}});
     if (query.Failed())
         return false;
     *yp = query.AsString(QStringLiteral("YPBH"));

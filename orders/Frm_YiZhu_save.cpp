@@ -57,8 +57,9 @@ bool run(TQuery &query, const QString &statement, const SqlParams &params, bool 
 
 bool Tfm_YiZhu::IsMarkedDrug(const QString &code)
 {
-    TQuery query;
-    DMod->ExecInterfaceSql(query, QStringLiteral("select YBXMLB from YP where YPBH = :ypbh"), {{QStringLiteral(":ypbh"), code}});
+    const QString statement = QStringLiteral("select YBXMLB from YP where YPBH = :ypbh");
+    TQuery &query = Dictionaries->Statement(statement);
+    DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":ypbh"), code}});
     const QString kind = query.AsString(QStringLiteral("YBXMLB"));
     return !kind.isEmpty() && kind != QLatin1String("3") && kind != QLatin1String("7");
 }
@@ -184,7 +185,7 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
             params.append({QStringLiteral(":k_logno"), QString::number(AdmissionCount)});
             params.append({QStringLiteral(":k_hh"), hh});
         }
-        if (!run(query, statement, params, false, error, keyConflict))
+        if (!run(Dictionaries->Statement(statement), statement, params, false, error, keyConflict))
             return rollBack();
         if (longTerm)
             ++next;

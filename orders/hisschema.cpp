@@ -161,6 +161,9 @@ bool HisSchema::create(QSqlDatabase &db, bool sample, QString *error)
     bool ok = true;
     for (const HisTableDef &table : tables())
         ok = ok && run(db, createTable(server, table), {}, error);
+    // The order window looks drugs up by name and by pinyin.
+    ok = ok && run(db, QStringLiteral("CREATE INDEX MZ_XDCFYP_SPMC ON MZ_XDCFYP (SPMC)"), {}, error)
+        && run(db, QStringLiteral("CREATE INDEX MZ_XDCFYP_PYJM ON MZ_XDCFYP (PYJM)"), {}, error);
     ok = ok && run(db, sheetView(QStringLiteral("VIEW_EMRCQYZ"), QStringLiteral("CQYZD"), QStringLiteral("KSSJ"),
                                  QStringLiteral("KSYS"), QStringLiteral("'5','6','7','8','T','X','W','A'"), true),
                    {}, error);

@@ -63,6 +63,16 @@ TEmr_Yz::TEmr_Yz(const QString &inpatientNo, int admissionCount)
     Frequencies = readList(QStringLiteral("select MC from CQYZ_YF order by BH"));
 }
 
+TEmr_Yz::~TEmr_Yz() = default;
+
+TQuery &TEmr_Yz::Statement(const QString &text) const
+{
+    std::shared_ptr<TQuery> &query = m_statements[text];
+    if (!query)
+        query = std::make_shared<TQuery>();
+    return *query;
+}
+
 void TEmr_Yz::readPatient()
 {
     Patient.InpatientNo = InpatientNo;
@@ -136,19 +146,15 @@ QString TEmr_Yz::NameColumn(Table table)
     }
 }
 
-namespace {
-
-QString lookUp(const QString &statement, const QString &value, TEmr_Yz::Outcome *outcome)
+QString TEmr_Yz::lookUp(const QString &statement, const QString &value, Outcome *outcome) const
 {
-    TQuery query;
+    TQuery &query = Statement(statement);
     const int count = DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":v"), value}});
     if (outcome)
         *outcome = query.Failed() ? TEmr_Yz::Outcome::Failed
                                   : (count > 0 ? TEmr_Yz::Outcome::Found : TEmr_Yz::Outcome::NotFound);
     return count > 0 ? query.Value(0).toString() : QString();
 }
-
-} // namespace
 
 QString TEmr_Yz::CodeOfName(Table table, const QString &name, Outcome *outcome) const
 {
@@ -177,19 +183,24 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
     exact += QStringLiteral(") or PYJM = :t");
     if (failed)
         *failed = false;
-    TQuery query;
+    TQuery &query = Statement(exact);
     int count = DMod->ExecInterfaceSql(query, exact, params);
     if (query.Failed() && failed)
         *failed = true;
-    if (count == 0) {
-        count = DMod->ExecInterfaceSql(query, QStringLiteral("select BH from %1 where PYJM like :p escape '\\'").arg(from),
-                                       {{QStringLiteral(":p"), escapeLike(text) + QLatin1Char('%')}});
-        if (query.Failed() && failed)
-            *failed = true;
-    }
     if (count == 1) {
         text = query.AsString(QStringLiteral("BH"));
         return 1;
+    }
+    if (count == 0) {
+        const QString prefix = QStringLiteral("select BH from %1 where PYJM like :p escape '\\'").arg(from);
+        TQuery &second = Statement(prefix);
+        count = DMod->ExecInterfaceSql(second, prefix, {{QStringLiteral(":p"), escapeLike(text) + QLatin1Char('%')}});
+        if (second.Failed() && failed)
+            *failed = true;
+        if (count == 1) {
+            text = second.AsString(QStringLiteral("BH"));
+            return 1;
+        }
     }
     return count > 1 ? 2 : -1;
 }

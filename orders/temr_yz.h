@@ -4,9 +4,13 @@
 #include "orders/tczdate.h"
 #include "orders/tsickinfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TQuery;
 
 // The dictionaries and record lists of one order window: the item-kind labels of both sheets, the
 // drop-down lists read once from the HIS, the patient header, and look-ups by code, name and pinyin.
@@ -21,6 +25,11 @@ public:
     enum class Outcome { Found, NotFound, Failed };
 
     TEmr_Yz(const QString &inpatientNo, int admissionCount);
+    ~TEmr_Yz();
+
+    // One query object per statement text for the window's lifetime, so that a statement run once
+    // per row is prepared once.
+    TQuery &Statement(const QString &text) const;
 
     static const QStringList &LongTermLabels();
     static const QStringList &TemporaryLabels();
@@ -57,6 +66,9 @@ public:
     int AdmissionCount = 0;
 
 private:
+    QString lookUp(const QString &statement, const QString &value, Outcome *outcome) const;
     void readPatient();
     static QStringList readList(const QString &statement);
+
+    mutable QHash<QString, std::shared_ptr<TQuery>> m_statements;
 };

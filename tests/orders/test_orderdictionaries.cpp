@@ -128,7 +128,7 @@ void TestOrderDictionaries::failedStatementIsNotAnEmptyResult()
 {
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(f.his(QStringLiteral("drop table CYCFMBH")));
+    QVERIFY(f.his(f.isServer() ? QStringLiteral("drop table CYCFMBH cascade") : QStringLiteral("drop table CYCFMBH")));
     TEmr_Yz d(HisFixture::InpatientNo, HisFixture::Admission);
     f.messages().clear();
     TEmr_Yz::Outcome outcome;
