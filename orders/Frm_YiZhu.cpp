@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -284,9 +285,15 @@ void Tfm_YiZhu::buildControls()
 
 void Tfm_YiZhu::prepareGrids()
 {
+    // The designed widths, widened where a caption or a time text would be clipped.
     const auto setUp = [](OrderGrid *grid, const QList<int> &widths, const QStringList &captions) {
+        const QFontMetrics metrics(grid->font());
+        const int timeWidth = metrics.horizontalAdvance(QStringLiteral("2026/12/31 23:59")) + 12;
         for (int column = 0; column < widths.size(); ++column) {
-            grid->setColumnWidth(column, widths[column]);
+            int width = qMax(widths[column], metrics.horizontalAdvance(captions[column]) + 12);
+            if (column == widths.size() - 1)
+                width = qMax(width, timeWidth);
+            grid->setColumnWidth(column, width);
             grid->setCell(column, 0, captions[column]);
         }
     };
@@ -525,7 +532,6 @@ void Tfm_YiZhu::btn_AddClick()
     grid->cells()->merge(row, 2, 2);
     stampRow(grid, row);
     grid->renumber();
-    grid->setCurrentCell(1, row);
 }
 
 void Tfm_YiZhu::PageControl1Change(int index)

@@ -14,8 +14,9 @@ OrderGrid::OrderGrid(int columns, QWidget *parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(22);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // A double click stops or cancels the row's order; a click on the current cell or typing edits.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::SelectedClicked);
     connect(m_model, &OrderGridModel::spansChanged, this, &OrderGrid::applySpans);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         for (int row = first; row <= last; ++row)

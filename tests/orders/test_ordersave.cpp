@@ -80,6 +80,9 @@ int addDrug(Tfm_YiZhu &w, bool longTermSheet, const QString &label, const QStrin
     }
     row = g->rowCountAll() - 1;
     g->setCell(1, row, label);
+    // Entering the kind cell lays the row out for its kind.
+    g->setCurrentCell(0, row);
+    g->setCurrentCell(1, row);
     g->setCell(2, row, drug);
     if (longTermSheet) {
         g->setCell(4, row, QStringLiteral("口服"));
