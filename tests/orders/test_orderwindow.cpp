@@ -4,6 +4,7 @@
 #include "orders/Frm_helpwind.h"
 #include "orders/Frm_yzcl.h"
 #include "orders/ordergrid.h"
+#include "orders/openorders.h"
 
 #include "tdmod.h"
 
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void stoppingStoresTheStateAtOnce();
     void deleteRemovesOnlyUnstoredRows_data() { TestDatabase::addBackendRows(); }
     void deleteRemovesOnlyUnstoredRows();
+    void opensForTheCurrentPatient_data() { TestDatabase::addBackendRows(); }
+    void opensForTheCurrentPatient();
 };
 
 namespace {
@@ -420,6 +423,24 @@ void TestOrderWindow::deleteRemovesOnlyUnstoredRows()
     QCOMPARE(g->rowCountAll(), 2);
     QCOMPARE(g->cell(1, 1), QString());
     QVERIFY(w.Dictionaries->LongTermLoaded.isEmpty());
+}
+
+void TestOrderWindow::opensForTheCurrentPatient()
+{
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    DMod->ZhuYuanNo.clear();
+    OpenOrderWindow(nullptr);
+    QCOMPARE(f.messages().texts(), QStringList{"请先在病人列表中选择病人"});
+    DMod->ZhuYuanNo = HisFixture::InpatientNo;
+    DMod->RuYuanCount = QString::number(HisFixture::Admission);
+    QString shownFor;
+    auto watch = whenShown(QStringLiteral("Tfm_YiZhu"), [&shownFor](QWidget *window) {
+        shownFor = window->findChild<QLineEdit *>("AdvEdit5")->text();
+        window->findChild<QToolButton *>("btn_cancle")->click();
+    });
+    OpenOrderWindow(nullptr);
+    QCOMPARE(shownFor, HisFixture::InpatientNo);
 }
 
 QTEST_MAIN(TestOrderWindow)
