@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void stoppingStoresTheStateAtOnce();
     void deleteRemovesOnlyUnstoredRows_data() { TestDatabase::addBackendRows(); }
     void deleteRemovesOnlyUnstoredRows();
+    void helpListsTheKindsRows_data();
+    void helpListsTheKindsRows();
     void opensForTheCurrentPatient_data() { TestDatabase::addBackendRows(); }
     void opensForTheCurrentPatient();
 };
@@ -423,6 +426,54 @@ void TestOrderWindow::deleteRemovesOnlyUnstoredRows()
     QCOMPARE(g->rowCountAll(), 2);
     QCOMPARE(g->cell(1, 1), QString());
     QVERIFY(w.Dictionaries->LongTermLoaded.isEmpty());
+}
+
+void TestOrderWindow::helpListsTheKindsRows_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes");
+    const QList<std::tuple<const char *, QString, QString, QStringList>> cases{
+        {"drugs of the pharmacy by name", "K:口服药", "AM", {"1002", "1001"}},
+        {"drug code", "K:口服药", "100", {"1002", "1001"}},
+        {"nursing without B", "1:护理项目", "YJ", {"01"}},
+        {"nursing by name", "1:护理项目", "一级", {"01"}},
+        {"test of its type", "1:化验", "X", {"H1"}},
+        {"percent literal", "1:化验", "%", {}},
+        {"no list", "Q:其他", "", {}}};
+    for (const QString &backend : TestDatabase::backendNames())
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", qPrintable(backend), std::get<0>(c))
+                << backend << std::get<1>(c) << std::get<2>(c) << std::get<3>(c);
+}
+
+void TestOrderWindow::helpListsTheKindsRows()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    QVERIFY(f.insert("MZ_XDCFYP", {{"YPBH", "1009"}, {"BH", "1009"}, {"SPMC", "阿米他房"}, {"PYJM", "AMTF"},
+                                   {"YFBH", "Y9"}, {"YFMASK", "N"}, {"YPLX", "0"}, {"SXDM", "1"}}));
+    QVERIFY(f.insert("MZ_XDCFYP", {{"YPBH", "1008"}, {"BH", "1008"}, {"SPMC", "阿米材料"}, {"PYJM", "AMCL"},
+                                   {"YFBH", "Y1"}, {"YFMASK", "N"}, {"YPLX", "1"}, {"SXDM", "1"}}));
+    QVERIFY(f.insert("HLMC", {{"BH", "09"}, {"MC", "一级停用"}, {"PYJM", "YJTY"}, {"CYBZ", "B"}}));
+    QVERIFY(f.insert("YJDX", {{"BH", "H1"}, {"MC", "血常规"}, {"PYJM", "XCG"}, {"LX", "H"}, {"KB", "01"}}));
+    QVERIFY(f.insert("YJDX", {{"BH", "J1"}, {"MC", "胸片"}, {"PYJM", "XP"}, {"LX", "J"}}));
+    Tfm_helpwind help(nullptr, label, typed);
+    auto *list = help.findChild<QTableView *>("DBGridEh1");
+    QStringList found;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        found << list->model()->index(row, 0).data().toString();
+    QCOMPARE(found, codes);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(help.result(), int(QDialog::Accepted));
+    QCOMPARE(help.ChosenCode, codes.value(0));
+    if (!codes.isEmpty())
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("名称"));
 }
 
 void TestOrderWindow::opensForTheCurrentPatient()
