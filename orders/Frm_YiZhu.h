@@ -37,7 +37,8 @@ public:
     bool CollectRow(int row);
     bool WriteLongTermOrders();
     bool WriteTemporaryOrders();
-    bool IsMarkedDrug(const QString &code);
+    // *failed (when given) tells a failed statement from a drug without mark.
+    bool IsMarkedDrug(const QString &code, bool *failed = nullptr);
     bool CanHoldAddedDrug(int row);
     void LongTermLayout(const QString &label, int row);
     void TemporaryLayout(const QString &label, int row);

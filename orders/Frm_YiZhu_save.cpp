@@ -55,11 +55,13 @@ bool run(TQuery &query, const QString &statement, const SqlParams &params, bool 
 
 } // namespace
 
-bool Tfm_YiZhu::IsMarkedDrug(const QString &code)
+bool Tfm_YiZhu::IsMarkedDrug(const QString &code, bool *failed)
 {
     const QString statement = QStringLiteral("select YBXMLB from YP where YPBH = :ypbh");
     TQuery &query = Dictionaries->Statement(statement);
     DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":ypbh"), code}});
+    if (failed)
+        *failed = query.Failed();
     const QString kind = query.AsString(QStringLiteral("YBXMLB"));
     return !kind.isEmpty() && kind != QLatin1String("3") && kind != QLatin1String("7");
 }
@@ -149,7 +151,13 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
             r.XJBZ = XjbzValue;
             columns = temporaryColumns(r);
         }
-        if (IsMarkedDrug(yp))
+        bool markFailed = false;
+        const bool marked = IsMarkedDrug(yp, &markFailed);
+        if (markFailed) {
+            *error = Dictionaries->Statement(QStringLiteral("select YBXMLB from YP where YPBH = :ypbh")).ErrorText();
+            return rollBack();
+        }
+        if (marked)
             for (Column &column : columns)
                 if (column.name == QLatin1String("QT"))
                     column.value = QStringLiteral("Y");

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void transcribedMeanwhileIsLeftAlone();
     void failureStoresNothing_data() { TestDatabase::addBackendRows(); }
     void failureStoresNothing();
+    void failedDrugMarkReadStoresNothing_data() { TestDatabase::addBackendRows(); }
+    void failedDrugMarkReadStoresNothing();
     void reSaveKeepsStateAndFlags_data() { TestDatabase::addBackendRows(); }
     void reSaveKeepsStateAndFlags();
     void historyIsStoredAtEverySave_data() { TestDatabase::addBackendRows(); }
@@ -295,6 +297,21 @@ void TestOrderSave::failureStoresNothing()
     QVERIFY2(f.messages().texts().join(' ').contains(QStringLiteral("boom refused")), qPrintable(f.messages().texts().join('|')));
     QVERIFY(!f.messages().texts().contains(QStringLiteral("长嘱保存成功")));
     QCOMPARE(grid(w, true)->rowCountAll(), 4);
+}
+
+void TestOrderSave::failedDrugMarkReadStoresNothing()
+{
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("a"));
+    QVERIFY(f.his(QStringLiteral("drop table YP")));
+    f.messages().clear();
+    w.btn_SaveClick();
+    QCOMPARE(f.value(QStringLiteral("select count(*) from CQYZD")).toInt(), 0);
+    QVERIFY(!f.messages().texts().contains(QStringLiteral("长嘱保存成功")));
+    QVERIFY(f.messages().count() >= 1);
 }
 
 void TestOrderSave::reSaveKeepsStateAndFlags()
