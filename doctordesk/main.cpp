@@ -7,6 +7,7 @@
 #include "frame/programentry.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
+#include "orders/openorders.h"
 #include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
@@ -25,5 +26,7 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_datagroupdaocr"), QStringLiteral("典型病例导入导出"),
                                       [](QWidget *window) { Tfm_datagroupdaocr(window).exec(); });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_yz"), QStringLiteral("医嘱"),
+                                      [](QWidget *window) { OpenOrderWindow(window); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

@@ -1,3 +1,4 @@
+#include "tools/emrdb/createhis.h"
 #include "tools/emrdb/createoptions.h"
 #include "tools/emrdb/newdatabase.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = app.arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("create-his"))
+        return CreateHis::Run(arguments.mid(1), out, err);
     if (arguments.isEmpty() || arguments.first() != QLatin1String("create")) {
         err << CreateOptions::usage();
         return 2;

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "orders/orderhistory.h"
+#include "orders/temr_yz.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class OrderGrid;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QTabWidget;
+class QToolButton;
+struct SheetData;
+
+// "医生工作站_医嘱": the long-term and temporary orders of one admission in two entry grids over the
+// HIS order tables, with adding, checking, saving, stopping, deleting and printing the sheets.
+class Tfm_YiZhu : public QDialog {
+    Q_OBJECT
+public:
+    Tfm_YiZhu(QWidget *owner, int admissionCount, const QString &inpatientNo);
+    ~Tfm_YiZhu() override;
+
+    // Whether the window could be built: the HIS link is open and the history row could be read.
+    bool IsReady() const { return m_ready; }
+
+    void LoadLongTermOrders();
+    void LoadTemporaryOrders();
+    bool CollectLongTermRows();
+    bool CollectTemporaryRows();
+    bool CollectRow(int row);
+    bool WriteLongTermOrders();
+    bool WriteTemporaryOrders();
+    // *failed (when given) tells a failed statement from a drug without mark.
+    bool IsMarkedDrug(const QString &code, bool *failed = nullptr);
+    bool CanHoldAddedDrug(int row);
+    void LongTermLayout(const QString &label, int row);
+    void TemporaryLayout(const QString &label, int row);
+
+    void btn_AddClick();
+    void btn_SaveClick();
+    void btn_delClick();
+    void btn_cancleClick();
+    void PageControl1Change(int index);
+    void chk1Click();
+    void AdvStringGrid1DblClickCell(int row, int column);
+    void AdvStringGrid2DblClickCell(int row, int column);
+    void RzToolButton1Click(); // "打印"
+    void N1Click();            // "续打"
+    void N2Click();            // "补打"
+
+    // Chooses the printer before a print (the print dialog unless a test sets it); false cancels.
+    std::function<bool(QPrinter &printer)> ChoosePrinter;
+    // Shows the preview of "补打" (the preview dialog unless a test sets it); paint draws the sheet.
+    std::function<void(QPrinter &printer, const std::function<void(QPrinter *)> &paint)> ShowPreview;
+
+    std::unique_ptr<TEmr_Yz> Dictionaries;
+    QString InpatientNo;
+    int AdmissionCount = 0;
+    int CurrentPage = 0;
+    int RowsPerPage = 21;
+    QString XjbzValue;
+    QString DispensingPharmacy;
+    QString LastAddTime;
+    int LongTermCount = 0;
+    int TemporaryCount = 0;
+    OrderHistory qry1_bs;
+    // The printed sheet's patient fields "姓名", "性别", "年龄", "科别", "床号", "住院号".
+    struct SheetPatient {
+        QString Name, Sex, Age, Dept, Bed, InpatientNo;
+    } qry_user;
+
+    static const char *const TimeFormat;
+    static QString TimeText(const QDateTime &time);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void prepareGrids();
+    void fillHeader();
+    void readParameters();
+    void readSheetHeader();
+    void setGridCallbacks();
+    void giveCheckBoxes(OrderGrid *grid, int row);
+    void stampRow(OrderGrid *grid, int row);
+
+    // Grid answers.
+    bool canEdit(bool longTerm, int row, int column) const;
+    bool isFrozen(bool longTerm, int row) const;
+    int editorType(bool longTerm, int column, int row) const;
+    static const QStringList &LongTermDrugKinds();
+    static const QStringList &TemporaryDrugKinds();
+    void selectCell(bool longTerm, int column, int row);
+    bool enterKey(bool longTerm);
+    void autoAdvance(bool longTerm, int oldRow, int newRow, bool appended);
+    bool validate(bool longTerm, int column, int row, QString &value);
+    QColor cellColor(bool longTerm, int row, int column) const;
+    void fillFromItem(bool longTerm, int row, const QString &label, const QString &code);
+
+    // Collection.
+    bool rowIsBlank(OrderGrid *grid, int row) const;
+    bool collectLongTerm(int row);
+    bool collectTemporary(int row);
+    bool fail(OrderGrid *grid, int row, int column, const QString &text);
+    bool code(OrderGrid *grid, int row, TEmr_Yz::Table table, int column, QString *result);
+    bool number(OrderGrid *grid, int row, int column, double *result);
+    bool drugRow(OrderGrid *grid, int row, const QString &name, QString *yp, double *jl, QString *jldw, QString *kcdw);
+
+    // Saving.
+    bool writeList(bool longTerm);
+    bool writeOrders(bool longTerm, QString *error, bool *keyConflict);
+    void storeHistory();
+
+    // Stopping.
+    bool storeState(bool longTerm, int hh, const QString &state);
+
+    // Printing.
+    void printSheet(int mode);
+
+    bool m_ready = false;
+
+public:
+    QToolButton *btn_Add = nullptr;
+    QToolButton *btn_Save = nullptr;
+    QToolButton *btn_del = nullptr;
+    QToolButton *btn_cancle = nullptr;
+    QToolButton *RzToolButton1 = nullptr;
+    QMenu *pm1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *N2 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLineEdit *AdvEdit1 = nullptr;
+    QLineEdit *AdvEdit2 = nullptr;
+    QLineEdit *AdvEdit3 = nullptr;
+    QLineEdit *AdvEdit4 = nullptr;
+    QLineEdit *AdvEdit5 = nullptr;
+    QLineEdit *AdvEdit6 = nullptr;
+    QLineEdit *DBAdvEdit1 = nullptr;
+    QCheckBox *chk1 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    OrderGrid *AdvStringGrid1 = nullptr;
+    OrderGrid *AdvStringGrid2 = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "orders/Frm_YiZhu.h"
+
+#include "orders/Frm_yzcl.h"
+#include "orders/ordergrid.h"
+
+#include "platform/messageservice.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tquery.h"
+
+#include <QRadioButton>
+
+void Tfm_YiZhu::AdvStringGrid1DblClickCell(int row, int)
+{
+    if (!Dictionaries || row == 0)
+        return;
+    if (row - 1 >= Dictionaries->LongTermLoaded.size()) {
+        MessageService::inform(QString(), QStringLiteral("该医嘱未生效，请先存盘"));
+        return;
+    }
+    Tfm_yzcl dialog(this);
+    dialog.exec();
+    if (!dialog.Confirmed)
+        return;
+    const QString state = dialog.RadioButton1->isChecked() ? QStringLiteral("C") : QStringLiteral("T");
+    TCzDate &order = Dictionaries->LongTermLoaded[row - 1];
+    if (!storeState(true, order.HH, state))
+        return;
+    order.ZT = state;
+    order.TZYS = DMod->Person->Name;
+    AdvStringGrid1->viewport()->update();
+}
+
+void Tfm_YiZhu::AdvStringGrid2DblClickCell(int row, int)
+{
+    if (!Dictionaries || row == 0)
+        return;
+    if (row - 1 >= Dictionaries->TemporaryLoaded.size()) {
+        MessageService::inform(QString(), QStringLiteral("该医嘱未生效，请先存盘"));
+        return;
+    }
+    Tfm_yzcl dialog(this);
+    dialog.exec();
+    if (!dialog.Confirmed)
+        return;
+    const QString state = dialog.RadioButton1->isChecked() ? QStringLiteral("C") : QStringLiteral("T");
+    LzDate &order = Dictionaries->TemporaryLoaded[row - 1];
+    if (!storeState(false, order.HH, state))
+        return;
+    order.ZT = state;
+    order.TZYS = DMod->Person->Name;
+    AdvStringGrid2->viewport()->update();
+}
+
+// The state, the server's time and the doctor go to the line at once on both sheets.
+bool Tfm_YiZhu::storeState(bool longTerm, int hh, const QString &state)
+{
+    const QString now = DMod->ADoCon_Interface.driverName() == QLatin1String("QPSQL")
+                            ? QStringLiteral("LOCALTIMESTAMP(0)")
+                            : QStringLiteral("datetime('now','localtime')");
+    TQuery query;
+    DMod->ExecInterfaceSql(query,
+                           QStringLiteral("update %1 set ZT = :zt, TZSJ = %2, TZYS = :tzys where HH = :hh and ZYH = :zyh "
+                                          "and LOGNO = :logno")
+                               .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD"), now),
+                           {{QStringLiteral(":zt"), state},
+                            {QStringLiteral(":tzys"), DMod->Person->Name},
+                            {QStringLiteral(":hh"), hh},
+                            {QStringLiteral(":zyh"), InpatientNo},
+                            {QStringLiteral(":logno"), QString::number(AdmissionCount)}},
+                           false);
+    if (!query.Failed())
+        return true;
+    if (query.FailedStage() == TQuery::Stage::Execute)
+        MessageService::inform(QString(), query.ErrorText());
+    return false;
+}

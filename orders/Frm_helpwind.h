@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+// "项目输入帮助窗口": the dictionary rows of an item kind whose codes begin with the typed text, for
+// the doctor to pick one.
+class Tfm_helpwind : public QDialog {
+    Q_OBJECT
+public:
+    Tfm_helpwind(QWidget *owner, const QString &kindLabel, const QString &searchText);
+
+    static QString WesternDrugPharmacy();
+    static QString HerbalDrugPharmacy();
+
+    QString KindLabel;
+    QString ChosenCode;
+    QString ChosenName;
+
+    QLineEdit *AdvEdit1;
+    QTableView *DBGridEh1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    void openList(const QString &searchText);
+    void currentRowChanged();
+
+    QStandardItemModel *m_rows;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The HIS is an outside system; this builds a development copy of the part the order window uses:
+// the order tables, the history table, the dictionaries, the parameters and the two sheet views, on
+// an SQLite file or a PostgreSQL database. With sample a few dictionary rows are added.
+class HisSchema {
+public:
+    static bool create(QSqlDatabase &db, bool sample, QString *error);
+    static bool addSampleRows(QSqlDatabase &db, QString *error);
+};

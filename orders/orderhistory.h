@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The admission's EMR_YZ row held by the order window: read when the window opens, stored at every
+// save (inserted the first time), never on another path.
+class OrderHistory {
+public:
+    // False when the statement failed (its message is shown).
+    bool Load(const QString &inpatientNo, int admissionCount);
+    // False with *error set when the row could not be written.
+    bool Store(QString *error);
+
+    QString ZYH;
+    int LOGNO = 0;
+    QString BS;
+    bool Stored = false; // the row exists in EMR_YZ
+};
