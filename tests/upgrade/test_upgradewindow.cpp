@@ -6,6 +6,8 @@
 #include "tests/support/testdatabase.h"
 #include "tests/upgrade/upgradefixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
@@ -22,6 +24,7 @@ private slots:
     void windowShowsProgressToCompletion_data() { TestDatabase::addBackendRows(); }
     void windowShowsProgressToCompletion();
     void unusableMigrationFileEndsTheProgram();
+    void missingMigrationFileLeavesWindowOpenAndDatabaseAlone_data();
     void missingMigrationFileLeavesWindowOpenAndDatabaseAlone();
 };
 
@@ -142,14 +145,28 @@ void TestUpgradeWindow::unusableMigrationFileEndsTheProgram()
     QCOMPARE(SchemaUpgrade::DatabaseVersion(t.db(), 0), QString());
 }
 
+void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "update.mdb" as written; null for none
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("no SQLite file") << QByteArray("UpdateTable\n建表\n").repeated(300);
+}
+
 void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone()
 {
+    QFETCH(QByteArray, file);
     TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::None);
     QVERIFY2(t.isValid(), qPrintable(t.error()));
+    if (!file.isNull()) {
+        QFile update(QDir(t.folder()).filePath(QStringLiteral("update.mdb")));
+        QVERIFY(update.open(QIODevice::WriteOnly));
+        update.write(file);
+    }
     MessageRecorder messages;
     Tfm_Ver window(nullptr, QString(), t.db());
     window.show();
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 10000);
+    QVERIFY(messages.texts().first().startsWith(QStringLiteral("无法打开升级文件 ")));
     QCOMPARE(window.LastResult(), SchemaUpgrade::Result::MigrationFileMissing);
     QVERIFY(window.isVisible());
     QVERIFY(!window.Timer1->isActive());
