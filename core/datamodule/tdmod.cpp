@@ -88,12 +88,14 @@ TDMod::TDMod(QObject *parent)
 
 DatabaseContext TDMod::ProgramContext()
 {
-    return {&ProgramProfile::current(), [] {
+    return {&ProgramProfile::current(),
+            [] {
                 if (!DMod || !DMod->Person)
                     return TemplateUser{};
                 return TemplateUser{DMod->Person->Name, DMod->Person->DeptNo, DMod->Person->DeptName,
                                     DMod->OwnDeptTemplates};
-            }};
+            },
+            true};
 }
 
 std::unique_ptr<TDataBase> TDMod::CreateDataBase()
@@ -227,7 +229,9 @@ void TDMod::bindInterfaceLibrary()
 {
     auto library = std::make_unique<PluginLibrary>(QStringLiteral("Interface.dll"));
     if (!library->load()) {
-        MessageService::inform(QString(), QStringLiteral("Could   not   load   Interface.dll"));
+        // Its absence is the usual case here; it matters only when the HIS link is wanted.
+        if (HisInterface)
+            MessageService::inform(ProgramProfile::current().title, QStringLiteral("Could   not   load   Interface.dll"));
         return;
     }
     InterfaceLibrary = std::move(library);

@@ -53,9 +53,7 @@ void Tfm_Ver::InstallLoginHook()
     loginHooks().runUpgrade = [](QWidget *owner, const QString &databaseVersion) {
         Tfm_Ver window(owner, databaseVersion);
         window.exec();
-        // The login window's own loop then ends at once, and with it the program.
-        if (window.Terminated())
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return !window.Terminated();
     };
 }
 
