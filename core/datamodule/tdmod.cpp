@@ -37,6 +37,7 @@ QString connectionName(const QString &base)
 
 void dropConnection(QSqlDatabase &db, const QString &name)
 {
+    TQuery::ForgetPrepared(name);
     if (db.isOpen())
         db.close();
     db = QSqlDatabase();
