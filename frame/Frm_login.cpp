@@ -83,6 +83,8 @@ QLabel *redLabel(const QString &text, QWidget *parent, const QString &name, int 
     label->setObjectName(name);
     label->setStyleSheet(QStringLiteral("color: red; font-size: 12px; background: transparent;"));
     label->move(left, top);
+    // Placed over the skin picture, out of any layout: the caption takes its text's width.
+    label->adjustSize();
     return label;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void enterAloneSignsIn();
     void typedCardIsChecked_data() { TestDatabase::addBackendRows(); }
     void typedCardIsChecked();
+    void captionsTakeTheirText_data();
+    void captionsTakeTheirText();
     void enterOnOkButton_data();
     void enterOnOkButton();
     void missingSkin_data() { TestDatabase::addBackendRows(); }
@@ -466,6 +469,31 @@ void TestLoginWindow::typedCardIsChecked()
     login.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     QCOMPARE(f.userValue(QStringLiteral("ab01"), QStringLiteral("DLCWJS")).toInt(), 0);
     QCOMPARE(f.userValue(QStringLiteral("ab02"), QStringLiteral("DLCWJS")).toInt(), 0);
+}
+
+void TestLoginWindow::captionsTakeTheirText_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("program");
+    for (const QString &program : kPrograms)
+        QTest::newRow(qPrintable(program)) << QStringLiteral("sqlite") << program;
+}
+
+// The captions over the skin keep their places and are as wide as their texts.
+void TestLoginWindow::captionsTakeTheirText()
+{
+    QFETCH(QString, program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
+    Tfm_login login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    for (const char *name : {"lbl1", "lbl2", "Label5"}) {
+        auto *caption = login.findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY(caption);
+        QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), name);
+    }
 }
 
 void TestLoginWindow::enterOnOkButton_data()
