@@ -232,7 +232,8 @@ void TDMod::bindInterfaceLibrary()
     if (!library->load()) {
         // Its absence is the usual case here; it matters only when the HIS link is wanted.
         if (HisInterface)
-            MessageService::inform(ProgramProfile::current().title, QStringLiteral("Could   not   load   Interface.dll"));
+            MessageService::inform(ProgramProfile::current().title,
+                                   QStringLiteral("Could   not   load   Interface.dll"));
         return;
     }
     InterfaceLibrary = std::move(library);

@@ -181,7 +181,8 @@ bool TDataBase::connectFile()
         error = db.lastError().text();
     } else {
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = 'emr_yhb'")))
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"
+                                       " where type = 'table' and lower(name) = 'emr_yhb'")))
             error = probe.lastError().text();
         else if (m_context.refusesForeignFile && (!probe.next() || probe.value(0).toInt() == 0))
             error = QStringLiteral("file is not a database");

@@ -113,16 +113,17 @@ TFRM_RZ::TFRM_RZ(TDataBase &db, QWidget *owner)
     for (int column = 0; column < kColumnCount; ++column)
         DBGridEh1->setColumnWidth(column, std::max(DBGridEh1->columnWidth(column),
                                                    metrics.horizontalAdvance(titles.at(column)) + kCellPadding));
-    DBGridEh1->setColumnWidth(kTimeColumn, std::max(DBGridEh1->columnWidth(kTimeColumn),
-                                                    metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + kCellPadding));
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + kCellPadding;
+    DBGridEh1->setColumnWidth(kTimeColumn, std::max(DBGridEh1->columnWidth(kTimeColumn), timeWidth));
     connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { DBGridEh1Footer->setColumnWidth(column, size); });
 
     // Two rows of captioned boxes; no box is narrower than its caption, nor than its content needs.
     auto *filters = new QGridLayout;
     const QList<QPair<QString, QWidget *>> labelled{
-        {QStringLiteral("工作站"), cb_gzz},   {QStringLiteral("模块"), cb_mk},         {QStringLiteral("类型"), cb_lx},
-        {QStringLiteral("操作人"), cb_czr},   {QStringLiteral("日志内容"), ed_rznr},   {QStringLiteral("开始日期"), dtp_ksrq},
+        {QStringLiteral("工作站"), cb_gzz},       {QStringLiteral("模块"), cb_mk},
+        {QStringLiteral("类型"), cb_lx},          {QStringLiteral("操作人"), cb_czr},
+        {QStringLiteral("日志内容"), ed_rznr},    {QStringLiteral("开始日期"), dtp_ksrq},
         {QStringLiteral("截止日期"), dtp_jzrq}};
     const int perRow = 4;
     for (int i = 0; i < labelled.size(); ++i) {

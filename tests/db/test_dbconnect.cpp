@@ -176,7 +176,8 @@ private slots:
         ProgramProfile::setCurrent(ProgramProfile::forProgram("nursedesk"));
         MessageRecorder messages;
         auto dropEmr = [&] {
-            std::unique_ptr<TDataBase> admin = TDataBase::Create(1, {server.Server, "postgres", server.User, {}}, TDMod::ProgramContext());
+            std::unique_ptr<TDataBase> admin =
+                TDataBase::Create(1, {server.Server, "postgres", server.User, {}}, TDMod::ProgramContext());
             QVERIFY(admin->Connect(1));
             QSqlQuery drop(admin->connection());
             QVERIFY(drop.exec("DROP DATABASE IF EXISTS emr WITH (FORCE)"));

@@ -76,7 +76,8 @@ bool NewDatabase::createFile(const CreateOptions &options, QString *error)
     // the file's mode.
     {
         QFile file(building);
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             *error = QStringLiteral("cannot write %1").arg(target.filePath());
             QFile::remove(building);
             return false;
