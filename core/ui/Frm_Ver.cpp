@@ -33,7 +33,6 @@ void Tfm_Ver::build()
     setWindowTitle(QStringLiteral("版本升级"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setMinimumWidth(377);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setMinimumWidth(321);
@@ -44,6 +43,7 @@ void Tfm_Ver::build()
     layout->addWidget(Label1);
     layout->addSpacing(16);
     layout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     resize(426, 101);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

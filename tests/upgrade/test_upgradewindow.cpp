@@ -24,6 +24,7 @@ private slots:
     void windowShowsProgressToCompletion_data() { TestDatabase::addBackendRows(); }
     void windowShowsProgressToCompletion();
     void unusableMigrationFileEndsTheProgram();
+    void longStatusLineWidensTheWindow();
     void missingMigrationFileLeavesWindowOpenAndDatabaseAlone_data();
     void missingMigrationFileLeavesWindowOpenAndDatabaseAlone();
 };
@@ -143,6 +144,22 @@ void TestUpgradeWindow::unusableMigrationFileEndsTheProgram()
     QVERIFY(window.Terminated());
     QVERIFY(messages.texts().contains(QStringLiteral("升级失败,程序即将退出！")));
     QCOMPARE(SchemaUpgrade::DatabaseVersion(t.db(), 0), QString());
+}
+
+void TestUpgradeWindow::longStatusLineWidensTheWindow()
+{
+    TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::None);
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    MessageRecorder messages;
+    Tfm_Ver window(nullptr, QString(), t.db());
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 10000);
+    const QString text = QStringLiteral("正在升级表 EMR_DOC_EMR_INFO：字段 一个比窗口原来的宽度还要长得多的字段名称");
+    window.Status(text);
+    QCoreApplication::processEvents();
+    QVERIFY(window.Label1->width() >= window.Label1->fontMetrics().horizontalAdvance(text));
+    QVERIFY(window.width() > window.Label1->width());
+    window.close();
 }
 
 void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone_data()
