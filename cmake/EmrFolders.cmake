@@ -1,13 +1,14 @@
 # emr_add_folders(folder ...): adds each listed sub-folder of the current folder. A listed folder
-# without its CMakeLists.txt stops the configuration, so no module is dropped silently.
-function(emr_add_folders)
-  foreach(folder IN LISTS ARGN)
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
-      message(FATAL_ERROR "Listed folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder} has no CMakeLists.txt")
+# without its CMakeLists.txt stops the configuration, so no module is dropped silently. A macro, so
+# that a folder's PARENT_SCOPE variables (TPLCODEC_SOURCES) reach the folder that lists it.
+macro(emr_add_folders)
+  foreach(emr_listed_folder ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${emr_listed_folder}/CMakeLists.txt)
+      message(FATAL_ERROR "Listed folder ${CMAKE_CURRENT_SOURCE_DIR}/${emr_listed_folder} has no CMakeLists.txt")
     endif()
-    add_subdirectory(${folder})
+    add_subdirectory(${emr_listed_folder})
   endforeach()
-endfunction()
+endmacro()
 
 # emr_folder_sources(VAR): the .cpp and .h files of the current folder, the one way every library and
 # program folder collects its sources (a sub-folder is a library or program of its own).

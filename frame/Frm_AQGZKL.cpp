@@ -10,6 +10,7 @@
 #include "core/db/tquery.h"
 #include "core/profile/loginprofile.h"
 #include "core/profile/programprofile.h"
+#include "frame/buttonenterkey.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -97,6 +98,7 @@ TF_AQGZKL::TF_AQGZKL(QWidget *owner)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    ButtonEnterKey::Install(this);
 }
 
 void TF_AQGZKL::SetCard(const QString &card)

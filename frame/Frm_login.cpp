@@ -24,6 +24,7 @@
 #include "platform/singlecopyguard.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <climits>
 #include <QDesktopServices>
 #include <QDir>
@@ -82,6 +83,8 @@ QLabel *redLabel(const QString &text, QWidget *parent, const QString &name, int 
     label->setObjectName(name);
     label->setStyleSheet(QStringLiteral("color: red; font-size: 12px; background: transparent;"));
     label->move(left, top);
+    // Placed over the skin picture, out of any layout: the caption takes its text's width.
+    label->adjustSize();
     return label;
 }
 
@@ -133,6 +136,8 @@ Tfm_login::Tfm_login(QWidget *owner)
     co_gzkh->setObjectName(QStringLiteral("co_gzkh"));
     co_gzkh->setEditable(true);
     co_gzkh->setInsertPolicy(QComboBox::NoInsert);
+    // Listed cards are offered, never written into the box: the card checked is the card typed.
+    co_gzkh->completer()->setCompletionMode(QCompleter::PopupCompletion);
     co_gzkh->setGeometry(140, 86, 200, 22);
     ed_gzkl = new QLineEdit(pnl1);
     ed_gzkl->setObjectName(QStringLiteral("ed_gzkl"));
@@ -307,8 +312,10 @@ void Tfm_login::checkVersion()
         if (db.ExecSql(query, QStringLiteral("select ver from ver order by id")) > 0)
             version = query.AsString(QStringLiteral("ver"));
     }
-    if (SchemaUpgrade::VersionBefore(version, program.version) && loginHooks().runUpgrade)
-        loginHooks().runUpgrade(this, version);
+    // A failed upgrade ends the program like a failed start: the window closes at once.
+    if (SchemaUpgrade::VersionBefore(version, program.version) && loginHooks().runUpgrade
+        && !loginHooks().runUpgrade(this, version))
+        m_ended = true;
 }
 
 // The tip named the built-in card and password; it is no longer shown, but the request is still
@@ -325,6 +332,8 @@ void Tfm_login::firstStartTip()
 
 void Tfm_login::FormCreate()
 {
+    if (m_ended)
+        return;
     const LoginProfile profile = LoginProfile::current();
     if (profile.usesSkin) {
         TUISet &skin = TUISet::Instance();

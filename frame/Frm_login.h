@@ -22,6 +22,7 @@ public:
     ~Tfm_login() override;
 
     // True when the window may not run (the skin plug-in is missing); it closes as soon as shown.
+    // The window ended the program before a login (missing skin plug-in, failed upgrade).
     bool Ended() const { return m_ended; }
 
     // The backup copy's progress: sets the wait window's bar maximum and advances it by one.

@@ -1,5 +1,4 @@
 #include "frame/placeholdermainwindow.h"
-#include "frame/placeholderextensions.h"
 
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
@@ -8,6 +7,8 @@
 #include "core/profile/programprofile.h"
 #include "core/ui/Frm_Backup.h"
 #include "core/ui/Frm_News.h"
+#include "frame/buttonenterkey.h"
+#include "frame/placeholderextensions.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -112,6 +113,9 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     }
     row->addStretch();
     commands->setVisible(row->count() > 1);
+
+    // The window's own buttons; the pages keep the keys their makers give them.
+    ButtonEnterKey::Install(this);
 
     QWidget *body = nullptr;
     if (PlaceholderExtensions::pages().isEmpty()) {

@@ -29,9 +29,8 @@ int ProgramEntry::Run(int &argc, char **argv, const QString &program)
     TEmrRz::Install();
     Backup::Install([] { return DMod ? DMod->DataBase.get() : nullptr; });
     const ProgramProfile &profile = ProgramProfile::current();
+    // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(profile.program);
-    if (!profile.title.isEmpty())
-        QApplication::setApplicationDisplayName(profile.title);
     SkinSheet::Apply();
 
     std::unique_ptr<TLog> log;
@@ -79,6 +78,8 @@ int ProgramEntry::Start()
         } else {
             login.exec();
         }
+        if (login.Ended())
+            result = TDMod::LoginWindowEnded;
     }
     // A backup or restore started from a window may still run: it must end before the data module
     // and the application go.

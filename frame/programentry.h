@@ -7,7 +7,8 @@
 class ProgramEntry {
 public:
     // The program's exit status: 0 after a normal run, the data module's start result when the
-    // start-up ended the program before its login window.
+    // start-up ended the program before its login window, TDMod::LoginWindowEnded when the login
+    // window ended it (missing skin plug-in, failed upgrade).
     static int Run(int &argc, char **argv, const QString &program);
 
 private:

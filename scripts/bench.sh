@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every benchmark in build/bench/, printing their figures.
+# Builds the suite, runs every benchmark in build/bench/ and checks each figure against its target.
 # Benchmarks that need PostgreSQL get a throwaway server on loopback through EMR_TEST_PG.
+# Each figure is printed beside its target ("figure: NAME VALUE UNIT (target <= LIMIT) ok|OVER");
+# at the end every figure over its target is listed again, and the script exits non-zero when one
+# is over or a benchmark failed.
 #   scripts/bench.sh [BUILD_FOLDER]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,14 +14,32 @@ bash "$root/scripts/build.sh" "$build"
 source "$root/scripts/pg-env.sh"
 export QT_QPA_PLATFORM=offscreen
 
+echo "benchmark run: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -srm)," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg)"
 failed=()
+over=()
+figures=0
 for bench in "$build"/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  "$bench" || failed+=("$(basename "$bench")")
+  name=$(basename "$bench")
+  echo "== $name"
+  output=$(mktemp)
+  status=0
+  "$bench" | tee "$output" || status=$?
+  [ "$status" -eq 0 ] || failed+=("$name")
+  figures=$((figures + $(grep -c '^figure: ' "$output" || true)))
+  while IFS= read -r line; do
+    over+=("$name: $line")
+  done < <(grep '^figure: .* OVER$' "$output" || true)
+  rm -f "$output"
 done
 
+echo "== $figures figures checked"
+if [ ${#over[@]} -ne 0 ]; then
+  echo "figures over their targets:"
+  printf '  %s\n' "${over[@]}"
+fi
 if [ ${#failed[@]} -ne 0 ]; then
   echo "benchmarks failed: ${failed[*]}" >&2
-  exit 1
 fi
+[ ${#over[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]

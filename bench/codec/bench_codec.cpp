@@ -1,5 +1,6 @@
 // Times the codec library, loaded as the programs load it, against zlib's one-shot calls on
 // the same document-sized body.
+#include "bench/support/benchfigure.h"
 #include "codec/client/tplcodecclient.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
@@ -61,11 +62,6 @@ std::pair<double, double> bestTimes(const std::function<void()> &first, const st
     }
     return best;
 }
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-}
 }
 
 int main()
@@ -99,11 +95,11 @@ int main()
         reference.truncate(static_cast<int>(size));
     };
     const auto [zipTime, compressTime] = bestTimes(zipStream, oneShotCompress, runs);
-    print("codec_body_size", body.size() / 1e6, "MB");
-    print("codec_zipped_size", zipped.size() / 1e6, "MB");
-    print("codec_zipstream_time", zipTime * 1e3, "ms");
-    print("codec_compress2_time", compressTime * 1e3, "ms");
-    print("codec_zipstream_ratio", zipTime / compressTime, "x");
+    bench::reportInfo("codec_body_size", body.size() / 1e6, "MB");
+    bench::reportInfo("codec_zipped_size", zipped.size() / 1e6, "MB");
+    bench::reportInfo("codec_zipstream_time", zipTime * 1e3, "ms");
+    bench::reportInfo("codec_compress2_time", compressTime * 1e3, "ms");
+    bench::reportFigure("codec_zipstream_ratio", zipTime / compressTime, "x", 1.1);
 
     QByteArray unzipped;
     QByteArray plain;
@@ -122,9 +118,9 @@ int main()
         std::fprintf(stderr, "zlib round trip differs\n");
         return 1;
     }
-    print("codec_unzipstream_time", unzipTime * 1e3, "ms");
-    print("codec_uncompress_time", uncompressTime * 1e3, "ms");
-    print("codec_unzipstream_ratio", unzipTime / uncompressTime, "x");
+    bench::reportInfo("codec_unzipstream_time", unzipTime * 1e3, "ms");
+    bench::reportInfo("codec_uncompress_time", uncompressTime * 1e3, "ms");
+    bench::reportFigure("codec_unzipstream_ratio", unzipTime / uncompressTime, "x", 1.1);
 
     QByteArray text;
     const double encodeTime = bestTime([&] { text = QByteArray(); client.encode(body, text); }, runs * 3);
@@ -134,7 +130,7 @@ int main()
         std::fprintf(stderr, "base64 round trip differs\n");
         return 1;
     }
-    print("codec_encode_throughput", body.size() / encodeTime / 1e9, "GB/s");
-    print("codec_decode_throughput", text.size() / decodeTime / 1e9, "GB/s");
+    bench::reportFigure("codec_encode_throughput", body.size() / encodeTime / 1e9, "GB/s", 1.0, bench::Better::Higher);
+    bench::reportFigure("codec_decode_throughput", text.size() / decodeTime / 1e9, "GB/s", 1.0, bench::Better::Higher);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The main statement runner against a bare prepared QSqlQuery, one-row select, on each back end.
-// Prints "name: value" lines; the ratio target is at most 1.5.
+// The ratio target is at most 1.5.
+#include "bench/support/benchfigure.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "tests/support/testdatabase.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -48,7 +48,6 @@ double runnerMicros(TDataBase &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
     QStringList backends{QStringLiteral("sqlite")};
     ConnectionSettings server;
     if (TestDatabase::serverSettings(&server))
@@ -56,8 +55,8 @@ int main(int argc, char **argv)
     for (const QString &backend : backends) {
         TestDatabase t(backend, TestDatabase::Schema::None);
         if (!t.isValid()) {
-            out << "db_runner_" << backend << "_error: " << t.error() << Qt::endl;
-            continue;
+            std::fprintf(stderr, "db_runner_%s: %s\n", qPrintable(backend), qPrintable(t.error()));
+            return 1;
         }
         t.exec(QStringLiteral("create table t_item (id integer primary key, name varchar(50))"));
         for (int i = 1; i <= 100; ++i)
@@ -67,9 +66,10 @@ int main(int argc, char **argv)
         runnerMicros(t.db());
         const double bare = bareMicros(t.connection());
         const double runner = runnerMicros(t.db());
-        out << "db_bare_select_us_" << backend << ": " << QString::number(bare, 'f', 2) << Qt::endl;
-        out << "db_runner_select_us_" << backend << ": " << QString::number(runner, 'f', 2) << Qt::endl;
-        out << "db_runner_ratio_" << backend << ": " << QString::number(runner / bare, 'f', 2) << Qt::endl;
+        const QByteArray name = backend.toLatin1();
+        bench::reportInfo(("db_bare_select_" + name).constData(), bare, "us");
+        bench::reportInfo(("db_runner_select_" + name).constData(), runner, "us");
+        bench::reportFigure(("db_runner_ratio_" + name).constData(), runner / bare, "x", 1.5);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // One full login check as the login window runs it on "确定" (policy on): lock, login column,
 // password verification with its key derivation, user load, expiry, issued password, count reset.
-// Prints "name: value unit" lines per back end; the target is at most 15 ms.
+// The target is at most 15 ms per back end.
+#include "bench/support/benchfigure.h"
 #include "core/access/cperson.h"
 #include "core/access/temryhrz.h"
 #include "core/config/configmanage.h"
@@ -13,14 +14,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTextStream>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
     QStringList backends{QStringLiteral("sqlite")};
     ConnectionSettings server;
@@ -29,8 +29,8 @@ int main(int argc, char **argv)
     for (const QString &backend : backends) {
         TestDatabase t(backend, TestDatabase::Schema::Full);
         if (!t.isValid()) {
-            out << "login_check_" << backend << "_error: " << t.error() << Qt::endl;
-            continue;
+            std::fprintf(stderr, "login_check_%s: %s\n", qPrintable(backend), qPrintable(t.error()));
+            return 1;
         }
         ResetConfiguration();
         t.exec(QStringLiteral("update Emr_Gconfig set YHRZKG = 1 where ID = 1"));
@@ -47,14 +47,14 @@ int main(int argc, char **argv)
             const LoginCheck::Outcome outcome = check.Check(QStringLiteral("5001"), QStringLiteral("bench-pass1"));
             times.push_back(timer.nsecsElapsed() / 1e6);
             if (outcome != LoginCheck::Outcome::Admitted) {
-                out << "login_check_" << backend << "_error: not admitted" << Qt::endl;
+                std::fprintf(stderr, "login_check_%s: not admitted\n", qPrintable(backend));
                 return 1;
             }
         }
         std::sort(times.begin(), times.end());
-        out << "login_check_median_" << backend << ": " << QString::number(times[times.size() / 2], 'f', 2) << " ms"
-            << Qt::endl;
-        out << "login_check_max_" << backend << ": " << QString::number(times.back(), 'f', 2) << " ms" << Qt::endl;
+        const QByteArray name = backend.toLatin1();
+        bench::reportFigure(("login_check_median_" + name).constData(), times[times.size() / 2], "ms", 15);
+        bench::reportInfo(("login_check_max_" + name).constData(), times.back(), "ms");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // QueryPatients over 100,000 admissions with the patient export form's common filters, on each back
 // end: the median of repeated runs. The server figure needs EMR_TEST_PG.
+#include "bench/support/benchfigure.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "tests/support/testdatabase.h"
@@ -9,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
@@ -74,44 +74,43 @@ double medianMs(TDataBase &db, const TDataBase::PatientFilter &filter, int *rows
     return times.at(times.size() / 2);
 }
 
-void measure(const QString &backend)
+// The three filters of the patient list, each median against the 50 ms target; false when the
+// back end could not be measured.
+bool measure(const QString &backend)
 {
     TestDatabase t(backend, TestDatabase::Schema::Full);
     if (!t.isValid()) {
-        std::printf("querypatients_%s: skipped (%s)\n", qPrintable(backend), qPrintable(t.error()));
-        return;
+        std::fprintf(stderr, "querypatients_%s: %s\n", qPrintable(backend), qPrintable(t.error()));
+        return false;
     }
+    const QByteArray name = "querypatients_" + backend.toLatin1();
     QElapsedTimer timer;
     timer.start();
     if (!load(t)) {
-        std::printf("querypatients_%s: load failed\n", qPrintable(backend));
-        return;
+        std::fprintf(stderr, "%s: load failed\n", name.constData());
+        return false;
     }
-    std::printf("querypatients_%s_load: %lld ms\n", qPrintable(backend), timer.elapsed());
+    bench::reportInfo((name + "_load").constData(), timer.elapsed(), "ms");
 
     TDataBase::PatientFilter common;
     common.Department = "07";
     common.State = "在院";
     common.ZhuZhiYiSheng = "全部";
-    int rows = 0;
-    double ms = medianMs(t.db(), common, &rows);
-    std::printf("querypatients_%s_department_state_median: %.2f ms\n", qPrintable(backend), ms);
-    std::printf("querypatients_%s_department_state_rows: %d rows\n", qPrintable(backend), rows);
-
     TDataBase::PatientFilter typed = common;
     typed.PeopleName = "张";
     typed.RuYuanDateFrom = "2012-03-01";
     typed.RuYuanDateTo = "2012-12-31";
-    ms = medianMs(t.db(), typed, &rows);
-    std::printf("querypatients_%s_name_dates_median: %.2f ms\n", qPrintable(backend), ms);
-    std::printf("querypatients_%s_name_dates_rows: %d rows\n", qPrintable(backend), rows);
-
     TDataBase::PatientFilter everyone = common;
     everyone.State = "全部";
-    ms = medianMs(t.db(), everyone, &rows);
-    std::printf("querypatients_%s_department_all_median: %.2f ms\n", qPrintable(backend), ms);
-    std::printf("querypatients_%s_department_all_rows: %d rows\n", qPrintable(backend), rows);
-    std::fflush(stdout);
+    const QList<QPair<QByteArray, TDataBase::PatientFilter>> filters{
+        {"_department_state", common}, {"_name_dates", typed}, {"_department_all", everyone}};
+    for (const auto &[label, filter] : filters) {
+        int rows = 0;
+        const double ms = medianMs(t.db(), filter, &rows);
+        bench::reportFigure((name + label + "_median").constData(), ms, "ms", 50);
+        bench::reportInfo((name + label + "_rows").constData(), rows, "rows");
+    }
+    return true;
 }
 
 } // namespace
@@ -119,7 +118,9 @@ void measure(const QString &backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    measure("sqlite");
-    measure("postgresql");
-    return 0;
+    ConnectionSettings server;
+    bool measured = measure("sqlite");
+    if (TestDatabase::serverSettings(&server))
+        measured = measure("postgresql") && measured;
+    return measured ? 0 : 1;
 }

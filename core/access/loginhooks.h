@@ -24,8 +24,9 @@ public:
 struct LoginHooks {
     // Makes an operation-log object in place of the operation-log writer TEmrRz.
     std::function<std::unique_ptr<OperationLog>()> makeOperationLog;
-    // Shows the schema upgrade window modally for the database version text; returns when it closed.
-    std::function<void(QWidget *owner, const QString &databaseVersion)> runUpgrade;
+    // Shows the schema upgrade window modally for the database version text; returns when it closed,
+    // false when the upgrade failed so that the program must end.
+    std::function<bool(QWidget *owner, const QString &databaseVersion)> runUpgrade;
     // Marks the card present (true) or absent (false) for the quality-control messages.
     std::function<void(const QString &card, bool online)> setOnline;
     // Copies the database file, handing each finished step's bar maximum to progress. False when the

@@ -38,6 +38,7 @@ QString connectionName(const QString &base)
 
 void dropConnection(QSqlDatabase &db, const QString &name)
 {
+    TQuery::ForgetPrepared(name);
     if (db.isOpen())
         db.close();
     db = QSqlDatabase();
@@ -89,12 +90,14 @@ TDMod::TDMod(QObject *parent)
 
 DatabaseContext TDMod::ProgramContext()
 {
-    return {&ProgramProfile::current(), [] {
+    return {&ProgramProfile::current(),
+            [] {
                 if (!DMod || !DMod->Person)
                     return TemplateUser{};
                 return TemplateUser{DMod->Person->Name, DMod->Person->DeptNo, DMod->Person->DeptName,
                                     DMod->OwnDeptTemplates};
-            }};
+            },
+            true};
 }
 
 std::unique_ptr<TDataBase> TDMod::CreateDataBase()
@@ -207,7 +210,10 @@ void TDMod::bindInterfaceLibrary()
 {
     auto library = std::make_unique<PluginLibrary>(QStringLiteral("Interface.dll"));
     if (!library->load()) {
-        MessageService::inform(QString(), QStringLiteral("Could   not   load   Interface.dll"));
+        // Its absence is the usual case here; it matters only when the HIS link is wanted.
+        if (HisInterface)
+            MessageService::inform(ProgramProfile::current().title,
+                                   QStringLiteral("Could   not   load   Interface.dll"));
         return;
     }
     InterfaceLibrary = std::move(library);

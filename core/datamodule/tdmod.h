@@ -33,7 +33,8 @@ public:
         Started = 0,
         ConnectFailed = 1,
         OtherCopyRunning = 2,
-        HisLinkFailed = 3
+        HisLinkFailed = 3,
+        LoginWindowEnded = 4 // the login window ended the program (missing skin plug-in, failed upgrade)
     };
 
     struct Age {
@@ -55,8 +56,8 @@ public:
     // library and frees the database object. Runs once; the destructor calls it.
     void DataModuleDestroy();
 
-    // What a database object of the running program is made with: the current program profile and
-    // the user signed in to the data module DMod.
+    // What a database object of the running program is made with: the current program profile, the
+    // user signed in to the data module DMod, and the refusal of an "emr.mdb" of no emr database.
     static DatabaseContext ProgramContext();
     // The database object of the settings of "ConfigEMR.ini", not connected yet.
     static std::unique_ptr<TDataBase> CreateDataBase();

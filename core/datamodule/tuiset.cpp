@@ -55,5 +55,5 @@ const char *TUISet::FileName()
 
 const char *TUISet::MissingText()
 {
-    return "未能找到brandskin.dll，程序即将退出";
+    return "未能找到brandskin.so，程序即将退出";
 }

@@ -20,4 +20,7 @@ struct DatabaseContext {
     const ProgramProfile *profile = nullptr;
     // The user the template lists are for; empty texts without it.
     std::function<TemplateUser()> user;
+    // Connection kind 2 refuses a file that holds no database of this system (no table EMR_YHB,
+    // an empty file too), as it refuses a file that is no SQLite database.
+    bool refusesForeignFile = false;
 };

@@ -181,8 +181,11 @@ bool TDataBase::connectFile()
         error = db.lastError().text();
     } else {
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"
+                                       " where type = 'table' and lower(name) = 'emr_yhb'")))
             error = probe.lastError().text();
+        else if (m_context.refusesForeignFile && (!probe.next() || probe.value(0).toInt() == 0))
+            error = QStringLiteral("file is not a database");
     }
     if (!error.isEmpty()) {
         db.close();
@@ -261,7 +264,16 @@ bool TDataBase::OpenSecond(const QString &file)
     QSqlDatabase db = secondConnection();
     db.setDatabaseName(SqliteFileUri(file));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    return db.open();
+    if (!db.open())
+        return false;
+    // SQLite opens any file; the first read tells whether it is a database at all.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        probe = QSqlQuery();
+        db.close();
+        return false;
+    }
+    return true;
 }
 
 void TDataBase::CloseSecond()

@@ -67,8 +67,8 @@ public:
     QSqlDatabase connection() const;
     // The second connection: a SQLite connection that its user points at an existing file.
     QSqlDatabase secondConnection() const;
-    // Opens the second connection on an existing SQLite file (never creates it); false when missing
-    // or unopenable, without a message.
+    // Opens the second connection on an existing SQLite file (never creates it); false when missing,
+    // unreadable or no SQLite database, without a message.
     bool OpenSecond(const QString &file);
     void CloseSecond();
 

@@ -19,6 +19,42 @@ int epochOf(const QString &connectionName)
     return epochs.value(connectionName);
 }
 
+// Statements prepared on a PostgreSQL connection, shared by every query object on it: there a
+// prepare costs a round trip to the server and its release another, which a login's dozen short
+// statements would otherwise pay each time. Kept per epoch; guarded by epochLock.
+struct SharedStatements {
+    int epoch = 0;
+    QHash<QString, std::shared_ptr<QSqlQuery>> byText;
+};
+QHash<QString, SharedStatements> sharedStatements;
+constexpr int kSharedLimit = 256;
+
+bool sharesStatements(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+std::shared_ptr<QSqlQuery> sharedStatement(const QString &connectionName, int epoch, const QString &statement)
+{
+    QMutexLocker locker(&epochLock);
+    const auto found = sharedStatements.constFind(connectionName);
+    if (found == sharedStatements.constEnd() || found->epoch != epoch)
+        return nullptr;
+    return found->byText.value(statement);
+}
+
+void shareStatement(const QString &connectionName, int epoch, const QString &statement,
+                    const std::shared_ptr<QSqlQuery> &query)
+{
+    QMutexLocker locker(&epochLock);
+    SharedStatements &statements = sharedStatements[connectionName];
+    if (statements.epoch != epoch || statements.byText.size() >= kSharedLimit) {
+        statements.byText.clear();
+        statements.epoch = epoch;
+    }
+    statements.byText.insert(statement, query);
+}
+
 bool isUniqueViolation(const QString &nativeCode, const QString &databaseText)
 {
     // PostgreSQL reports SQLSTATE 23505; SQLite 2067/1555 (extended codes) or 19 with this text.
@@ -33,6 +69,13 @@ void TQuery::ForgetPrepared(const QString &connectionName)
 {
     QMutexLocker locker(&epochLock);
     ++epochs[connectionName];
+    sharedStatements.remove(connectionName);
+}
+
+void TQuery::ForgetShared(const QString &connectionName)
+{
+    QMutexLocker locker(&epochLock);
+    sharedStatements.remove(connectionName);
 }
 
 TQuery::TQuery() = default;
@@ -73,14 +116,20 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
     const int epoch = epochOf(db.connectionName());
     const bool reusable = m_query && m_connectionName == db.connectionName() && m_epoch == epoch
         && m_preparedText == statement;
+    // A schema change may alter what a prepared statement returns: the shared ones are prepared again.
+    if (direct && !statement.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        ForgetShared(db.connectionName());
+    std::shared_ptr<QSqlQuery> shared;
+    if (!direct && !reusable && sharesStatements(db))
+        shared = sharedStatement(db.connectionName(), epoch, statement);
     if (direct || !reusable) {
-        m_query = std::make_unique<QSqlQuery>(db);
+        m_query = shared ? shared : std::make_shared<QSqlQuery>(db);
         m_query->setForwardOnly(true);
         m_connectionName = db.connectionName();
         m_epoch = epoch;
-        m_preparedText.clear();
+        m_preparedText = shared ? statement : QString();
     }
-    if (!direct && !reusable) {
+    if (!direct && !reusable && !shared) {
         if (!m_query->prepare(statement)) {
             const QSqlError error = m_query->lastError();
             fail(Stage::Prepare, error.text(), error.nativeErrorCode());
@@ -88,6 +137,8 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
             return 0;
         }
         m_preparedText = statement;
+        if (sharesStatements(db))
+            shareStatement(db.connectionName(), epoch, statement, m_query);
     }
     for (const SqlParam &param : params)
         m_query->bindValue(param.name, param.value);

@@ -38,6 +38,9 @@ public:
     // Statements prepared on the named connection are prepared afresh at their next use. Called
     // whenever that connection is closed, reopened or pointed at another database.
     static void ForgetPrepared(const QString &connectionName);
+    // Statements other query objects prepared on the connection are no longer handed on (after a
+    // schema change); a query object's own prepared statement stays.
+    static void ForgetShared(const QString &connectionName);
 
     // Drops the result (the prepared statement stays for reuse).
     void Close();
@@ -85,7 +88,7 @@ private:
     void clearResult();
     void fail(Stage stage, const QString &text, const QString &nativeCode);
 
-    std::unique_ptr<QSqlQuery> m_query;
+    std::shared_ptr<QSqlQuery> m_query;
     QString m_preparedText;
     QString m_connectionName;
     int m_epoch = 0;

@@ -6,7 +6,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +32,8 @@ const GridColumn kColumns[] = {
 };
 constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
 constexpr int kTimeColumn = 5;
+constexpr int kBoxWidth = 120;
+constexpr int kCellPadding = 16;
 
 QString likeEscaped(const QString &text)
 {
@@ -46,7 +50,6 @@ QComboBox *typedList(const QString &name, QWidget *parent)
     list->setObjectName(name);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
-    list->setMinimumWidth(120);
     return list;
 }
 
@@ -106,23 +109,38 @@ TFRM_RZ::TFRM_RZ(TDataBase &db, QWidget *owner)
     DBGridEh1Footer->setFixedHeight(DBGridEh1Footer->verticalHeader()->defaultSectionSize() + 4);
     DBGridEh1Footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGridEh1Footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics metrics(DBGridEh1->font());
+    for (int column = 0; column < kColumnCount; ++column)
+        DBGridEh1->setColumnWidth(column, std::max(DBGridEh1->columnWidth(column),
+                                                   metrics.horizontalAdvance(titles.at(column)) + kCellPadding));
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + kCellPadding;
+    DBGridEh1->setColumnWidth(kTimeColumn, std::max(DBGridEh1->columnWidth(kTimeColumn), timeWidth));
     connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { DBGridEh1Footer->setColumnWidth(column, size); });
 
-    auto *filters = new QHBoxLayout;
+    // Two rows of captioned boxes; no box is narrower than its caption, nor than its content needs.
+    auto *filters = new QGridLayout;
     const QList<QPair<QString, QWidget *>> labelled{
-        {QStringLiteral("工作站"), cb_gzz},  {QStringLiteral("模块"), cb_mk},        {QStringLiteral("类型"), cb_lx},
-        {QStringLiteral("操作人"), cb_czr},  {QStringLiteral("日志内容"), ed_rznr},  {QStringLiteral("开始日期"), dtp_ksrq},
+        {QStringLiteral("工作站"), cb_gzz},       {QStringLiteral("模块"), cb_mk},
+        {QStringLiteral("类型"), cb_lx},          {QStringLiteral("操作人"), cb_czr},
+        {QStringLiteral("日志内容"), ed_rznr},    {QStringLiteral("开始日期"), dtp_ksrq},
         {QStringLiteral("截止日期"), dtp_jzrq}};
-    for (const auto &[caption, control] : labelled) {
+    const int perRow = 4;
+    for (int i = 0; i < labelled.size(); ++i) {
+        const auto &[caption, control] = labelled.at(i);
         auto *label = new QLabel(caption, this);
         label->setBuddy(control);
-        filters->addWidget(label);
-        filters->addWidget(control);
+        control->setMinimumWidth(std::max({control->minimumWidth(), control->minimumSizeHint().width(),
+                                           label->sizeHint().width(), kBoxWidth}));
+        filters->addWidget(label, i / perRow, 2 * (i % perRow));
+        filters->addWidget(control, i / perRow, 2 * (i % perRow) + 1);
     }
-    filters->addWidget(bu_cx);
-    filters->addWidget(bu_dy);
-    filters->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bu_cx);
+    buttons->addWidget(bu_dy);
+    buttons->addStretch();
+    filters->addLayout(buttons, 1, 2 * (labelled.size() % perRow), 1, 2);
+    filters->setColumnStretch(2 * perRow, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(DBGridEh1, 1);

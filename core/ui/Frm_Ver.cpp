@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 Tfm_Ver::Tfm_Ver(QWidget *owner, const QString &databaseVersion)
     : Tfm_Ver(owner, databaseVersion, *DMod->DataBase)
@@ -30,15 +31,22 @@ void Tfm_Ver::build()
 {
     setObjectName(QStringLiteral("fm_Ver"));
     setWindowTitle(QStringLiteral("版本升级"));
-    setFixedSize(426, 101);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 16, 377, 16);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(48, 56, 321, 16);
+    ProgressBar1->setMinimumWidth(321);
+    ProgressBar1->setFixedHeight(16);
+    // The window grows with a status line longer than its first width.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(Label1);
+    layout->addSpacing(16);
+    layout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(426, 101);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -53,9 +61,7 @@ void Tfm_Ver::InstallLoginHook()
     loginHooks().runUpgrade = [](QWidget *owner, const QString &databaseVersion) {
         Tfm_Ver window(owner, databaseVersion);
         window.exec();
-        // The login window's own loop then ends at once, and with it the program.
-        if (window.Terminated())
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return !window.Terminated();
     };
 }
 

@@ -14,40 +14,24 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-LiveDatabase::LiveDatabase(MessageButton answer) : m_database(QStringLiteral("sqlite"), TestDatabase::Schema::Full)
+LiveDatabase::LiveDatabase(MessageButton answer)
+    : m_fixture(QStringLiteral("sqlite"), QStringLiteral("doctordesk"), ProgramFixture::NoSkin, answer),
+      m_folder(m_fixture.database().folder())
 {
-    ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
-    if (!m_database.isValid()) {
-        m_error = m_database.error();
-        return;
-    }
-    m_database.closeDatabase();
-    ProgramFolder::setPath(m_database.folder());
-    ResetConfiguration();
-    m_module = std::make_unique<TDMod>();
-    m_module->ConKind = 2;
-    m_module->DataBase = TDataBase::Create(2, ConnectionSettings{}, TDMod::ProgramContext());
-    if (!m_module->DataBase->Connect(2))
-        m_error = QStringLiteral("the data module could not connect");
-    m_messages = std::make_unique<MessageRecorder>(answer);
+    if (m_fixture.isValid())
+        m_fixture.closeOwnConnection();
 }
 
-LiveDatabase::~LiveDatabase()
-{
-    m_messages.reset();
-    if (m_module)
-        m_module->DataBase.reset();
-    m_module.reset();
-}
+LiveDatabase::~LiveDatabase() = default;
 
 bool LiveDatabase::isValid() const
 {
-    return m_error.isEmpty() && m_module;
+    return m_fixture.isValid();
 }
 
 QString LiveDatabase::folder() const
 {
-    return m_database.folder();
+    return m_folder;
 }
 
 QString LiveDatabase::file() const
@@ -57,7 +41,7 @@ QString LiveDatabase::file() const
 
 TDataBase &LiveDatabase::db()
 {
-    return *m_module->DataBase;
+    return m_fixture.moduleDb();
 }
 
 bool LiveDatabase::exec(const QString &statement, const SqlParams &params)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/messagerecorder.h"
-#include "tests/support/testdatabase.h"
+#include "tests/support/programfixture.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,19 +13,19 @@ class Backup;
 class TDMod;
 class TDataBase;
 
-// doctordesk on a fresh local database file: a data module whose connection is the program's
-// "emr.mdb", and a recorder answering every message with answer.
+// doctordesk on a fresh local database file (a program fixture): a data module whose connection is
+// the program's "emr.mdb" and the only one on it, and a recorder answering every message with answer.
 class LiveDatabase {
 public:
     explicit LiveDatabase(MessageButton answer = MessageButton::Ok);
     ~LiveDatabase();
 
     bool isValid() const;
-    QString error() const { return m_error; }
+    QString error() const { return m_fixture.error(); }
     QString folder() const;
     QString file() const;              // the program's "emr.mdb"
     TDataBase &db();
-    MessageRecorder &messages() { return *m_messages; }
+    MessageRecorder &messages() { return m_fixture.messages(); }
 
     bool exec(const QString &statement, const SqlParams &params = {});
     QVariant value(const QString &statement, const SqlParams &params = {});
@@ -38,10 +38,8 @@ public:
     static QString hospitalIn(const QString &file);
 
 private:
-    TestDatabase m_database;
-    std::unique_ptr<TDMod> m_module;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString m_error;
+    ProgramFixture m_fixture;
+    QString m_folder;
 };
 
 // Runs the copy to its end while events run (the copy waits on them); false on a time-out.

@@ -1,6 +1,6 @@
 #include "codec/client/tplcodecclient.h"
 #include "platform/programfolder.h"
-#include "tests/codec/messagerecorder.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/codec/testbytes.h"
 
 #include <QtTest>
@@ -37,7 +37,7 @@ private slots:
     void init() { messages = std::make_unique<MessageRecorder>(); }
     void cleanup()
     {
-        QCOMPARE(messages->texts, QStringList());
+        QCOMPARE(messages->texts(), QStringList());
         messages.reset();
     }
 

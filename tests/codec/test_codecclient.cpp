@@ -1,7 +1,7 @@
 #include "codec/client/iodevicestream.h"
 #include "codec/client/tplcodecclient.h"
 #include "platform/programfolder.h"
-#include "tests/codec/messagerecorder.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/codec/testbytes.h"
 
 #include <QtTest>
@@ -105,7 +105,7 @@ private slots:
         QByteArray target;
         QCOMPARE((missing.*function(name).onBytes)(source, target), Result::LibraryMissing);
         QCOMPARE(target, QByteArray());
-        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     void bareNameNotSearched()
@@ -125,14 +125,14 @@ private slots:
         QBuffer readOnlyTarget(&target);
         readOnlyTarget.open(QIODevice::ReadOnly);
         QCOMPARE(client->encode(in, readOnlyTarget), Result::Failed);
-        QCOMPARE(messages.texts, QStringList{"Stream write error"});
+        QCOMPARE(messages.texts(), QStringList{"Stream write error"});
 
-        messages.texts.clear();
+        messages.clear();
         QBuffer closedSource(&source);
         QBuffer out(&target);
         out.open(QIODevice::WriteOnly);
         QCOMPARE(client->decode(closedSource, out), Result::Failed);
-        QCOMPARE(messages.texts, QStringList{"Stream read error"});
+        QCOMPARE(messages.texts(), QStringList{"Stream read error"});
     }
 
     void missingDestinationRefused_data()
@@ -155,7 +155,7 @@ private slots:
         in.open(QIODevice::ReadOnly);
         IoDeviceStream stream(in);
         QVERIFY(!call(stream.stream(), nullptr));
-        QCOMPARE(messages.texts, QStringList{message});
+        QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(in.pos(), 0);
     }
 

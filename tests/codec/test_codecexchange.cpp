@@ -1,6 +1,6 @@
 #include "codec/client/tplcodecclient.h"
 #include "platform/programfolder.h"
-#include "tests/codec/messagerecorder.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/codec/testbytes.h"
 
 #include <QtTest>
@@ -44,7 +44,7 @@ private slots:
             QCOMPARE(client->decodeExChange(exchanged, restored), TplCodecClient::Result::Done);
             QCOMPARE(restored, source);
         }
-        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     // Distinct bytes in the middle: any exchange that keeps them all in place is none.

@@ -1,6 +1,6 @@
 #include "codec/client/tplcodecclient.h"
 #include "platform/programfolder.h"
-#include "tests/codec/messagerecorder.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/codec/testbytes.h"
 
 #include <QtTest>
@@ -58,7 +58,7 @@ private slots:
         QByteArray unzipped;
         QCOMPARE(client->unZipStream(zipped, unzipped), TplCodecClient::Result::Done);
         QCOMPARE(unzipped, bytes);
-        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     void emptySourceZipsToCompleteStream()
@@ -74,7 +74,7 @@ private slots:
         QByteArray unzipped;
         QCOMPARE(client->unZipStream(QByteArray(), unzipped), TplCodecClient::Result::Done);
         QCOMPARE(unzipped, QByteArray());
-        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     // The third character carries the first bits of the deflate data: "w" to "z" in general,
@@ -126,7 +126,7 @@ private slots:
         MessageRecorder messages;
         QByteArray unzipped;
         QCOMPARE(client->unZipStream(source, unzipped), TplCodecClient::Result::Failed);
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("解压缩失败！")});
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("解压缩失败！")});
     }
 
     // Output produced before the fault stays in the destination.

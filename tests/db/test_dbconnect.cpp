@@ -57,20 +57,46 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
+    void fileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QString>("content"); // "text", "empty" or "other" (an SQLite file of another program)
+        QTest::newRow("text file") << "text";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("SQLite file without EMR_YHB") << "other";
+    }
     void fileThatIsNoDatabase()
     {
+        QFETCH(QString, content);
         QTemporaryDir dir;
         ProgramFolder::setPath(dir.path());
-        QFile file(dir.filePath("emr.mdb"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'j'));
-        file.close();
+        const QString path = dir.filePath("emr.mdb");
+        if (content == "other") {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec("create table notes (id integer)"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase("other-program");
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (content == "text")
+                file.write(QByteArray(4096, 'j'));
+        }
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         MessageRecorder messages;
         std::unique_ptr<TDataBase> db = TDataBase::Create(2, {}, TDMod::ProgramContext());
         QVERIFY(!db->Connect(2));
+        QVERIFY(!db->isConnected());
         QCOMPARE(messages.count(), 1);
-        QVERIFY(messages.texts().first().startsWith("无法链接系统所需的数据库文件,主要原因:"));
+        QVERIFY(messages.texts().first().startsWith("无法链接系统所需的数据库文件,主要原因:file is not a database"));
         QVERIFY(messages.texts().first().endsWith("系统即将退出！"));
+        db.reset();
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
     }
 
     void serverUnreachableHidesPassword()
@@ -95,7 +121,7 @@ private slots:
         QCOMPARE(t.db().isSqlite(), t.isSqlite());
         QVERIFY(t.db().isConnected());
         // Two database objects live side by side on connections of their own.
-        std::unique_ptr<TDataBase> other = TDataBase::Create(t.kind(), t.settings(), TDMod::ProgramContext());
+        std::unique_ptr<TDataBase> other = TDataBase::Create(t.kind(), t.settings(), t.db().context());
         QVERIFY(other->Connect(t.kind()));
         QVERIFY(other->connection().connectionName() != t.db().connection().connectionName());
         QVERIFY(t.exec("create table t_seen (id integer)"));
@@ -150,7 +176,8 @@ private slots:
         ProgramProfile::setCurrent(ProgramProfile::forProgram("nursedesk"));
         MessageRecorder messages;
         auto dropEmr = [&] {
-            std::unique_ptr<TDataBase> admin = TDataBase::Create(1, {server.Server, "postgres", server.User, {}}, TDMod::ProgramContext());
+            std::unique_ptr<TDataBase> admin =
+                TDataBase::Create(1, {server.Server, "postgres", server.User, {}}, TDMod::ProgramContext());
             QVERIFY(admin->Connect(1));
             QSqlQuery drop(admin->connection());
             QVERIFY(drop.exec("DROP DATABASE IF EXISTS emr WITH (FORCE)"));

@@ -76,10 +76,11 @@ void TestLoginStart::versionCheck()
                                   {{QStringLiteral(":v"), rowVersion}, {QStringLiteral(":p"), DMod->Product}}));
     QStringList calls;
     loginHooks().runUpgrade = [&calls](QWidget *owner, const QString &version) {
-        QVERIFY(qobject_cast<Tfm_login *>(owner));
         calls << version;
+        return qobject_cast<Tfm_login *>(owner) != nullptr;
     };
     Tfm_login login;
+    QVERIFY(!login.Ended());
     QCOMPARE(calls, expected == QLatin1String("-") ? QStringList() : QStringList{expected});
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -35,6 +36,10 @@ private slots:
     void keys();
     void enterAloneSignsIn_data();
     void enterAloneSignsIn();
+    void typedCardIsChecked_data() { TestDatabase::addBackendRows(); }
+    void typedCardIsChecked();
+    void captionsTakeTheirText_data();
+    void captionsTakeTheirText();
     void enterOnOkButton_data();
     void enterOnOkButton();
     void missingSkin_data() { TestDatabase::addBackendRows(); }
@@ -443,6 +448,54 @@ void TestLoginWindow::enterAloneSignsIn()
     QVERIFY(f.messages().texts().isEmpty());
 }
 
+// Typing the beginning of a listed card checks what was typed, never the listed card.
+void TestLoginWindow::typedCardIsChecked()
+{
+    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.setPolicy(true, 5));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("ab01"), QStringLiteral("secret1"))));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("ab02"), QStringLiteral("secret2"))));
+    Tfm_login login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    auto *card = login.findChild<QComboBox *>(QStringLiteral("co_gzkh"));
+    card->setFocus();
+    QTRY_VERIFY(card->hasFocus());
+    QTest::keyClicks(card->lineEdit(), QStringLiteral("ab"));
+    QCOMPARE(card->currentText(), QStringLiteral("ab"));
+    login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(QStringLiteral("wrong"));
+    login.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    QCOMPARE(f.userValue(QStringLiteral("ab01"), QStringLiteral("DLCWJS")).toInt(), 0);
+    QCOMPARE(f.userValue(QStringLiteral("ab02"), QStringLiteral("DLCWJS")).toInt(), 0);
+}
+
+void TestLoginWindow::captionsTakeTheirText_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("program");
+    for (const QString &program : kPrograms)
+        QTest::newRow(qPrintable(program)) << QStringLiteral("sqlite") << program;
+}
+
+// The captions over the skin keep their places and are as wide as their texts.
+void TestLoginWindow::captionsTakeTheirText()
+{
+    QFETCH(QString, program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
+    Tfm_login login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    for (const char *name : {"lbl1", "lbl2", "Label5"}) {
+        auto *caption = login.findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY(caption);
+        QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), name);
+    }
+}
+
 void TestLoginWindow::enterOnOkButton_data()
 {
     TestDatabase::addBackendColumn();
@@ -487,7 +540,7 @@ void TestLoginWindow::missingSkin()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     Tfm_login login;
     QVERIFY(login.Ended());
-    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("未能找到brandskin.dll，程序即将退出")});
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("未能找到brandskin.so，程序即将退出")});
     QCOMPARE(login.exec(), int(QDialog::Rejected));
 }
 

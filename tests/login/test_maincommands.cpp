@@ -24,6 +24,8 @@ private Q_SLOTS:
     void operationLogCommandOpensViewer();
     void newsOpensByItselfOnceWithTheLocalFile_data() { TestDatabase::addBackendRows(); }
     void newsOpensByItselfOnceWithTheLocalFile();
+    void enterOnExitButtonCloses_data() { TestDatabase::addBackendRows(); }
+    void enterOnExitButtonCloses();
     void programCommandsAndPagesAreOffered_data() { TestDatabase::addBackendRows(); }
     void programCommandsAndPagesAreOffered();
 };
@@ -42,6 +44,22 @@ void TestMainCommands::commandsPerProgram_data()
     for (const QString &backend : TestDatabase::backendNames())
         for (const auto &c : cases)
             QTest::addRow("%s %s", qPrintable(backend), qPrintable(c.first)) << backend << c.first << c.second;
+}
+
+void TestMainCommands::enterOnExitButtonCloses()
+{
+    ProgramFixture f(QStringLiteral("admindesk"), ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    PlaceholderMainWindow main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *exit = main.findChild<QPushButton *>(QStringLiteral("btn_exit"));
+    exit->setFocus();
+    QTRY_VERIFY(exit->hasFocus());
+    QTest::keyClick(exit, Qt::Key_Return);
+    QTRY_VERIFY(!main.isVisible());
+    QCOMPARE(main.result(), int(QDialog::Accepted));
 }
 
 void TestMainCommands::commandsPerProgram()

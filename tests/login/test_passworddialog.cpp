@@ -22,6 +22,8 @@ private slots:
     void strengthNote();
     void clearPassword_data();
     void clearPassword();
+    void enterOnFocusedButton_data();
+    void enterOnFocusedButton();
     void nurseForm_data() { TestDatabase::addBackendRows(); }
     void nurseForm();
 };
@@ -47,6 +49,40 @@ bool verifies(ProgramFixture &f, const QString &card, const QString &password)
     return MatchWorkPassword(f.userValue(card, QStringLiteral("Mm")).toString(), password) == PasswordMatch::Match;
 }
 
+}
+
+void TestPasswordDialog::enterOnFocusedButton_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s cancel", qPrintable(b)) << b << QStringLiteral("suiButton2") << int(QDialog::Rejected);
+        QTest::addRow("%s ok", qPrintable(b)) << b << QStringLiteral("suiButton1") << int(QDialog::Accepted);
+    }
+}
+
+// Enter on a focused button presses it; Enter in a box presses nothing.
+void TestPasswordDialog::enterOnFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, result);
+    ProgramFixture f(QStringLiteral("doctordesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("old-pass1"))));
+    Dialog d;
+    d.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.form));
+    d.fill(QStringLiteral("2001"), QStringLiteral("old-pass1"), QStringLiteral("new-pass2"), QStringLiteral("new-pass2"));
+    d.box("suiEdit4")->setFocus();
+    QTest::keyClick(d.box("suiEdit4"), Qt::Key_Return);
+    QVERIFY(d.form.isVisible());
+    auto *pressed = d.form.findChild<QPushButton *>(button);
+    pressed->setFocus();
+    QTRY_VERIFY(pressed->hasFocus());
+    QTest::keyClick(pressed, Qt::Key_Return);
+    QTRY_VERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), result);
 }
 
 void TestPasswordDialog::change_data()

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
@@ -26,6 +27,8 @@ private slots:
     void filters();
     void sortByTitles_data() { TestDatabase::addBackendRows(); }
     void sortByTitles();
+    void boxesAsWideAsCaptions_data() { TestDatabase::addBackendRows(); }
+    void boxesAsWideAsCaptions();
     void printsRows_data() { TestDatabase::addBackendRows(); }
     void printsRows();
 };
@@ -115,6 +118,38 @@ protected:
     }
 };
 
+}
+
+// At its smallest size and the default font, every box is at least as wide as its caption and the
+// grid's columns as wide as their titles, the time column as wide as a time.
+void TestRzView::boxesAsWideAsCaptions()
+{
+    ProgramFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    TFRM_RZ form(f.moduleDb());
+    form.setWindowState(Qt::WindowNoState);
+    form.show();
+    form.resize(form.minimumSizeHint());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    int captions = 0;
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        QWidget *box = label->buddy();
+        if (!box)
+            continue;
+        ++captions;
+        const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->width() >= captionWidth, qPrintable(label->text()));
+        QVERIFY2(box->width() >= captionWidth, qPrintable(box->objectName()));
+    }
+    QCOMPARE(captions, 7);
+    QHeaderView *header = form.DBGridEh1->horizontalHeader();
+    for (int column = 0; column < form.DBGridEh1->columnCount(); ++column) {
+        const QString title = form.DBGridEh1->horizontalHeaderItem(column)->text();
+        QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(title), qPrintable(title));
+    }
+    const int timeWidth = form.DBGridEh1->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-19 05:40:00"));
+    QVERIFY(form.DBGridEh1->columnWidth(5) >= timeWidth);
 }
 
 void TestRzView::listsAndDefaults()

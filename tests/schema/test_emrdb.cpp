@@ -121,6 +121,8 @@ private slots:
         QCOMPARE(result.out.trimmed(), QStringLiteral("4711"));
         verifyAdministrator(readAdminFromFile(file, QStringLiteral("4711")), QStringLiteral("4711"), QString());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("emr.mdb")});
+        QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void existingFileIsRefusedUnlessForced()

@@ -287,18 +287,21 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("from the settings") << QStringLiteral("县医院") << QStringLiteral("县医院");
-        QTest::newRow("key missing") << QString() << QStringLiteral("XX");
+        QTest::addColumn<QString>("hisInterface");
+        QTest::newRow("from the settings") << QStringLiteral("县医院") << QStringLiteral("县医院") << "1";
+        QTest::newRow("key missing") << QString() << QStringLiteral("XX") << "1";
+        QTest::newRow("HIS link off: no library wanted") << QStringLiteral("县医院") << QStringLiteral("县医院") << "0";
     }
 
     void nursedeskHospitalNameAndInterfaceLibrary()
     {
         QFETCH(QString, stored);
         QFETCH(QString, expected);
+        QFETCH(QString, hisInterface);
         TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::Full);
         QVERIFY2(t.isValid(), qPrintable(t.error()));
         ProgramSetup::ForDatabase(t, QStringLiteral("nursedesk"));
-        ProgramSetup::Set(QStringLiteral("Option"), QStringLiteral("HisInterface"), QStringLiteral("1"));
+        ProgramSetup::Set(QStringLiteral("Option"), QStringLiteral("HisInterface"), hisInterface);
         if (!stored.isNull())
             ProgramSetup::Set(QStringLiteral("Hospical"), QStringLiteral("Name"), stored);
 
@@ -311,7 +314,12 @@ private slots:
             QVERIFY(!dmod.InterfaceLibrary);
             dmod.HospitalName = QStringLiteral("新医院");
         }
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Could   not   load   Interface.dll")});
+        if (hisInterface == QLatin1String("1")) {
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("Could   not   load   Interface.dll")});
+            QCOMPARE(messages.captions(), QStringList{QStringLiteral("电子病历个人版")});
+        } else {
+            QCOMPARE(messages.count(), 0);
+        }
         QCOMPARE(iniValue(QStringLiteral("Hospical"), QStringLiteral("Name")), QStringLiteral("新医院"));
     }
 

@@ -19,6 +19,17 @@
 
 ProgramFixture::ProgramFixture(const QString &program, Skin skin)
 {
+    start(program, skin, MessageButton::Ok);
+}
+
+ProgramFixture::ProgramFixture(const QString &backend, const QString &program, Skin skin, MessageButton answer)
+    : m_database(backend, TestDatabase::Schema::Full)
+{
+    start(program, skin, answer);
+}
+
+void ProgramFixture::start(const QString &program, Skin skin, MessageButton answer)
+{
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     if (!m_database.isValid()) {
         m_error = m_database.error();
@@ -43,7 +54,7 @@ ProgramFixture::ProgramFixture(const QString &program, Skin skin)
         return;
     }
     m_module->Person->SetDataBase(m_module->DataBase.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    m_messages = std::make_unique<MessageRecorder>(answer);
 }
 
 ProgramFixture::~ProgramFixture()

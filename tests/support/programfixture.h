@@ -14,8 +14,9 @@ class QTimer;
 class QWidget;
 class TDMod;
 
-// One program run against a fresh database of the current back end: the program profile, a data
-// module whose database object and user point at the fixture's database, and a recorder answering
+// The program context a test needs, made in one place: one program run against a fresh database of
+// the current back end (or the one named), with the program profile, a data module whose database
+// object and user point at the fixture's database, the core's dialogs bound, and a recorder answering
 // every message. With BrandSkin the suite's brandskin plug-in is put in the program folder too (the
 // test then depends on the brandskin target).
 class ProgramFixture {
@@ -23,6 +24,7 @@ public:
     enum Skin { NoSkin, BrandSkin };
 
     explicit ProgramFixture(const QString &program = QStringLiteral("doctordesk"), Skin skin = NoSkin);
+    ProgramFixture(const QString &backend, const QString &program, Skin skin, MessageButton answer);
     ~ProgramFixture();
     ProgramFixture(const ProgramFixture &) = delete;
     ProgramFixture &operator=(const ProgramFixture &) = delete;
@@ -60,7 +62,13 @@ public:
     // The rows of EMR_RZ as "YJFL|EJFL|CZLX|RZRL|CZR|CZRNO", sorted.
     QStringList logRows();
 
+    // Closes the fixture's own connection, so that only the data module holds the database.
+    void closeOwnConnection() { m_database.closeDatabase(); }
+    TDMod &module() { return *m_module; }
+
 private:
+    void start(const QString &program, Skin skin, MessageButton answer);
+
     TestDatabase m_database;
     std::unique_ptr<TDMod> m_module;
     std::unique_ptr<MessageRecorder> m_messages;

@@ -194,7 +194,10 @@ bool TestDatabase::createSqlite(Schema schema)
     QSqlDatabase::removeDatabase(setupName);
     if (!ok)
         return false;
-    m_db = TDataBase::Create(2, ConnectionSettings{}, TDMod::ProgramContext());
+    DatabaseContext context = TDMod::ProgramContext();
+    // A test that builds its own tables starts from an empty file.
+    context.refusesForeignFile = schema == Schema::Full;
+    m_db = TDataBase::Create(2, ConnectionSettings{}, context);
     if (!m_db->Connect(2)) {
         m_error = QStringLiteral("cannot connect to ") + file;
         m_db.reset();

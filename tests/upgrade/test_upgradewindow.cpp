@@ -6,6 +6,8 @@
 #include "tests/support/testdatabase.h"
 #include "tests/upgrade/upgradefixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
@@ -22,6 +24,8 @@ private slots:
     void windowShowsProgressToCompletion_data() { TestDatabase::addBackendRows(); }
     void windowShowsProgressToCompletion();
     void unusableMigrationFileEndsTheProgram();
+    void longStatusLineWidensTheWindow();
+    void missingMigrationFileLeavesWindowOpenAndDatabaseAlone_data();
     void missingMigrationFileLeavesWindowOpenAndDatabaseAlone();
 };
 
@@ -142,7 +146,7 @@ void TestUpgradeWindow::unusableMigrationFileEndsTheProgram()
     QCOMPARE(SchemaUpgrade::DatabaseVersion(t.db(), 0), QString());
 }
 
-void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone()
+void TestUpgradeWindow::longStatusLineWidensTheWindow()
 {
     TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::None);
     QVERIFY2(t.isValid(), qPrintable(t.error()));
@@ -150,6 +154,36 @@ void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone()
     Tfm_Ver window(nullptr, QString(), t.db());
     window.show();
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 10000);
+    const QString text = QStringLiteral("正在升级表 EMR_DOC_EMR_INFO：字段 一个比窗口原来的宽度还要长得多的字段名称");
+    window.Status(text);
+    QCoreApplication::processEvents();
+    QVERIFY(window.Label1->width() >= window.Label1->fontMetrics().horizontalAdvance(text));
+    QVERIFY(window.width() > window.Label1->width());
+    window.close();
+}
+
+void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "update.mdb" as written; null for none
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("no SQLite file") << QByteArray("UpdateTable\n建表\n").repeated(300);
+}
+
+void TestUpgradeWindow::missingMigrationFileLeavesWindowOpenAndDatabaseAlone()
+{
+    QFETCH(QByteArray, file);
+    TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::None);
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    if (!file.isNull()) {
+        QFile update(QDir(t.folder()).filePath(QStringLiteral("update.mdb")));
+        QVERIFY(update.open(QIODevice::WriteOnly));
+        update.write(file);
+    }
+    MessageRecorder messages;
+    Tfm_Ver window(nullptr, QString(), t.db());
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 10000);
+    QVERIFY(messages.texts().first().startsWith(QStringLiteral("无法打开升级文件 ")));
     QCOMPARE(window.LastResult(), SchemaUpgrade::Result::MigrationFileMissing);
     QVERIFY(window.isVisible());
     QVERIFY(!window.Timer1->isActive());

@@ -72,6 +72,17 @@ bool NewDatabase::createFile(const CreateOptions &options, QString *error)
     const QString building = target.absoluteDir().filePath(
         QStringLiteral(".%1.%2.new").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
 
+    // Owner-only before the first byte of patient data, as the backups are; SQLite's journal takes
+    // the file's mode.
+    {
+        QFile file(building);
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            *error = QStringLiteral("cannot write %1").arg(target.filePath());
+            QFile::remove(building);
+            return false;
+        }
+    }
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(connectionName));
