@@ -42,6 +42,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.userFromTable = true;
         p.reportsFailedConnect = true;
         p.opensHisLink = true;
+        p.templatesAsText = true;
+        p.templateTextLimit = 1536000;
+        p.writesRecordTime = true;
+        p.fillsDataGroupElements = true;
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -55,6 +59,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.execErrors = ExecErrors::Silent;
         p.entryCreatesAppData = true;
         p.entryCreatesDateXml = true;
+        p.templatesAsText = true;
+        p.fillsElements = false;
+        p.wideEmptyNameMessage = true;
+        p.dataGroupChooserOnEnter = true;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -65,6 +73,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategories = QStringList{QStringLiteral("EMR0601"), QStringLiteral("EMR0602")};
         p.execErrors = ExecErrors::Transaction;
         p.hospitalName = HospitalNameSource::Table;
+        p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -78,6 +87,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.ownCategoriesEverywhere = true;
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
+        p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
         p.title = QStringLiteral("电子病历个人版");
@@ -89,6 +99,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.knowsLocalInstance = true;
         p.hasBuildTemperatureChart = true;
         p.loadsInterfaceLibrary = true;
+        p.loadsCodecLibrary = false;
         p.entryCreatesAppData = true;
     }
     return p;

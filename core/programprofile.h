@@ -63,6 +63,16 @@ struct ProgramProfile {
                                          // all items; empty for every category
     bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
 
+    // Document object, element filling and the small shared dialogs.
+    bool loadsCodecLibrary = true;       // documents bind the codec library
+    bool templatesAsText = false;        // templates are stored in the text form (else packed)
+    qint64 templateTextLimit = 0;        // largest text body a template load takes; 0 for no limit
+    bool writesRecordTime = false;       // saving a doctor's record sets ZHXGRQ to the server time
+    bool fillsElements = true;           // elements are filled from the patient's data
+    bool fillsDataGroupElements = false; // the element kind "数据组" is known and filled
+    bool wideEmptyNameMessage = false;   // the input box says "名称不能为空！" instead of "名称不能为空!"
+    bool dataGroupChooserOnEnter = false; // the data-group chooser filters on Enter and shows five columns
+
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
     static void setCurrent(const ProgramProfile &profile);

@@ -20,10 +20,7 @@ const QString kHospitalCaption = QStringLiteral("医院名称");
 
 QString emptyNameMessage()
 {
-    const QString program = ProgramProfile::current().program;
-    const bool wide = program == QLatin1String("admindesk") || program == QLatin1String("recorddesk")
-                      || program == QLatin1String("warddesk");
-    return wide ? QStringLiteral("名称不能为空！") : QStringLiteral("名称不能为空!");
+    return ProgramProfile::current().wideEmptyNameMessage ? QStringLiteral("名称不能为空！") : QStringLiteral("名称不能为空!");
 }
 
 QString hospitalName()

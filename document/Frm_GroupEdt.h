@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class TDoc;
+
+// "元素组编辑": the element groups by data group; adds, changes and deletes them.
+class Tfm_GroupEdt : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfm_GroupEdt(QWidget *owner);
+    ~Tfm_GroupEdt() override;
+
+    void FillGroupList();
+
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QTreeWidget *TreeView1;
+    QListWidget *ListView1;
+
+private:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    QString selectedGuid() const;
+
+    std::unique_ptr<TDoc> m_doc;
+};

@@ -1,0 +1,369 @@
+#include "document/tdoc.h"
+
+#include "document/domwriter.h"
+#include "document/elementxml.h"
+#include "document/zlibbytes.h"
+
+#include "cemrerror.h"
+#include "documentstream.h"
+#include "messageservice.h"
+#include "pagedocument.h"
+#include "pageeditor.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "tplcodecclient.h"
+#include "tquery.h"
+
+namespace {
+const QString kError = QStringLiteral("错误：");
+const QString kNote = QStringLiteral("提示：");
+const QString kCodecMissing = QStringLiteral("不能找到tplcodec.dll文件");
+const QString kInflateFailed = QStringLiteral("模板解压缩失败！");
+const QString kTooLarge = QStringLiteral("模板太大，请更换模板！");
+
+struct RecordTable {
+    QString table;
+    QString ywyno;
+    QString zyh;
+    QString ruyuancount;
+    QString gsbh;
+};
+
+RecordTable recordTable(TDoc::RecordKind kind)
+{
+    if (kind == TDoc::RecordKind::Nursing)
+        return {QStringLiteral("EMR_NURSEHULI"), QStringLiteral("ywyno"), QStringLiteral("zyh"),
+                QStringLiteral("ruyuancount"), QStringLiteral("gsbh")};
+    return {QStringLiteral("EMR_BGBLB"), QStringLiteral("YwyNo"), QStringLiteral("ZYH"),
+            QStringLiteral("RuYuanCount"), QStringLiteral("GSBH")};
+}
+
+// Numbers that arrive as text: bound as integers, an empty text as null.
+QVariant number(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? QVariant(value) : QVariant(QMetaType(QMetaType::Int));
+}
+}
+
+std::optional<TDoc::RecordKind> TDoc::RecordKindFromText(const QString &text)
+{
+    if (text == QLatin1String("住院病历"))
+        return RecordKind::Doctor;
+    if (text == QLatin1String("护理记录"))
+        return RecordKind::Nursing;
+    return std::nullopt;
+}
+
+TDoc::TDoc(const ProgramProfile &profile, const QString &codecLibrary)
+    : DateXML(std::make_unique<TDateXML>()), m_profile(profile)
+{
+    if (!profile.loadsCodecLibrary)
+        m_codec = std::make_unique<TplCodecClient>(QString());
+    else
+        m_codec = std::make_unique<TplCodecClient>(codecLibrary.isEmpty() ? TplCodecClient::defaultLibraryPath()
+                                                                           : codecLibrary);
+}
+
+TDoc::~TDoc() = default;
+
+TDataBase *TDoc::db() const
+{
+    return DMod ? DMod->DataBase.get() : nullptr;
+}
+
+TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
+                        const QString &xmlColumn, bool exchangeFile)
+{
+    Row row;
+    TQuery query;
+    int rows = 0;
+    if (exchangeFile) {
+        rows = DMod ? DMod->ExecAcsSql(query, statement) : 0;
+    } else if (TDataBase *database = db()) {
+        rows = database->ExecSql(query, statement, {{QStringLiteral(":key"), key}});
+    } else {
+        row.result = LoadResult::Failed;
+        return row;
+    }
+    if (query.Failed()) {
+        row.result = LoadResult::Failed;
+        return row;
+    }
+    if (rows == 0)
+        return row;
+    row.result = LoadResult::Loaded;
+    row.body = query.AsBytes(bodyColumn);
+    row.xml = query.AsBytes(xmlColumn);
+    return row;
+}
+
+bool TDoc::unpack(const QByteArray &body, TextStep textStep, QByteArray *stream, const QString &inflateError)
+{
+    QByteArray data = body;
+    if (TplCodecClient::isBase64ZlibBody(body)) {
+        if (textStep == TextStep::WithLimit && m_profile.templateTextLimit > 0
+            && body.size() > m_profile.templateTextLimit) {
+            CEmrError::ShowError(kError, kTooLarge);
+            return false;
+        }
+        if (!m_codec->isLoaded()) {
+            MessageService::inform(QString(), kCodecMissing);
+            return false;
+        }
+        // The library cuts a damaged text short; only a whole, clean text is a body.
+        if (!QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors)) {
+            CEmrError::ShowError(kError, inflateError);
+            return false;
+        }
+        data.clear();
+        const TplCodecClient::Result decoded = m_codec->decode(body, data);
+        if (decoded == TplCodecClient::Result::LibraryMissing) {
+            MessageService::inform(QString(), kCodecMissing);
+            return false;
+        }
+        if (decoded != TplCodecClient::Result::Done)
+            return false;
+    }
+    if (data.size() > 3 && DocumentStream::looksLikeStream(data)) {
+        *stream = data;
+        return true;
+    }
+    if (!ZlibBytes::inflate(data, stream)) {
+        CEmrError::ShowError(kError, inflateError);
+        return false;
+    }
+    return true;
+}
+
+TDoc::LoadResult TDoc::loadRow(PageEditor &editor, const Row &row, TextStep textStep)
+{
+    if (row.result != LoadResult::Loaded)
+        return row.result;
+    // Body and elements are read apart and taken over together, so a failed load leaves both.
+    QDomDocument xml;
+    if (!ElementXml::parse(row.xml, &xml)) {
+        CEmrError::ShowError(kError, kInflateFailed);
+        return LoadResult::Failed;
+    }
+    const ElementXml::Read elements = ElementXml::read(xml);
+    if (!elements.ok) {
+        CEmrError::ShowError(kError, kInflateFailed);
+        return LoadResult::Failed;
+    }
+    if (row.body.isEmpty()) {
+        editor.document()->clear();
+    } else {
+        QByteArray stream;
+        if (!unpack(row.body, textStep, &stream))
+            return LoadResult::Failed;
+        if (!DocumentStream::load(*editor.document(), stream)) {
+            CEmrError::ShowError(kError, kInflateFailed);
+            return LoadResult::Failed;
+        }
+    }
+    DateXML->XMLDocument1 = xml;
+    if (!xml.documentElement().isNull())
+        GUID = elements.guid;
+    Groups = elements.groups;
+    editor.reformat();
+    editor.viewport()->update();
+    return LoadResult::Loaded;
+}
+
+TDoc::LoadResult TDoc::LoadTemplate(PageEditor &editor, int gsbh)
+{
+    const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_BlGSNew where GSBH = :key"), gsbh,
+                            QStringLiteral("GsRL"), QStringLiteral("XML"));
+    return loadRow(editor, row, TextStep::WithLimit);
+}
+
+TDoc::LoadResult TDoc::LoadWebTemplate(PageEditor &editor, int gsbh)
+{
+    const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_WebBlGSNew where GSBH = :key"), gsbh,
+                            QStringLiteral("GsRL"), QStringLiteral("XML"));
+    return loadRow(editor, row, TextStep::Yes);
+}
+
+TDoc::LoadResult TDoc::LoadSubTemplate(PageEditor &editor, const QString &submbbh)
+{
+    const Row row = readRow(QStringLiteral("select SUBMB, XML, iszip from EMR_SUBMB where SUBMBBH = :key"), submbbh,
+                            QStringLiteral("SUBMB"), QStringLiteral("XML"));
+    return loadRow(editor, row, TextStep::Yes);
+}
+
+TDoc::LoadResult TDoc::LoadRecord(PageEditor &editor, int bh, RecordKind kind)
+{
+    const Row row = readRow(QStringLiteral("select BLNR, ZSK, iszip from %1 where BH = :key").arg(recordTable(kind).table),
+                            bh, QStringLiteral("BLNR"), QStringLiteral("ZSK"));
+    return loadRow(editor, row, TextStep::Yes);
+}
+
+TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor)
+{
+    const Row row = readRow(QStringLiteral("select GsRL, XML from Emr_BlGSNew limit 1"), QVariant(),
+                            QStringLiteral("GsRL"), QStringLiteral("XML"), true);
+    return loadRow(editor, row, TextStep::Yes);
+}
+
+bool TDoc::packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml)
+{
+    PurgeUnusedKeys(*editor.document());
+    WriteElementXml();
+    const QByteArray stream = DocumentStream::save(*editor.document());
+    // What the loaders would refuse is not stored either.
+    if (stream.size() > ZlibBytes::InflateCap || !ZlibBytes::compress(stream, packed)) {
+        CEmrError::ShowError(kError, compressError);
+        return false;
+    }
+    *xml = DomWriter::toBytes(DateXML->XMLDocument1);
+    return true;
+}
+
+bool TDoc::storeBody(const QString &statement, const SqlParams &params)
+{
+    TDataBase *database = db();
+    if (!database)
+        return false;
+    TQuery query;
+    database->ExecSql(query, statement, params, false);
+    return !query.Failed() && query.RowsAffected() != 0;
+}
+
+bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
+{
+    QByteArray packed, xml;
+    if (!packEditor(editor, QStringLiteral("模板压缩失败！"), &packed, &xml))
+        return false;
+    QByteArray body = packed;
+    if (m_profile.templatesAsText) {
+        if (!m_codec->isLoaded()) {
+            MessageService::inform(QString(), kCodecMissing);
+            return false;
+        }
+        body.clear();
+        const TplCodecClient::Result encoded = m_codec->encode(packed, body);
+        if (encoded == TplCodecClient::Result::LibraryMissing)
+            MessageService::inform(QString(), kCodecMissing);
+        if (encoded != TplCodecClient::Result::Done)
+            return false;
+        if (m_profile.templateTextLimit > 0 && body.size() > m_profile.templateTextLimit) {
+            CEmrError::ShowError(kError, kTooLarge);
+            return false;
+        }
+    }
+    if (!storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
+                   {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}}))
+        return false;
+    editor.setModified(false);
+    return true;
+}
+
+bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
+{
+    QByteArray packed, xml;
+    if (!packEditor(editor, QStringLiteral("子模板压缩失败！"), &packed, &xml))
+        return false;
+    if (!storeBody(QStringLiteral("update EMR_SUBMB set SUBMB = :body, XML = :xml, iszip = 1 where SUBMBBH = :key"),
+                   {{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), submbbh}}))
+        return false;
+    editor.setModified(false);
+    return true;
+}
+
+bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess)
+{
+    QByteArray packed, xml;
+    if (!packEditor(editor, QStringLiteral("病历压缩失败！"), &packed, &xml))
+        return false;
+    const RecordTable table = recordTable(kind);
+    SqlParams params{{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), bh}};
+    QString time;
+    if (m_profile.writesRecordTime && kind == RecordKind::Doctor) {
+        time = QStringLiteral(", ZHXGRQ = :time");
+        params << SqlParam{QStringLiteral(":time"), db() ? db()->DateTimeValue(db()->GetServerTime()) : QVariant()};
+    }
+    if (!storeBody(QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1%2 where BH = :key")
+                       .arg(table.table, time),
+                   params))
+        return false;
+    editor.setModified(false);
+    if (tellSuccess)
+        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+    return true;
+}
+
+std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
+                                       const QString &ruyuancount, const QString &ywyno, const QString &blmc,
+                                       const QString &gsbh)
+{
+    PurgeUnusedKeys(*editor.document());
+    WriteElementXml();
+    int bh = 0;
+    const bool found = FindRecord(kind, zyh, ruyuancount, ywyno, blmc, &bh);
+    if (found && !CEmrError::Confirm(kNote, QStringLiteral("已存在") + blmc + QStringLiteral("的病历,确定替换?")))
+        return std::nullopt;
+    QByteArray packed, xml;
+    if (!packEditor(editor, QStringLiteral("病历压缩失败！"), &packed, &xml))
+        return std::nullopt;
+    TDataBase *database = db();
+    if (!database)
+        return std::nullopt;
+    const RecordTable t = recordTable(kind);
+    const bool stamp = m_profile.writesRecordTime && kind == RecordKind::Doctor;
+    SqlParams params{{QStringLiteral(":body"), packed},        {QStringLiteral(":xml"), xml},
+                     {QStringLiteral(":ywyno"), number(ywyno)}, {QStringLiteral(":zyh"), zyh},
+                     {QStringLiteral(":count"), number(ruyuancount)}, {QStringLiteral(":blmc"), blmc},
+                     {QStringLiteral(":gsbh"), number(gsbh)}};
+    if (stamp)
+        params << SqlParam{QStringLiteral(":time"), database->DateTimeValue(database->GetServerTime())};
+    TQuery query;
+    if (found) {
+        params << SqlParam{QStringLiteral(":key"), bh};
+        database->ExecSql(query,
+                          QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1, %2 = :ywyno, %3 = :zyh, "
+                                         "%4 = :count, BLMC = :blmc, %5 = :gsbh%6 where BH = :key")
+                              .arg(t.table, t.ywyno, t.zyh, t.ruyuancount, t.gsbh,
+                                   stamp ? QStringLiteral(", ZHXGRQ = :time") : QString()),
+                          params, false);
+        if (query.Failed() || query.RowsAffected() == 0)
+            return std::nullopt;
+    } else {
+        const int rows = database->ExecSql(
+            query,
+            QStringLiteral("insert into %1 (BLNR, ZSK, iszip, %2, %3, %4, BLMC, %5%6) "
+                           "values (:body, :xml, 1, :ywyno, :zyh, :count, :blmc, :gsbh%7) returning BH")
+                .arg(t.table, t.ywyno, t.zyh, t.ruyuancount, t.gsbh, stamp ? QStringLiteral(", ZHXGRQ") : QString(),
+                     stamp ? QStringLiteral(", :time") : QString()),
+            params);
+        if (query.Failed() || rows == 0)
+            return std::nullopt;
+        bh = query.AsInteger(QStringLiteral("BH"));
+    }
+    editor.setModified(false);
+    CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+    return bh;
+}
+
+bool TDoc::FindRecord(RecordKind kind, const QString &zyh, const QString &ruyuancount, const QString &ywyno,
+                      const QString &blmc, int *bh)
+{
+    TDataBase *database = db();
+    if (!database)
+        return false;
+    const RecordTable t = recordTable(kind);
+    TQuery query;
+    const int rows = database->ExecSql(
+        query,
+        QStringLiteral("select BH from %1 where %2 = :zyh and %3 = :count and BLMC = :blmc and %4 = :ywyno order by BH")
+            .arg(t.table, t.zyh, t.ruyuancount, t.ywyno),
+        {{QStringLiteral(":zyh"), zyh},
+         {QStringLiteral(":count"), number(ruyuancount)},
+         {QStringLiteral(":blmc"), blmc},
+         {QStringLiteral(":ywyno"), number(ywyno)}});
+    if (rows == 0)
+        return false;
+    *bh = query.AsInteger(QStringLiteral("BH"));
+    return true;
+}

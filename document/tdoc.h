@@ -1,0 +1,165 @@
+#pragma once
+
+#include "document/tdocgroup.h"
+#include "programprofile.h"
+#include "sqlstatement.h"
+#include "tdatexml.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+class DocumentItem;
+class PageDocument;
+class PageEditor;
+class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDataBase;
+class TplCodecClient;
+
+// The document object of an editing window: moves a template, sub-template or record between its
+// row and the page editor, keeps its elements and element groups, fills them from the patient's
+// data and keeps the data-group values of the patient or of a typical case.
+class TDoc {
+public:
+    // Item data of the data-group trees and element-group lists.
+    static constexpr int IdRole = 0x0100;    // Qt::UserRole: data-group id, or an element group's guid
+    static constexpr int NameRole = 0x0101;  // the data group's name
+
+    enum class LoadResult { Loaded, NotFound, Failed };
+    // "住院病历" lives in EMR_BGBLB, "护理记录" in EMR_NURSEHULI; the two number their rows apart.
+    enum class RecordKind { Doctor, Nursing };
+    static std::optional<RecordKind> RecordKindFromText(const QString &text);
+
+    struct TMyFiledDate {
+        QString name;
+        QString value;
+    };
+    struct TDataGroupInfo {
+        QString DataGroupID;
+        QString DataGroupName;
+        QString BelongDataGroupid;
+        QString UID;
+        QString Value;
+    };
+    // The typical-case header.
+    struct DataGroupInfo {
+        QString keshiname;
+        int kind = 0;
+        QString sex;
+        QString name;
+        QString namepy;
+        QString peoplename;
+        QString hospitalname;
+    };
+
+    // codecLibrary: the codec library's path; empty takes the one of the program folder.
+    explicit TDoc(const ProgramProfile &profile = ProgramProfile::current(), const QString &codecLibrary = QString());
+    ~TDoc();
+    TDoc(const TDoc &) = delete;
+    TDoc &operator=(const TDoc &) = delete;
+
+    // Loaders: a key without a row is NotFound without a message and leaves editor and elements as
+    // they were; a failure has shown its message and leaves them as well.
+    LoadResult LoadTemplate(PageEditor &editor, int gsbh);
+    LoadResult LoadWebTemplate(PageEditor &editor, int gsbh);
+    LoadResult LoadSubTemplate(PageEditor &editor, const QString &submbbh);
+    LoadResult LoadRecord(PageEditor &editor, int bh, RecordKind kind);
+    // The first template of the exchange file open on the data module's ADO_Acs.
+    LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
+
+    // Savers: true when the row took body, element XML and flags.
+    bool SaveTemplate(PageEditor &editor, int gsbh);
+    bool SaveSubTemplate(PageEditor &editor, const QString &submbbh);
+    bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess);
+    // The stored row's bh; none when the replacement was declined or storing failed.
+    std::optional<int> SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
+                                     const QString &ruyuancount, const QString &ywyno, const QString &blmc,
+                                     const QString &gsbh);
+    bool FindRecord(RecordKind kind, const QString &zyh, const QString &ruyuancount, const QString &ywyno,
+                    const QString &blmc, int *bh);
+
+    // Elements.
+    void AddKey(const TDocKey &key);
+    bool FindKey(const QString &guid, TDocKey *key) const;
+    TDocKey *GetKey(const QString &guid);
+    void PurgeUnusedKeys(const PageDocument &document);
+    void WriteElementXml();
+    bool ReadElementXml();
+    bool ReadSubTemplateElementXml();
+
+    // Filling.
+    void SetPatient(const QString &zyh, const QString &ruyuancount);
+    void LoadPatientFields();
+    void FillElements(PageEditor &editor);
+    void FillElements(PageDocument &document);
+    // Inserts the sub-template's content, its elements filled, at the caret as one undo step.
+    bool InsertSubTemplate(PageEditor &target, const QString &submbbh);
+
+    // Data groups.
+    void FillDataGroupTree(QTreeWidget *tree);
+    void FillElementGroups(QTreeWidget *tree, QTreeWidgetItem *node);
+    void FillAllDataGroups(QTreeWidget *tree);
+    void FillElementGroupList(QListWidget *list, const QString &dataGroupID);
+    void BuildDataGroupXml();
+    QString GetPatientDataGroupText(const QString &id);
+    QString GetDataGroupText(const QString &id);
+    void SetDataGroupText(const QString &id, const QString &text);
+    void SetDataGroupInfo();
+    void LoadPatientDataGroups();
+    bool LoadTypicalCase(const QString &name, int kind, const QString &department);
+    void KeepDataGroups(const QStringList &ids);
+    void FindDataGroupElement(const PageDocument &document, const QString &id);
+    void MergeSubTemplateElements(const QString &submbbh);
+    // The working data-group document (serialised) that the record page and the typical-case
+    // forms store; empty until an operation wrote it.
+    QByteArray WorkingDataGroupXml() const { return m_workingDataGroup; }
+    void SetWorkingDataGroupXml(const QByteArray &xml) { m_workingDataGroup = xml; }
+
+    TplCodecClient &Codec() const { return *m_codec; }
+    const ProgramProfile &Profile() const { return m_profile; }
+
+    QString GUID;
+    QString YwhdNo;
+    QVector<TMyFiledDate> PatientFields;
+    QStringList KeyTags;
+    QVector<TDataGroupInfo> DataGroupValues;
+    std::unique_ptr<TDateXML> DateXML;
+    QString ZhuYuanNo;
+    QString RuYuanCount;
+    QVector<TDocGroup> Groups;
+    QVector<TDocGroup> SubGroups;
+    DataGroupInfo CaseInfo;
+    bool HasDataGroupElement = false;
+
+private:
+    struct Row {
+        LoadResult result = LoadResult::NotFound;
+        QByteArray body;
+        QByteArray xml;
+    };
+    enum class TextStep { Yes, WithLimit };
+    Row readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
+                const QString &xmlColumn, bool exchangeFile = false);
+    LoadResult loadRow(PageEditor &editor, const Row &row, TextStep textStep);
+    // The plain stream of a stored body; false once the failure has been shown.
+    bool unpack(const QByteArray &body, TextStep textStep, QByteArray *stream,
+                const QString &inflateError = QStringLiteral("模板解压缩失败！"));
+    // The packed body of the editor after the common saving steps; false once told.
+    bool packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml);
+    bool storeBody(const QString &statement, const SqlParams &params);
+    void fillItem(const DocumentItem &item);
+    void fillElementItem(DocumentItem item);
+    void writeWorking();
+    bool readWorking();
+    void readDataGroupValues(bool typicalCase);
+    TDataBase *db() const;
+
+    ProgramProfile m_profile;
+    std::unique_ptr<TplCodecClient> m_codec;
+    QByteArray m_workingDataGroup;
+};

@@ -1,0 +1,118 @@
+#include "document/tdoc.h"
+
+#include "document/elementxml.h"
+
+#include "documentitem.h"
+#include "pagedocument.h"
+#include "tdmod.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+void collectTags(const DocumentItem &item, QStringList *tags, bool inTable)
+{
+    if (item.isTable()) {
+        for (int row = 0; row < item.rowCount(); ++row) {
+            for (int column = 0; column < item.columnCount(); ++column) {
+                if (!item.cellExists(row, column))
+                    continue;
+                for (const DocumentItem &inner : item.cellItems(row, column))
+                    collectTags(inner, tags, true);
+            }
+        }
+        return;
+    }
+    // Outside tables only text and picture items stand for elements.
+    if (!inTable && !item.isText() && !item.isPicture())
+        return;
+    const QString tag = item.tag();
+    if (!tag.isEmpty())
+        tags->append(tag);
+}
+}
+
+void TDoc::AddKey(const TDocKey &key)
+{
+    for (TDocGroup &group : Groups) {
+        if (group.DataGroupID == key.DateGroupNo) {
+            group.Keys << key;
+            return;
+        }
+    }
+    TDocGroup group;
+    group.guid = TDMod::NewGuid();
+    group.DataGroupID = key.DateGroupNo;
+    group.Keys << key;
+    Groups << group;
+}
+
+bool TDoc::FindKey(const QString &guid, TDocKey *key) const
+{
+    for (const TDocGroup &group : Groups) {
+        for (const TDocKey &candidate : group.Keys) {
+            if (candidate.GUID == guid) {
+                *key = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TDocKey *TDoc::GetKey(const QString &guid)
+{
+    TDocKey *found = nullptr;
+    for (TDocGroup &group : Groups) {
+        for (TDocKey &candidate : group.Keys) {
+            if (candidate.GUID == guid)
+                found = &candidate;
+        }
+    }
+    return found;
+}
+
+void TDoc::PurgeUnusedKeys(const PageDocument &document)
+{
+    KeyTags.clear();
+    for (EditorArea area : {EditorArea::Header, EditorArea::Footer, EditorArea::Body}) {
+        for (const DocumentItem &item : document.items(area))
+            collectTags(item, &KeyTags, false);
+    }
+    const QSet<QString> used(KeyTags.cbegin(), KeyTags.cend());
+    for (int g = Groups.size() - 1; g >= 0; --g) {
+        QVector<TDocKey> &keys = Groups[g].Keys;
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&used](const TDocKey &key) { return !used.contains(key.GUID); }),
+                   keys.end());
+        if (keys.isEmpty())
+            Groups.removeAt(g);
+    }
+}
+
+void TDoc::WriteElementXml()
+{
+    DateXML->XMLDocument1 = ElementXml::write(GUID, Groups);
+}
+
+bool TDoc::ReadElementXml()
+{
+    const ElementXml::Read read = ElementXml::read(DateXML->XMLDocument1);
+    if (!read.ok)
+        return false;
+    if (!DateXML->XMLDocument1.documentElement().isNull())
+        GUID = read.guid;
+    Groups = read.groups;
+    return true;
+}
+
+bool TDoc::ReadSubTemplateElementXml()
+{
+    const ElementXml::Read read = ElementXml::read(DateXML->XMLDocument2, false);
+    if (!read.ok)
+        return false;
+    SubGroups = read.groups;
+    if (!DateXML->XMLDocument2.documentElement().isNull())
+        GUID = read.guid;
+    return true;
+}

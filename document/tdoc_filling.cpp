@@ -1,0 +1,164 @@
+#include "document/tdoc.h"
+
+#include "document/storeddateformat.h"
+
+#include "cemrerror.h"
+#include "documentitem.h"
+#include "documentstream.h"
+#include "pagedocument.h"
+#include "pageeditor.h"
+#include "tdatabase.h"
+#include "tdmod.h"
+#include "tquery.h"
+
+#include <QDateTime>
+
+namespace {
+QString fieldText(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return value.isNull() ? QString() : value.toString();
+    }
+}
+
+// Field values are kept in ISO form ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss").
+QDateTime readIsoDate(const QString &text)
+{
+    QDateTime value = QDateTime::fromString(text, Qt::ISODate);
+    if (!value.isValid())
+        value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            value = QDateTime(date, QTime(0, 0));
+    }
+    return value;
+}
+}
+
+void TDoc::SetPatient(const QString &zyh, const QString &ruyuancount)
+{
+    ZhuYuanNo = zyh;
+    RuYuanCount = ruyuancount;
+    LoadPatientFields();
+    LoadPatientDataGroups();
+}
+
+void TDoc::LoadPatientFields()
+{
+    PatientFields.clear();
+    if (RuYuanCount.isEmpty())
+        RuYuanCount = QStringLiteral("1");
+    TDataBase *database = db();
+    if (!database)
+        return;
+    TQuery query;
+    const int rows = database->ExecSql(
+        query, QStringLiteral("select * from view_EMR_DOC_EMR_INFO where 住院号 = :zyh and 入院次数 = :count"),
+        {{QStringLiteral(":zyh"), ZhuYuanNo}, {QStringLiteral(":count"), RuYuanCount.toInt()}});
+    if (query.Failed())
+        return;
+    const QStringList names = query.FieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        PatientFields << TMyFiledDate{names.at(i), rows > 0 ? fieldText(query.Value(i)) : QString()};
+}
+
+void TDoc::FillElements(PageEditor &editor)
+{
+    FillElements(*editor.document());
+    editor.reformat();
+}
+
+void TDoc::FillElements(PageDocument &document)
+{
+    if (!m_profile.fillsElements)
+        return;
+    for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
+        for (const DocumentItem &item : document.items(area))
+            fillItem(item);
+    }
+}
+
+void TDoc::fillItem(const DocumentItem &item)
+{
+    if (item.isTable()) {
+        for (int row = 0; row < item.rowCount(); ++row) {
+            for (int column = 0; column < item.columnCount(); ++column) {
+                if (!item.cellExists(row, column))
+                    continue;
+                for (const DocumentItem &inner : item.cellItems(row, column))
+                    fillItem(inner);
+            }
+        }
+        return;
+    }
+    if (item.isText())
+        fillElementItem(item);
+}
+
+void TDoc::fillElementItem(DocumentItem item)
+{
+    const QString tag = item.tag();
+    TDocKey key;
+    if (tag.isEmpty() || !FindKey(tag, &key))
+        return;
+    if (key.kind == QLatin1String("数据字段")) {
+        auto field = std::find_if(PatientFields.cbegin(), PatientFields.cend(),
+                                  [&key](const TMyFiledDate &f) { return f.name == key.DateFiled; });
+        if (field == PatientFields.cend())
+            return;
+        QString text = field->value.trimmed();
+        if (!key.DateFiledTimeFormate.isEmpty()) {
+            const QString formatted = StoredDateFormat::format(readIsoDate(text), key.DateFiledTimeFormate);
+            if (!formatted.isEmpty())
+                text = formatted;
+        }
+        item.setText(text);
+    } else if (key.kind == QLatin1String("时间数据")) {
+        if (DMod && DMod->Refreshing)
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        QString text = StoredDateFormat::format(now, key.TimeFormate);
+        if (text.isEmpty())
+            text = StoredDateFormat::format(now, QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+        item.setText(text);
+    } else if (key.kind == QLatin1String("医院名称")) {
+        if (DMod && DMod->DataBase)
+            item.setText(DMod->GetHospitalName());
+    } else if (key.kind == QLatin1String("数据组") && m_profile.fillsDataGroupElements) {
+        // Of several values of the group the last one stands.
+        const TDataGroupInfo *last = nullptr;
+        for (const TDataGroupInfo &info : DataGroupValues) {
+            if (info.DataGroupID == key.DateGroupNo)
+                last = &info;
+        }
+        if (last)
+            item.setText(QString(last->Value.trimmed()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+    }
+}
+
+bool TDoc::InsertSubTemplate(PageEditor &target, const QString &submbbh)
+{
+    const Row row = readRow(QStringLiteral("select SUBMB, XML from EMR_SUBMB where SUBMBBH = :key"), submbbh,
+                            QStringLiteral("SUBMB"), QStringLiteral("XML"));
+    if (row.result != LoadResult::Loaded)
+        return false;
+    const QString inflateError = QStringLiteral("病历解压缩失败！");
+    PageDocument scratch;
+    if (!row.body.isEmpty()) {
+        QByteArray stream;
+        if (!unpack(row.body, TextStep::Yes, &stream, inflateError))
+            return false;
+        if (!DocumentStream::load(scratch, stream)) {
+            CEmrError::ShowError(QStringLiteral("错误："), inflateError);
+            return false;
+        }
+    }
+    FillElements(scratch);
+    return target.insertStream(DocumentStream::save(scratch));
+}
