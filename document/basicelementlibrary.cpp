@@ -39,6 +39,24 @@ bool BasicElementLibrary::LoadElements(QVector<TBaseElement> *elements)
     return true;
 }
 
+bool BasicElementLibrary::Element(int id, TBaseElement *element)
+{
+    TQuery query;
+    if (m_db.ExecSql(query, QStringLiteral("select id, caption, BasicElementTypeID, isMultiSelect, isdir, ParentID, "
+                                           "infofiled from EMR_BASICELEMENTTREE where id = :id"),
+                     {{kId, id}})
+        == 0)
+        return false;
+    element->id = query.AsInteger(QStringLiteral("id"));
+    element->caption = query.AsString(QStringLiteral("caption"));
+    element->BasicElementTypeID = query.AsString(QStringLiteral("BasicElementTypeID"));
+    element->IsMultiSelect = query.AsInteger(QStringLiteral("isMultiSelect"));
+    element->IsDir = query.AsInteger(QStringLiteral("isdir"));
+    element->ParentID = query.AsString(QStringLiteral("ParentID"));
+    element->infofiled = query.AsString(QStringLiteral("infofiled"));
+    return true;
+}
+
 QStringList BasicElementLibrary::PatientInfoColumns()
 {
     TQuery query;

@@ -20,6 +20,8 @@ public:
     bool LoadElements(QVector<TBaseElement> *elements);
     // The column names of the patient information view.
     QStringList PatientInfoColumns();
+    // The node of id; false when there is none or the read failed.
+    bool Element(int id, TBaseElement *element);
 
     // Inserts a node under the next id (largest plus one, one retry on a conflict); 0 when it failed.
     int AddNode(int parentId, NodeType type, const QString &caption);
