@@ -657,8 +657,7 @@ void PageEditor::removePageBreak()
 
 void PageEditor::reformat()
 {
-    for (int i = 0; i < 3; ++i)
-        m_doc->area(EditorArea(i))->markContentsDirty(0, m_doc->area(EditorArea(i))->characterCount());
+    m_doc->reformat();
     updateScrollBars();
     viewport()->update();
 }

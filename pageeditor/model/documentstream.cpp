@@ -626,7 +626,9 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
             return refuse();
     }
     // Page and wrap settings first: the content is then laid out once, at its own width.
-    fresh.setPageSetup(s);
+    // Margins that leave no body are brought back to leave one line.
+    const double least = fresh.minimumBodyPixels();
+    fresh.setPageSetup(s.bounded().withBodyAtLeast(least, least));
     fresh.setBackground(background);
     fresh.setWrapAnywhere(wrapAnywhere);
     fresh.clear();

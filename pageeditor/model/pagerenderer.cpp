@@ -84,13 +84,12 @@ QRectF PageRenderer::pageRect() const
 
 QRectF PageRenderer::bodyRect() const
 {
-    const PageSetup &s = m_doc.pageSetup();
-    return QRectF(QPointF(PageSetup::mmToPixels(s.leftMm), PageSetup::mmToPixels(s.topMm)), s.bodySizePixels());
+    return m_doc.bodyRect();
 }
 
 double PageRenderer::bodyPageHeight() const
 {
-    return m_doc.pageSetup().bodySizePixels().height();
+    return m_doc.bodyRect().height();
 }
 
 double PageRenderer::pageTop(int index) const
