@@ -354,6 +354,11 @@ void PageEditor::setTextRunPainter(std::function<void(QPainter *, const QRectF &
     viewport()->update();
 }
 
+void PageEditor::setPrintClip(std::function<QPainterPath(int, const QRectF &)> clip)
+{
+    m_printClip = std::move(clip);
+}
+
 void PageEditor::setStyleConversionHandler(std::function<int(int, int)> handler)
 {
     m_conversion = std::move(handler);
@@ -679,6 +684,8 @@ void PageEditor::paintPage(QPainter *painter, int index, bool printing)
     o.activeArea = m_active;
     o.dimInactiveAreas = !m_preview && m_active != EditorArea::Body;
     o.tableGrid = m_tableGrid && !m_preview;
+    if (printing && m_printClip)
+        o.printClip = m_printClip(index + 1, m_renderer->pageRect());
     if (!printing && !m_preview) {
         for (int i = 0; i < 3; ++i) {
             PageRenderer::AreaState &state = o.areas[i];

@@ -7,6 +7,7 @@
 #include "picturealign.h"
 
 #include <QAbstractScrollArea>
+#include <QPainterPath>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -77,6 +78,9 @@ public:
     void setItemHintHandler(std::function<QString(const QString &hint)> handler);
     // The host's drawing over each text run, after the text, on screen and on paper alike.
     void setTextRunPainter(std::function<void(QPainter *painter, const QRectF &runRect, int styleNo)> painter);
+    // The part of each printed page (page pixels at 100 %) whose content is printed: lines
+    // outside it are left out of the print (a continued print leaves out what went before).
+    void setPrintClip(std::function<QPainterPath(int pageNo, const QRectF &pageRect)> clip);
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
@@ -196,4 +200,5 @@ private:
     std::function<int(int, int)> m_conversion;
     std::function<QString(const QString &)> m_hintHandler;
     std::function<void(QPainter *, const QRectF &, int)> m_textRunPainter;
+    std::function<QPainterPath(int, const QRectF &)> m_printClip;
 };

@@ -157,16 +157,10 @@ int PageLayout::pageOfY(const QTextDocument *body, double y) const
     return qMax(0, int(it - m_pages.cbegin()) - 1);
 }
 
-QVector<LineBox> PageLayout::continuedLines(const QTextDocument *body, int index) const
+QVector<LineBox> PageLayout::linesAtPageTop(const QTextDocument *body, int index) const
 {
     update(body);
-    QVector<LineBox> out;
     if (index <= 0 || index >= m_pages.size())
-        return out;
-    const Page &page = m_pages.at(index);
-    const QVector<LineBox> lines = LineScanner(body).elementLines(page.position);
-    for (const LineBox &line : lines)
-        if (line.top >= page.top - slack && line.previousTop < page.top - slack)
-            out << line;
-    return out;
+        return {};
+    return LineScanner(body).elementLines(m_pages.at(index).position);
 }

@@ -25,9 +25,9 @@ public:
     double pageTop(const QTextDocument *body, int index) const;
     double pageContentHeight(const QTextDocument *body, int index) const;
     int pageOfY(const QTextDocument *body, double y) const;
-    // The paragraphs whose lines begin on an earlier page, with their first line on page
-    // `index`: painting leaves out the lines before it.
-    QVector<LineBox> continuedLines(const QTextDocument *body, int index) const;
+    // The lines of the paragraph or table rows that hold the first line of page `index`:
+    // painting leaves out those of them that lie on the page before.
+    QVector<LineBox> linesAtPageTop(const QTextDocument *body, int index) const;
 
 private:
     struct Page
