@@ -1,6 +1,7 @@
 #include "pagedocument.h"
 
 #include "checkboxobject.h"
+#include "emptyitemobject.h"
 #include "itemproperty.h"
 #include "itemwalker.h"
 #include "layoutdevice.h"
@@ -61,6 +62,7 @@ void PageDocument::configureArea(QTextDocument *doc)
     doc->setUndoRedoEnabled(true);
     doc->documentLayout()->setPaintDevice(layoutDevice());
     doc->documentLayout()->registerHandler(ItemProperty::CheckBoxObject, CheckBoxObject::instance());
+    doc->documentLayout()->registerHandler(ItemProperty::EmptyItemObject, EmptyItemObject::instance());
     QTextOption option = doc->defaultTextOption();
     option.setWrapMode(m_wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(option);
@@ -490,6 +492,13 @@ void PageDocument::insertPicture(QTextCursor &cursor, const QString &key, const 
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
+void PageDocument::insertEmptyItem(QTextCursor &cursor, int styleNo, const QString &tag, const QString &hint)
+{
+    QTextCharFormat f = runFormat(styleNo, tag, hint);
+    f.setObjectType(ItemProperty::EmptyItemObject);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
 void PageDocument::insertCheckBox(QTextCursor &cursor, bool checked, const QString &tag)
 {
     QTextCharFormat f = m_styles->charFormat(0);
@@ -510,8 +519,11 @@ QTextTable *PageDocument::insertTable(QTextCursor &cursor, int rows, int columns
     f.setCellPadding(2);
     f.setCellSpacing(0);
     f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // Columns share the body width as they are, whatever is typed into them.
+    const int cols = qMax(1, columns);
+    f.setColumnWidthConstraints(QVector<QTextLength>(cols, QTextLength(QTextLength::PercentageLength, 100.0 / cols)));
     cursor.beginEditBlock();
-    QTextTable *table = cursor.insertTable(qMax(1, rows), qMax(1, columns), f);
+    QTextTable *table = cursor.insertTable(qMax(1, rows), cols, f);
     for (int r = 0; r < table->rows(); ++r)
         for (int c = 0; c < table->columns(); ++c) {
             QTextCursor cell = table->cellAt(r, c).firstCursorPosition();

@@ -85,6 +85,8 @@ public:
     void insertPicture(QTextCursor &cursor, const QString &pictureKey, const QString &name, PictureAlign align,
                        const QString &tag = QString());
     void insertCheckBox(QTextCursor &cursor, bool checked, const QString &tag = QString());
+    // An item with no text yet that keeps its style, tag and hint (DocumentItem::setText fills it).
+    void insertEmptyItem(QTextCursor &cursor, int styleNo, const QString &tag, const QString &hint = QString());
     QTextTable *insertTable(QTextCursor &cursor, int rows, int columns);
     void insertHorizontalLine(QTextCursor &cursor);
 
