@@ -354,6 +354,11 @@ void PageEditor::setTextRunPainter(std::function<void(QPainter *, const QRectF &
     viewport()->update();
 }
 
+void PageEditor::setPrintClip(std::function<QPainterPath(int, const QRectF &)> clip)
+{
+    m_printClip = std::move(clip);
+}
+
 void PageEditor::setStyleConversionHandler(std::function<int(int, int)> handler)
 {
     m_conversion = std::move(handler);
@@ -657,8 +662,7 @@ void PageEditor::removePageBreak()
 
 void PageEditor::reformat()
 {
-    for (int i = 0; i < 3; ++i)
-        m_doc->area(EditorArea(i))->markContentsDirty(0, m_doc->area(EditorArea(i))->characterCount());
+    m_doc->reformat();
     updateScrollBars();
     viewport()->update();
 }
@@ -680,6 +684,8 @@ void PageEditor::paintPage(QPainter *painter, int index, bool printing)
     o.activeArea = m_active;
     o.dimInactiveAreas = !m_preview && m_active != EditorArea::Body;
     o.tableGrid = m_tableGrid && !m_preview;
+    if (printing && m_printClip)
+        o.printClip = m_printClip(index + 1, m_renderer->pageRect());
     if (!printing && !m_preview) {
         for (int i = 0; i < 3; ++i) {
             PageRenderer::AreaState &state = o.areas[i];
@@ -888,16 +894,35 @@ void PageEditor::mousePressEvent(QMouseEvent *event)
     m_active = area;
     QTextCursor c = cursor();
     c.setPosition(pos, extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    // A click on a check box ticks it.
+    // A click anywhere on a check box ticks it (the hit position may fall on either side of it).
     if (!m_readOnly && !extend) {
-        const DocumentItem item = m_doc->itemAt(m_doc->area(area), pos + 1);
-        if (item.isValid() && item.kind() == DocumentItem::Kind::CheckBox && item.position() == pos) {
-            DocumentItem box = item;
-            box.setChecked(!item.isChecked());
-        }
+        DocumentItem box = checkBoxAt(event->pos(), area, pos);
+        if (box.isValid())
+            box.setChecked(!box.isChecked());
     }
     m_selecting = true;
     moveCaret(c);
+}
+
+DocumentItem PageEditor::checkBoxAt(const QPoint &point, EditorArea area, int position) const
+{
+    QTextDocument *doc = m_doc->area(area);
+    const int page = area == EditorArea::Body ? m_renderer->pageOfBodyPosition(position) : currentPage() - 1;
+    const QRectF pageRect = pageRectOnScreen(page);
+    const QPointF local = (QPointF(point) - pageRect.topLeft()) / scale();
+    for (int p : {position, position - 1}) {
+        if (p < 0)
+            continue;
+        const DocumentItem item = m_doc->itemAt(doc, p + 1);
+        if (!item.isValid() || item.kind() != DocumentItem::Kind::CheckBox || item.position() != p)
+            continue;
+        const QRectF left = m_renderer->caretRect(area, p);
+        const QRectF right = m_renderer->caretRect(area, p + 1);
+        const QRectF box(QPointF(left.left(), left.top()), QPointF(qMax(right.left(), left.left() + 1), left.bottom()));
+        if (box.adjusted(-1, -1, 1, 1).contains(local))
+            return item;
+    }
+    return {};
 }
 
 void PageEditor::mouseMoveEvent(QMouseEvent *event)
@@ -1003,9 +1028,87 @@ void PageEditor::typeText(const QString &text)
     const QString clean = TextSanitizer::clean(text);
     if (clean.isEmpty() || !mayEditAtCaret())
         return;
-    // Typed text takes the style only: a tag or hint of the run before the caret never spreads.
-    cursor().insertText(clean, m_doc->runFormat(m_currentStyle));
+    QTextCursor &c = cursor();
+    const QTextCharFormat f = typingFormat(c);
+    c.insertText(clean, f);
     cursorMoved(true);
+}
+
+namespace {
+// The format of the character at `position` of the caret's paragraph, if there is one.
+bool formatAt(const QTextCursor &caret, int position, QTextCharFormat *format)
+{
+    const QTextBlock block = caret.block();
+    if (position < block.position() || position >= block.position() + block.length() - 1)
+        return false;
+    QTextCursor c(caret.document());
+    c.setPosition(position + 1);
+    *format = c.charFormat();
+    return true;
+}
+
+bool isEmptyItem(const QTextCharFormat &f)
+{
+    return f.objectType() == ItemProperty::EmptyItemObject;
+}
+
+bool isTaggedText(const QTextCharFormat &f)
+{
+    return !f.isImageFormat() && (f.objectType() == 0 || isEmptyItem(f))
+           && !f.stringProperty(ItemProperty::Tag).isEmpty();
+}
+
+bool sameItem(const QTextCharFormat &a, const QTextCharFormat &b)
+{
+    for (int p : {int(ItemProperty::StyleNo), int(ItemProperty::Tag), int(ItemProperty::Hint)})
+        if (a.property(p) != b.property(p))
+            return false;
+    return true;
+}
+}
+
+QTextCharFormat PageEditor::typingFormat(QTextCursor &c) const
+{
+    auto itemFormat = [this](const QTextCharFormat &f) {
+        return m_doc->runFormat(f.intProperty(ItemProperty::StyleNo), f.stringProperty(ItemProperty::Tag),
+                                f.stringProperty(ItemProperty::Hint));
+    };
+    QTextCharFormat before;
+    QTextCharFormat after;
+    if (c.hasSelection()) {
+        // Over part or all of one tagged item: the text stays that item.
+        QTextCursor start(c.document());
+        start.setPosition(c.selectionStart());
+        QTextCharFormat first;
+        if (!formatAt(start, c.selectionStart(), &first) || !isTaggedText(first))
+            return m_doc->runFormat(m_currentStyle);
+        for (int p = c.selectionStart() + 1; p < c.selectionEnd(); ++p)
+            if (!formatAt(start, p, &after) || !sameItem(first, after) || isEmptyItem(after) != isEmptyItem(first))
+                return m_doc->runFormat(m_currentStyle);
+        return itemFormat(first);
+    }
+    const int p = c.position();
+    const bool hasBefore = formatAt(c, p - 1, &before);
+    const bool hasAfter = formatAt(c, p, &after);
+    // An empty item beside the caret takes the text in place of its place holder.
+    if (hasAfter && isEmptyItem(after)) {
+        c.setPosition(p + 1, QTextCursor::KeepAnchor);
+        return itemFormat(after);
+    }
+    if (hasBefore && isEmptyItem(before)) {
+        c.setPosition(p - 1, QTextCursor::KeepAnchor);
+        return itemFormat(before);
+    }
+    if (hasBefore && hasAfter && isTaggedText(before) && sameItem(before, after))
+        return itemFormat(before);
+    if (m_edgeTyping == EdgeTyping::JoinItem) {
+        if (hasBefore && isTaggedText(before))
+            return itemFormat(before);
+        if (hasAfter && isTaggedText(after))
+            return itemFormat(after);
+    }
+    // Otherwise typed text takes the style only: a tag or hint of a neighbour never spreads.
+    return m_doc->runFormat(m_currentStyle);
 }
 
 void PageEditor::keyPressEvent(QKeyEvent *e)
@@ -1060,7 +1163,9 @@ void PageEditor::keyPressEvent(QKeyEvent *e)
     default: break;
     }
     const QString text = e->text();
-    if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
+    // Alt and Meta combinations belong to menus and the host's shortcuts.
+    const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!text.isEmpty() && !command && text.at(0).isPrint()) {
         typeText(text);
         return;
     }

@@ -8,6 +8,7 @@
 #include "textblocks.h"
 #include "textsanitizer.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 namespace {
 const char magic[] = "-8 EMRPE";
 constexpr int magicSize = 8;
+constexpr int digestSize = 32;
 constexpr int maxDepth = 8;
 constexpr int maxTableSide = 1000;
 constexpr int maxTableCells = 100000;
@@ -109,7 +111,10 @@ private:
             if (!frag.isValid())
                 continue;
             const QTextCharFormat f = frag.charFormat();
-            if (f.isImageFormat() || f.objectType() == ItemProperty::CheckBoxObject) {
+            if (f.objectType() == ItemProperty::EmptyItemObject) {
+                for (int i = 0; i < frag.length(); ++i)
+                    runs.push_back({RunText, f, QString()});
+            } else if (f.isImageFormat() || f.objectType() == ItemProperty::CheckBoxObject) {
                 for (int i = 0; i < frag.length(); ++i)
                     runs.push_back({f.isImageFormat() ? RunPicture : RunCheckBox, f, QString()});
             } else {
@@ -188,7 +193,10 @@ private:
 class Reader
 {
 public:
-    Reader(StreamReader &in, PageDocument &doc, qint64 &cells) : m_in(in), m_doc(doc), m_cells(cells) {}
+    Reader(StreamReader &in, PageDocument &doc, qint64 &cells, quint16 version)
+        : m_in(in), m_doc(doc), m_cells(cells), m_version(version)
+    {
+    }
 
     // Fills the frame that `cursor` stands in (at its start, on its one empty block). The
     // first block of a cell carries the cell's format as its character format: it is left alone.
@@ -286,6 +294,10 @@ private:
             const QString text = m_in.string();
             if (!m_in.ok())
                 return;
+            if (text.isEmpty() && m_version >= 2) {
+                m_doc.insertEmptyItem(cursor, styleNo, tag, hint);
+                break;
+            }
             if (text.isEmpty() || !cleanText(text)) {
                 m_in.fail(QStringLiteral("文档流已损坏"));
                 return;
@@ -438,6 +450,7 @@ private:
     StreamReader &m_in;
     PageDocument &m_doc;
     qint64 &m_cells;
+    quint16 m_version;
     QVector<QTextList *> m_lists;
 };
 
@@ -571,6 +584,8 @@ QByteArray DocumentStream::save(const PageDocument &document)
         writer.frame(document.area(a)->rootFrame()->begin());
     }
     out.raw("END", 3);
+    const QByteArray digest = QCryptographicHash::hash(out.data(), QCryptographicHash::Sha256);
+    out.raw(digest.constData(), int(digest.size()));
     return out.data();
 }
 
@@ -588,8 +603,25 @@ QByteArray DocumentStream::saveSelection(const PageDocument &document, const QTe
     return save(part);
 }
 
-bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString *error)
+bool DocumentStream::read(PageDocument &fresh, const QByteArray &whole, QString *error)
 {
+    // From version 2 on the stream ends in a digest of the rest: any change of a byte is refused.
+    QByteArray stream = whole;
+    const bool digested = whole.size() >= magicSize + 2 && whole.startsWith(magic)
+                          && (quint8(whole.at(magicSize)) | quint8(whole.at(magicSize + 1)) << 8) >= 2;
+    if (digested) {
+        if (whole.size() < magicSize + 2 + digestSize) {
+            if (error)
+                *error = QStringLiteral("文档流不完整");
+            return false;
+        }
+        stream = QByteArray::fromRawData(whole.constData(), whole.size() - digestSize);
+        if (QCryptographicHash::hash(stream, QCryptographicHash::Sha256) != whole.right(digestSize)) {
+            if (error)
+                *error = QStringLiteral("文档流已损坏（校验和不符）");
+            return false;
+        }
+    }
     StreamReader in(stream);
     auto refuse = [&]() {
         if (error)
@@ -626,7 +658,9 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
             return refuse();
     }
     // Page and wrap settings first: the content is then laid out once, at its own width.
-    fresh.setPageSetup(s);
+    // Margins that leave no body are brought back to leave one line.
+    const double least = fresh.minimumBodyPixels();
+    fresh.setPageSetup(s.bounded().withBodyAtLeast(least, least));
     fresh.setBackground(background);
     fresh.setWrapAnywhere(wrapAnywhere);
     fresh.clear();
@@ -670,7 +704,7 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
         doc->setUndoRedoEnabled(false);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        Reader reader(in, fresh, cells);
+        Reader reader(in, fresh, cells, version);
         reader.frame(cursor, 0);
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(true);

@@ -12,7 +12,9 @@ class QTextCursor;
 class DocumentStream
 {
 public:
-    static constexpr quint16 Version = 1;
+    // Version 2 ends in a SHA-256 digest of everything before it and may hold empty text
+    // items; version 1 streams (no digest) are still read.
+    static constexpr quint16 Version = 2;
 
     static QByteArray save(const PageDocument &document);
     // The selection of `cursor` as a stream of its own (the clipboard's format).

@@ -102,3 +102,24 @@ PageSetup PageSetup::bounded() const
     s.firstPageNumber = qBound(-MaxFirstPageNumber, firstPageNumber, MaxFirstPageNumber);
     return s;
 }
+
+namespace {
+void shrinkMargins(double side, double minBody, double *first, double *second)
+{
+    const double room = qMax(0.0, side - minBody);
+    const double margins = *first + *second;
+    if (margins <= room)
+        return;
+    const double factor = margins > 0 ? room / margins : 0;
+    *first *= factor;
+    *second *= factor;
+}
+}
+
+PageSetup PageSetup::withBodyAtLeast(double widthPx, double heightPx) const
+{
+    PageSetup s = *this;
+    shrinkMargins(widthMm, pixelsToMm(widthPx), &s.leftMm, &s.rightMm);
+    shrinkMargins(heightMm, pixelsToMm(heightPx), &s.topMm, &s.bottomMm);
+    return s;
+}

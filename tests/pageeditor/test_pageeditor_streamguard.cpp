@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 // What comes into a document must load again once saved, and what a stream asks the
 // editor to build stays within bounds.
@@ -43,6 +45,13 @@ QByteArray ints(std::initializer_list<qint32> values)
     return out;
 }
 
+// The stream with its closing digest made to fit its changed bytes, as a hostile writer would.
+QByteArray resealed(QByteArray stream)
+{
+    stream.chop(32);
+    return stream + QCryptographicHash::hash(stream, QCryptographicHash::Sha256);
+}
+
 // A document holding `tables` one-cell tables, saved, with each table re-declared as
 // `rows` × `cols` (the single cell then claims only the top-left corner).
 QByteArray streamWithTables(int tables, int rows, int cols, quint32 cellCount = 1)
@@ -50,7 +59,11 @@ QByteArray streamWithTables(int tables, int rows, int cols, quint32 cellCount = 
     PageDocument doc;
     QTextCursor c(doc.area(EditorArea::Body));
     for (int i = 0; i < tables; ++i) {
-        doc.insertTable(c, 1, 1);
+        // Without column widths, so that the table can be re-declared at any size.
+        QTextTable *table = doc.insertTable(c, 1, 1);
+        QTextTableFormat f = table->format();
+        f.clearColumnWidthConstraints();
+        table->setFormat(f);
         c.movePosition(QTextCursor::End);
     }
     QByteArray stream = DocumentStream::save(doc);
@@ -65,7 +78,7 @@ QByteArray streamWithTables(int tables, int rows, int cols, quint32 cellCount = 
         ++found;
     }
     Q_ASSERT(found == tables);
-    return stream;
+    return resealed(stream);
 }
 
 // A picture whose header declares `width` × `height` (a bitmap header without its pixels).
