@@ -1,5 +1,6 @@
 #include "programentry.h"
 
+#include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
 #include "placeholderextensions.h"
 
@@ -8,5 +9,7 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_EasyElement"), QStringLiteral("简单元素编辑器"),
+                                      [](QWidget *window) { Tfm_Edt_EasyElenment(window, false).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }
