@@ -176,6 +176,8 @@ Tfm_Edt_EasyElenment::Tfm_Edt_EasyElenment(QWidget *owner, bool insertMode)
     connect(btn_find, &QPushButton::clicked, this, [this]() {
         m_find->show();
         m_find->raise();
+        m_find->activateWindow();
+        m_find->Edit1->setFocus();
     });
     connect(btn_save, &QPushButton::clicked, this, &Tfm_Edt_EasyElenment::saveClick);
     connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -54,7 +54,10 @@ TF_INSERTSYMBOL::TF_INSERTSYMBOL(QWidget *owner) : QDialog(owner)
         QFont font = grid->font();
         font.setPointSize(14);
         grid->setFont(font);
-        grid->setMinimumSize(40 * SymbolTables::Columns + 4, 30 * SymbolTables::Rows + 4);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int frame = 2 * grid->frameWidth();
+        grid->setFixedSize(40 * SymbolTables::Columns + frame, 30 * SymbolTables::Rows + frame);
         for (int r = 0; r < SymbolTables::Rows; ++r) {
             for (int c = 0; c < SymbolTables::Columns; ++c) {
                 auto *item = new QTableWidgetItem;
@@ -109,6 +112,8 @@ TF_INSERTSYMBOL::TF_INSERTSYMBOL(QWidget *owner) : QDialog(owner)
     loadPages();
     setMaintaining(false);
     suiPageControl1->setCurrentIndex(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();

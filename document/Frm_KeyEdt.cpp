@@ -54,7 +54,6 @@ QListWidget *checkList(QWidget *parent, const char *name, bool twoColumns)
         list->setFlow(QListView::TopToBottom);
         list->setWrapping(true);
         list->setResizeMode(QListView::Adjust);
-        list->setUniformItemSizes(true);
     }
     return list;
 }

@@ -50,7 +50,7 @@ Tfm_TsBds::Tfm_TsBds(QWidget *owner, TDocKey *key) : QDialog(owner), Key(key)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->addItems({kFraction, kQuadrants});
-    ListBox1->setMaximumWidth(130);
+    ListBox1->setFixedWidth(ListBox1->fontMetrics().horizontalAdvance(kQuadrants) + 24);
 
     Notebook1 = new QStackedWidget(this);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));

@@ -51,8 +51,9 @@ Tfm_keyhistory::Tfm_keyhistory(QWidget *owner) : QDialog(owner)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->verticalHeader()->hide();
+    // 100 pixels, or what the caption needs.
     for (int c = 0; c < kColumnCount - 1; ++c)
-        DBGrid1->setColumnWidth(c, 100);
+        DBGrid1->setColumnWidth(c, qMax(100, DBGrid1->horizontalHeader()->sectionSizeHint(c)));
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     N1 = new QAction(QStringLiteral("单个删除"), DBGrid1);
     N1->setObjectName(QStringLiteral("N1"));

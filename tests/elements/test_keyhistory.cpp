@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(captions, (QStringList{"住院号", "患者姓名", "入院次数", "病历名称", "修改前关键字内容",
                                         "修改后关键字内容", "修改人", "修改时间", "序号"}));
         for (int c = 0; c < 8; ++c)
-            QCOMPARE(window.DBGrid1->columnWidth(c), 100);
+            QVERIFY(window.DBGrid1->columnWidth(c) >= 100);
     }
 
     void deleteOneInTimeOrder_data() { TestDatabase::addBackendRows(); }
