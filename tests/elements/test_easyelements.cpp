@@ -316,6 +316,30 @@ private slots:
         QCOMPARE(fixture.messages().captions(), QStringList{"提示："});
     }
 
+    void failedSaveTellsNoSuccess_data() { TestDatabase::addBackendRows(); }
+    void failedSaveTellsNoSuccess()
+    {
+        ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        QVERIFY(addNodes(fixture, {{1, -1, -1, "D"}, {2, 1, 1, "S"}}));
+        QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BASICSELECTELEMENTITEMLIST "
+                                                       "(BasicSelectElementID, idx, itemtext) values (2, 0, 'old')")));
+        Tfm_Edt_EasyElenment editor(nullptr, false);
+        editor.TreeView1->setCurrentItem(findItem(editor.TreeView1, QStringLiteral("S")));
+        // A unique index on the texts makes the second insert fail: the rewrite must leave the old item.
+        QVERIFY(fixture.database().exec(QStringLiteral("create unique index x_itemtext on "
+                                                       "EMR_BASICSELECTELEMENTITEMLIST (itemtext)")));
+        editor.Memo1->setPlainText(QStringLiteral("same\nsame"));
+        editor.RadioButton2->setChecked(true);
+        fixture.messages().clear();
+        editor.btn_save->click();
+        QVERIFY(!fixture.messages().texts().contains(QStringLiteral("保存成功")));
+        QCOMPARE(column(fixture, QStringLiteral("select itemtext from EMR_BASICSELECTELEMENTITEMLIST")),
+                 QStringList{"old"});
+        QCOMPARE(column(fixture, QStringLiteral("select isMultiSelect from EMR_BASICELEMENTTREE where id = 2")),
+                 QStringList{"0"});
+    }
+
     void insertModeHandsOverTheRecord_data() { TestDatabase::addBackendRows(); }
     void insertModeHandsOverTheRecord()
     {
