@@ -305,8 +305,8 @@ void Tfm_datagroupdaocr::btn_drClick()
             return;
         }
         m_doc->DateXML->XMLDocumentDataGroup = doc;
-        const QByteArray stored_xml = DomWriter::toBytes(doc);
-        m_doc->SetWorkingDataGroupXml(stored_xml);
+        const QByteArray storedXml = DomWriter::toBytes(doc);
+        m_doc->SetWorkingDataGroupXml(storedXml);
         const QString name = headerText(doc, QStringLiteral("mbname"));
         const QString sex = headerText(doc, QStringLiteral("sex"));
 
@@ -325,7 +325,7 @@ void Tfm_datagroupdaocr::btn_drClick()
         const int kind = Kind() == 1 ? 1 : 0;
         SqlParams params{{QStringLiteral(":name"), name},         {QStringLiteral(":kind"), kind},
                          {QStringLiteral(":people"), userName()}, {QStringLiteral(":sex"), sex},
-                         {QStringLiteral(":dept"), userDepartment()}, {QStringLiteral(":xml"), QString::fromUtf8(stored_xml)}};
+                         {QStringLiteral(":dept"), userDepartment()}, {QStringLiteral(":xml"), QString::fromUtf8(storedXml)}};
         TQuery write;
         if (existing > 0) {
             params << SqlParam{QStringLiteral(":bh"), query.AsInteger(QStringLiteral("datagroupmbbh"))};

@@ -81,6 +81,7 @@ Tfm_datagroupsx::Tfm_datagroupsx(QWidget *owner, TDoc &doc)
     layout->addWidget(rg_sex);
     layout->addWidget(rg_fw);
     layout->addLayout(buttons);
+    setMinimumWidth(320);
 
     if (DMod && DMod->DataBase) {
         DMod->FillCodeList(cb_keshi, QStringLiteral("EMR_KB"), QStringLiteral("BH"), QStringLiteral("KSMC"));

@@ -49,9 +49,9 @@ QVariant number(const QString &text)
 
 std::optional<TDoc::RecordKind> TDoc::RecordKindFromText(const QString &text)
 {
-    if (text == QLatin1String("住院病历"))
+    if (text == QStringLiteral("住院病历"))
         return RecordKind::Doctor;
-    if (text == QLatin1String("护理记录"))
+    if (text == QStringLiteral("护理记录"))
         return RecordKind::Nursing;
     return std::nullopt;
 }

@@ -152,7 +152,6 @@ private:
     // The packed body of the editor after the common saving steps; false once told.
     bool packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml);
     bool storeBody(const QString &statement, const SqlParams &params);
-    void fillItem(const DocumentItem &item);
     void fillElementItem(DocumentItem item);
     void writeWorking();
     bool readWorking();

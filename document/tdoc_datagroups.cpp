@@ -425,7 +425,7 @@ void TDoc::FindDataGroupElement(const PageDocument &document, const QString &id)
         if (!inTable && !item.isText())
             return;
         TDocKey key;
-        if (!item.tag().isEmpty() && FindKey(item.tag(), &key) && key.kind == QLatin1String("数据组")
+        if (!item.tag().isEmpty() && FindKey(item.tag(), &key) && key.kind == QStringLiteral("数据组")
             && key.DateGroupNo == id)
             HasDataGroupElement = true;
     };

@@ -2,33 +2,35 @@
 
 #include "document/elementxml.h"
 
-#include "documentitem.h"
+#include "itemproperty.h"
 #include "pagedocument.h"
 #include "tdmod.h"
 
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <algorithm>
 
 namespace {
-void collectTags(const DocumentItem &item, QStringList *tags, bool inTable)
+// Tags of the area's items read from the text itself: inside tables every tagged item counts,
+// outside them every one but a check box (text runs, emptied text items and pictures).
+void collectTags(QTextDocument *doc, QStringList *tags)
 {
-    if (item.isTable()) {
-        for (int row = 0; row < item.rowCount(); ++row) {
-            for (int column = 0; column < item.columnCount(); ++column) {
-                if (!item.cellExists(row, column))
-                    continue;
-                for (const DocumentItem &inner : item.cellItems(row, column))
-                    collectTags(inner, tags, true);
-            }
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const bool inTable = QTextCursor(block).currentTable() != nullptr;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QString tag = format.stringProperty(ItemProperty::Tag);
+            if (tag.isEmpty() || (!inTable && format.objectType() == ItemProperty::CheckBoxObject))
+                continue;
+            tags->append(tag);
         }
-        return;
     }
-    // Outside tables only text and picture items stand for elements.
-    if (!inTable && !item.isText() && !item.isPicture())
-        return;
-    const QString tag = item.tag();
-    if (!tag.isEmpty())
-        tags->append(tag);
 }
 }
 
@@ -75,10 +77,8 @@ TDocKey *TDoc::GetKey(const QString &guid)
 void TDoc::PurgeUnusedKeys(const PageDocument &document)
 {
     KeyTags.clear();
-    for (EditorArea area : {EditorArea::Header, EditorArea::Footer, EditorArea::Body}) {
-        for (const DocumentItem &item : document.items(area))
-            collectTags(item, &KeyTags, false);
-    }
+    for (EditorArea area : {EditorArea::Header, EditorArea::Footer, EditorArea::Body})
+        collectTags(document.area(area), &KeyTags);
     const QSet<QString> used(KeyTags.cbegin(), KeyTags.cend());
     for (int g = Groups.size() - 1; g >= 0; --g) {
         QVector<TDocKey> &keys = Groups[g].Keys;

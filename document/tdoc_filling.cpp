@@ -4,6 +4,7 @@
 
 #include "cemrerror.h"
 #include "documentitem.h"
+#include "itemproperty.h"
 #include "documentstream.h"
 #include "pagedocument.h"
 #include "pageeditor.h"
@@ -12,6 +13,9 @@
 #include "tquery.h"
 
 #include <QDateTime>
+#include <QTextCursor>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 QString fieldText(const QVariant &value)
@@ -79,26 +83,29 @@ void TDoc::FillElements(PageDocument &document)
     if (!m_profile.fillsElements)
         return;
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
-        for (const DocumentItem &item : document.items(area))
-            fillItem(item);
-    }
-}
-
-void TDoc::fillItem(const DocumentItem &item)
-{
-    if (item.isTable()) {
-        for (int row = 0; row < item.rowCount(); ++row) {
-            for (int column = 0; column < item.columnCount(); ++column) {
-                if (!item.cellExists(row, column))
-                    continue;
-                for (const DocumentItem &inner : item.cellItems(row, column))
-                    fillItem(inner);
+        QTextDocument *doc = document.area(area);
+        // The tagged text runs of the area, tables included, found from the text itself: holding
+        // an item for every run would make each edit move them all.
+        QVector<int> starts;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.isValid() && !fragment.charFormat().stringProperty(ItemProperty::Tag).isEmpty())
+                    starts << fragment.position();
             }
         }
-        return;
+        // Filled from the last to the first, so the positions before each edit stay where they are;
+        // one edit block lets the layout follow once.
+        QTextCursor block(doc);
+        block.beginEditBlock();
+        for (int i = starts.size() - 1; i >= 0; --i) {
+            // Pictures and check boxes carry tags too; only text items (emptied ones included) fill.
+            const DocumentItem item = document.itemAt(doc, starts.at(i) + 1);
+            if (item.isText() && item.position() == starts.at(i))
+                fillElementItem(item);
+        }
+        block.endEditBlock();
     }
-    if (item.isText())
-        fillElementItem(item);
 }
 
 void TDoc::fillElementItem(DocumentItem item)
@@ -107,7 +114,7 @@ void TDoc::fillElementItem(DocumentItem item)
     TDocKey key;
     if (tag.isEmpty() || !FindKey(tag, &key))
         return;
-    if (key.kind == QLatin1String("数据字段")) {
+    if (key.kind == QStringLiteral("数据字段")) {
         auto field = std::find_if(PatientFields.cbegin(), PatientFields.cend(),
                                   [&key](const TMyFiledDate &f) { return f.name == key.DateFiled; });
         if (field == PatientFields.cend())
@@ -119,7 +126,7 @@ void TDoc::fillElementItem(DocumentItem item)
                 text = formatted;
         }
         item.setText(text);
-    } else if (key.kind == QLatin1String("时间数据")) {
+    } else if (key.kind == QStringLiteral("时间数据")) {
         if (DMod && DMod->Refreshing)
             return;
         const QDateTime now = QDateTime::currentDateTime();
@@ -127,10 +134,10 @@ void TDoc::fillElementItem(DocumentItem item)
         if (text.isEmpty())
             text = StoredDateFormat::format(now, QStringLiteral("yyyy-mm-dd hh:nn:ss"));
         item.setText(text);
-    } else if (key.kind == QLatin1String("医院名称")) {
+    } else if (key.kind == QStringLiteral("医院名称")) {
         if (DMod && DMod->DataBase)
             item.setText(DMod->GetHospitalName());
-    } else if (key.kind == QLatin1String("数据组") && m_profile.fillsDataGroupElements) {
+    } else if (key.kind == QStringLiteral("数据组") && m_profile.fillsDataGroupElements) {
         // Of several values of the group the last one stands.
         const TDataGroupInfo *last = nullptr;
         for (const TDataGroupInfo &info : DataGroupValues) {

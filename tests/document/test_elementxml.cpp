@@ -11,6 +11,7 @@
 #include "tdmod.h"
 #include "tquery.h"
 
+#include <QImage>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QtTest>
@@ -77,6 +78,9 @@ void placeElements(PageDocument &doc)
     doc.insertText(innerCell, QStringLiteral("嵌套"), 1, QStringLiteral("N"));
     body.movePosition(QTextCursor::End);
     doc.insertCheckBox(body, true, QStringLiteral("C"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    doc.insertPicture(body, doc.addPicture(image), QStringLiteral(".BMP"), PictureAlign::Baseline, QStringLiteral("P"));
 }
 
 }
@@ -230,7 +234,7 @@ private slots:
             return g;
         };
         doc.Groups = {group("1", {"H", "gone"}), group("2", {"gone2"}), group("3", {"gone3"}),
-                      group("4", {"F", "N", "C"}), group("5", {})};
+                      group("4", {"F", "N", "C", "P"}), group("5", {})};
         PageDocument page;
         placeElements(page);
 
@@ -239,7 +243,8 @@ private slots:
         QCOMPARE(doc.Groups.size(), 2);
         QCOMPARE(doc.Groups.at(0).guid, QStringLiteral("1"));
         QCOMPARE(doc.Groups.at(0).Keys.size(), 1);
-        QCOMPARE(doc.Groups.at(1).Keys.size(), 2);
+        QCOMPARE(doc.Groups.at(1).Keys.size(), 3);
+        QCOMPARE(doc.Groups.at(1).Keys.at(2).GUID, QStringLiteral("P"));
         QCOMPARE(doc.Groups.at(1).Keys.at(0).GUID, QStringLiteral("F"));
         QCOMPARE(doc.Groups.at(1).Keys.at(1).GUID, QStringLiteral("N"));
     }
