@@ -195,7 +195,7 @@ QImage DocumentItem::picture() const
     if (m_kind != Kind::Picture)
         return {};
     const PageDocument::Picture *p = m_owner->picture(charFormat().stringProperty(ItemProperty::PictureKey));
-    return p ? p->image : QImage();
+    return p ? p->fullImage() : QImage();
 }
 
 QByteArray DocumentItem::pictureData(QString *format) const

@@ -27,8 +27,13 @@ public:
     {
         QByteArray data;  // the bytes as inserted (a file's own encoding), kept for a lossless stream
         QString format;   // "PNG", "JPEG", "BMP", ...
-        QImage image;
+        QImage image;     // what is drawn: a copy scaled to at most MaxShownSide pixels a side
+        QSize size;       // the picture's own size, the size it takes on the page
+        // The picture at its own size (decoded again from the bytes when the shown copy is smaller).
+        QImage fullImage() const;
     };
+    // Larger pictures are drawn from a scaled copy, so a photograph costs megabytes, not hundreds.
+    static constexpr int MaxShownSide = 2000;
 
     explicit PageDocument(QObject *parent = nullptr);
     ~PageDocument() override;
