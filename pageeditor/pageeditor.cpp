@@ -1,13 +1,13 @@
-#include "pageeditor.h"
+#include "pageeditor/pageeditor.h"
 
-#include "documentstream.h"
-#include "htmlimport.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pagerenderer.h"
-#include "styletable.h"
-#include "textsanitizer.h"
-#include "viewmetrics.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/htmlimport.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textsanitizer.h"
+#include "pageeditor/viewmetrics.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The page editor's geometry: zoom, where the pages lie on the viewport, scrolling.
-#include "pageeditor.h"
+#include "pageeditor/pageeditor.h"
 
-#include "pagedocument.h"
-#include "pagerenderer.h"
-#include "viewmetrics.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/viewmetrics.h"
 
 #include <QScrollBar>
 

@@ -1,12 +1,12 @@
 // The page editor's input: keys, mouse, the caret and the selection.
-#include "pageeditor.h"
+#include "pageeditor/pageeditor.h"
 
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pagerenderer.h"
-#include "styletable.h"
-#include "textsanitizer.h"
-#include "viewmetrics.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textsanitizer.h"
+#include "pageeditor/viewmetrics.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,12 +1,12 @@
 // The page editor's painting: the pages in the viewport, each with its caret, selection and
 // the frames of the area being edited.
-#include "pageeditor.h"
+#include "pageeditor/pageeditor.h"
 
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pagerenderer.h"
-#include "styletable.h"
-#include "viewmetrics.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/viewmetrics.h"
 
 #include <QPainter>
 #include <QPaintEvent>

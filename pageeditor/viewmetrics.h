@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editorarea.h"
+#include "pageeditor/model/editorarea.h"
 
 // What the page editor's input, painting and geometry share.
 namespace ViewMetrics {

@@ -4,12 +4,12 @@
 // appending a paragraph, a keystroke in a 1,000-row table, load, save, peak memory, and the
 // worst streams the budgets accept. Parts that need their own peak memory run as child processes.
 #include "bench/support/benchfigure.h"
-#include "documentstream.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pagerenderer.h"
-#include "styletable.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QApplication>
 #include <QBuffer>

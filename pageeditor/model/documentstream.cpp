@@ -1,12 +1,12 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "streamreader.h"
-#include "streamwriter.h"
-#include "styletable.h"
-#include "textblocks.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/streamreader.h"
+#include "pageeditor/model/streamwriter.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textblocks.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -1,13 +1,13 @@
-#include "pagedocument.h"
+#include "pageeditor/model/pagedocument.h"
 
-#include "checkboxobject.h"
-#include "emptyitemobject.h"
-#include "itemproperty.h"
-#include "itemwalker.h"
-#include "layoutdevice.h"
-#include "styletable.h"
-#include "textblocks.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/checkboxobject.h"
+#include "pageeditor/model/emptyitemobject.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/itemwalker.h"
+#include "pageeditor/model/layoutdevice.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textblocks.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "documentitem.h"
-#include "pagelayout.h"
-#include "editorarea.h"
-#include "pagesetup.h"
-#include "picturealign.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/pagelayout.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QColor>
 #include <QHash>
