@@ -1,14 +1,14 @@
-#include "editoractions.h"
+#include "pageeditor/editoractions.h"
 
-#include "finddialog.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageprinter.h"
-#include "paragraphdialog.h"
-#include "styletable.h"
-#include "symboldialog.h"
-#include "tablesizedialog.h"
+#include "pageeditor/finddialog.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/paragraphdialog.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/symboldialog.h"
+#include "pageeditor/tablesizedialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "documentitem.h"
-#include "editorarea.h"
-#include "paragraphstyle.h"
-#include "textstyle.h"
-#include "picturealign.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/paragraphstyle.h"
+#include "pageeditor/model/textstyle.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QAbstractScrollArea>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "pageprinter.h"
+#include "pageeditor/pageprinter.h"
 
-#include "pagedocument.h"
-#include "pageeditor.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QPageSize>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "documentitem.h"
+#include "pageeditor/model/documentitem.h"
 
-#include "itemproperty.h"
-#include "itemwalker.h"
-#include "pagedocument.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/itemwalker.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -195,7 +195,7 @@ QImage DocumentItem::picture() const
     if (m_kind != Kind::Picture)
         return {};
     const PageDocument::Picture *p = m_owner->picture(charFormat().stringProperty(ItemProperty::PictureKey));
-    return p ? p->image : QImage();
+    return p ? p->fullImage() : QImage();
 }
 
 QByteArray DocumentItem::pictureData(QString *format) const

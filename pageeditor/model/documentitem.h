@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picturealign.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QImage>
 #include <QPointer>

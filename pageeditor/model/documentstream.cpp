@@ -1,12 +1,12 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "streamreader.h"
-#include "streamwriter.h"
-#include "styletable.h"
-#include "textblocks.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/streamreader.h"
+#include "pageeditor/model/streamwriter.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textblocks.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -24,10 +24,8 @@ constexpr int maxDepth = 8;
 constexpr int maxTableSide = 1000;
 constexpr int maxTableCells = 100000;
 constexpr double maxLength = 100000;
-// What one stream may make the editor build: table cells (nested ones too) and decoded
-// picture pixels. Past them a small damaged stream would take minutes and gigabytes.
-constexpr qint64 maxStreamCells = 100000;
-constexpr qint64 maxStreamPixels = qint64(32) * 1024 * 1024;
+constexpr qint64 maxStreamCells = DocumentStream::MaxStreamCells;
+constexpr qint64 maxStreamPixels = DocumentStream::MaxStreamPixels;
 
 enum : quint8 { ElementBlock = 1, ElementTable = 2 };
 enum : quint8 { RunText = 1, RunPicture = 2, RunCheckBox = 3 };
@@ -427,7 +425,9 @@ private:
                 t->mergeCells(r, c, rs, cs);
                 cell = t->cellAt(r, c);
             }
-            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            // A plain cell keeps the format the table gave it: setting it again costs a layout pass.
+            const bool plain = !bg.isValid() && !borders && align == 0 && rs == 1 && cs == 1;
+            QTextTableCellFormat cf = plain ? QTextTableCellFormat() : cell.format().toTableCellFormat();
             if (bg.isValid())
                 cf.setBackground(bg);
             if (borders) {
@@ -440,7 +440,8 @@ private:
             // Inside the load's edit block the cell's format may not show the merge yet.
             cf.setTableCellRowSpan(rs);
             cf.setTableCellColumnSpan(cs);
-            cell.setFormat(cf);
+            if (!plain)
+                cell.setFormat(cf);
             QTextCursor inside = cell.firstCursorPosition();
             frame(inside, depth + 1, true);
         }
@@ -691,7 +692,7 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &whole, QString 
             in.fail(QStringLiteral("文档流已损坏"));
             break;
         }
-        const QSize decoded = fresh.picture(key)->image.size();
+        const QSize decoded = fresh.picture(key)->size;
         if (decoded != declared && overBudget(decoded))
             in.fail(QStringLiteral("文档流的图片太大"));
     }

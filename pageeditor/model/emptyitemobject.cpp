@@ -1,4 +1,4 @@
-#include "emptyitemobject.h"
+#include "pageeditor/model/emptyitemobject.h"
 
 EmptyItemObject *EmptyItemObject::instance()
 {

@@ -1,6 +1,6 @@
-#include "itemwalker.h"
+#include "pageeditor/model/itemwalker.h"
 
-#include "itemproperty.h"
+#include "pageeditor/model/itemproperty.h"
 
 #include <QTextBlock>
 #include <QTextTable>

@@ -1,4 +1,4 @@
-#include "linescanner.h"
+#include "pageeditor/model/linescanner.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>

@@ -1,13 +1,13 @@
-#include "pagedocument.h"
+#include "pageeditor/model/pagedocument.h"
 
-#include "checkboxobject.h"
-#include "emptyitemobject.h"
-#include "itemproperty.h"
-#include "itemwalker.h"
-#include "layoutdevice.h"
-#include "styletable.h"
-#include "textblocks.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/checkboxobject.h"
+#include "pageeditor/model/emptyitemobject.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/itemwalker.h"
+#include "pageeditor/model/layoutdevice.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textblocks.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -369,12 +369,29 @@ void PageDocument::insertParagraph(QTextCursor &cursor, int styleNo)
 }
 
 namespace {
-QImage decodePicture(const QByteArray &data, const QString &format)
+QSize shownSize(const QSize &size)
+{
+    if (size.width() <= PageDocument::MaxShownSide && size.height() <= PageDocument::MaxShownSide)
+        return size;
+    return size.scaled(PageDocument::MaxShownSide, PageDocument::MaxShownSide, Qt::KeepAspectRatio)
+        .expandedTo(QSize(1, 1));
+}
+
+// Decodes at most `limit` pixels a side (JPEG decodes scaled directly), giving the full size too.
+QImage decodePicture(const QByteArray &data, const QString &format, QSize *fullSize, int limit)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format.toLatin1());
+    if (!reader.canRead()) {
+        buffer.seek(0);
+        reader.setFormat(QByteArray());
+        reader.setDevice(&buffer);
+    }
+    const QSize declared = reader.size();
+    if (declared.isValid() && limit > 0)
+        reader.setScaledSize(shownSize(declared));
     QImage image = reader.read();
     if (image.isNull()) {
         buffer.seek(0);
@@ -384,9 +401,22 @@ QImage decodePicture(const QByteArray &data, const QString &format)
     if (image.isNull()) {
         image = QImage(16, 16, QImage::Format_RGB32);
         image.fill(Qt::lightGray);
+        *fullSize = image.size();
+        return image;
     }
+    *fullSize = declared.isValid() ? declared : image.size();
+    if (limit > 0 && shownSize(image.size()) != image.size())
+        image = image.scaled(shownSize(image.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
+}
+
+QImage PageDocument::Picture::fullImage() const
+{
+    if (image.size() == size)
+        return image;
+    QSize full;
+    return decodePicture(data, format, &full, 0);
 }
 
 QSize PageDocument::pictureSize(const QByteArray &data, const QString &format)
@@ -413,7 +443,7 @@ bool PageDocument::restorePicture(const QString &key, const QByteArray &data, co
     Picture p;
     p.data = data;
     p.format = format;
-    p.image = decodePicture(data, format);
+    p.image = decodePicture(data, format, &p.size, MaxShownSide);
     m_pictures.insert(key, p);
     m_nextPicture = qMax(m_nextPicture, n + 1);
     addPictureResource(key);
@@ -425,7 +455,7 @@ QString PageDocument::addPicture(const QByteArray &data, const QString &format)
     Picture p;
     p.data = data;
     p.format = format.toUpper();
-    p.image = decodePicture(data, format);
+    p.image = decodePicture(data, format, &p.size, MaxShownSide);
     const QString key = QStringLiteral("pic:%1").arg(m_nextPicture++);
     m_pictures.insert(key, p);
     addPictureResource(key);
@@ -441,7 +471,10 @@ QString PageDocument::addPicture(const QImage &image)
     Picture p;
     p.data = bytes;
     p.format = QStringLiteral("PNG");
-    p.image = image;
+    p.size = image.size();
+    p.image = shownSize(image.size()) == image.size()
+                  ? image
+                  : image.scaled(shownSize(image.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QString key = QStringLiteral("pic:%1").arg(m_nextPicture++);
     m_pictures.insert(key, p);
     addPictureResource(key);
@@ -480,8 +513,8 @@ void PageDocument::insertPicture(QTextCursor &cursor, const QString &key, const 
     f.merge(m_styles->charFormat(0));
     f.setObjectType(QTextFormat::ImageObject);
     f.setName(key);
-    f.setWidth(p->image.width());
-    f.setHeight(p->image.height());
+    f.setWidth(p->size.width());
+    f.setHeight(p->size.height());
     f.setVerticalAlignment(toQt(align));
     f.setProperty(ItemProperty::PictureKey, key);
     f.setProperty(ItemProperty::PictureAlign, static_cast<int>(align));

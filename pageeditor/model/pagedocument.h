@@ -1,10 +1,10 @@
 #pragma once
 
-#include "documentitem.h"
-#include "pagelayout.h"
-#include "editorarea.h"
-#include "pagesetup.h"
-#include "picturealign.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/pagelayout.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QColor>
 #include <QHash>
@@ -27,8 +27,13 @@ public:
     {
         QByteArray data;  // the bytes as inserted (a file's own encoding), kept for a lossless stream
         QString format;   // "PNG", "JPEG", "BMP", ...
-        QImage image;
+        QImage image;     // what is drawn: a copy scaled to at most MaxShownSide pixels a side
+        QSize size;       // the picture's own size, the size it takes on the page
+        // The picture at its own size (decoded again from the bytes when the shown copy is smaller).
+        QImage fullImage() const;
     };
+    // Larger pictures are drawn from a scaled copy, so a photograph costs megabytes, not hundreds.
+    static constexpr int MaxShownSide = 2000;
 
     explicit PageDocument(QObject *parent = nullptr);
     ~PageDocument() override;

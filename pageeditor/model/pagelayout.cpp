@@ -1,4 +1,4 @@
-#include "pagelayout.h"
+#include "pageeditor/model/pagelayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>

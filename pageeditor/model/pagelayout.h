@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linescanner.h"
+#include "pageeditor/model/linescanner.h"
 
 #include <QVector>
 

@@ -1,9 +1,9 @@
-#include "pagerenderer.h"
+#include "pageeditor/model/pagerenderer.h"
 
-#include "linescanner.h"
-#include "pagedocument.h"
-#include "paragraphborderpainter.h"
-#include "tablegridpainter.h"
+#include "pageeditor/model/linescanner.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/paragraphborderpainter.h"
+#include "pageeditor/model/tablegridpainter.h"
 
 #include <QTextTable>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editorarea.h"
-#include "textrunpainter.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/textrunpainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "pagesetup.h"
+#include "pageeditor/model/pagesetup.h"
 
 #include <cmath>
 

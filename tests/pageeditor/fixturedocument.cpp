@@ -1,7 +1,7 @@
 #include "fixturedocument.h"
 
-#include "pagedocument.h"
-#include "styletable.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QImage>
 #include <QTextCursor>

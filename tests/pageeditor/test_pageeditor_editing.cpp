@@ -1,9 +1,9 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 #include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "styletable.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QApplication>
 #include <QBuffer>

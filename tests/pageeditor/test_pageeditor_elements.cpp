@@ -1,7 +1,7 @@
-#include "documentstream.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QInputMethodEvent>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "editoractions.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pagerenderer.h"
-#include "styletable.h"
+#include "pageeditor/editoractions.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 #include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageprinter.h"
-#include "pagerenderer.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/model/pagerenderer.h"
 #include "textrecorder.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pagelayout.h"
-#include "styletable.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagelayout.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

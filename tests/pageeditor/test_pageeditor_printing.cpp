@@ -1,10 +1,10 @@
-#include "fontsetup.h"
-#include "linescanner.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pagelayout.h"
-#include "pageprinter.h"
-#include "styletable.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/linescanner.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagelayout.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,8 +1,8 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 #include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "styletable.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QTest>
 #include <QTextCursor>

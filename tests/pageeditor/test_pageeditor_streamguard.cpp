@@ -1,13 +1,14 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 #include "fixturedocument.h"
-#include "fontsetup.h"
-#include "htmlimport.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "styletable.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/htmlimport.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QInputMethodEvent>
@@ -101,6 +102,7 @@ private slots:
     void tableCellsShareOneBudget();
     void picturePixelsShareOneBudget_data();
     void picturePixelsShareOneBudget();
+    void largePictureIsShownFromAScaledCopy();
     void refusedStreamKeepsTheDocument();
     void fontSizesAndPageSetupStayLoadable_data();
     void fontSizesAndPageSetupStayLoadable();
@@ -189,6 +191,8 @@ void TestPageEditorStreamGuard::tableCellsShareOneBudget_data()
     QTest::addColumn<bool>("loads");
     QTest::newRow("small tables") << 3 << 10 << 10 << 1 << true;
     QTest::newRow("two of 51000 cells") << 2 << 1000 << 51 << 1 << false;
+    QTest::newRow("one of 1000 x 10 (the budget)") << 1 << 1000 << 10 << 1 << true;
+    QTest::newRow("one of 1000 x 11") << 1 << 1000 << 11 << 1 << false;
     QTest::newRow("no cell at all") << 1 << 1000 << 100 << 0 << false;
     QTest::newRow("more cells than the grid") << 1 << 1 << 2 << 3 << false;
 }
@@ -234,6 +238,31 @@ void TestPageEditorStreamGuard::picturePixelsShareOneBudget()
     const QByteArray stream = DocumentStream::save(doc);
     PageDocument loaded;
     QCOMPARE(DocumentStream::load(loaded, stream), loads);
+}
+
+void TestPageEditorStreamGuard::largePictureIsShownFromAScaledCopy()
+{
+    QImage photo(5600, 4200, QImage::Format_RGB32);
+    photo.fill(QColor(180, 200, 220));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 70);
+    PageDocument doc;
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertPicture(c, doc.addPicture(jpeg, QStringLiteral("JPEG")), QStringLiteral("照片"), PictureAlign::Baseline);
+    PageDocument loaded;
+    QString error;
+    QVERIFY2(DocumentStream::load(loaded, DocumentStream::save(doc), &error), qPrintable(error));
+    const DocumentItem item = loaded.items(EditorArea::Body).first();
+    QVERIFY(item.isPicture());
+    const PageDocument::Picture *shown = loaded.picture(loaded.pictureKeys().first());
+    QVERIFY(qMax(shown->image.width(), shown->image.height()) <= PageDocument::MaxShownSide);
+    QCOMPARE(shown->size, QSize(5600, 4200));
+    QString format;
+    QCOMPARE(item.pictureData(&format), jpeg);
+    QCOMPARE(format, QStringLiteral("JPEG"));
+    QCOMPARE(item.picture().size(), QSize(5600, 4200));
 }
 
 void TestPageEditorStreamGuard::refusedStreamKeepsTheDocument()
