@@ -8,7 +8,6 @@
 #include "tdatabase.h"
 #include "tdmod.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -18,6 +18,7 @@ namespace {
 const char *const kColumns[] = {"住院号", "患者姓名", "入院次数", "病历名称", "修改前关键字内容", "修改后关键字内容",
                                 "修改人", "修改时间", "序号"};
 constexpr int kColumnCount = 9;
+constexpr int kTimeColumn = 7;
 constexpr int kNumberColumn = 8;
 constexpr int kPatientColumn = 0;
 constexpr int kAdmissionColumn = 2;
@@ -89,7 +90,7 @@ void Tfm_keyhistory::LoadTrail()
     for (query.First(); !query.Eof(); query.Next(), ++row) {
         for (int c = 0; c < kColumnCount; ++c) {
             QString text;
-            if (c == 7) {
+            if (c == kTimeColumn) {
                 const QDateTime at = query.AsDateTime(QStringLiteral("xgrq"));
                 text = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
             } else {
