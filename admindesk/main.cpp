@@ -1,3 +1,4 @@
+#include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
@@ -7,5 +8,7 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_EasyElement"), QStringLiteral("简单元素编辑器"),
+                                      [](QWidget *window) { Tfm_Edt_EasyElenment(window, false).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

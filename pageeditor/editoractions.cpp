@@ -1,14 +1,14 @@
-#include "editoractions.h"
+#include "pageeditor/editoractions.h"
 
-#include "finddialog.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageprinter.h"
-#include "paragraphdialog.h"
-#include "styletable.h"
-#include "symboldialog.h"
-#include "tablesizedialog.h"
+#include "pageeditor/finddialog.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/paragraphdialog.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/symboldialog.h"
+#include "pageeditor/tablesizedialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -477,10 +477,17 @@ QAction *EditorActions::action(const QString &objectName) const
 
 void EditorActions::setEditor(PageEditor *editor)
 {
-    if (m_editor)
+    // The shortcuts work while the editor (or its viewport) has the focus, wherever it is hosted.
+    if (m_editor) {
         disconnect(m_editor, nullptr, this, nullptr);
+        for (QAction *a : qAsConst(m_ordered))
+            m_editor->removeAction(a);
+    }
     m_editor = editor;
     if (editor) {
+        for (QAction *a : qAsConst(m_ordered))
+            if (!a->shortcut().isEmpty())
+                editor->addAction(a);
         connect(editor, &PageEditor::caretMoved, this, &EditorActions::updateStates);
         connect(editor, &PageEditor::currentTextStyleChanged, this, &EditorActions::updateStates);
         connect(editor, &PageEditor::readOnlyChanged, this, &EditorActions::updateStates);

@@ -1,6 +1,6 @@
-#include "finddialog.h"
+#include "pageeditor/finddialog.h"
 
-#include "pageeditor.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QApplication>
 #include <QCheckBox>

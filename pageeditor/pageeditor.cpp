@@ -1,36 +1,25 @@
-#include "pageeditor.h"
+#include "pageeditor/pageeditor.h"
 
-#include "documentstream.h"
-#include "htmlimport.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pagerenderer.h"
-#include "styletable.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/htmlimport.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textsanitizer.h"
+#include "pageeditor/viewmetrics.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextTable>
-#include <QToolTip>
-#include <cmath>
 
 namespace {
-constexpr int pageGap = 16;
 const char mimeType[] = "application/x-emr-pageeditor";
-
-int areaIndex(EditorArea a)
-{
-    return a == EditorArea::Header ? 0 : a == EditorArea::Body ? 1 : 2;
-}
 }
 
+using ViewMetrics::areaIndex;
 PageEditor::PageEditor(QWidget *parent) : QAbstractScrollArea(parent)
 {
     m_ownDoc = std::make_unique<PageDocument>();
@@ -57,7 +46,6 @@ void PageEditor::setDocument(PageDocument *document)
     if (document != m_ownDoc.get())
         m_ownDoc.reset();
 }
-
 void PageEditor::connectDocument()
 {
     for (int i = 0; i < 3; ++i)
@@ -88,17 +76,6 @@ void PageEditor::connectDocument()
     updateScrollBars();
     viewport()->update();
 }
-
-QTextCursor &PageEditor::cursor()
-{
-    return m_cursors[areaIndex(m_active)];
-}
-
-const QTextCursor &PageEditor::cursor() const
-{
-    return m_cursors[areaIndex(m_active)];
-}
-
 void PageEditor::setActiveArea(EditorArea area)
 {
     if (area == m_active)
@@ -107,30 +84,10 @@ void PageEditor::setActiveArea(EditorArea area)
     cursorMoved(false);
     viewport()->update();
 }
-
 QTextDocument *PageEditor::activeDocument() const
 {
     return m_doc->area(m_active);
 }
-
-QTextCursor PageEditor::textCursor() const
-{
-    return cursor();
-}
-
-void PageEditor::setTextCursor(const QTextCursor &c)
-{
-    if (c.document() == m_doc->area(EditorArea::Header))
-        m_active = EditorArea::Header;
-    else if (c.document() == m_doc->area(EditorArea::Footer))
-        m_active = EditorArea::Footer;
-    else if (c.document() == m_doc->area(EditorArea::Body))
-        m_active = EditorArea::Body;
-    else
-        return;
-    moveCaret(c);
-}
-
 void PageEditor::setCurrentTextStyle(int styleNo)
 {
     if (!m_doc->styles()->isValidTextStyle(styleNo))
@@ -140,34 +97,6 @@ void PageEditor::setCurrentTextStyle(int styleNo)
     if (changed)
         emit currentTextStyleChanged(styleNo);
 }
-
-void PageEditor::moveCaret(const QTextCursor &c, bool keepStyle)
-{
-    cursor() = c;
-    cursorMoved(keepStyle);
-}
-
-void PageEditor::cursorMoved(bool keepStyle)
-{
-    if (!keepStyle) {
-        const QTextCursor &c = cursor();
-        QTextCharFormat f = c.charFormat();
-        if (c.atBlockStart() && !c.atBlockEnd()) {
-            QTextCursor next = c;
-            next.movePosition(QTextCursor::NextCharacter);
-            f = next.charFormat();
-        }
-        int style = f.intProperty(ItemProperty::StyleNo);
-        if (!m_doc->styles()->isValidTextStyle(style))
-            style = 0;
-        setCurrentTextStyle(style);
-    }
-    restartBlink();
-    ensureCaretVisible();
-    viewport()->update();
-    emit caretMoved();
-}
-
 void PageEditor::insertText(const QString &text)
 {
     if (!mayEditAtCaret())
@@ -176,7 +105,6 @@ void PageEditor::insertText(const QString &text)
     m_doc->insertText(c, text, m_currentStyle);
     cursorMoved(true);
 }
-
 void PageEditor::insertTextWithTag(const QString &text, const QString &tag)
 {
     if (!mayEditAtCaret())
@@ -185,7 +113,6 @@ void PageEditor::insertTextWithTag(const QString &text, const QString &tag)
     m_doc->insertText(c, text, m_currentStyle, tag);
     cursorMoved(true);
 }
-
 void PageEditor::insertPicture(const QImage &image, const QString &name, PictureAlign align, const QString &tag)
 {
     if (!mayEditAtCaret())
@@ -194,7 +121,6 @@ void PageEditor::insertPicture(const QImage &image, const QString &name, Picture
     m_doc->insertPicture(cursor(), key, name, align, tag);
     cursorMoved(true);
 }
-
 void PageEditor::insertPictureData(const QByteArray &data, const QString &format, const QString &name,
                                    PictureAlign align)
 {
@@ -204,7 +130,6 @@ void PageEditor::insertPictureData(const QByteArray &data, const QString &format
     m_doc->insertPicture(cursor(), key, name, align);
     cursorMoved(true);
 }
-
 void PageEditor::insertCheckBox(bool checked)
 {
     if (!mayEditAtCaret())
@@ -212,7 +137,6 @@ void PageEditor::insertCheckBox(bool checked)
     m_doc->insertCheckBox(cursor(), checked);
     cursorMoved(true);
 }
-
 void PageEditor::insertTable(int rows, int columns)
 {
     if (!mayEditAtCaret())
@@ -220,7 +144,6 @@ void PageEditor::insertTable(int rows, int columns)
     QTextTable *table = m_doc->insertTable(cursor(), rows, columns);
     moveCaret(table->cellAt(0, 0).firstCursorPosition());
 }
-
 bool PageEditor::insertStream(const QByteArray &stream, QString *error)
 {
     if (!mayEditAtCaret()) {
@@ -234,7 +157,6 @@ bool PageEditor::insertStream(const QByteArray &stream, QString *error)
     replaceSelection(fresh);
     return true;
 }
-
 void PageEditor::replaceSelection(PageDocument &fresh)
 {
     QTextCursor &c = cursor();
@@ -244,121 +166,19 @@ void PageEditor::replaceSelection(PageDocument &fresh)
     c.endEditBlock();
     cursorMoved(false);
 }
-
-int PageEditor::caretItemNo() const
-{
-    return m_doc->itemIndexAt(activeDocument(), cursor().position());
-}
-
-int PageEditor::caretOffset() const
-{
-    const DocumentItem item = caretItem();
-    if (!item.isValid() || item.isTable())
-        return 0;
-    return qBound(0, cursor().position() - item.position(), item.length());
-}
-
-DocumentItem PageEditor::caretItem() const
-{
-    if (cursor().currentTable()) {
-        const QVector<DocumentItem> list = m_doc->items(m_active);
-        const int no = caretItemNo();
-        return no >= 0 && no < list.size() ? list.at(no) : DocumentItem();
-    }
-    return m_doc->itemAt(activeDocument(), cursor().position());
-}
-
-bool PageEditor::caretCell(int *row, int *column) const
-{
-    QTextTable *table = cursor().currentTable();
-    if (!table)
-        return false;
-    // The cell of the top-level table that holds the caret.
-    QTextCursor c = cursor();
-    while (auto *outer = qobject_cast<QTextTable *>(table->parentFrame())) {
-        c.setPosition(table->firstPosition() - 1);
-        table = outer;
-    }
-    const QTextTableCell cell = table->cellAt(c);
-    if (!cell.isValid())
-        return false;
-    *row = cell.row();
-    *column = cell.column();
-    return true;
-}
-
-void PageEditor::setCaret(int itemNo, int offset)
-{
-    const QVector<DocumentItem> list = m_doc->items(m_active);
-    if (itemNo < 0 || itemNo >= list.size())
-        return;
-    const DocumentItem &item = list.at(itemNo);
-    QTextCursor c(activeDocument());
-    if (item.isTable())
-        c = item.table()->cellAt(0, 0).firstCursorPosition();
-    else
-        c.setPosition(item.position() + qBound(0, offset, item.length()));
-    moveCaret(c);
-}
-
-void PageEditor::selectItems(int fromItem, int fromOffset, int toItem, int toOffset)
-{
-    const QVector<DocumentItem> list = m_doc->items(m_active);
-    auto pos = [&](int no, int off) {
-        if (no < 0)
-            return 0;
-        if (no >= list.size())
-            return activeDocument()->characterCount() - 1;
-        const DocumentItem &item = list.at(no);
-        if (item.isTable())
-            return item.table()->firstPosition() - 1;
-        return item.position() + qBound(0, off, item.length());
-    };
-    QTextCursor c(activeDocument());
-    c.setPosition(pos(fromItem, fromOffset));
-    c.setPosition(pos(toItem, toOffset), QTextCursor::KeepAnchor);
-    moveCaret(c, true);
-}
-
-bool PageEditor::hasSelection() const
-{
-    return cursor().hasSelection();
-}
-
-QString PageEditor::selectedText() const
-{
-    QString text = cursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text;
-}
-
-void PageEditor::selectAll()
-{
-    QTextCursor c(activeDocument());
-    c.select(QTextCursor::Document);
-    moveCaret(c, true);
-}
-
-void PageEditor::clearSelection()
-{
-    QTextCursor c = cursor();
-    c.clearSelection();
-    moveCaret(c, true);
-}
-
 void PageEditor::setTextRunPainter(std::function<void(QPainter *, const QRectF &, int)> painter)
 {
     m_textRunPainter = std::move(painter);
     viewport()->update();
 }
-
+void PageEditor::setPrintClip(std::function<QPainterPath(int, const QRectF &)> clip)
+{
+    m_printClip = std::move(clip);
+}
 void PageEditor::setStyleConversionHandler(std::function<int(int, int)> handler)
 {
     m_conversion = std::move(handler);
 }
-
 void PageEditor::applyStyleConversion(int code)
 {
     if (!m_conversion || m_readOnly)
@@ -373,7 +193,6 @@ void PageEditor::applyStyleConversion(int code)
     });
     viewport()->update();
 }
-
 void PageEditor::applyTextStyle(int styleNo)
 {
     if (m_readOnly || !m_doc->styles()->isValidTextStyle(styleNo))
@@ -382,7 +201,6 @@ void PageEditor::applyTextStyle(int styleNo)
         m_doc->applyTextStyle(cursor(), styleNo);
     setCurrentTextStyle(styleNo);
 }
-
 void PageEditor::convertSelection(const std::function<void(TextStyle &)> &change)
 {
     if (m_readOnly)
@@ -401,7 +219,6 @@ void PageEditor::convertSelection(const std::function<void(TextStyle &)> &change
     setCurrentTextStyle(convert(m_currentStyle));
     viewport()->update();
 }
-
 void PageEditor::convertParagraphs(const std::function<void(ParagraphStyle &)> &change)
 {
     if (m_readOnly)
@@ -414,12 +231,10 @@ void PageEditor::convertParagraphs(const std::function<void(ParagraphStyle &)> &
     });
     viewport()->update();
 }
-
 void PageEditor::setItemHintHandler(std::function<QString(const QString &)> handler)
 {
     m_hintHandler = std::move(handler);
 }
-
 void PageEditor::setReadOnly(bool readOnly)
 {
     if (m_readOnly == readOnly)
@@ -428,93 +243,19 @@ void PageEditor::setReadOnly(bool readOnly)
     emit readOnlyChanged(readOnly);
     viewport()->update();
 }
-
 void PageEditor::setPreview(bool preview)
 {
     m_preview = preview;
     viewport()->update();
 }
-
 bool PageEditor::isModified() const
 {
     return m_doc->isModified();
 }
-
 void PageEditor::setModified(bool modified)
 {
     m_doc->setModified(modified);
 }
-
-double PageEditor::scale() const
-{
-    const QSizeF page = m_renderer->pageRect().size();
-    const double width = viewport()->width() - 2 * pageGap;
-    switch (m_zoomMode) {
-    case ZoomMode::PageWidth: return qMax(0.05, width / page.width());
-    case ZoomMode::FullPage:
-        return qMax(0.05, qMin(width / page.width(), (viewport()->height() - 2 * pageGap) / page.height()));
-    case ZoomMode::Custom: break;
-    }
-    return m_zoom;
-}
-
-int PageEditor::zoomPercent() const
-{
-    return qRound(scale() * 100);
-}
-
-void PageEditor::setZoomPercent(int percent)
-{
-    m_zoomMode = ZoomMode::Custom;
-    m_zoom = qBound(10, percent, 500) / 100.0;
-    updateScrollBars();
-    viewport()->update();
-    emit zoomChanged(zoomPercent());
-}
-
-void PageEditor::setZoomMode(ZoomMode mode)
-{
-    m_zoomMode = mode;
-    updateScrollBars();
-    viewport()->update();
-    emit zoomChanged(zoomPercent());
-}
-
-int PageEditor::pageCount() const
-{
-    return m_renderer->pageCount();
-}
-
-int PageEditor::currentPage() const
-{
-    if (m_active != EditorArea::Body)
-        return 1;
-    return m_renderer->pageOfBodyPosition(m_cursors[1].position()) + 1;
-}
-
-double PageEditor::caretPageY() const
-{
-    return m_renderer->caretRect(m_active, cursor().position()).top();
-}
-
-double PageEditor::documentHeight() const
-{
-    return m_doc->area(EditorArea::Body)->size().height();
-}
-
-int PageEditor::displayPageNumber(int pageNo) const
-{
-    return pageNo + m_doc->pageSetup().firstPageNumber - 1;
-}
-
-QPoint PageEditor::pointOfPosition(EditorArea area, int position) const
-{
-    const QRectF caret = m_renderer->caretRect(area, position);
-    const int page = area == EditorArea::Body ? m_renderer->pageOfBodyPosition(position) : 0;
-    const QRectF pageRect = pageRectOnScreen(page);
-    return (pageRect.topLeft() + caret.topLeft() * scale() + QPointF(1, caret.height() * scale() / 2)).toPoint();
-}
-
 void PageEditor::undo()
 {
     if (m_readOnly)
@@ -522,7 +263,6 @@ void PageEditor::undo()
     activeDocument()->undo(&cursor());
     cursorMoved(false);
 }
-
 void PageEditor::redo()
 {
     if (m_readOnly)
@@ -530,17 +270,14 @@ void PageEditor::redo()
     activeDocument()->redo(&cursor());
     cursorMoved(false);
 }
-
 bool PageEditor::canUndo() const
 {
     return activeDocument()->isUndoAvailable();
 }
-
 bool PageEditor::canRedo() const
 {
     return activeDocument()->isRedoAvailable();
 }
-
 void PageEditor::copy()
 {
     if (!cursor().hasSelection())
@@ -551,7 +288,6 @@ void PageEditor::copy()
     mime->setHtml(cursor().selection().toHtml());
     QApplication::clipboard()->setMimeData(mime);
 }
-
 void PageEditor::cut()
 {
     if (m_readOnly || !cursor().hasSelection() || m_doc->rangeIsProtected(cursor()))
@@ -559,7 +295,6 @@ void PageEditor::cut()
     copy();
     deleteRange(cursor());
 }
-
 void PageEditor::paste()
 {
     if (m_readOnly)
@@ -580,7 +315,6 @@ void PageEditor::paste()
     }
     pasteAsText();
 }
-
 void PageEditor::pasteAsText()
 {
     if (m_readOnly)
@@ -590,7 +324,6 @@ void PageEditor::pasteAsText()
         return;
     insertText(text);
 }
-
 bool PageEditor::find(const QString &text, QTextDocument::FindFlags flags)
 {
     if (text.isEmpty())
@@ -607,7 +340,6 @@ bool PageEditor::find(const QString &text, QTextDocument::FindFlags flags)
     moveCaret(found, true);
     return true;
 }
-
 int PageEditor::replaceAll(const QString &text, const QString &with, QTextDocument::FindFlags flags)
 {
     if (m_readOnly || text.isEmpty())
@@ -631,7 +363,6 @@ int PageEditor::replaceAll(const QString &text, const QString &with, QTextDocume
     cursorMoved(false);
     return count;
 }
-
 void PageEditor::insertPageBreak()
 {
     if (m_active != EditorArea::Body || !mayEditAtCaret())
@@ -644,7 +375,6 @@ void PageEditor::insertPageBreak()
     c.endEditBlock();
     cursorMoved(true);
 }
-
 void PageEditor::removePageBreak()
 {
     if (m_readOnly)
@@ -654,15 +384,12 @@ void PageEditor::removePageBreak()
     cursor().setBlockFormat(f);
     viewport()->update();
 }
-
 void PageEditor::reformat()
 {
-    for (int i = 0; i < 3; ++i)
-        m_doc->area(EditorArea(i))->markContentsDirty(0, m_doc->area(EditorArea(i))->characterCount());
+    m_doc->reformat();
     updateScrollBars();
     viewport()->update();
 }
-
 void PageEditor::setShowTableGrid(bool show)
 {
     if (show == m_tableGrid)
@@ -670,451 +397,4 @@ void PageEditor::setShowTableGrid(bool show)
     m_tableGrid = show;
     viewport()->update();
     emit tableGridChanged(show);
-}
-
-void PageEditor::paintPage(QPainter *painter, int index, bool printing)
-{
-    PageRenderer::Options o;
-    o.printing = printing;
-    o.textRunHook = m_textRunPainter;
-    o.activeArea = m_active;
-    o.dimInactiveAreas = !m_preview && m_active != EditorArea::Body;
-    o.tableGrid = m_tableGrid && !m_preview;
-    if (!printing && !m_preview) {
-        for (int i = 0; i < 3; ++i) {
-            PageRenderer::AreaState &state = o.areas[i];
-            const QTextCursor &c = m_cursors[i];
-            if (EditorArea(i) == m_active) {
-                state.cursorPosition = (m_caretVisible && hasFocus() && !m_readOnly) ? c.position() : -1;
-                if (c.hasSelection()) {
-                    QAbstractTextDocumentLayout::Selection sel;
-                    sel.cursor = c;
-                    sel.format.setBackground(palette().highlight());
-                    sel.format.setForeground(palette().highlightedText());
-                    state.selections << sel;
-                }
-            }
-            if (EditorArea(i) == m_hoverArea && m_hoverStart >= 0) {
-                QTextCursor hover(m_doc->area(EditorArea(i)));
-                hover.setPosition(m_hoverStart);
-                hover.setPosition(m_hoverEnd, QTextCursor::KeepAnchor);
-                const TextStyle &s = m_doc->styles()->textStyle(hover.charFormat().intProperty(ItemProperty::StyleNo));
-                QAbstractTextDocumentLayout::Selection sel;
-                sel.cursor = hover;
-                if (s.hoverBackColor.isValid())
-                    sel.format.setBackground(s.hoverBackColor);
-                if (s.hoverColor.isValid())
-                    sel.format.setForeground(s.hoverColor);
-                state.selections.prepend(sel);
-            }
-        }
-    }
-    o.hook = [this, printing](QPainter *p, int pageNo, const QRectF &rect, bool before) {
-        p->save();
-        emit pagePaint(p, pageNo, rect, before, printing);
-        p->restore();
-    };
-    m_renderer->paintPage(painter, index, o);
-    if (!printing && !m_preview) {
-        // Margin corners, and the frame of the header or footer being edited.
-        painter->save();
-        const QRectF body = m_renderer->bodyRect();
-        painter->setPen(QPen(QColor(160, 160, 160), 0));
-        const double l = 12;
-        for (const QPointF &corner : {body.topLeft(), body.topRight(), body.bottomLeft(), body.bottomRight()}) {
-            const double dx = corner.x() == body.left() ? -l : l;
-            const double dy = corner.y() == body.top() ? -l : l;
-            painter->drawLine(corner, corner + QPointF(dx, 0));
-            painter->drawLine(corner, corner + QPointF(0, dy));
-        }
-        if (m_active != EditorArea::Body) {
-            const bool header = m_active == EditorArea::Header;
-            const QPointF origin = header ? m_renderer->headerOrigin() : m_renderer->footerOrigin();
-            const double h = qMax(20.0, m_doc->area(m_active)->size().height());
-            const QRectF frame(origin, QSizeF(body.width(), h));
-            painter->setPen(QPen(QColor(60, 110, 200), 0, Qt::DashLine));
-            painter->drawRect(frame);
-            QFont font = painter->font();
-            font.setPixelSize(11);
-            painter->setFont(font);
-            const QString title = header ? QStringLiteral("页眉") : QStringLiteral("页脚");
-            const QRectF label(frame.left(), header ? frame.bottom() : frame.top() - 16, 36, 16);
-            painter->fillRect(label, QColor(60, 110, 200));
-            painter->setPen(Qt::white);
-            painter->drawText(label, Qt::AlignCenter, title);
-        }
-        painter->restore();
-    }
-}
-
-QRectF PageEditor::pageRectOnScreen(int index) const
-{
-    const double s = scale();
-    const QSizeF page = m_renderer->pageRect().size() * s;
-    const double x = qMax(double(pageGap), (viewport()->width() - page.width()) / 2) - horizontalScrollBar()->value();
-    const double y = pageGap + index * (page.height() + pageGap) - verticalScrollBar()->value();
-    return QRectF(QPointF(x, y), page);
-}
-
-void PageEditor::paintEvent(QPaintEvent *)
-{
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), QColor(128, 134, 144));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const double s = scale();
-    const int count = pageCount();
-    for (int i = 0; i < count; ++i) {
-        const QRectF r = pageRectOnScreen(i);
-        if (r.bottom() < 0)
-            continue;
-        if (r.top() > viewport()->height())
-            break;
-        painter.fillRect(r.translated(3, 3), QColor(70, 70, 78));
-        painter.save();
-        painter.translate(r.topLeft());
-        painter.scale(s, s);
-        paintPage(&painter, i, false);
-        painter.restore();
-    }
-}
-
-void PageEditor::updateScrollBars()
-{
-    const double s = scale();
-    const QSizeF page = m_renderer->pageRect().size() * s;
-    const int total = int(pageCount() * (page.height() + pageGap) + pageGap);
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setRange(0, qMax(0, total - viewport()->height()));
-    const int width = int(page.width() + 2 * pageGap);
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
-    emit viewChanged();
-}
-
-void PageEditor::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-    if (m_zoomMode != ZoomMode::Custom)
-        emit zoomChanged(zoomPercent());
-}
-
-// Tab is typed into the text (hosts' forms have other controls that would take the focus).
-bool PageEditor::focusNextPrevChild(bool next)
-{
-    if (!m_readOnly)
-        return false;
-    return QAbstractScrollArea::focusNextPrevChild(next);
-}
-
-void PageEditor::scrollContentsBy(int, int)
-{
-    viewport()->update();
-    emit viewChanged();
-}
-
-void PageEditor::ensureCaretVisible()
-{
-    if (!isVisible())
-        return;
-    const QRectF caret = m_renderer->caretRect(m_active, cursor().position());
-    const int page = m_active == EditorArea::Body ? m_renderer->pageOfBodyPosition(cursor().position()) : 0;
-    const double s = scale();
-    const QRectF pageRect = pageRectOnScreen(m_active == EditorArea::Body ? page : currentPage() - 1);
-    const QRectF onScreen(pageRect.topLeft() + caret.topLeft() * s, caret.size() * s);
-    if (onScreen.top() < 0)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(onScreen.top()) - 20);
-    else if (onScreen.bottom() > viewport()->height())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(onScreen.bottom() - viewport()->height()) + 20);
-}
-
-bool PageEditor::pointToPosition(const QPoint &point, EditorArea *area, int *position) const
-{
-    const double s = scale();
-    for (int i = 0; i < pageCount(); ++i) {
-        const QRectF r = pageRectOnScreen(i);
-        if (point.y() < r.top() - pageGap || point.y() > r.bottom() + pageGap / 2)
-            continue;
-        const QPointF local = (QPointF(point) - r.topLeft()) / s;
-        return m_renderer->hitTest(i, local, area, position);
-    }
-    return false;
-}
-
-DocumentItem PageEditor::hypertextAt(const QPoint &point, int *itemNo, EditorArea *area) const
-{
-    int pos = 0;
-    if (!pointToPosition(point, area, &pos))
-        return {};
-    QTextDocument *doc = m_doc->area(*area);
-    for (int p : {pos, pos - 1}) {
-        if (p < 0)
-            continue;
-        const DocumentItem item = m_doc->itemAt(doc, p + 1);
-        if (item.isValid() && item.isText() && item.length() > 0 && p >= item.position()
-            && p < item.position() + item.length() && m_doc->styles()->textStyle(item.styleNo()).hypertext) {
-            if (itemNo)
-                *itemNo = m_doc->itemIndexAt(doc, p + 1);
-            return item;
-        }
-    }
-    return {};
-}
-
-void PageEditor::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
-        return;
-    }
-    EditorArea area;
-    int pos;
-    if (!pointToPosition(event->pos(), &area, &pos))
-        return;
-    if ((event->modifiers() & Qt::ControlModifier)) {
-        int itemNo = -1;
-        EditorArea hitArea;
-        const DocumentItem item = hypertextAt(event->pos(), &itemNo, &hitArea);
-        if (item.isValid()) {
-            emit hypertextClicked(hitArea, itemNo, item.tag());
-            return;
-        }
-    }
-    if (m_preview)
-        return;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && area == m_active;
-    m_active = area;
-    QTextCursor c = cursor();
-    c.setPosition(pos, extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    // A click on a check box ticks it.
-    if (!m_readOnly && !extend) {
-        const DocumentItem item = m_doc->itemAt(m_doc->area(area), pos + 1);
-        if (item.isValid() && item.kind() == DocumentItem::Kind::CheckBox && item.position() == pos) {
-            DocumentItem box = item;
-            box.setChecked(!item.isChecked());
-        }
-    }
-    m_selecting = true;
-    moveCaret(c);
-}
-
-void PageEditor::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
-        EditorArea area;
-        int pos;
-        if (pointToPosition(event->pos(), &area, &pos) && area == m_active) {
-            QTextCursor c = cursor();
-            c.setPosition(pos, QTextCursor::KeepAnchor);
-            moveCaret(c);
-        }
-        return;
-    }
-    int itemNo = -1;
-    EditorArea area;
-    const DocumentItem item = hypertextAt(event->pos(), &itemNo, &area);
-    const int start = item.isValid() ? item.position() : -1;
-    if (start != m_hoverStart || (item.isValid() && area != m_hoverArea)) {
-        m_hoverStart = start;
-        m_hoverEnd = item.isValid() ? item.position() + item.length() : -1;
-        m_hoverArea = area;
-        viewport()->setCursor(item.isValid() && (event->modifiers() & Qt::ControlModifier) ? Qt::PointingHandCursor
-                                                                                           : Qt::IBeamCursor);
-        viewport()->update();
-    }
-}
-
-void PageEditor::mouseReleaseEvent(QMouseEvent *)
-{
-    m_selecting = false;
-}
-
-void PageEditor::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    EditorArea area;
-    int pos;
-    if (!pointToPosition(event->pos(), &area, &pos))
-        return;
-    m_active = area;
-    QTextCursor c = cursor();
-    c.setPosition(pos);
-    c.select(QTextCursor::WordUnderCursor);
-    moveCaret(c);
-    emit itemDoubleClicked();
-}
-
-void PageEditor::wheelEvent(QWheelEvent *event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        setZoomPercent(zoomPercent() + (event->angleDelta().y() > 0 ? 10 : -10));
-        return;
-    }
-    QAbstractScrollArea::wheelEvent(event);
-}
-
-bool PageEditor::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        EditorArea area;
-        int pos;
-        QString shown;
-        if (pointToPosition(help->pos(), &area, &pos)) {
-            const DocumentItem item = m_doc->itemAt(m_doc->area(area), pos + 1);
-            if (item.isValid() && !item.hint().isEmpty())
-                shown = m_hintHandler ? m_hintHandler(item.hint()) : item.hint();
-        }
-        if (shown.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), shown, viewport());
-        return true;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
-}
-
-bool PageEditor::mayEditAtCaret()
-{
-    if (m_readOnly)
-        return false;
-    if (m_doc->editIsProtected(cursor())) {
-        QApplication::beep();
-        return false;
-    }
-    return true;
-}
-
-void PageEditor::deleteRange(QTextCursor range)
-{
-    if (m_doc->rangeIsProtected(range)) {
-        QApplication::beep();
-        return;
-    }
-    range.removeSelectedText();
-    moveCaret(range);
-}
-
-void PageEditor::typeText(const QString &text)
-{
-    const QString clean = TextSanitizer::clean(text);
-    if (clean.isEmpty() || !mayEditAtCaret())
-        return;
-    // Typed text takes the style only: a tag or hint of the run before the caret never spreads.
-    cursor().insertText(clean, m_doc->runFormat(m_currentStyle));
-    cursorMoved(true);
-}
-
-void PageEditor::keyPressEvent(QKeyEvent *e)
-{
-    QTextCursor c = cursor();
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const QTextCursor::MoveMode mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-    auto move = [&](QTextCursor::MoveOperation op, int n = 1) {
-        c.movePosition(op, mode, n);
-        moveCaret(c);
-    };
-    if (e == QKeySequence::Undo) { undo(); return; }
-    if (e == QKeySequence::Redo) { redo(); return; }
-    if (e == QKeySequence::Copy) { copy(); return; }
-    if (e == QKeySequence::Cut) { cut(); return; }
-    if (e == QKeySequence::Paste) { paste(); return; }
-    if (e == QKeySequence::SelectAll) { selectAll(); return; }
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    switch (e->key()) {
-    case Qt::Key_Left: move(ctrl ? QTextCursor::PreviousWord : QTextCursor::PreviousCharacter); return;
-    case Qt::Key_Right: move(ctrl ? QTextCursor::NextWord : QTextCursor::NextCharacter); return;
-    case Qt::Key_Up: move(QTextCursor::Up); return;
-    case Qt::Key_Down: move(QTextCursor::Down); return;
-    case Qt::Key_Home: move(ctrl ? QTextCursor::Start : QTextCursor::StartOfLine); return;
-    case Qt::Key_End: move(ctrl ? QTextCursor::End : QTextCursor::EndOfLine); return;
-    case Qt::Key_PageUp: move(QTextCursor::Up, 30); return;
-    case Qt::Key_PageDown: move(QTextCursor::Down, 30); return;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (m_readOnly)
-            return;
-        if (!c.hasSelection())
-            c.movePosition(e->key() == Qt::Key_Delete ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
-                           QTextCursor::KeepAnchor);
-        if (c.hasSelection())
-            deleteRange(c);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_readOnly)
-            return;
-        if (shift) {
-            typeText(QString(QChar::LineSeparator));
-        } else {
-            if (!mayEditAtCaret())
-                return;
-            m_doc->insertParagraph(cursor(), m_currentStyle);
-            cursorMoved(true);
-        }
-        return;
-    case Qt::Key_Tab: typeText(QStringLiteral("\t")); return;
-    default: break;
-    }
-    const QString text = e->text();
-    if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
-        typeText(text);
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(e);
-}
-
-void PageEditor::inputMethodEvent(QInputMethodEvent *e)
-{
-    typeText(e->commitString());
-    e->accept();
-}
-
-QVariant PageEditor::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    if (query == Qt::ImCursorRectangle) {
-        const QRectF caret = m_renderer->caretRect(m_active, cursor().position());
-        const double s = scale();
-        const QRectF page = pageRectOnScreen(currentPage() - 1);
-        return QRectF(page.topLeft() + caret.topLeft() * s, caret.size() * s).toRect();
-    }
-    if (query == Qt::ImEnabled)
-        return !m_readOnly;
-    return QAbstractScrollArea::inputMethodQuery(query);
-}
-
-void PageEditor::focusInEvent(QFocusEvent *event)
-{
-    restartBlink();
-    QAbstractScrollArea::focusInEvent(event);
-}
-
-void PageEditor::focusOutEvent(QFocusEvent *event)
-{
-    if (m_blinkTimer)
-        killTimer(m_blinkTimer);
-    m_blinkTimer = 0;
-    viewport()->update();
-    QAbstractScrollArea::focusOutEvent(event);
-}
-
-void PageEditor::restartBlink()
-{
-    m_caretVisible = true;
-    if (m_blinkTimer)
-        killTimer(m_blinkTimer);
-    m_blinkTimer = hasFocus() ? startTimer(QApplication::cursorFlashTime() / 2) : 0;
-}
-
-void PageEditor::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_blinkTimer) {
-        m_caretVisible = !m_caretVisible;
-        viewport()->update();
-        return;
-    }
-    QAbstractScrollArea::timerEvent(event);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "documentitem.h"
-#include "editorarea.h"
-#include "paragraphstyle.h"
-#include "textstyle.h"
-#include "picturealign.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/paragraphstyle.h"
+#include "pageeditor/model/textstyle.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QAbstractScrollArea>
+#include <QPainterPath>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -23,6 +24,9 @@ class PageEditor : public QAbstractScrollArea
     Q_OBJECT
 public:
     enum class ZoomMode { Custom, PageWidth, FullPage };
+    // What text typed at the edge of a tagged item becomes: a plain run beside it, or part of
+    // the item it touches (the item before the caret first).
+    enum class EdgeTyping { Plain, JoinItem };
 
     explicit PageEditor(QWidget *parent = nullptr);
     ~PageEditor() override;
@@ -77,6 +81,14 @@ public:
     void setItemHintHandler(std::function<QString(const QString &hint)> handler);
     // The host's drawing over each text run, after the text, on screen and on paper alike.
     void setTextRunPainter(std::function<void(QPainter *painter, const QRectF &runRect, int styleNo)> painter);
+    // The part of each printed page (page pixels at 100 %) whose content is printed: lines
+    // outside it are left out of the print (a continued print leaves out what went before).
+    void setPrintClip(std::function<QPainterPath(int pageNo, const QRectF &pageRect)> clip);
+
+    // Typing inside a tagged item, over part or all of its text, or into an empty item
+    // changes that item's text; at its edge it follows this rule (Plain unless set).
+    EdgeTyping edgeTyping() const { return m_edgeTyping; }
+    void setEdgeTyping(EdgeTyping rule) { m_edgeTyping = rule; }
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
@@ -165,6 +177,9 @@ private:
     void updateScrollBars();
     void ensureCaretVisible();
     void typeText(const QString &text);
+    // The format typed text takes at the caret; may widen the caret's selection over the
+    // place holder of an empty item the text fills.
+    QTextCharFormat typingFormat(QTextCursor &cursor) const;
     // False (with a beep) when the caret or selection may not be written over.
     bool mayEditAtCaret();
     void deleteRange(QTextCursor range);
@@ -173,6 +188,8 @@ private:
     void connectDocument();
     void restartBlink();
     DocumentItem hypertextAt(const QPoint &point, int *itemNo, EditorArea *area) const;
+    // The check box under a viewport point whose hit position is `position`.
+    DocumentItem checkBoxAt(const QPoint &point, EditorArea area, int position) const;
     QTextCursor &cursor();
     const QTextCursor &cursor() const;
 
@@ -187,6 +204,7 @@ private:
     bool m_tableGrid = true;
     double m_zoom = 1.0;
     ZoomMode m_zoomMode = ZoomMode::Custom;
+    EdgeTyping m_edgeTyping = EdgeTyping::Plain;
     bool m_caretVisible = true;
     int m_blinkTimer = 0;
     bool m_selecting = false;
@@ -196,4 +214,5 @@ private:
     std::function<int(int, int)> m_conversion;
     std::function<QString(const QString &)> m_hintHandler;
     std::function<void(QPainter *, const QRectF &, int)> m_textRunPainter;
+    std::function<QPainterPath(int, const QRectF &)> m_printClip;
 };

@@ -1,7 +1,7 @@
-#include "pageprinter.h"
+#include "pageeditor/pageprinter.h"
 
-#include "pagedocument.h"
-#include "pageeditor.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -29,9 +29,15 @@ bool PagePrinter::print(PageEditor &editor, QPrinter &printer, int from, int to,
     // The copies are laid out here; the printer must not multiply them again.
     if (copies > 1)
         printer.setCopyCount(1);
+    // Pages are drawn in layout pixels (96 per inch); at the printer's own resolution a host's
+    // fonts in points would come out at that resolution's size and then be scaled again.
+    const int resolution = printer.resolution();
+    printer.setResolution(96);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        printer.setResolution(resolution);
         return false;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const double scale = paper.width() / editor.document()->pageSetup().pageSizePixels().width();
@@ -48,6 +54,7 @@ bool PagePrinter::print(PageEditor &editor, QPrinter &printer, int from, int to,
         }
     }
     painter.end();
+    printer.setResolution(resolution);
     return true;
 }
 

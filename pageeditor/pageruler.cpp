@@ -1,7 +1,9 @@
-#include "pageruler.h"
+#include "pageeditor/pageruler.h"
 
-#include "pagedocument.h"
-#include "pageeditor.h"
+#include <QFontMetricsF>
+
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -155,23 +157,28 @@ void PageRuler::paintEvent(QPaintEvent *)
     const int tick = tickStepMm();
     const int label = labelStepMm();
     const int length = int(pageLengthMm());
-    QFont font = p.font();
-    font.setPixelSize(9);
-    p.setFont(font);
+    p.setFont(numberFont());
+    double numberEndsAt = -1e9;
     for (int mm = tick; mm < length; mm += tick) {
         const double x = positionOfMm(mm);
-        const bool numbered = mm % label == 0;
-        const double size = numbered ? 0 : (mm % 10 == 0 ? 7 : (mm % 5 == 0 ? 5 : 3));
-        if (numbered) {
+        if (mm % label == 0) {
+            p.drawLine(QPointF(x, inset), QPointF(x, across - inset));
+            const QFontMetricsF metrics(numberFont());
+            const QString number = QString::number(mm);
+            const QSizeF text(metrics.horizontalAdvance(number) + 2, metrics.height());
             p.save();
-            p.translate(x, across / 2);
+            p.translate((numberStart(mm) + numberEnd(mm)) / 2, across / 2);
             if (!horizontal)
                 p.rotate(-90);
-            p.drawText(QRectF(-15, -6, 30, 12), Qt::AlignCenter, QString::number(mm));
+            p.drawText(QRectF(QPointF(-text.width() / 2, -text.height() / 2), text), Qt::AlignCenter, number);
             p.restore();
-        } else {
-            p.drawLine(QPointF(x, across / 2 - size / 2), QPointF(x, across / 2 + size / 2));
+            numberEndsAt = numberEnd(mm);
+            continue;
         }
+        if (x <= numberEndsAt + 1)
+            continue;
+        const double size = mm % 10 == 0 ? 7 : (mm % 5 == 0 ? 5 : 3);
+        p.drawLine(QPointF(x, across / 2 - size / 2), QPointF(x, across / 2 + size / 2));
     }
 
     p.setPen(Qt::NoPen);
@@ -185,4 +192,24 @@ void PageRuler::paintEvent(QPaintEvent *)
         p.drawPath(mark);
         p.fillRect(QRectF(x - 0.5, inset, 1, across - 2 * inset), QColor(40, 80, 160));
     }
+}
+
+QFont PageRuler::numberFont() const
+{
+    QFont f = font();
+    f.setPixelSize(9);
+    return f;
+}
+
+double PageRuler::numberStart(int mm) const
+{
+    return positionOfMm(mm) + 2;
+}
+
+double PageRuler::numberEnd(int mm) const
+{
+    const QFontMetricsF metrics(numberFont());
+    const double along = orientation() == Qt::Horizontal ? metrics.horizontalAdvance(QString::number(mm)) + 2
+                                                         : metrics.height();
+    return numberStart(mm) + along;
 }

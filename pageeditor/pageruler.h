@@ -33,6 +33,10 @@ public:
     // Distance between two ticks and between two numbers, in millimetres, at the current zoom.
     int tickStepMm() const;
     int labelStepMm() const;
+    // Where the number of a numbered tick is drawn along the ruler: just past the tick, which
+    // is drawn full length; the small ticks under it are left out.
+    double numberStart(int mm) const;
+    double numberEnd(int mm) const;
 
     QSize sizeHint() const override;
 
@@ -40,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont numberFont() const;
     double pageLengthMm() const;
     double viewportOffset() const;
 

@@ -1,4 +1,4 @@
-#include "paragraphdialog.h"
+#include "pageeditor/paragraphdialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

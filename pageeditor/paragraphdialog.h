@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paragraphstyle.h"
+#include "pageeditor/model/paragraphstyle.h"
 
 #include <QDialog>
 

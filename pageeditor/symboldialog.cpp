@@ -1,4 +1,4 @@
-#include "symboldialog.h"
+#include "pageeditor/symboldialog.h"
 
 #include <QGridLayout>
 #include <QToolButton>

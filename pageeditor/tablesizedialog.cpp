@@ -1,4 +1,4 @@
-#include "tablesizedialog.h"
+#include "pageeditor/tablesizedialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

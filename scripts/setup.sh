@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libssl-dev libsqlite3-dev sqlite3
   postgresql
   ibus-table-wubi
-  fonts-arphic-uming fonts-wqy-zenhei poppler-utils
+  fonts-arphic-uming fonts-wqy-zenhei fonts-dejavu-core poppler-utils
   clang-14 libclang-rt-14-dev
 )
 

@@ -1,18 +1,32 @@
-// Speed and memory of the page editor's document on a generated 50-page record with tables
-// and elements: load and lay out, one keystroke's re-layout, save with zlib level 6, peak memory.
-#include "documentstream.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "styletable.h"
+// Speed and memory of the page editor on generated records with tables and elements: building
+// a 500-page record edit by edit, keystrokes through the model and through the widget (key
+// event and repaint) on page 1, in the middle and at the end against the same on 50 pages,
+// appending a paragraph, a keystroke in a 1,000-row table, load, save, peak memory, and the
+// worst streams the budgets accept. Parts that need their own peak memory run as child processes.
+#include "bench/support/benchfigure.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <zlib.h>
 
 namespace {
@@ -23,11 +37,10 @@ void buildRecord(PageDocument &doc, int pages)
     QTextCursor footer(doc.area(EditorArea::Footer));
     doc.insertText(footer, QStringLiteral("医师签名："), 0);
     doc.insertText(footer, QStringLiteral("李医生"), 1, QStringLiteral("easyelement|医师签名|"));
-    QTextDocument *body = doc.area(EditorArea::Body);
-    QTextCursor c(body);
+    QTextCursor c(doc.area(EditorArea::Body));
     int n = 0;
     // Layout is brought up to date after each edit, so the page count can stop the loop.
-    while ((doc.pageCount() < pages || n % 10 != 0) && n < 100000) {
+    while ((doc.pageCount() < pages || n % 10 != 0) && n < 1000000) {
         if (n % 10 == 0) {
             QTextTable *t = doc.insertTable(c, 3, 4);
             t->mergeCells(2, 0, 1, 4);
@@ -35,7 +48,8 @@ void buildRecord(PageDocument &doc, int pages)
                 for (int col = 0; col < 4; ++col) {
                     QTextCursor cell = t->cellAt(r, col).firstCursorPosition();
                     doc.insertText(cell, QStringLiteral("项目%1：").arg(col), 0);
-                    doc.insertText(cell, QStringLiteral("值%1").arg(n), 1, QStringLiteral("guid-%1-%2-%3").arg(n).arg(r).arg(col));
+                    doc.insertText(cell, QStringLiteral("值%1").arg(n), 1,
+                                   QStringLiteral("guid-%1-%2-%3").arg(n).arg(r).arg(col));
                 }
             c.setPosition(t->lastPosition() + 1);
         }
@@ -44,19 +58,19 @@ void buildRecord(PageDocument &doc, int pages)
                                          "律齐，双肺未闻及啰音，双下肢无水肿。继续目前治疗，密切观察病情变化。"),
                        0);
         doc.insertText(c, QStringLiteral("冠心病"), 1, QStringLiteral("easyelement|诊断|%1").arg(n));
-        c.insertBlock();
+        doc.insertParagraph(c, 0);
         ++n;
     }
 }
 
-double peakMemoryMb()
+double memoryMb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
 
@@ -65,73 +79,270 @@ double median(QVector<double> values)
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
 }
+
+double timeMs(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// A plain paragraph at about `fraction` of the body.
+int paragraphAt(PageDocument &doc, double fraction)
+{
+    QTextDocument *body = doc.area(EditorArea::Body);
+    const int page = qBound(0, int(doc.pageCount() * fraction), doc.pageCount() - 1);
+    const double y = doc.pageLayout().pageTop(body, page) + 200;
+    QTextCursor c(body);
+    c.setPosition(body->documentLayout()->hitTest(QPointF(50, y), Qt::FuzzyHit));
+    while (c.currentTable() || c.block().length() < 20)
+        c.movePosition(QTextCursor::NextBlock);
+    return c.block().position() + 5;
+}
+
+struct Keystrokes
+{
+    double model[3];
+    double widget[3];
+};
+
+// One keystroke's cost at page 1, in the middle and at the end: through the model (insert and
+// the page breaks and caret page brought up to date) and through the widget (key event and a
+// synchronous repaint of the viewport).
+Keystrokes keystrokes(PageDocument &doc)
+{
+    Keystrokes k{};
+    const double fractions[3] = {0.0, 0.5, 1.0};
+    PageRenderer renderer(doc);
+    for (int i = 0; i < 3; ++i) {
+        QTextCursor c(doc.area(EditorArea::Body));
+        c.setPosition(paragraphAt(doc, fractions[i]));
+        QVector<double> times;
+        for (int n = 0; n < 40; ++n)
+            times << timeMs([&] {
+                doc.insertText(c, QStringLiteral("字"), 0);
+                doc.pageCount();
+                renderer.caretRect(EditorArea::Body, c.position());
+            });
+        k.model[i] = median(times);
+    }
+    PageEditor editor;
+    editor.setDocument(&doc);
+    editor.resize(1000, 800);
+    editor.show();
+    for (int i = 0; i < 3; ++i) {
+        QTextCursor c(doc.area(EditorArea::Body));
+        c.setPosition(paragraphAt(doc, fractions[i]));
+        editor.setTextCursor(c);
+        editor.viewport()->repaint();
+        QVector<double> times;
+        for (int n = 0; n < 40; ++n)
+            times << timeMs([&] {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(&editor, &press);
+                editor.viewport()->repaint();
+            });
+        k.widget[i] = median(times);
+    }
+    return k;
+}
+
+int recordPart()
+{
+    QByteArray stream;
+    int pages = 0;
+    QElapsedTimer build;
+    build.start();
+    {
+        PageDocument source;
+        buildRecord(source, 500);
+        const double buildSeconds = build.nsecsElapsed() / 1e9;
+        pages = source.pageCount();
+        bench::reportInfo("record_pages", pages, "pages");
+        bench::reportFigure("build_500_pages_edit_by_edit", buildSeconds, "s", 30);
+        stream = DocumentStream::save(source);
+    }
+    bench::reportInfo("stream_size", stream.size() / 1024.0 / 1024.0, "MB");
+
+    PageDocument doc;
+    const double load = timeMs([&] {
+        DocumentStream::load(doc, stream);
+        doc.pageCount();
+    });
+    bench::reportFigure("load_and_layout_per_page", load / pages, "ms", 1.0);
+    QVector<double> saves;
+    qsizetype packed = 0;
+    for (int i = 0; i < 3; ++i)
+        saves << timeMs([&] {
+            const QByteArray plain = DocumentStream::save(doc);
+            packed = plain.size();
+        });
+    bench::reportFigure("save_per_page", median(saves) / pages, "ms", 0.3);
+    {
+        const QByteArray plain = DocumentStream::save(doc);
+        uLongf size = compressBound(uLong(plain.size()));
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        const double zip = timeMs([&] {
+            compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(plain.constData()),
+                      uLong(plain.size()), 6);
+        });
+        bench::reportInfo("zlib6_per_page", zip / pages, "ms");
+        bench::reportInfo("packed_size", size / 1024.0 / 1024.0, "MB");
+    }
+    Q_UNUSED(packed);
+
+    const Keystrokes large = keystrokes(doc);
+    PageDocument small;
+    buildRecord(small, 50);
+    const Keystrokes fifty = keystrokes(small);
+    const char *where[3] = {"page1", "middle", "end"};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray m = QByteArray("keystroke_model_500p_") + where[i];
+        const QByteArray w = QByteArray("keystroke_widget_500p_") + where[i];
+        bench::reportFigure(m.constData(), large.model[i], "ms", 3);
+        bench::reportFigure(w.constData(), large.widget[i], "ms", 3);
+        bench::reportInfo((QByteArray("keystroke_model_50p_") + where[i]).constData(), fifty.model[i], "ms");
+        bench::reportInfo((QByteArray("keystroke_widget_50p_") + where[i]).constData(), fifty.widget[i], "ms");
+        // Below a tenth of a millisecond the ratio only measures noise.
+        bench::reportFigure((QByteArray("ratio_500_to_50_model_") + where[i]).constData(),
+                            large.model[i] / qMax(fifty.model[i], 0.1), "x", 1.5);
+        bench::reportFigure((QByteArray("ratio_500_to_50_widget_") + where[i]).constData(),
+                            large.widget[i] / qMax(fifty.widget[i], 0.1), "x", 1.5);
+    }
+
+    QTextCursor end(doc.area(EditorArea::Body));
+    end.movePosition(QTextCursor::End);
+    QVector<double> appends;
+    for (int n = 0; n < 20; ++n)
+        appends << timeMs([&] {
+            doc.insertParagraph(end, 0);
+            doc.insertText(end, QStringLiteral("补记：患者夜间入睡可，未诉不适。"), 0);
+            doc.pageCount();
+        });
+    bench::reportFigure("append_paragraph_at_end", median(appends), "ms", 3);
+    bench::reportFigure("peak_memory_500_pages", memoryMb("VmHWM:"), "MB", 150);
+    return 0;
+}
+
+// A table of `rows` × `columns` short cells, built in one edit block (laid out once, at its end).
+void buildTable(PageDocument &doc, int rows, int columns)
+{
+    QTextCursor c(doc.area(EditorArea::Body));
+    c.beginEditBlock();
+    QTextTable *table = doc.insertTable(c, rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < columns; ++col) {
+            QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
+            cell.insertText(QStringLiteral("%1.%2").arg(r).arg(col), doc.runFormat(0));
+        }
+    c.endEditBlock();
+}
+
+int tablePart()
+{
+    PageDocument doc;
+    buildTable(doc, 1000, 10);
+    QTextTable *table = doc.area(EditorArea::Body)->rootFrame()->childFrames().isEmpty()
+                            ? nullptr
+                            : qobject_cast<QTextTable *>(doc.area(EditorArea::Body)->rootFrame()->childFrames().first());
+    bench::reportInfo("table_pages", doc.pageCount(), "pages");
+    PageEditor editor;
+    editor.setDocument(&doc);
+    editor.resize(1000, 800);
+    editor.show();
+    editor.setTextCursor(table->cellAt(500, 4).lastCursorPosition());
+    editor.viewport()->repaint();
+    QVector<double> times;
+    for (int n = 0; n < 40; ++n)
+        times << timeMs([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(&editor, &press);
+            editor.viewport()->repaint();
+        });
+    bench::reportFigure("keystroke_widget_table_1000x10", median(times), "ms", 5);
+    return 0;
+}
+
+// Writes the largest table or the largest picture the stream budgets let in.
+int makeWorst(const QString &kind, const QString &path)
+{
+    PageDocument source;
+    if (kind == QLatin1String("cells")) {
+        // Tables have at most 1000 rows.
+        buildTable(source, 1000, int(DocumentStream::MaxStreamCells / 1000));
+    } else {
+        const int side = int(std::sqrt(double(DocumentStream::MaxStreamPixels)));
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(QColor(200, 220, 240));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QTextCursor c(source.area(EditorArea::Body));
+        source.insertPicture(c, source.addPicture(bytes, QStringLiteral("PNG")), QString(), PictureAlign::Baseline);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(DocumentStream::save(source)) > 0 ? 0 : 1;
+}
+
+// Loads and paints a worst stream in a process of its own, for its own peak memory.
+int worstPart(const QString &kind, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray stream = file.readAll();
+    PageEditor editor;
+    editor.resize(1000, 800);
+    editor.show();
+    const double before = memoryMb("VmRSS:");
+    QString error;
+    bool loaded = false;
+    const double ms = timeMs([&] {
+        loaded = DocumentStream::load(*editor.document(), stream, &error);
+        editor.viewport()->repaint();
+    });
+    if (!loaded)
+        std::printf("refused: %s\n", qPrintable(error));
+    const QByteArray name = "worst_" + kind.toLatin1() + "_stream_load_and_paint";
+    bench::reportFigure(name.constData(), ms / 1000, "s", 2);
+    bench::reportFigure((name + "_memory").constData(), memoryMb("VmHWM:") - before, "MB", 200);
+    return loaded ? 0 : 1;
+}
+
+int runChild(const QStringList &args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
 }
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     installFontSubstitutions();
-
-    QByteArray stream;
-    int pages = 0;
-    {
-        PageDocument source;
-        buildRecord(source, 50);
-        stream = DocumentStream::save(source);
-        pages = source.pageCount();
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--part")) {
+        if (args.at(2) == QLatin1String("table"))
+            return tablePart();
+        if (args.at(2) == QLatin1String("record"))
+            return recordPart();
+        return args.size() >= 5 && args.at(3) == QLatin1String("--make") ? makeWorst(args.at(2), args.at(4))
+                                                                          : worstPart(args.at(2), args.value(3));
     }
-
-    QVector<double> loads;
-    for (int i = 0; i < 5; ++i) {
-        PageDocument doc;
-        QElapsedTimer t;
-        t.start();
-        DocumentStream::load(doc, stream);
-        doc.pageCount();
-        loads << t.nsecsElapsed() / 1e6;
+    int status = runChild({QStringLiteral("--part"), QStringLiteral("record")});
+    status |= runChild({QStringLiteral("--part"), QStringLiteral("table")});
+    QTemporaryDir dir;
+    for (const QString kind : {QStringLiteral("cells"), QStringLiteral("picture")}) {
+        const QString path = dir.filePath(kind + QStringLiteral(".pe"));
+        status |= runChild({QStringLiteral("--part"), kind, QStringLiteral("--make"), path});
+        status |= runChild({QStringLiteral("--part"), kind, path});
     }
-
-    PageDocument doc;
-    DocumentStream::load(doc, stream);
-    QTextDocument *body = doc.area(EditorArea::Body);
-    doc.pageCount();
-    QVector<double> keys;
-    QTextCursor c(body);
-    // A plain paragraph on the first page, after the first table.
-    c.setPosition(body->findBlockByNumber(0).position());
-    while (c.currentTable() || c.block().length() < 20)
-        c.movePosition(QTextCursor::NextBlock);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 5);
-    for (int i = 0; i < 50; ++i) {
-        QElapsedTimer t;
-        t.start();
-        c.insertText(QStringLiteral("字"), doc.runFormat(0));
-        doc.pageCount();
-        keys << t.nsecsElapsed() / 1e6;
-    }
-
-    QVector<double> saves;
-    qsizetype packedSize = 0;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray plain = DocumentStream::save(doc);
-        uLongf size = compressBound(uLong(plain.size()));
-        QByteArray packed(qsizetype(size), Qt::Uninitialized);
-        compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(plain.constData()),
-                  uLong(plain.size()), 6);
-        packedSize = qsizetype(size);
-        saves << t.nsecsElapsed() / 1e6;
-    }
-
-    std::printf("pages: %d pages\n", pages);
-    std::printf("stream_size: %lld bytes\n", static_cast<long long>(stream.size()));
-    std::printf("packed_size: %lld bytes\n", static_cast<long long>(packedSize));
-    std::printf("load_and_layout: %.1f ms\n", median(loads));
-    std::printf("keystroke_relayout: %.2f ms\n", median(keys));
-    std::printf("save_zlib6: %.1f ms\n", median(saves));
-    std::printf("peak_memory: %.1f MB\n", peakMemoryMb());
-    return 0;
+    return status;
 }

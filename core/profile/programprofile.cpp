@@ -22,6 +22,12 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.hasServerTime = false;
         p.hasBuildTemperatureChart = false;
     }
+    if (program == QLatin1String("nursedesk") || program == QLatin1String("recorddesk")
+        || program == QLatin1String("warddesk")) {
+        p.elementsHaveDataGroups = false;
+        p.elementsHaveResultText = false;
+        p.storedSymbols = false;
+    }
     if (program == QLatin1String("doctordesk")) {
         p.title = QStringLiteral("EMR电子病历");
         p.version = QStringLiteral("6.3.4.0");

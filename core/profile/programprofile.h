@@ -41,6 +41,9 @@ struct ProgramProfile {
     bool loginIsMainForm = false;      // the entry opens the login window as its main form
     bool entryCreatesAppData = false;  // the entry creates TD_APPDATA
     bool entryCreatesDateXml = false;  // the entry creates a TDateXML
+    bool elementsHaveDataGroups = true; // the element dialog offers the kind "数据组" and its group box
+    bool elementsHaveResultText = true; // the element dialog sets resulttext
+    bool storedSymbols = true;          // the symbol picker keeps an edited set in EMR_SYMBOL
 
     // Patient, document and template lists of the database object.
     enum class DocumentList {

@@ -18,6 +18,7 @@ static Seed rights()
         {"系统管理工作站", "知识库维护权限"}, {"系统管理工作站", "模板管理权限"},
         {"系统管理工作站", "权限维护权限"},   {"病案管理工作站", "病历封存权限"},
         {"病案管理工作站", "病历解封权限"},   {"病案管理工作站", "编码管理权限"},
+        {"医生工作站", "特殊符号维护权限"},   {"系统管理工作站", "特殊符号维护权限"},
     };
     Seed seed{"EMR_QX", {"qxid", "qxmc", "workstation"}, {}};
     int serial = 0;
@@ -100,6 +101,17 @@ static Seed hisColumnMap()
     return seed;
 }
 
+// The choices of the element dialog, in the stored pattern language of the element filling.
+static Seed elementChoices()
+{
+    Seed seed{"Emr_SomeDate", {"kind", "valus"}, {}};
+    for (const char *format : {"yyyy-mm-dd", "yyyy-mm-dd hh:nn", "yyyy-mm-dd hh:nn:ss", "hh:nn", "yyyy年mm月dd日"})
+        seed.rows << QVariantList{u("关键字时间格式"), u(format)};
+    for (const char *value : {"/", "无", "正常"})
+        seed.rows << QVariantList{u("关键字默认值"), u(value)};
+    return seed;
+}
+
 QList<Seed> seeds()
 {
     return {
@@ -122,6 +134,7 @@ QList<Seed> seeds()
          {"BH", "LXBH", "MC"},
          {{u("01"), u("01"), u("护理记录")}, {u("02"), u("02"), u("住院病历")}, {u("03"), u("03"), u("三测单")}}},
         hisColumnMap(),
+        elementChoices(),
     };
 }
 

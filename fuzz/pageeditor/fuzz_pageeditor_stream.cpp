@@ -1,8 +1,8 @@
 // Any bytes given to the stream loader are either refused with a reason, leaving the document
 // as it was, or loaded; a loaded document saves to a stream that loads and saves to itself.
-#include "documentstream.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

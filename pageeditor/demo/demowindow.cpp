@@ -1,12 +1,12 @@
-#include "demowindow.h"
+#include "pageeditor/demo/demowindow.h"
 
-#include "editoractions.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageprinter.h"
-#include "pageruler.h"
-#include "samplerecord.h"
-#include "styletable.h"
+#include "pageeditor/editoractions.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/pageruler.h"
+#include "pageeditor/demo/samplerecord.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "demowindow.h"
-#include "fontsetup.h"
-#include "pageeditor.h"
+#include "pageeditor/demo/demowindow.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "samplerecord.h"
+#include "pageeditor/demo/samplerecord.h"
 
-#include "pagedocument.h"
-#include "styletable.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

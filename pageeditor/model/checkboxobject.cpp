@@ -1,6 +1,6 @@
-#include "checkboxobject.h"
+#include "pageeditor/model/checkboxobject.h"
 
-#include "itemproperty.h"
+#include "pageeditor/model/itemproperty.h"
 
 #include <QPainter>
 #include <QPainterPath>

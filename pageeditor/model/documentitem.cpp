@@ -1,9 +1,9 @@
-#include "documentitem.h"
+#include "pageeditor/model/documentitem.h"
 
-#include "itemproperty.h"
-#include "itemwalker.h"
-#include "pagedocument.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/itemwalker.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -32,6 +32,11 @@ int DocumentItem::currentLength() const
         return -1;
     if (m_kind == Kind::Table)
         return m_table ? 0 : -1;
+    if (m_empty) {
+        QTextCursor c(m_doc);
+        c.setPosition(qMin(m_start.position() + 1, m_doc->characterCount() - 1));
+        return c.position() == m_start.position() + 1 && sameRun(c.charFormat(), m_format) ? 0 : -1;
+    }
     if (m_length == 0)
         return 0;
     const int start = m_start.position();
@@ -61,7 +66,7 @@ QTextCursor DocumentItem::selection() const
 {
     QTextCursor c(m_doc);
     c.setPosition(m_start.position());
-    c.setPosition(m_start.position() + length(), QTextCursor::KeepAnchor);
+    c.setPosition(m_start.position() + (m_empty ? 1 : length()), QTextCursor::KeepAnchor);
     return c;
 }
 
@@ -69,7 +74,7 @@ QTextCharFormat DocumentItem::charFormat() const
 {
     if (!m_doc)
         return {};
-    if (m_kind == Kind::Table || length() == 0)
+    if (m_kind == Kind::Table || (length() == 0 && !m_empty))
         return m_doc->findBlock(m_start.position()).charFormat();
     QTextCursor c(m_doc);
     c.setPosition(m_start.position() + 1);
@@ -96,14 +101,21 @@ void DocumentItem::setText(const QString &text)
     const int start = m_start.position();
     QTextCharFormat f = charFormat();
     f.clearProperty(QTextFormat::ObjectType);
+    if (clean.isEmpty() && !m_empty && length() == 0)
+        return;
     QTextCursor c = selection();
     c.beginEditBlock();
-    c.insertText(clean, f);
+    if (clean.isEmpty()) {
+        f.setObjectType(ItemProperty::EmptyItemObject);
+        c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    } else {
+        c.insertText(clean, f);
+    }
     c.endEditBlock();
     m_start.setPosition(start);
+    m_empty = clean.isEmpty();
     m_length = clean.length();
-    if (m_length > 0)
-        m_format = f;
+    m_format = f;
 }
 
 int DocumentItem::styleNo() const
@@ -122,7 +134,7 @@ void DocumentItem::setStyleNo(int styleNo)
 
 void DocumentItem::mergeProperty(int property, const QVariant &value)
 {
-    if (length() == 0)
+    if (length() == 0 && !m_empty)
         return;
     QTextCharFormat f = charFormat();
     if (value.toString().isEmpty())
@@ -183,7 +195,7 @@ QImage DocumentItem::picture() const
     if (m_kind != Kind::Picture)
         return {};
     const PageDocument::Picture *p = m_owner->picture(charFormat().stringProperty(ItemProperty::PictureKey));
-    return p ? p->image : QImage();
+    return p ? p->fullImage() : QImage();
 }
 
 QByteArray DocumentItem::pictureData(QString *format) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picturealign.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QImage>
 #include <QPointer>
@@ -32,9 +32,11 @@ public:
     // The run's length now: edits inside it are followed, up to the end of its run.
     int length() const;
 
-    // Text of a text run (empty for other kinds). setText keeps the run's style, tag and hint.
+    // Text of a text run (empty for other kinds). setText keeps the run's style, tag and hint;
+    // set empty, a run stays in its place as an empty item (isEmptyItem) with them.
     QString text() const;
     void setText(const QString &text);
+    bool isEmptyItem() const { return m_empty; }
 
     int styleNo() const;
     void setStyleNo(int styleNo);
@@ -80,5 +82,6 @@ private:
     QTextCursor m_start;
     int m_length = 0;
     QTextCharFormat m_format;  // of the run when the item was taken
+    bool m_empty = false;      // held by a place holder character (ItemProperty::EmptyItemObject)
     QPointer<QTextTable> m_table;
 };

@@ -1,13 +1,14 @@
-#include "documentstream.h"
+#include "pageeditor/model/documentstream.h"
 
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "streamreader.h"
-#include "streamwriter.h"
-#include "styletable.h"
-#include "textblocks.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/streamreader.h"
+#include "pageeditor/model/streamwriter.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textblocks.h"
+#include "pageeditor/model/textsanitizer.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,14 +19,13 @@
 namespace {
 const char magic[] = "-8 EMRPE";
 constexpr int magicSize = 8;
+constexpr int digestSize = 32;
 constexpr int maxDepth = 8;
 constexpr int maxTableSide = 1000;
 constexpr int maxTableCells = 100000;
 constexpr double maxLength = 100000;
-// What one stream may make the editor build: table cells (nested ones too) and decoded
-// picture pixels. Past them a small damaged stream would take minutes and gigabytes.
-constexpr qint64 maxStreamCells = 100000;
-constexpr qint64 maxStreamPixels = qint64(32) * 1024 * 1024;
+constexpr qint64 maxStreamCells = DocumentStream::MaxStreamCells;
+constexpr qint64 maxStreamPixels = DocumentStream::MaxStreamPixels;
 
 enum : quint8 { ElementBlock = 1, ElementTable = 2 };
 enum : quint8 { RunText = 1, RunPicture = 2, RunCheckBox = 3 };
@@ -109,7 +109,10 @@ private:
             if (!frag.isValid())
                 continue;
             const QTextCharFormat f = frag.charFormat();
-            if (f.isImageFormat() || f.objectType() == ItemProperty::CheckBoxObject) {
+            if (f.objectType() == ItemProperty::EmptyItemObject) {
+                for (int i = 0; i < frag.length(); ++i)
+                    runs.push_back({RunText, f, QString()});
+            } else if (f.isImageFormat() || f.objectType() == ItemProperty::CheckBoxObject) {
                 for (int i = 0; i < frag.length(); ++i)
                     runs.push_back({f.isImageFormat() ? RunPicture : RunCheckBox, f, QString()});
             } else {
@@ -188,7 +191,10 @@ private:
 class Reader
 {
 public:
-    Reader(StreamReader &in, PageDocument &doc, qint64 &cells) : m_in(in), m_doc(doc), m_cells(cells) {}
+    Reader(StreamReader &in, PageDocument &doc, qint64 &cells, quint16 version)
+        : m_in(in), m_doc(doc), m_cells(cells), m_version(version)
+    {
+    }
 
     // Fills the frame that `cursor` stands in (at its start, on its one empty block). The
     // first block of a cell carries the cell's format as its character format: it is left alone.
@@ -286,6 +292,10 @@ private:
             const QString text = m_in.string();
             if (!m_in.ok())
                 return;
+            if (text.isEmpty() && m_version >= 2) {
+                m_doc.insertEmptyItem(cursor, styleNo, tag, hint);
+                break;
+            }
             if (text.isEmpty() || !cleanText(text)) {
                 m_in.fail(QStringLiteral("文档流已损坏"));
                 return;
@@ -415,7 +425,9 @@ private:
                 t->mergeCells(r, c, rs, cs);
                 cell = t->cellAt(r, c);
             }
-            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            // A plain cell keeps the format the table gave it: setting it again costs a layout pass.
+            const bool plain = !bg.isValid() && !borders && align == 0 && rs == 1 && cs == 1;
+            QTextTableCellFormat cf = plain ? QTextTableCellFormat() : cell.format().toTableCellFormat();
             if (bg.isValid())
                 cf.setBackground(bg);
             if (borders) {
@@ -428,7 +440,8 @@ private:
             // Inside the load's edit block the cell's format may not show the merge yet.
             cf.setTableCellRowSpan(rs);
             cf.setTableCellColumnSpan(cs);
-            cell.setFormat(cf);
+            if (!plain)
+                cell.setFormat(cf);
             QTextCursor inside = cell.firstCursorPosition();
             frame(inside, depth + 1, true);
         }
@@ -438,6 +451,7 @@ private:
     StreamReader &m_in;
     PageDocument &m_doc;
     qint64 &m_cells;
+    quint16 m_version;
     QVector<QTextList *> m_lists;
 };
 
@@ -571,6 +585,8 @@ QByteArray DocumentStream::save(const PageDocument &document)
         writer.frame(document.area(a)->rootFrame()->begin());
     }
     out.raw("END", 3);
+    const QByteArray digest = QCryptographicHash::hash(out.data(), QCryptographicHash::Sha256);
+    out.raw(digest.constData(), int(digest.size()));
     return out.data();
 }
 
@@ -588,8 +604,25 @@ QByteArray DocumentStream::saveSelection(const PageDocument &document, const QTe
     return save(part);
 }
 
-bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString *error)
+bool DocumentStream::read(PageDocument &fresh, const QByteArray &whole, QString *error)
 {
+    // From version 2 on the stream ends in a digest of the rest: any change of a byte is refused.
+    QByteArray stream = whole;
+    const bool digested = whole.size() >= magicSize + 2 && whole.startsWith(magic)
+                          && (quint8(whole.at(magicSize)) | quint8(whole.at(magicSize + 1)) << 8) >= 2;
+    if (digested) {
+        if (whole.size() < magicSize + 2 + digestSize) {
+            if (error)
+                *error = QStringLiteral("文档流不完整");
+            return false;
+        }
+        stream = QByteArray::fromRawData(whole.constData(), whole.size() - digestSize);
+        if (QCryptographicHash::hash(stream, QCryptographicHash::Sha256) != whole.right(digestSize)) {
+            if (error)
+                *error = QStringLiteral("文档流已损坏（校验和不符）");
+            return false;
+        }
+    }
     StreamReader in(stream);
     auto refuse = [&]() {
         if (error)
@@ -626,7 +659,9 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
             return refuse();
     }
     // Page and wrap settings first: the content is then laid out once, at its own width.
-    fresh.setPageSetup(s);
+    // Margins that leave no body are brought back to leave one line.
+    const double least = fresh.minimumBodyPixels();
+    fresh.setPageSetup(s.bounded().withBodyAtLeast(least, least));
     fresh.setBackground(background);
     fresh.setWrapAnywhere(wrapAnywhere);
     fresh.clear();
@@ -657,7 +692,7 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
             in.fail(QStringLiteral("文档流已损坏"));
             break;
         }
-        const QSize decoded = fresh.picture(key)->image.size();
+        const QSize decoded = fresh.picture(key)->size;
         if (decoded != declared && overBudget(decoded))
             in.fail(QStringLiteral("文档流的图片太大"));
     }
@@ -670,7 +705,7 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &stream, QString
         doc->setUndoRedoEnabled(false);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        Reader reader(in, fresh, cells);
+        Reader reader(in, fresh, cells, version);
         reader.frame(cursor, 0);
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(true);

@@ -12,7 +12,13 @@ class QTextCursor;
 class DocumentStream
 {
 public:
-    static constexpr quint16 Version = 1;
+    // Version 2 ends in a SHA-256 digest of everything before it and may hold empty text
+    // items; version 1 streams (no digest) are still read.
+    static constexpr quint16 Version = 2;
+    // What one stream may make the editor build: table cells (nested ones too) and decoded
+    // picture pixels. Past them a small damaged stream would take minutes and gigabytes.
+    static constexpr qint64 MaxStreamCells = 10000;
+    static constexpr qint64 MaxStreamPixels = qint64(32) * 1024 * 1024;
 
     static QByteArray save(const PageDocument &document);
     // The selection of `cursor` as a stream of its own (the clipboard's format).

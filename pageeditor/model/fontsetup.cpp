@@ -1,4 +1,4 @@
-#include "fontsetup.h"
+#include "pageeditor/model/fontsetup.h"
 
 #include <QFont>
 #include <QStringList>

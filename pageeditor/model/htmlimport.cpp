@@ -1,9 +1,9 @@
-#include "htmlimport.h"
+#include "pageeditor/model/htmlimport.h"
 
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "styletable.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QBuffer>
 #include <QFile>

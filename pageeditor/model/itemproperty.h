@@ -18,5 +18,7 @@ enum : int {
     TableTag,
     Ruler,
 };
-enum : int { CheckBoxObject = QTextFormat::UserObject + 1 };
+// EmptyItemObject holds the place of a text item whose text is empty (an element waiting for
+// its value): a character of no width carrying the item's style, tag and hint.
+enum : int { CheckBoxObject = QTextFormat::UserObject + 1, EmptyItemObject };
 }

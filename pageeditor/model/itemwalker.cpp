@@ -1,6 +1,6 @@
-#include "itemwalker.h"
+#include "pageeditor/model/itemwalker.h"
 
-#include "itemproperty.h"
+#include "pageeditor/model/itemproperty.h"
 
 #include <QTextBlock>
 #include <QTextTable>
@@ -32,7 +32,8 @@ DocumentItem ItemWalker::tableItem(PageDocument *owner, QTextDocument *doc, QTex
 void ItemWalker::appendBlock(PageDocument *owner, QTextDocument *doc, const QTextBlock &block,
                              QVector<DocumentItem> &out)
 {
-    auto make = [&](DocumentItem::Kind kind, int pos, int len, const QTextCharFormat &format = {}) {
+    auto make = [&](DocumentItem::Kind kind, int pos, int len, const QTextCharFormat &format = {},
+                    bool empty = false) {
         DocumentItem item;
         item.m_owner = owner;
         item.m_doc = doc;
@@ -42,6 +43,7 @@ void ItemWalker::appendBlock(PageDocument *owner, QTextDocument *doc, const QTex
         item.m_start.setPosition(pos);
         item.m_length = len;
         item.m_format = format;
+        item.m_empty = empty;
         out << item;
     };
     if (block.length() <= 1) {
@@ -55,7 +57,10 @@ void ItemWalker::appendBlock(PageDocument *owner, QTextDocument *doc, const QTex
         if (!frag.isValid())
             continue;
         const DocumentItem::Kind kind = fragmentKind(frag.charFormat());
-        if (kind == DocumentItem::Kind::Text) {
+        if (frag.charFormat().objectType() == ItemProperty::EmptyItemObject) {
+            for (int i = 0; i < frag.length(); ++i)
+                make(kind, frag.position() + i, 0, frag.charFormat(), true);
+        } else if (kind == DocumentItem::Kind::Text) {
             make(kind, frag.position(), frag.length(), frag.charFormat());
         } else {
             for (int i = 0; i < frag.length(); ++i)

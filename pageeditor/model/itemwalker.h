@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documentitem.h"
+#include "pageeditor/model/documentitem.h"
 
 #include <QTextFrame>
 

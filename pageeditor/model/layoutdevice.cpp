@@ -1,4 +1,4 @@
-#include "layoutdevice.h"
+#include "pageeditor/model/layoutdevice.h"
 
 #include <QImage>
 

@@ -1,14 +1,16 @@
-#include "pagedocument.h"
+#include "pageeditor/model/pagedocument.h"
 
-#include "checkboxobject.h"
-#include "itemproperty.h"
-#include "itemwalker.h"
-#include "layoutdevice.h"
-#include "styletable.h"
-#include "textblocks.h"
-#include "textsanitizer.h"
+#include "pageeditor/model/checkboxobject.h"
+#include "pageeditor/model/emptyitemobject.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/itemwalker.h"
+#include "pageeditor/model/layoutdevice.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textblocks.h"
+#include "pageeditor/model/textsanitizer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QUrl>
 #include <QBuffer>
 #include <QImageReader>
@@ -60,6 +62,7 @@ void PageDocument::configureArea(QTextDocument *doc)
     doc->setUndoRedoEnabled(true);
     doc->documentLayout()->setPaintDevice(layoutDevice());
     doc->documentLayout()->registerHandler(ItemProperty::CheckBoxObject, CheckBoxObject::instance());
+    doc->documentLayout()->registerHandler(ItemProperty::EmptyItemObject, EmptyItemObject::instance());
     QTextOption option = doc->defaultTextOption();
     option.setWrapMode(m_wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(option);
@@ -72,20 +75,17 @@ void PageDocument::configureArea(QTextDocument *doc)
 
 void PageDocument::connectArea(QTextDocument *doc)
 {
-    if (doc == m_body.get()) {
-        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-                [this] { m_pageLayout.invalidate(); });
+    if (doc == m_body.get())
+        connect(doc, &QTextDocument::contentsChange, this,
+                [this](int from, int removed, int added) { m_pageLayout.contentsChanged(from, removed, added); });
+    if (doc != m_body.get())
         connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [this] { m_pageLayout.invalidate(); });
-    }
+                &PageDocument::followHeaderAndFooter);
     connect(doc, &QTextDocument::modificationChanged, this, [this](bool) {
         if (!m_settingModified)
             emit modificationChanged(isModified());
     });
-    connect(doc, &QTextDocument::contentsChanged, this, [this] {
-        m_pageLayout.invalidate();
-        emit contentChanged();
-    });
+    connect(doc, &QTextDocument::contentsChanged, this, &PageDocument::contentChanged);
 }
 
 QTextDocument *PageDocument::area(EditorArea area) const
@@ -109,23 +109,61 @@ EditorArea PageDocument::areaOf(const QTextDocument *doc) const
 
 void PageDocument::applyLayoutSize()
 {
-    const QSizeF body = m_setup.bodySizePixels();
-    m_body->setTextWidth(body.width());
-    m_pageLayout.setBodyHeight(body.height());
-    m_pageLayout.invalidate();
-    m_header->setTextWidth(body.width());
-    m_footer->setTextWidth(body.width());
+    const PageSetup &s = m_setup;
+    const QSizeF page = s.pageSizePixels();
+    const double width = s.bodySizePixels().width();
+    double top = PageSetup::mmToPixels(s.topMm);
+    double bottom = page.height() - PageSetup::mmToPixels(s.bottomMm);
+    if (!m_header->isEmpty())
+        top = qMax(top, PageSetup::mmToPixels(s.headerMm) + m_header->size().height());
+    if (!m_footer->isEmpty())
+        bottom = qMin(bottom, page.height() - PageSetup::mmToPixels(s.footerMm) - m_footer->size().height());
+    const double height = qMax(bottom - top, qMin(minimumBodyPixels(), s.bodySizePixels().height()));
+    m_bodyRect = QRectF(PageSetup::mmToPixels(s.leftMm), top, width, height);
+    for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
+        if (doc->textWidth() != width)
+            doc->setTextWidth(width);
+    m_pageLayout.setBodyHeight(height);
 }
 
-void PageDocument::setPageSetup(const PageSetup &wanted)
+void PageDocument::followHeaderAndFooter()
+{
+    const QRectF before = m_bodyRect;
+    applyLayoutSize();
+    if (m_bodyRect != before)
+        emit pageSetupChanged();
+}
+
+double PageDocument::minimumBodyPixels() const
+{
+    QFont font(m_styles->textStyle(0).fontName);
+    font.setPointSizeF(m_styles->textStyle(0).sizePt);
+    return QFontMetricsF(font, layoutDevice()).height();
+}
+
+QRectF PageDocument::bodyRect() const
+{
+    return m_bodyRect;
+}
+
+bool PageDocument::setPageSetup(const PageSetup &wanted, QString *error)
 {
     // Kept within what the stream carries, so a saved record always loads again.
     const PageSetup setup = wanted.bounded();
+    const QSizeF body = QSizeF(PageSetup::mmToPixels(setup.widthMm - setup.leftMm - setup.rightMm),
+                               PageSetup::mmToPixels(setup.heightMm - setup.topMm - setup.bottomMm));
+    const double least = minimumBodyPixels();
+    if (body.width() < least || body.height() < least) {
+        if (error)
+            *error = QStringLiteral("页边距太大，页面上没有正文的位置");
+        return false;
+    }
     if (setup == m_setup)
-        return;
+        return true;
     m_setup = setup;
     applyLayoutSize();
     emit pageSetupChanged();
+    return true;
 }
 
 void PageDocument::setBackground(const QColor &color)
@@ -142,6 +180,7 @@ void PageDocument::setWrapAnywhere(bool anywhere)
         option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
         doc->setDefaultTextOption(option);
     }
+    m_pageLayout.invalidate();
     emit pageSetupChanged();
 }
 
@@ -165,6 +204,13 @@ void PageDocument::setModified(bool modified)
     m_settingModified = false;
     if (before != isModified())
         emit modificationChanged(isModified());
+}
+
+void PageDocument::reformat()
+{
+    for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
+        doc->markContentsDirty(0, doc->characterCount());
+    m_pageLayout.invalidate();
 }
 
 void PageDocument::clear()
@@ -323,12 +369,29 @@ void PageDocument::insertParagraph(QTextCursor &cursor, int styleNo)
 }
 
 namespace {
-QImage decodePicture(const QByteArray &data, const QString &format)
+QSize shownSize(const QSize &size)
+{
+    if (size.width() <= PageDocument::MaxShownSide && size.height() <= PageDocument::MaxShownSide)
+        return size;
+    return size.scaled(PageDocument::MaxShownSide, PageDocument::MaxShownSide, Qt::KeepAspectRatio)
+        .expandedTo(QSize(1, 1));
+}
+
+// Decodes at most `limit` pixels a side (JPEG decodes scaled directly), giving the full size too.
+QImage decodePicture(const QByteArray &data, const QString &format, QSize *fullSize, int limit)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format.toLatin1());
+    if (!reader.canRead()) {
+        buffer.seek(0);
+        reader.setFormat(QByteArray());
+        reader.setDevice(&buffer);
+    }
+    const QSize declared = reader.size();
+    if (declared.isValid() && limit > 0)
+        reader.setScaledSize(shownSize(declared));
     QImage image = reader.read();
     if (image.isNull()) {
         buffer.seek(0);
@@ -338,9 +401,22 @@ QImage decodePicture(const QByteArray &data, const QString &format)
     if (image.isNull()) {
         image = QImage(16, 16, QImage::Format_RGB32);
         image.fill(Qt::lightGray);
+        *fullSize = image.size();
+        return image;
     }
+    *fullSize = declared.isValid() ? declared : image.size();
+    if (limit > 0 && shownSize(image.size()) != image.size())
+        image = image.scaled(shownSize(image.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
+}
+
+QImage PageDocument::Picture::fullImage() const
+{
+    if (image.size() == size)
+        return image;
+    QSize full;
+    return decodePicture(data, format, &full, 0);
 }
 
 QSize PageDocument::pictureSize(const QByteArray &data, const QString &format)
@@ -367,7 +443,7 @@ bool PageDocument::restorePicture(const QString &key, const QByteArray &data, co
     Picture p;
     p.data = data;
     p.format = format;
-    p.image = decodePicture(data, format);
+    p.image = decodePicture(data, format, &p.size, MaxShownSide);
     m_pictures.insert(key, p);
     m_nextPicture = qMax(m_nextPicture, n + 1);
     addPictureResource(key);
@@ -379,7 +455,7 @@ QString PageDocument::addPicture(const QByteArray &data, const QString &format)
     Picture p;
     p.data = data;
     p.format = format.toUpper();
-    p.image = decodePicture(data, format);
+    p.image = decodePicture(data, format, &p.size, MaxShownSide);
     const QString key = QStringLiteral("pic:%1").arg(m_nextPicture++);
     m_pictures.insert(key, p);
     addPictureResource(key);
@@ -395,7 +471,10 @@ QString PageDocument::addPicture(const QImage &image)
     Picture p;
     p.data = bytes;
     p.format = QStringLiteral("PNG");
-    p.image = image;
+    p.size = image.size();
+    p.image = shownSize(image.size()) == image.size()
+                  ? image
+                  : image.scaled(shownSize(image.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QString key = QStringLiteral("pic:%1").arg(m_nextPicture++);
     m_pictures.insert(key, p);
     addPictureResource(key);
@@ -434,8 +513,8 @@ void PageDocument::insertPicture(QTextCursor &cursor, const QString &key, const 
     f.merge(m_styles->charFormat(0));
     f.setObjectType(QTextFormat::ImageObject);
     f.setName(key);
-    f.setWidth(p->image.width());
-    f.setHeight(p->image.height());
+    f.setWidth(p->size.width());
+    f.setHeight(p->size.height());
     f.setVerticalAlignment(toQt(align));
     f.setProperty(ItemProperty::PictureKey, key);
     f.setProperty(ItemProperty::PictureAlign, static_cast<int>(align));
@@ -443,6 +522,13 @@ void PageDocument::insertPicture(QTextCursor &cursor, const QString &key, const 
         f.setProperty(ItemProperty::PictureName, name);
     if (!tag.isEmpty())
         f.setProperty(ItemProperty::Tag, tag);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+void PageDocument::insertEmptyItem(QTextCursor &cursor, int styleNo, const QString &tag, const QString &hint)
+{
+    QTextCharFormat f = runFormat(styleNo, tag, hint);
+    f.setObjectType(ItemProperty::EmptyItemObject);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
@@ -466,8 +552,11 @@ QTextTable *PageDocument::insertTable(QTextCursor &cursor, int rows, int columns
     f.setCellPadding(2);
     f.setCellSpacing(0);
     f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // Columns share the body width as they are, whatever is typed into them.
+    const int cols = qMax(1, columns);
+    f.setColumnWidthConstraints(QVector<QTextLength>(cols, QTextLength(QTextLength::PercentageLength, 100.0 / cols)));
     cursor.beginEditBlock();
-    QTextTable *table = cursor.insertTable(qMax(1, rows), qMax(1, columns), f);
+    QTextTable *table = cursor.insertTable(qMax(1, rows), cols, f);
     for (int r = 0; r < table->rows(); ++r)
         for (int c = 0; c < table->columns(); ++c) {
             QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
@@ -637,7 +726,7 @@ void PageDocument::takeContent(PageDocument &other)
         connectArea(doc);
     for (QTextDocument *doc : {other.m_header.get(), other.m_body.get(), other.m_footer.get()})
         other.connectArea(doc);
-    m_pageLayout.setBodyHeight(m_setup.bodySizePixels().height());
+    applyLayoutSize();
     m_pageLayout.invalidate();
     other.m_pageLayout.invalidate();
     setModified(false);

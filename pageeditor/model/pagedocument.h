@@ -1,10 +1,10 @@
 #pragma once
 
-#include "documentitem.h"
-#include "pagelayout.h"
-#include "editorarea.h"
-#include "pagesetup.h"
-#include "picturealign.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/pagelayout.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/model/picturealign.h"
 
 #include <QColor>
 #include <QHash>
@@ -27,8 +27,13 @@ public:
     {
         QByteArray data;  // the bytes as inserted (a file's own encoding), kept for a lossless stream
         QString format;   // "PNG", "JPEG", "BMP", ...
-        QImage image;
+        QImage image;     // what is drawn: a copy scaled to at most MaxShownSide pixels a side
+        QSize size;       // the picture's own size, the size it takes on the page
+        // The picture at its own size (decoded again from the bytes when the shown copy is smaller).
+        QImage fullImage() const;
     };
+    // Larger pictures are drawn from a scaled copy, so a photograph costs megabytes, not hundreds.
+    static constexpr int MaxShownSide = 2000;
 
     explicit PageDocument(QObject *parent = nullptr);
     ~PageDocument() override;
@@ -38,7 +43,13 @@ public:
     StyleTable *styles() const { return m_styles.get(); }
 
     const PageSetup &pageSetup() const { return m_setup; }
-    void setPageSetup(const PageSetup &setup);
+    // Refuses (with the reason) margins that leave the body less than one line of text.
+    bool setPageSetup(const PageSetup &setup, QString *error = nullptr);
+    // The smallest body a page set-up may leave: one line of the Normal style, each way.
+    double minimumBodyPixels() const;
+    // The body on a page, in page pixels: between the margins, below the header and above
+    // the footer when they are taller than their margins.
+    QRectF bodyRect() const;
     QColor background() const { return m_background; }
     void setBackground(const QColor &color);
     bool wrapAnywhere() const { return m_wrapAnywhere; }
@@ -51,6 +62,9 @@ public:
 
     bool isModified() const;
     void setModified(bool modified);
+
+    // Lays all three areas and the pages out again.
+    void reformat();
 
     // Empties all three areas; styles and page set-up stay.
     void clear();
@@ -76,6 +90,8 @@ public:
     void insertPicture(QTextCursor &cursor, const QString &pictureKey, const QString &name, PictureAlign align,
                        const QString &tag = QString());
     void insertCheckBox(QTextCursor &cursor, bool checked, const QString &tag = QString());
+    // An item with no text yet that keeps its style, tag and hint (DocumentItem::setText fills it).
+    void insertEmptyItem(QTextCursor &cursor, int styleNo, const QString &tag, const QString &hint = QString());
     QTextTable *insertTable(QTextCursor &cursor, int rows, int columns);
     void insertHorizontalLine(QTextCursor &cursor);
 
@@ -118,6 +134,7 @@ private:
     void reparagraph(int paraNo);
     void restyleAll();
     void applyLayoutSize();
+    void followHeaderAndFooter();
     void addPictureResource(const QString &key);
 
     std::unique_ptr<StyleTable> m_styles;
@@ -131,4 +148,5 @@ private:
     int m_nextPicture = 1;
     bool m_settingModified = false;
     PageLayout m_pageLayout;
+    QRectF m_bodyRect;
 };

@@ -1,8 +1,9 @@
-#include "pagerenderer.h"
+#include "pageeditor/model/pagerenderer.h"
 
-#include "pagedocument.h"
-#include "paragraphborderpainter.h"
-#include "tablegridpainter.h"
+#include "pageeditor/model/linescanner.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/paragraphborderpainter.h"
+#include "pageeditor/model/tablegridpainter.h"
 
 #include <QTextTable>
 
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 int areaIndex(EditorArea a)
@@ -84,13 +86,12 @@ QRectF PageRenderer::pageRect() const
 
 QRectF PageRenderer::bodyRect() const
 {
-    const PageSetup &s = m_doc.pageSetup();
-    return QRectF(QPointF(PageSetup::mmToPixels(s.leftMm), PageSetup::mmToPixels(s.topMm)), s.bodySizePixels());
+    return m_doc.bodyRect();
 }
 
 double PageRenderer::bodyPageHeight() const
 {
-    return m_doc.pageSetup().bodySizePixels().height();
+    return m_doc.bodyRect().height();
 }
 
 double PageRenderer::pageTop(int index) const
@@ -190,14 +191,104 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
             TableGridPainter::paint(painter, doc, ctx.clip);
         painter->restore();
     };
+    const bool clipped = o.printing && !o.printClip.isEmpty();
+    auto allowed = [&](const QRectF &rect) {
+        return clipped ? o.printClip.boundingRect().intersected(rect) : rect;
+    };
+    if (clipped) {
+        painter->save();
+        painter->setClipPath(o.printClip, Qt::IntersectClip);
+    }
     const QPointF header = headerOrigin();
-    drawArea(EditorArea::Header, header, QRectF(0, 0, body.width(), qMax(body.top() - header.y(), 1.0) + 200),
-             0);
+    const QRectF headerRect(header, QSizeF(body.width(), qMax(body.top() - header.y(), 1.0) + 200));
+    if (!allowed(headerRect).isEmpty())
+        drawArea(EditorArea::Header, header, QRectF(0, 0, body.width(), headerRect.height()), 0);
     const double contentHeight = m_doc.pageLayout().pageContentHeight(m_doc.area(EditorArea::Body), index);
-    drawArea(EditorArea::Body, body.topLeft(), QRectF(0, 0, body.width(), contentHeight), pageTop(index));
+    if (o.printing) {
+        const QRectF part = allowed(QRectF(body.topLeft(), QSizeF(body.width(), contentHeight)));
+        if (!part.isEmpty())
+            printBody(painter, index, part.top() - body.top(), part.bottom() - body.top(), o);
+    } else {
+        drawArea(EditorArea::Body, body.topLeft(), QRectF(0, 0, body.width(), contentHeight), pageTop(index));
+    }
     const QPointF footer = footerOrigin();
-    drawArea(EditorArea::Footer, footer, QRectF(0, 0, body.width(), page.height() - footer.y()), 0);
+    const QRectF footerRect(footer, QSizeF(body.width(), page.height() - footer.y()));
+    if (!allowed(footerRect).isEmpty())
+        drawArea(EditorArea::Footer, footer, QRectF(0, 0, body.width(), footerRect.height()), 0);
+    if (clipped)
+        painter->restore();
     if (o.hook)
         o.hook(painter, index + 1, page, false);
+    painter->restore();
+}
+
+void PageRenderer::printBody(QPainter *painter, int index, double from, double to, const Options &o) const
+{
+    QTextDocument *doc = m_doc.area(EditorArea::Body);
+    const QRectF body = bodyRect();
+    const double top = pageTop(index);
+    constexpr double slack = 0.5;
+    // Qt draws a paragraph whole, and the line above a clip with it: the paragraphs that reach
+    // onto this page from above are hidden from its drawing and their lines drawn here.
+    const double y0 = top + from;
+    QVector<LineBox> lines;
+    if (from <= slack) {
+        lines = m_doc.pageLayout().linesAtPageTop(doc, index);
+    } else {
+        const int position = doc->documentLayout()->hitTest(QPointF(1, y0), Qt::FuzzyHit);
+        lines = LineScanner(doc).elementLines(qMax(0, position));
+    }
+    struct Continued
+    {
+        QTextBlock block;
+        QRectF rect;
+        int firstLine;
+    };
+    QVector<Continued> continued;
+    for (const LineBox &line : lines) {
+        if (line.top >= y0 - slack
+            || std::any_of(continued.cbegin(), continued.cend(), [&](const Continued &c) { return c.block == line.block; }))
+            continue;
+        int first = line.lineIndex;
+        const QTextLayout *tl = line.block.layout();
+        const QRectF rect = doc->documentLayout()->blockBoundingRect(line.block);
+        const double origin = rect.top() - tl->boundingRect().top();
+        while (first < tl->lineCount() && origin + tl->lineAt(first).y() < y0 - slack)
+            ++first;
+        continued.push_back({line.block, rect, first});
+    }
+    for (Continued &c : continued)
+        c.block.setVisible(false);
+    painter->save();
+    painter->translate(body.topLeft());
+    // A line's glyphs may reach a pixel or two below its box; the next page's lines are not drawn.
+    painter->setClipRect(QRectF(0, from, body.width(), qMin(to + 2, body.height() + 2) - from), Qt::IntersectClip);
+    painter->translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.cursorPosition = -1;
+    ctx.clip = QRectF(0, top + from, body.width(), qMax(0.01, to - from - slack));
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc->documentLayout()->draw(painter, ctx);
+    for (const Continued &c : continued) {
+        const QTextLayout *tl = c.block.layout();
+        const QRectF &rect = c.rect;
+        const QPointF origin = rect.topLeft() - tl->boundingRect().topLeft();
+        const QBrush background = c.block.blockFormat().background();
+        if (background.style() != Qt::NoBrush && doc->frameAt(c.block.position()) == doc->rootFrame())
+            painter->fillRect(QRectF(rect.left(), qMax(rect.top(), y0), rect.width(),
+                                     qMin(rect.bottom(), top + to) - qMax(rect.top(), y0)),
+                              background);
+        painter->setPen(Qt::black);
+        for (int i = c.firstLine; i < tl->lineCount(); ++i) {
+            const QTextLine l = tl->lineAt(i);
+            if (origin.y() + l.y() >= top + to - slack)
+                break;
+            l.draw(painter, origin);
+        }
+    }
+    for (Continued &c : continued)
+        c.block.setVisible(true);
+    ParagraphBorderPainter::paint(painter, doc, *m_doc.styles(), ctx.clip);
+    TextRunPainter::paint(painter, doc, ctx.clip, o.textRunHook);
     painter->restore();
 }

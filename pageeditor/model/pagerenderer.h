@@ -1,9 +1,10 @@
 #pragma once
 
-#include "editorarea.h"
-#include "textrunpainter.h"
+#include "pageeditor/model/editorarea.h"
+#include "pageeditor/model/textrunpainter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainterPath>
 #include <QRectF>
 #include <QVector>
 #include <functional>
@@ -34,6 +35,9 @@ public:
         std::function<void(QPainter *, int, const QRectF &, bool)> hook;
         // The host's drawing over each text run (TextRunPainter), on screen and on paper.
         TextRunPainter::Hook textRunHook;
+        // Printing only: the part of the page (page pixels) whose content is printed; lines
+        // outside it are left out, not painted over. Empty: the whole page.
+        QPainterPath printClip;
     };
 
     // The part of one top-level item that lies on one line, in page pixels at 100 %.
@@ -70,5 +74,9 @@ public:
     void paintPage(QPainter *painter, int index, const Options &options) const;
 
 private:
+    // Paints exactly the body lines of page `index` between `from` and `to` (page content
+    // coordinates): paragraphs begun on an earlier page are drawn from their first line here.
+    void printBody(QPainter *painter, int index, double from, double to, const Options &options) const;
+
     const PageDocument &m_doc;
 };

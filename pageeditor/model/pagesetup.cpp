@@ -1,4 +1,4 @@
-#include "pagesetup.h"
+#include "pageeditor/model/pagesetup.h"
 
 #include <cmath>
 
@@ -100,5 +100,26 @@ PageSetup PageSetup::bounded() const
     for (double *m : {&s.leftMm, &s.topMm, &s.rightMm, &s.bottomMm, &s.headerMm, &s.footerMm})
         *m = within(*m, 0, MaxMm);
     s.firstPageNumber = qBound(-MaxFirstPageNumber, firstPageNumber, MaxFirstPageNumber);
+    return s;
+}
+
+namespace {
+void shrinkMargins(double side, double minBody, double *first, double *second)
+{
+    const double room = qMax(0.0, side - minBody);
+    const double margins = *first + *second;
+    if (margins <= room)
+        return;
+    const double factor = margins > 0 ? room / margins : 0;
+    *first *= factor;
+    *second *= factor;
+}
+}
+
+PageSetup PageSetup::withBodyAtLeast(double widthPx, double heightPx) const
+{
+    PageSetup s = *this;
+    shrinkMargins(widthMm, pixelsToMm(widthPx), &s.leftMm, &s.rightMm);
+    shrinkMargins(heightMm, pixelsToMm(heightPx), &s.topMm, &s.bottomMm);
     return s;
 }

@@ -45,6 +45,9 @@ struct PageSetup
 
     QSizeF pageSizePixels() const;
     QSizeF bodySizePixels() const;
+    // The same set-up with the margins of each direction shrunk in proportion, so that the
+    // body between them is at least the given size (in layout pixels).
+    PageSetup withBodyAtLeast(double widthPx, double heightPx) const;
 
     bool operator==(const PageSetup &o) const;
     bool operator!=(const PageSetup &o) const { return !(*this == o); }

@@ -1,7 +1,7 @@
-#include "paragraphborderpainter.h"
+#include "pageeditor/model/paragraphborderpainter.h"
 
-#include "itemproperty.h"
-#include "styletable.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "paragraphstyle.h"
+#include "pageeditor/model/paragraphstyle.h"
 
 bool ParagraphStyle::sameLook(const ParagraphStyle &o) const
 {

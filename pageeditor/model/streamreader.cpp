@@ -1,4 +1,4 @@
-#include "streamreader.h"
+#include "pageeditor/model/streamreader.h"
 
 #include <cmath>
 #include <cstring>

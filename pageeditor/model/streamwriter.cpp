@@ -1,4 +1,4 @@
-#include "streamwriter.h"
+#include "pageeditor/model/streamwriter.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "styletable.h"
+#include "pageeditor/model/styletable.h"
 
-#include "itemproperty.h"
+#include "pageeditor/model/itemproperty.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paragraphstyle.h"
-#include "textstyle.h"
+#include "pageeditor/model/paragraphstyle.h"
+#include "pageeditor/model/textstyle.h"
 
 #include <QObject>
 #include <QVector>

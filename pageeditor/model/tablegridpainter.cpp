@@ -1,4 +1,4 @@
-#include "tablegridpainter.h"
+#include "pageeditor/model/tablegridpainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

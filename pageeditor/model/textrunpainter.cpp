@@ -1,6 +1,6 @@
-#include "textrunpainter.h"
+#include "pageeditor/model/textrunpainter.h"
 
-#include "itemproperty.h"
+#include "pageeditor/model/itemproperty.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "textsanitizer.h"
+#include "pageeditor/model/textsanitizer.h"
 
 bool TextSanitizer::isDropped(char16_t u)
 {

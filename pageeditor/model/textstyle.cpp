@@ -1,4 +1,4 @@
-#include "textstyle.h"
+#include "pageeditor/model/textstyle.h"
 
 bool TextStyle::sameLook(const TextStyle &o) const
 {

@@ -1,7 +1,7 @@
-#include "fixturedocument.h"
+#include "tests/pageeditor/fixturedocument.h"
 
-#include "pagedocument.h"
-#include "styletable.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QImage>
 #include <QTextCursor>

@@ -1,9 +1,9 @@
-#include "editoractions.h"
-#include "fontsetup.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "styletable.h"
+#include "pageeditor/editoractions.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "editoractions.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
+#include "pageeditor/editoractions.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -1,13 +1,13 @@
-#include "documentstream.h"
-#include "editoractions.h"
-#include "finddialog.h"
-#include "fixturedocument.h"
-#include "fontsetup.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageprinter.h"
-#include "styletable.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/editoractions.h"
+#include "pageeditor/finddialog.h"
+#include "tests/pageeditor/fixturedocument.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QAction>
 #include <QApplication>

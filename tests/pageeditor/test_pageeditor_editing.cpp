@@ -1,9 +1,9 @@
-#include "documentstream.h"
-#include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "styletable.h"
+#include "pageeditor/model/documentstream.h"
+#include "tests/pageeditor/fixturedocument.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -106,8 +106,16 @@ void TestPageEditorEditing::settingItemTextKeepsStyleAndTag()
     QCOMPARE(items[1].text(), QStringLiteral("李四光"));
     QCOMPARE(items[1].tag(), QStringLiteral("guid-1"));
     QCOMPARE(items[1].styleNo(), 1);
+    // Emptied, the element stays in its place with its tag and draws nothing.
     items[1].setText(QString());
-    QCOMPARE(editor.document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("姓名： 后文"));
+    QVERIFY(items[1].isValid());
+    QVERIFY(items[1].isEmptyItem());
+    QCOMPARE(editor.document()->area(EditorArea::Body)->toPlainText().remove(QChar::ObjectReplacementCharacter),
+             QStringLiteral("姓名： 后文"));
+    items = bodyItems(editor);
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[1].text(), QString());
+    QCOMPARE(items[1].tag(), QStringLiteral("guid-1"));
 }
 
 void TestPageEditorEditing::caretItemAndOffset()

@@ -1,9 +1,9 @@
-#include "documentstream.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pagerenderer.h"
-#include "styletable.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QBuffer>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "documentstream.h"
-#include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageprinter.h"
-#include "pagerenderer.h"
-#include "textrecorder.h"
+#include "pageeditor/model/documentstream.h"
+#include "tests/pageeditor/fixturedocument.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "tests/pageeditor/textrecorder.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "pageruler.h"
+#include "tests/pageeditor/fixturedocument.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageruler.h"
 
 #include <QGridLayout>
 #include <QScrollBar>
@@ -135,6 +135,19 @@ void TestPageEditorRuler::ticksAndNumbersThinOutWhenZoomedOut()
     QCOMPARE(r.horizontal->tickStepMm(), tick);
     QCOMPARE(r.horizontal->labelStepMm(), label);
     QCOMPARE(r.vertical->tickStepMm(), tick);
+    // Each number stands beside its tick, and no other tick runs through it.
+    for (PageRuler *ruler : {r.horizontal, r.vertical}) {
+        for (int mm = label; mm < 200; mm += label) {
+            QVERIFY(ruler->numberStart(mm) > ruler->positionOfMm(mm));
+            for (int other = mm - label + tick; other < mm + label; other += tick) {
+                const double at = ruler->positionOfMm(other);
+                const bool drawn = other % label == 0 || at > ruler->numberEnd(other - other % label) + 1;
+                if (drawn)
+                    QVERIFY2(at <= ruler->numberStart(mm) - 1 || at >= ruler->numberEnd(mm),
+                             qPrintable(QStringLiteral("tick %1 mm through the number %2").arg(other).arg(mm)));
+            }
+        }
+    }
 }
 
 void TestPageEditorRuler::rulersFollowScrolling()

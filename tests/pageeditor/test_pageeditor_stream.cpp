@@ -1,10 +1,11 @@
-#include "documentstream.h"
-#include "fixturedocument.h"
-#include "fontsetup.h"
-#include "pagedocument.h"
-#include "styletable.h"
+#include "pageeditor/model/documentstream.h"
+#include "tests/pageeditor/fixturedocument.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 class TestPageEditorStream : public QObject
@@ -18,6 +19,8 @@ private slots:
     void damagedStreamIsRefusedAndContentKept();
     void everyCutShortStreamIsRefused();
     void insertedStreamIsOneUndoStep();
+    void everyFlippedBitIsRefused();
+    void versionOneStreamsStillLoad();
 };
 
 void TestPageEditorStream::fullDocumentSavesIdenticallyAfterLoading()
@@ -181,6 +184,49 @@ void TestPageEditorStream::insertedStreamIsOneUndoStep()
     QCOMPARE(body->toPlainText(), before);
     body->redo();
     QCOMPARE(body->toPlainText(), after);
+}
+
+void TestPageEditorStream::everyFlippedBitIsRefused()
+{
+    PageDocument doc;
+    FixtureDocument::buildFull(doc);
+    const QByteArray good = DocumentStream::save(doc);
+    PageDocument target;
+    FixtureDocument::appendParagraphs(target, 2);
+    const QByteArray before = DocumentStream::save(target);
+    for (int at = 8; at < good.size(); at += 3) {
+        QByteArray flipped = good;
+        flipped[at] = char(flipped.at(at) ^ (1 << (at % 8)));
+        QString error;
+        QVERIFY2(!DocumentStream::load(target, flipped, &error), qPrintable(QString::number(at)));
+        QVERIFY(!error.isEmpty());
+    }
+    QCOMPARE(DocumentStream::save(target), before);
+}
+
+void TestPageEditorStream::versionOneStreamsStillLoad()
+{
+    PageDocument doc;
+    FixtureDocument::buildFull(doc);
+    const QByteArray current = DocumentStream::save(doc);
+    QCOMPARE(quint8(current.at(8)), quint8(DocumentStream::Version));
+    // A version 1 stream is the same content with no digest after "END".
+    QByteArray older = current.left(current.size() - 32);
+    older[8] = 1;
+    older[9] = 0;
+    QVERIFY(older.endsWith("END"));
+    PageDocument loaded;
+    QString error;
+    QVERIFY2(DocumentStream::load(loaded, older, &error), qPrintable(error));
+    QCOMPARE(DocumentStream::save(loaded), current);
+    // Version 1 never held empty text items.
+    PageDocument empty;
+    QTextCursor c(empty.area(EditorArea::Body));
+    empty.insertEmptyItem(c, 1, QStringLiteral("guid-9"));
+    QByteArray emptyOld = DocumentStream::save(empty);
+    emptyOld.chop(32);
+    emptyOld[8] = 1;
+    QVERIFY(!DocumentStream::load(loaded, emptyOld));
 }
 
 QTEST_MAIN(TestPageEditorStream)

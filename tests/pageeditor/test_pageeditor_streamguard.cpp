@@ -1,19 +1,22 @@
-#include "documentstream.h"
-#include "fixturedocument.h"
-#include "fontsetup.h"
-#include "htmlimport.h"
-#include "itemproperty.h"
-#include "pagedocument.h"
-#include "pageeditor.h"
-#include "styletable.h"
+#include "pageeditor/model/documentstream.h"
+#include "tests/pageeditor/fixturedocument.h"
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/htmlimport.h"
+#include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/styletable.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 // What comes into a document must load again once saved, and what a stream asks the
 // editor to build stays within bounds.
@@ -43,6 +46,13 @@ QByteArray ints(std::initializer_list<qint32> values)
     return out;
 }
 
+// The stream with its closing digest made to fit its changed bytes, as a hostile writer would.
+QByteArray resealed(QByteArray stream)
+{
+    stream.chop(32);
+    return stream + QCryptographicHash::hash(stream, QCryptographicHash::Sha256);
+}
+
 // A document holding `tables` one-cell tables, saved, with each table re-declared as
 // `rows` × `cols` (the single cell then claims only the top-left corner).
 QByteArray streamWithTables(int tables, int rows, int cols, quint32 cellCount = 1)
@@ -50,7 +60,11 @@ QByteArray streamWithTables(int tables, int rows, int cols, quint32 cellCount = 
     PageDocument doc;
     QTextCursor c(doc.area(EditorArea::Body));
     for (int i = 0; i < tables; ++i) {
-        doc.insertTable(c, 1, 1);
+        // Without column widths, so that the table can be re-declared at any size.
+        QTextTable *table = doc.insertTable(c, 1, 1);
+        QTextTableFormat f = table->format();
+        f.clearColumnWidthConstraints();
+        table->setFormat(f);
         c.movePosition(QTextCursor::End);
     }
     QByteArray stream = DocumentStream::save(doc);
@@ -65,7 +79,7 @@ QByteArray streamWithTables(int tables, int rows, int cols, quint32 cellCount = 
         ++found;
     }
     Q_ASSERT(found == tables);
-    return stream;
+    return resealed(stream);
 }
 
 // A picture whose header declares `width` × `height` (a bitmap header without its pixels).
@@ -88,6 +102,7 @@ private slots:
     void tableCellsShareOneBudget();
     void picturePixelsShareOneBudget_data();
     void picturePixelsShareOneBudget();
+    void largePictureIsShownFromAScaledCopy();
     void refusedStreamKeepsTheDocument();
     void fontSizesAndPageSetupStayLoadable_data();
     void fontSizesAndPageSetupStayLoadable();
@@ -176,6 +191,8 @@ void TestPageEditorStreamGuard::tableCellsShareOneBudget_data()
     QTest::addColumn<bool>("loads");
     QTest::newRow("small tables") << 3 << 10 << 10 << 1 << true;
     QTest::newRow("two of 51000 cells") << 2 << 1000 << 51 << 1 << false;
+    QTest::newRow("one of 1000 x 10 (the budget)") << 1 << 1000 << 10 << 1 << true;
+    QTest::newRow("one of 1000 x 11") << 1 << 1000 << 11 << 1 << false;
     QTest::newRow("no cell at all") << 1 << 1000 << 100 << 0 << false;
     QTest::newRow("more cells than the grid") << 1 << 1 << 2 << 3 << false;
 }
@@ -221,6 +238,31 @@ void TestPageEditorStreamGuard::picturePixelsShareOneBudget()
     const QByteArray stream = DocumentStream::save(doc);
     PageDocument loaded;
     QCOMPARE(DocumentStream::load(loaded, stream), loads);
+}
+
+void TestPageEditorStreamGuard::largePictureIsShownFromAScaledCopy()
+{
+    QImage photo(5600, 4200, QImage::Format_RGB32);
+    photo.fill(QColor(180, 200, 220));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 70);
+    PageDocument doc;
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertPicture(c, doc.addPicture(jpeg, QStringLiteral("JPEG")), QStringLiteral("照片"), PictureAlign::Baseline);
+    PageDocument loaded;
+    QString error;
+    QVERIFY2(DocumentStream::load(loaded, DocumentStream::save(doc), &error), qPrintable(error));
+    const DocumentItem item = loaded.items(EditorArea::Body).first();
+    QVERIFY(item.isPicture());
+    const PageDocument::Picture *shown = loaded.picture(loaded.pictureKeys().first());
+    QVERIFY(qMax(shown->image.width(), shown->image.height()) <= PageDocument::MaxShownSide);
+    QCOMPARE(shown->size, QSize(5600, 4200));
+    QString format;
+    QCOMPARE(item.pictureData(&format), jpeg);
+    QCOMPARE(format, QStringLiteral("JPEG"));
+    QCOMPARE(item.picture().size(), QSize(5600, 4200));
 }
 
 void TestPageEditorStreamGuard::refusedStreamKeepsTheDocument()

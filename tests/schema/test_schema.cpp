@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM EMR_TWDLXB")).toInt(), 18);
         QCOMPARE(scalar(db, QStringLiteral("SELECT MC FROM EMR_TWDLXB WHERE BH = 18")).toString(),
                  QStringLiteral("死亡"));
-        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM EMR_QX")).toInt(), 20);
-        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(DISTINCT qxid) FROM EMR_QX")).toInt(), 20);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM EMR_QX")).toInt(), 22);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(DISTINCT qxid) FROM EMR_QX")).toInt(), 22);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM EMR_QX WHERE workstation = ? AND qxmc = ?"),
                         {QStringLiteral("系统管理工作站"), QStringLiteral("权限维护权限")}).toInt(),
                  1);

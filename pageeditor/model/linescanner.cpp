@@ -1,0 +1,145 @@
+#include "pageeditor/model/linescanner.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
+#include <limits>
+
+namespace {
+QTextTable *topLevelTable(const QTextDocument *doc, int position)
+{
+    QTextFrame *frame = doc->frameAt(position);
+    QTextFrame *root = doc->rootFrame();
+    while (frame && frame != root && frame->parentFrame() != root)
+        frame = frame->parentFrame();
+    return frame == root ? nullptr : qobject_cast<QTextTable *>(frame);
+}
+
+// The first row at or after `row` that no merged cell from above reaches into.
+bool rowStartsClean(QTextTable *table, int row)
+{
+    for (int c = 0; c < table->columns(); ++c)
+        if (table->cellAt(row, c).row() < row)
+            return false;
+    return true;
+}
+}
+
+LineScanner::Element LineScanner::elementAt(int position) const
+{
+    Element e;
+    position = qBound(0, position, qMax(0, m_doc->characterCount() - 1));
+    QTextTable *table = topLevelTable(m_doc, position);
+    if (!table) {
+        e.first = m_doc->findBlock(position);
+        e.start = e.first.position();
+        e.end = e.start + e.first.length();
+        return e;
+    }
+    e.table = table;
+    int row = table->cellAt(position).row();
+    if (row < 0)
+        row = 0;
+    while (row > 0 && !rowStartsClean(table, row))
+        --row;
+    int end = row + 1;
+    for (int r = row; r < end && r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            end = qMax(end, cell.row() + cell.rowSpan());
+        }
+    end = qMin(end, table->rows());
+    e.firstRow = row;
+    e.endRow = end;
+    e.start = row == 0 ? table->firstPosition() - 1 : table->cellAt(row, 0).firstPosition();
+    e.end = end >= table->rows() ? table->lastPosition() + 1 : table->cellAt(end, 0).firstPosition();
+    e.first = m_doc->findBlock(table->cellAt(row, 0).firstPosition());
+    return e;
+}
+
+int LineScanner::elementStart(int position) const
+{
+    return elementAt(position).start;
+}
+
+int LineScanner::elementEnd(int position) const
+{
+    return elementAt(position).end;
+}
+
+void LineScanner::appendBlockLines(const QTextBlock &block, QVector<LineBox> &out) const
+{
+    const QTextLayout *tl = block.layout();
+    if (!tl || tl->lineCount() == 0)
+        return;
+    const QRectF rect = m_doc->documentLayout()->blockBoundingRect(block);
+    const double origin = rect.top() - tl->boundingRect().top();
+    const bool forced = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    double previousTop = std::numeric_limits<double>::infinity();
+    const int count = tl->lineCount();
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = tl->lineAt(i);
+        LineBox box;
+        box.top = origin + line.y();
+        box.bottom = box.top + line.height() + qMin(0.0, line.leading());
+        if (i + 1 < count)
+            box.bottom = qMin(box.bottom, origin + tl->lineAt(i + 1).y());
+        box.bottom = qMax(box.bottom, box.top);
+        box.previousTop = previousTop;
+        box.position = block.position() + line.textStart();
+        box.lineIndex = i;
+        box.forcedBreak = forced && i == 0;
+        box.block = block;
+        previousTop = box.top;
+        out.push_back(box);
+    }
+}
+
+QVector<LineBox> LineScanner::linesOf(const Element &e) const
+{
+    QVector<LineBox> lines;
+    if (!e.table) {
+        appendBlockLines(e.first, lines);
+        return lines;
+    }
+    for (int r = e.firstRow; r < e.endRow; ++r)
+        for (int c = 0; c < e.table->columns(); ++c) {
+            const QTextTableCell cell = e.table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const int last = cell.lastPosition();
+            for (QTextBlock b = m_doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last;
+                 b = b.next())
+                appendBlockLines(b, lines);
+        }
+    std::stable_sort(lines.begin(), lines.end(), [](const LineBox &a, const LineBox &b) { return a.top < b.top; });
+    return lines;
+}
+
+QVector<LineBox> LineScanner::elementLines(int position) const
+{
+    return linesOf(elementAt(position));
+}
+
+void LineScanner::startAt(int position)
+{
+    m_lines.clear();
+    m_index = 0;
+    m_nextPosition = qBound(0, position, qMax(0, m_doc->characterCount() - 1));
+}
+
+bool LineScanner::next(LineBox *line)
+{
+    while (m_index >= m_lines.size()) {
+        if (m_nextPosition < 0 || m_nextPosition >= m_doc->characterCount())
+            return false;
+        const Element e = elementAt(m_nextPosition);
+        m_lines = linesOf(e);
+        m_index = 0;
+        m_nextPosition = e.end > m_nextPosition ? e.end : -1;
+    }
+    *line = m_lines.at(m_index++);
+    return true;
+}

@@ -1,0 +1,130 @@
+// The page editor's geometry: zoom, where the pages lie on the viewport, scrolling.
+#include "pageeditor/pageeditor.h"
+
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagerenderer.h"
+#include "pageeditor/viewmetrics.h"
+
+#include <QScrollBar>
+
+using ViewMetrics::pageGap;
+
+double PageEditor::scale() const
+{
+    const QSizeF page = m_renderer->pageRect().size();
+    const double width = viewport()->width() - 2 * pageGap;
+    switch (m_zoomMode) {
+    case ZoomMode::PageWidth: return qMax(0.05, width / page.width());
+    case ZoomMode::FullPage:
+        return qMax(0.05, qMin(width / page.width(), (viewport()->height() - 2 * pageGap) / page.height()));
+    case ZoomMode::Custom: break;
+    }
+    return m_zoom;
+}
+int PageEditor::zoomPercent() const
+{
+    return qRound(scale() * 100);
+}
+void PageEditor::setZoomPercent(int percent)
+{
+    m_zoomMode = ZoomMode::Custom;
+    m_zoom = qBound(10, percent, 500) / 100.0;
+    updateScrollBars();
+    viewport()->update();
+    emit zoomChanged(zoomPercent());
+}
+void PageEditor::setZoomMode(ZoomMode mode)
+{
+    m_zoomMode = mode;
+    updateScrollBars();
+    viewport()->update();
+    emit zoomChanged(zoomPercent());
+}
+int PageEditor::pageCount() const
+{
+    return m_renderer->pageCount();
+}
+int PageEditor::currentPage() const
+{
+    if (m_active != EditorArea::Body)
+        return 1;
+    return m_renderer->pageOfBodyPosition(m_cursors[1].position()) + 1;
+}
+double PageEditor::caretPageY() const
+{
+    return m_renderer->caretRect(m_active, cursor().position()).top();
+}
+double PageEditor::documentHeight() const
+{
+    return m_doc->area(EditorArea::Body)->size().height();
+}
+int PageEditor::displayPageNumber(int pageNo) const
+{
+    return pageNo + m_doc->pageSetup().firstPageNumber - 1;
+}
+QPoint PageEditor::pointOfPosition(EditorArea area, int position) const
+{
+    const QRectF caret = m_renderer->caretRect(area, position);
+    const int page = area == EditorArea::Body ? m_renderer->pageOfBodyPosition(position) : 0;
+    const QRectF pageRect = pageRectOnScreen(page);
+    return (pageRect.topLeft() + caret.topLeft() * scale() + QPointF(1, caret.height() * scale() / 2)).toPoint();
+}
+QRectF PageEditor::pageRectOnScreen(int index) const
+{
+    const double s = scale();
+    const QSizeF page = m_renderer->pageRect().size() * s;
+    const double x = qMax(double(pageGap), (viewport()->width() - page.width()) / 2) - horizontalScrollBar()->value();
+    const double y = pageGap + index * (page.height() + pageGap) - verticalScrollBar()->value();
+    return QRectF(QPointF(x, y), page);
+}
+void PageEditor::updateScrollBars()
+{
+    const double s = scale();
+    const QSizeF page = m_renderer->pageRect().size() * s;
+    const int total = int(pageCount() * (page.height() + pageGap) + pageGap);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, qMax(0, total - viewport()->height()));
+    const int width = int(page.width() + 2 * pageGap);
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
+    emit viewChanged();
+}
+void PageEditor::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    if (m_zoomMode != ZoomMode::Custom)
+        emit zoomChanged(zoomPercent());
+}
+void PageEditor::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    emit viewChanged();
+}
+void PageEditor::ensureCaretVisible()
+{
+    if (!isVisible())
+        return;
+    const QRectF caret = m_renderer->caretRect(m_active, cursor().position());
+    const int page = m_active == EditorArea::Body ? m_renderer->pageOfBodyPosition(cursor().position()) : 0;
+    const double s = scale();
+    const QRectF pageRect = pageRectOnScreen(m_active == EditorArea::Body ? page : currentPage() - 1);
+    const QRectF onScreen(pageRect.topLeft() + caret.topLeft() * s, caret.size() * s);
+    if (onScreen.top() < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(onScreen.top()) - 20);
+    else if (onScreen.bottom() > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(onScreen.bottom() - viewport()->height()) + 20);
+}
+bool PageEditor::pointToPosition(const QPoint &point, EditorArea *area, int *position) const
+{
+    const double s = scale();
+    for (int i = 0; i < pageCount(); ++i) {
+        const QRectF r = pageRectOnScreen(i);
+        if (point.y() < r.top() - pageGap || point.y() > r.bottom() + pageGap / 2)
+            continue;
+        const QPointF local = (QPointF(point) - r.topLeft()) / s;
+        return m_renderer->hitTest(i, local, area, position);
+    }
+    return false;
+}

@@ -1,0 +1,248 @@
+#include "pageeditor/model/fontsetup.h"
+#include "pageeditor/model/linescanner.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagelayout.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/model/styletable.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
+
+namespace {
+// Han characters the Song font has itself (a fallback font's glyphs may reach the PDF as
+// outlines, which pdftotext cannot read back).
+QString hanText(int characters, int seed)
+{
+    QString text;
+    for (int i = 0; i < characters; ++i)
+        text += QChar(0x4e00 + (seed * 131 + i) % 1200);
+    return text;
+}
+
+QString sortedCharacters(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("[\\s\\x{fffc}\\x{2028}\\x{2029}]")));
+    std::sort(text.begin(), text.end());
+    return text;
+}
+
+// What one text has that the other lacks, to say why two pages differ.
+QString difference(const QString &printed, const QString &expected)
+{
+    QString extra = sortedCharacters(printed);
+    QString missing;
+    for (const QChar ch : sortedCharacters(expected)) {
+        const int at = extra.indexOf(ch);
+        if (at >= 0)
+            extra.remove(at, 1);
+        else
+            missing += ch;
+    }
+    return QStringLiteral("printed but not on the page: %1; on the page but not printed: %2").arg(extra, missing);
+}
+
+QString pdfPageText(const QString &pdf, int page, const QStringList &extra = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)}
+                + extra + QStringList{pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What page `index` shows of the body: the lines whose tops lie on it.
+QString bodyTextOfPage(const PageDocument &doc, int index)
+{
+    const QTextDocument *body = doc.area(EditorArea::Body);
+    const double top = doc.pageLayout().pageTop(body, index);
+    const double end = index + 1 < doc.pageCount() ? doc.pageLayout().pageTop(body, index + 1) : 1e12;
+    QString text;
+    LineScanner scanner(body);
+    scanner.startAt(0);
+    LineBox line;
+    while (scanner.next(&line)) {
+        if (line.top < top - 0.5 || line.top >= end - 0.5)
+            continue;
+        const QTextLine l = line.block.layout()->lineAt(line.lineIndex);
+        text += line.block.text().mid(l.textStart(), l.textLength());
+    }
+    return text;
+}
+
+void buildRecord(PageEditor &editor)
+{
+    PageDocument &doc = *editor.document();
+    TextStyle normal = doc.styles()->textStyle(0);
+    normal.fontName = QStringLiteral("宋体");
+    normal.sizePt = 10.5;
+    doc.styles()->setTextStyle(0, normal);
+    QTextCursor header(doc.area(EditorArea::Header));
+    doc.insertText(header, QStringLiteral("病历页眉"), 0);
+    QTextCursor footer(doc.area(EditorArea::Footer));
+    doc.insertText(footer, QStringLiteral("病历页脚"), 0);
+    QTextCursor c(doc.area(EditorArea::Body));
+    for (int n = 0; n < 40; ++n) {
+        if (n % 9 == 4) {
+            QTextTable *t = doc.insertTable(c, 6, 3);
+            for (int r = 0; r < 6; ++r)
+                for (int col = 0; col < 3; ++col) {
+                    QTextCursor cell = t->cellAt(r, col).firstCursorPosition();
+                    doc.insertText(cell, hanText(20 + 25 * ((r + col) % 3), n * 20 + r * 3 + col), 0);
+                }
+            c.setPosition(t->lastPosition() + 1);
+        }
+        doc.insertText(c, hanText(60 + (n * 97) % 700, n), 0);
+        doc.insertParagraph(c, 0);
+    }
+}
+
+const QString label = QStringLiteral("共 %1 页   第 %2 页");
+
+void drawLabels(PageEditor &editor)
+{
+    QObject::connect(&editor, &PageEditor::pagePaint, &editor,
+                     [&editor](QPainter *p, int pageNo, const QRectF &rect, bool before, bool) {
+                         if (before)
+                             return;
+                         QFont font(QStringLiteral("DejaVu Sans"));
+                         font.setPointSizeF(10.5);
+                         p->setFont(font);
+                         p->drawText(QRectF(rect.left(), rect.bottom() - 30, rect.width(), 20), Qt::AlignCenter,
+                                     label.arg(editor.pageCount()).arg(pageNo));
+                     });
+}
+}
+
+class TestPageEditorPrinting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void eachPrintedPageHoldsExactlyItsText();
+    void pageLabelsKeepTheirSize_data();
+    void pageLabelsKeepTheirSize();
+    void printClipLeavesContentOut();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPageEditorPrinting::initTestCase()
+{
+    installFontSubstitutions();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils, scripts/setup.sh) is not installed");
+}
+
+void TestPageEditorPrinting::eachPrintedPageHoldsExactlyItsText()
+{
+    PageEditor editor;
+    buildRecord(editor);
+    drawLabels(editor);
+    const int pages = editor.pageCount();
+    QVERIFY(pages >= 4);
+    const QString pdf = m_dir.filePath(QStringLiteral("record.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(PagePrinter::printAll(editor, printer));
+    for (int i = 0; i < pages; ++i) {
+        const QString expected = QStringLiteral("病历页眉") + bodyTextOfPage(*editor.document(), i)
+                                 + QStringLiteral("病历页脚") + label.arg(pages).arg(i + 1);
+        const QString printed = pdfPageText(pdf, i + 1);
+        QVERIFY2(sortedCharacters(printed) == sortedCharacters(expected),
+                 qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(difference(printed, expected))));
+    }
+}
+
+void TestPageEditorPrinting::pageLabelsKeepTheirSize_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("high resolution") << int(QPrinter::HighResolution);
+    QTest::newRow("printer resolution") << int(QPrinter::PrinterResolution);
+    QTest::newRow("screen resolution") << int(QPrinter::ScreenResolution);
+}
+
+void TestPageEditorPrinting::pageLabelsKeepTheirSize()
+{
+    QFETCH(int, mode);
+    PageEditor editor;
+    QTextCursor c(editor.document()->area(EditorArea::Body));
+    editor.document()->insertText(c, QStringLiteral("正文"), 0);
+    drawLabels(editor);
+    const QString pdf = m_dir.filePath(QStringLiteral("labels-%1.pdf").arg(mode));
+    QPrinter printer{QPrinter::PrinterMode(mode)};
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const int resolution = printer.resolution();
+    QVERIFY(PagePrinter::printAll(editor, printer));
+    QCOMPARE(printer.resolution(), resolution);
+    // pdftotext -bbox gives each word's box in points; the label's words are 10.5 pt type.
+    const QString boxes = pdfPageText(pdf, 1, {QStringLiteral("-bbox")});
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                 "yMax=\"([\\d.]+)\">第</word>"));
+    const QRegularExpressionMatch m = word.match(boxes);
+    QVERIFY2(m.hasMatch(), qPrintable(boxes));
+    const double height = m.captured(4).toDouble() - m.captured(2).toDouble();
+    QVERIFY2(height > 8 && height < 16, qPrintable(QString::number(height)));
+    QVERIFY(m.captured(4).toDouble() < 297 / 25.4 * 72);
+}
+
+void TestPageEditorPrinting::printClipLeavesContentOut()
+{
+    PageEditor editor;
+    buildRecord(editor);
+    const PageDocument &doc = *editor.document();
+    const QTextDocument *body = doc.area(EditorArea::Body);
+    // Leave out the header strip and the body's first page down to a line about a third down.
+    double cut = 0;
+    {
+        LineScanner lines(body);
+        lines.startAt(0);
+        LineBox line;
+        while (lines.next(&line) && line.top < doc.bodyRect().height() / 3)
+            cut = doc.bodyRect().top() + line.top;
+    }
+    editor.setPrintClip([cut](int pageNo, const QRectF &page) {
+        QPainterPath path;
+        path.addRect(pageNo == 1 ? QRectF(0, cut, page.width(), page.height() - cut) : page);
+        return path;
+    });
+    const QString pdf = m_dir.filePath(QStringLiteral("continued.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(PagePrinter::print(editor, printer, 1, 1));
+    QString expected;
+    LineScanner scanner(body);
+    scanner.startAt(0);
+    LineBox line;
+    const double top = cut - doc.bodyRect().top();
+    const double end = doc.pageLayout().pageTop(body, 1);
+    while (scanner.next(&line)) {
+        if (line.top < top - 0.5 || line.top >= end - 0.5)
+            continue;
+        const QTextLine l = line.block.layout()->lineAt(line.lineIndex);
+        expected += line.block.text().mid(l.textStart(), l.textLength());
+    }
+    expected += QStringLiteral("病历页脚");
+    const QString printed = pdfPageText(pdf, 1);
+    QVERIFY2(sortedCharacters(printed) == sortedCharacters(expected),
+             qPrintable(difference(printed, expected)));
+}
+
+QTEST_MAIN(TestPageEditorPrinting)
+#include "test_pageeditor_printing.moc"
