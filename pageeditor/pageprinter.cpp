@@ -67,6 +67,8 @@ void PagePrinter::preview(PageEditor &editor, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(editor, printer);
+    // The preview lays its pages out at the printer's resolution: the one print() draws at.
+    printer.setResolution(96);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,

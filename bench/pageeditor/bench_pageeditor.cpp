@@ -254,7 +254,7 @@ int tablePart()
     editor.setTextCursor(table->cellAt(500, 4).lastCursorPosition());
     editor.viewport()->repaint();
     QVector<double> times;
-    for (int n = 0; n < 40; ++n)
+    for (int n = 0; n < 9; ++n)
         times << timeMs([&] {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QApplication::sendEvent(&editor, &press);

@@ -17,7 +17,7 @@ public:
     static constexpr quint16 Version = 2;
     // What one stream may make the editor build: table cells (nested ones too) and decoded
     // picture pixels. Past them a small damaged stream would take minutes and gigabytes.
-    static constexpr qint64 MaxStreamCells = 10000;
+    static constexpr qint64 MaxStreamCells = 15000;
     static constexpr qint64 MaxStreamPixels = qint64(32) * 1024 * 1024;
 
     static QByteArray save(const PageDocument &document);

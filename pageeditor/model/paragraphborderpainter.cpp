@@ -1,6 +1,7 @@
 #include "pageeditor/model/paragraphborderpainter.h"
 
 #include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/visibleblocks.h"
 #include "pageeditor/model/styletable.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -56,7 +57,18 @@ void ParagraphBorderPainter::paint(QPainter *painter, const QTextDocument *doc, 
         groupStyle = -1;
         group = QRectF();
     };
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const auto borderedStyle = [&](const QTextBlock &b) {
+        const int no = b.blockFormat().intProperty(ItemProperty::ParagraphNo);
+        return styles.isValidParagraphStyle(no) && styles.paragraphStyle(no).borderWidth > 0 ? no : -1;
+    };
+    const VisibleBlocks visible = VisibleBlocks::in(doc, clip.adjusted(-reach, -reach, reach, reach));
+    // A group of bordered paragraphs is drawn whole: start at its first paragraph.
+    QTextBlock first = visible.first;
+    while (first.previous().isValid() && borderedStyle(first) >= 0
+           && borderedStyle(first.previous()) == borderedStyle(first))
+        first = first.previous();
+    for (QTextBlock b = first; b.isValid() && (b.position() < visible.endPosition || (groupStyle >= 0
+                               && borderedStyle(b) == groupStyle)); b = b.next()) {
         const int no = b.blockFormat().intProperty(ItemProperty::ParagraphNo);
         const bool bordered = styles.isValidParagraphStyle(no) && styles.paragraphStyle(no).borderWidth > 0;
         const QTextFrame *frame = doc->frameAt(b.position());

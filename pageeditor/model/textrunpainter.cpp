@@ -1,6 +1,7 @@
 #include "pageeditor/model/textrunpainter.h"
 
 #include "pageeditor/model/itemproperty.h"
+#include "pageeditor/model/visibleblocks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -12,7 +13,8 @@ void TextRunPainter::paint(QPainter *painter, const QTextDocument *doc, const QR
 {
     if (!hook)
         return;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const VisibleBlocks visible = VisibleBlocks::in(doc, clip);
+    for (QTextBlock b = visible.first; b.isValid() && b.position() < visible.endPosition; b = b.next()) {
         const QTextLayout *layout = b.layout();
         if (!layout || layout->lineCount() == 0)
             continue;

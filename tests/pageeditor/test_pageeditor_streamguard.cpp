@@ -191,8 +191,8 @@ void TestPageEditorStreamGuard::tableCellsShareOneBudget_data()
     QTest::addColumn<bool>("loads");
     QTest::newRow("small tables") << 3 << 10 << 10 << 1 << true;
     QTest::newRow("two of 51000 cells") << 2 << 1000 << 51 << 1 << false;
-    QTest::newRow("one of 1000 x 10 (the budget)") << 1 << 1000 << 10 << 1 << true;
-    QTest::newRow("one of 1000 x 11") << 1 << 1000 << 11 << 1 << false;
+    QTest::newRow("one of 1000 x 15 (the budget)") << 1 << 1000 << 15 << 1 << true;
+    QTest::newRow("one of 1000 x 16") << 1 << 1000 << 16 << 1 << false;
     QTest::newRow("no cell at all") << 1 << 1000 << 100 << 0 << false;
     QTest::newRow("more cells than the grid") << 1 << 1 << 2 << 3 << false;
 }
