@@ -1,4 +1,4 @@
-#include "textrecorder.h"
+#include "tests/pageeditor/textrecorder.h"
 
 #include <QPaintEngine>
 #include <QTextItem>
