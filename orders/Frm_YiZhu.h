@@ -120,6 +120,8 @@ private:
     void storeHistory();
 
     // Stopping.
+    // The stop dialog for a line of a sheet: the chosen state, or empty when nothing is to be stored.
+    QString askStopState(int row, int loadedLines);
     bool storeState(bool longTerm, int hh, const QString &state);
 
     // Printing.

@@ -13,15 +13,9 @@ void Tfm_YiZhu::AdvStringGrid1DblClickCell(int row, int)
 {
     if (!Dictionaries || row == 0)
         return;
-    if (row - 1 >= Dictionaries->LongTermLoaded.size()) {
-        MessageService::inform(QString(), QStringLiteral("该医嘱未生效，请先存盘"));
+    const QString state = askStopState(row, Dictionaries->LongTermLoaded.size());
+    if (state.isEmpty())
         return;
-    }
-    Tfm_yzcl dialog(this);
-    dialog.exec();
-    if (!dialog.Confirmed)
-        return;
-    const QString state = dialog.RadioButton1->isChecked() ? QStringLiteral("C") : QStringLiteral("T");
     TCzDate &order = Dictionaries->LongTermLoaded[row - 1];
     if (!storeState(true, order.HH, state))
         return;
@@ -34,21 +28,28 @@ void Tfm_YiZhu::AdvStringGrid2DblClickCell(int row, int)
 {
     if (!Dictionaries || row == 0)
         return;
-    if (row - 1 >= Dictionaries->TemporaryLoaded.size()) {
-        MessageService::inform(QString(), QStringLiteral("该医嘱未生效，请先存盘"));
+    const QString state = askStopState(row, Dictionaries->TemporaryLoaded.size());
+    if (state.isEmpty())
         return;
-    }
-    Tfm_yzcl dialog(this);
-    dialog.exec();
-    if (!dialog.Confirmed)
-        return;
-    const QString state = dialog.RadioButton1->isChecked() ? QStringLiteral("C") : QStringLiteral("T");
     LzDate &order = Dictionaries->TemporaryLoaded[row - 1];
     if (!storeState(false, order.HH, state))
         return;
     order.ZT = state;
     order.TZYS = DMod->Person->Name;
     AdvStringGrid2->viewport()->update();
+}
+
+QString Tfm_YiZhu::askStopState(int row, int loadedLines)
+{
+    if (row - 1 >= loadedLines) {
+        MessageService::inform(QString(), QStringLiteral("该医嘱未生效，请先存盘"));
+        return QString();
+    }
+    Tfm_yzcl dialog(this);
+    dialog.exec();
+    if (!dialog.Confirmed)
+        return QString();
+    return dialog.RadioButton1->isChecked() ? QStringLiteral("C") : QStringLiteral("T");
 }
 
 // The state, the server's time and the doctor go to the line at once on both sheets.
