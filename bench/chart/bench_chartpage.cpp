@@ -69,10 +69,7 @@ double medianMs(const std::function<void()> &run)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QStringList backends{QStringLiteral("sqlite")};
-    ConnectionSettings server;
-    if (TestDatabase::serverSettings(&server))
-        backends << QStringLiteral("postgresql");
+    const QStringList backends = TestDatabase::configuredBackendNames();
     bool met = true;
     for (const QString &backend : backends) {
         TestDatabase t(backend, TestDatabase::Schema::Full);

@@ -48,10 +48,7 @@ double runnerMicros(TDataBase &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList backends{QStringLiteral("sqlite")};
-    ConnectionSettings server;
-    if (TestDatabase::serverSettings(&server))
-        backends << QStringLiteral("postgresql");
+    const QStringList backends = TestDatabase::configuredBackendNames();
     for (const QString &backend : backends) {
         TestDatabase t(backend, TestDatabase::Schema::None);
         if (!t.isValid()) {

@@ -84,10 +84,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("admindesk")));
     bool met = true;
-    QStringList backends{QStringLiteral("sqlite")};
-    ConnectionSettings server;
-    if (TestDatabase::serverSettings(&server))
-        backends << QStringLiteral("postgresql");
+    const QStringList backends = TestDatabase::configuredBackendNames();
     for (const QString &backend : backends) {
         TestDatabase t(backend, TestDatabase::Schema::Full);
         if (!t.isValid() || !fillLibrary(t) || !fillGroups(t)) {

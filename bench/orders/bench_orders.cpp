@@ -157,9 +157,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
     MessageService::setResponder([](const MessageRequest &) { return MessageButton::Ok; });
-    bool ok = measure(QStringLiteral("sqlite"));
-    ConnectionSettings server;
-    if (TestDatabase::serverSettings(&server))
-        ok = measure(QStringLiteral("postgresql")) && ok;
+    bool ok = true;
+    for (const QString &backend : TestDatabase::configuredBackendNames())
+        ok = measure(backend) && ok;
     return ok ? 0 : 1;
 }

@@ -118,9 +118,8 @@ bool measure(const QString &backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    ConnectionSettings server;
-    bool measured = measure("sqlite");
-    if (TestDatabase::serverSettings(&server))
-        measured = measure("postgresql") && measured;
+    bool measured = true;
+    for (const QString &backend : TestDatabase::configuredBackendNames())
+        measured = measure(backend) && measured;
     return measured ? 0 : 1;
 }

@@ -111,6 +111,15 @@ bool TestDatabase::serverSettings(ConnectionSettings *settings)
     return true;
 }
 
+QStringList TestDatabase::configuredBackendNames()
+{
+    QStringList names{sqliteName};
+    ConnectionSettings settings;
+    if (serverSettings(&settings))
+        names << serverName;
+    return names;
+}
+
 QStringList TestDatabase::backendNames()
 {
     QStringList names{sqliteName};

@@ -34,6 +34,9 @@ public:
     // backendNames() (the row name should contain it).
     static void addBackendColumn();
     static QStringList backendNames();
+    // The back ends whose settings are given (the server's through EMR_TEST_PG), for the benchmarks:
+    // a server that is set but cannot be reached then fails its figures rather than dropping them.
+    static QStringList configuredBackendNames();
 
     // The back end of the current data row (column "backend").
     explicit TestDatabase(Schema schema = Schema::Full);
