@@ -1,0 +1,3 @@
+#include "document/services/cemr.h"
+
+CEmr::CEmr() = default;
