@@ -99,6 +99,9 @@ struct ProgramProfile {
     bool fillsDataGroupElements = false; // the element kind "数据组" is known and filled
     bool wideEmptyNameMessage = false;   // the input box says "名称不能为空！" instead of "名称不能为空!"
     bool dataGroupChooserOnEnter = false; // the data-group chooser filters on Enter and shows five columns
+    // Document services' item tags and keywords.
+    bool easyElements = true;   // CEmr inserts, collects and fills easy elements and saves content with them
+    bool keywordDialogs = true; // the keyword dialogs and the CEmr operations that open them
 
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
