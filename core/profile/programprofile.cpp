@@ -66,6 +66,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.attributesLog = false;
         p.templates.attributesReadKind = false;
         p.templates.newTemplatePersonal = false;
+        p.templates.subPlainTree = true;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -132,6 +133,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.newTemplatePersonal = false;
         p.templates.basicInfoOnce = false;
         p.templates.standardCaption = QStringLiteral("基本模板");
+        p.templates.subHospitalWide = false;
+        p.templates.subPlainTree = true;
+        p.templates.subSections = true;
+        p.templates.subItemAll = false;
     }
     return p;
 }

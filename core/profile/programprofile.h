@@ -108,6 +108,10 @@ struct ProgramProfile {
         bool kindButtons = true;           // kind buttons and department box; without them every save is personal
         bool basicInfoOnce = true;         // business item '62' holds one template at most
         QString standardCaption = QStringLiteral("标准模板");
+        bool subHospitalWide = true;       // sub-templates of the department "全部" are hospital-wide (kind 2), with their root
+        bool subPlainTree = false;         // the sub-template tree has no check boxes, buttons or exchange, a context menu instead
+        bool subSections = false;          // the sub-template attributes show the section box and "启用"
+        bool subItemAll = true;            // the sub-template business item list starts with "全部"
     };
     TemplateForms templates;
 

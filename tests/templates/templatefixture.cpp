@@ -25,6 +25,8 @@ TemplateFixture::TemplateFixture(const QString &program)
                       "(10, 'EMR010101', '首次病程', 1, 1), (11, 'EMR010102', '日常病程', 1, 2), "
                       "(62, 'EMR010201', '基本信息', 1, 1), (24, 'EMR060101', '一般护理记录', 1, 1), "
                       "(90, 'EMR019901', '停用项目', 1, 1)");
+    ok = ok && t.exec("delete from MP_SRFDZB where HZNM in ('咳', '嗽', '肺', '炎')")
+         && t.exec("insert into MP_SRFDZB (HZNM, Pyjm) values ('咳', 'K'), ('嗽', 'S'), ('肺', 'F'), ('炎', 'Y')");
     if (!ok) {
         m_error = t.error();
         return;
@@ -78,4 +80,35 @@ int TemplateFixture::count(const QString &statement, const SqlParams &params)
     TQuery query;
     m_program.db().ExecSql(query, statement, params);
     return query.AsInteger(query.FieldNames().value(0));
+}
+
+bool TemplateFixture::addSubTemplate(const SubTemplate &t)
+{
+    const QVariant noInteger(QMetaType(QMetaType::Int));
+    const int itemNo = t.item == QStringLiteral("首次病程") ? 10 : t.item == QStringLiteral("日常病程") ? 11 : 0;
+    return m_program.database().exec(
+        QStringLiteral("insert into EMR_SUBMB (SUBMBBH, Kind, SUBMBMC, ksName, ksNo, ywyNo, ywy, DocEnable, Doc, Zhxgr, "
+                       "sexfiter) values (:number, :kind, :name, :dept, :deptNo, :itemNo, :item, :used, :section, "
+                       ":owner, 0)"),
+        {{QStringLiteral(":number"), t.number},
+         {QStringLiteral(":kind"), t.kind},
+         {QStringLiteral(":name"), t.name},
+         {QStringLiteral(":dept"), t.department},
+         {QStringLiteral(":deptNo"), t.department == QStringLiteral("内科") ? QStringLiteral("01")
+                                     : t.department == QStringLiteral("外科") ? QStringLiteral("02") : QStringLiteral("")},
+         {QStringLiteral(":itemNo"), itemNo ? QVariant(itemNo) : noInteger},
+         {QStringLiteral(":item"), t.item},
+         {QStringLiteral(":used"), t.sectionUsed.isValid() ? t.sectionUsed : noInteger},
+         {QStringLiteral(":section"), t.section},
+         {QStringLiteral(":owner"), t.owner}});
+}
+
+QVariant TemplateFixture::subValue(const QString &number, const QString &column)
+{
+    TQuery query;
+    if (m_program.db().ExecSql(query, QStringLiteral("select * from EMR_SUBMB where SUBMBBH = :number"),
+                               {{QStringLiteral(":number"), number}})
+        == 0)
+        return QVariant();
+    return query.IsNull(column) ? QVariant(QStringLiteral("<null>")) : query.Value(column);
 }

@@ -39,6 +39,21 @@ public:
     };
     // The new template's gsbh; 0 when the insert failed.
     int addTemplate(const Template &t, const QString &table = QStringLiteral("Emr_BlGSNew"));
+    struct SubTemplate {
+        QString number;
+        int kind;
+        QString name;
+        QString department;
+        QString item;
+        QVariant sectionUsed;   // null allowed
+        QString section;
+        QString owner = QStringLiteral("张医生");
+    };
+    // An EMR_SUBMB row of attributes only; business items by the fixture's names (10 首次病程, 11 日常病程).
+    bool addSubTemplate(const SubTemplate &t);
+    // One value of the sub-template row; invalid when missing, "<null>" for null.
+    QVariant subValue(const QString &number, const QString &column);
+
     // One value of the template row; an invalid value when the row is missing, "<null>" for null.
     QVariant value(int gsbh, const QString &column, const QString &table = QStringLiteral("Emr_BlGSNew"));
     int count(const QString &statement, const SqlParams &params = {});
