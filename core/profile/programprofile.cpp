@@ -127,6 +127,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.entryCreatesAppData = true;
         p.icd10.tools = Icd10Form::Tools::Editing;
         p.drugListMaintains = true;
+        p.templateTreeOwnDepartment = true;
         p.icd10.insertChoice = true;
         p.templates.attributesLog = false;
         p.templates.attributesReadKind = false;

@@ -62,6 +62,8 @@ struct ProgramProfile {
     QStringList ownCategories;           // the only categories of template roots, enabled categories and
                                          // all items; empty for every category
     bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
+    bool templateTreeOwnDepartment = false; // "专科模板" of the template trees lists only the user's
+                                            // department while the data module's OwnDeptTemplates is on
 
     // The temperature chart of the programs that carry it.
     struct Chart {
