@@ -66,6 +66,10 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.wideEmptyNameMessage = true;
         p.dataGroupChooserOnEnter = true;
         p.easyElements = false;
+        p.templates.attributesLog = false;
+        p.templates.attributesReadKind = false;
+        p.templates.newTemplatePersonal = false;
+        p.templates.subPlainTree = true;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -86,6 +90,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.editNeedsNode = false;
         p.icd10.noKindText = QStringLiteral("请先选择类别！");
         p.wideEmptyNameMessage = true;
+        p.templates.attributesLog = false;
+        p.templates.kindButtons = false;
+        p.templates.basicInfoOnce = false;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -100,6 +107,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
         p.chart.coolingRangeTested = true;
+        p.templates.attributesLog = false;
+        p.templates.basicInfoOnce = false;
+        p.templates.standardCaption = QStringLiteral("基本模板");
         p.icd10.tools = Icd10Form::Tools::SearchOnly;
         p.icd10.insertChoice = true;
         p.icd10.insertOnlyForEditor = true;
@@ -120,7 +130,17 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.entryCreatesAppData = true;
         p.icd10.tools = Icd10Form::Tools::Editing;
         p.drugListMaintains = true;
+        p.templateTreeOwnDepartment = true;
         p.icd10.insertChoice = true;
+        p.templates.attributesLog = false;
+        p.templates.attributesReadKind = false;
+        p.templates.newTemplatePersonal = false;
+        p.templates.basicInfoOnce = false;
+        p.templates.standardCaption = QStringLiteral("基本模板");
+        p.templates.subHospitalWide = false;
+        p.templates.subPlainTree = true;
+        p.templates.subSections = true;
+        p.templates.subItemAll = false;
     }
     return p;
 }

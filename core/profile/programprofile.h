@@ -62,6 +62,8 @@ struct ProgramProfile {
     QStringList ownCategories;           // the only categories of template roots, enabled categories and
                                          // all items; empty for every category
     bool ownCategoriesEverywhere = false; // also GetCategories and the root of GetTemplateQuerySql
+    bool templateTreeOwnDepartment = false; // "专科模板" of the template trees lists only the user's
+                                            // department while the data module's OwnDeptTemplates is on
 
     // The temperature chart of the programs that carry it.
     struct Chart {
@@ -102,6 +104,21 @@ struct ProgramProfile {
     // Document services' item tags and keywords.
     bool easyElements = true;   // CEmr inserts, collects and fills easy elements and saves content with them
     bool keywordDialogs = true; // the keyword dialogs and the CEmr operations that open them
+
+    // The template forms: attributes, chooser, management, designers and sub-templates.
+    struct TemplateForms {
+        bool attributesLog = true;         // the attribute dialog writes "新增"/"修改" log rows
+        bool attributesReadKind = true;    // a stored template opens with its kind
+        bool newTemplatePersonal = true;   // a new template is personal, the other kinds locked
+        bool kindButtons = true;           // kind buttons and department box; without them every save is personal
+        bool basicInfoOnce = true;         // business item '62' holds one template at most
+        QString standardCaption = QStringLiteral("标准模板");
+        bool subHospitalWide = true;       // sub-templates of the department "全部" are hospital-wide (kind 2), with their root
+        bool subPlainTree = false;         // the sub-template tree has no check boxes, buttons or exchange, a context menu instead
+        bool subSections = false;          // the sub-template attributes show the section box and "启用"
+        bool subItemAll = true;            // the sub-template business item list starts with "全部"
+    };
+    TemplateForms templates;
 
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+struct ProgramProfile;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "模板属性" of a sub-template: creates an EMR_SUBMB row under the next number or changes the
+// attribute columns of one; the content columns belong to the document object.
+class Tfm_MbSubSx : public QDialog {
+    Q_OBJECT
+public:
+    // number empty: a new sub-template, preset with the type, business item and section texts.
+    Tfm_MbSubSx(QWidget *owner, const QString &number, const QString &typeText, const QString &itemText,
+                const QString &sectionText, const ProgramProfile &profile);
+    Tfm_MbSubSx(QWidget *owner, const QString &number, const QString &typeText = QString(),
+                const QString &itemText = QString(), const QString &sectionText = QString());
+
+    // A row of that name, business item, department and sex, of the kind the type and department give.
+    static bool NameExists(const QString &name, const QString &itemText, const QString &departmentText, int sex,
+                           const QString &typeText, bool hospitalWide);
+
+    QString Number;
+
+private:
+    void buildForm();
+    void FillLists();
+    void loadPresets(const QString &typeText, const QString &itemText, const QString &sectionText);
+    void loadRow();
+    void pickName();
+    void okClick();
+    bool checksPass(bool isNew, const QString &name);
+    bool writeRow(bool isNew, const QString &name);
+    int sex() const;
+    bool hospitalWideChosen() const;
+
+    const ProgramProfile &m_profile;
+
+    QLineEdit *Edit1;
+    QPushButton *btn_query;
+    QLineEdit *edt_Py;
+    QComboBox *cb_ywy;
+    QComboBox *cb_doc;
+    QCheckBox *chk1;
+    QComboBox *cb_subMbkind;
+    QComboBox *cb_yh;
+    QComboBox *ComboBox1;
+    QRadioButton *suiRadioButton1;
+    QRadioButton *suiRadioButton2;
+    QRadioButton *suiRadioButton3;
+    QPushButton *bu_ok;
+    QPushButton *bu_exit;
+};
