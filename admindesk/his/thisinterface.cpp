@@ -81,9 +81,15 @@ void THisInterface::LoadHisTables()
 void THisInterface::LoadHisColumns(const QString &table)
 {
     m_columns.clear();
-    if (!containsName(m_tables, table))
+    // The driver's own spelling of the name (PostgreSQL lists folded names).
+    QString listed;
+    for (const QString &name : m_tables) {
+        if (name.compare(table, Qt::CaseInsensitive) == 0)
+            listed = name;
+    }
+    if (listed.isEmpty())
         return;
-    const QSqlRecord record = m_his.record(table);
+    const QSqlRecord record = m_his.record(listed);
     if (record.isEmpty()) {
         MessageService::inform(QString(), QStringLiteral("获取表字段出错，请检查是否存在该表名"));
         return;
