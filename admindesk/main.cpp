@@ -1,7 +1,10 @@
+#include "admindesk/his/Frm_HisInterfaceSet.h"
+#include "core/datamodule/tdmod.h"
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "platform/messageservice.h"
 
 int main(int argc, char *argv[])
 {
@@ -10,5 +13,14 @@ int main(int argc, char *argv[])
     });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_EasyElement"), QStringLiteral("简单元素编辑器"),
                                       [](QWidget *window) { Tfm_Edt_EasyElenment(window, false).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_HisInterfaceSet"), QStringLiteral("数据接口配置"),
+                                      [](QWidget *) {
+                                          if (!DMod->HisInterface) {
+                                              MessageService::inform(QStringLiteral("提示："),
+                                                                     QStringLiteral("请先进行HIS接口配置！"));
+                                              return;
+                                          }
+                                          TFm_HisInterfaceSet(nullptr).exec();
+                                      });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

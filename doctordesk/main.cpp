@@ -1,5 +1,6 @@
 #include "chart/chartlauncher.h"
 #include "core/datamodule/tdmod.h"
+#include "doctordesk/departmentrefresh.h"
 #include "document/Frm_datagroupdaocr.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/reports/Frm_BGmain.h"
@@ -28,5 +29,6 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_yz"), QStringLiteral("医嘱"),
                                       [](QWidget *window) { OpenOrderWindow(window); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_brlb"), QStringLiteral("刷新科室病人"), btn_brlbClick);
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

@@ -8,6 +8,9 @@
 #include "patients/bedcarddelegate.h"
 #include "patients/bedcardmodel.h"
 #include "patients/dischargetime.h"
+#include "patients/his/Frm_BrDR.h"
+#include "patients/his/hisdischarge.h"
+#include "patients/his/hispatientinterface.h"
 #include "core/profile/programprofile.h"
 #include "core/access/rights.h"
 #include "core/db/tdatabase.h"
@@ -601,9 +604,20 @@ void Tfm_BrList::clearCurrentPatient()
 
 void Tfm_BrList::suiImageButton1Click()
 {
+    if (DMod->ConKind == 1 && HisPatientInterface::HasJkRow(*DMod->DataBase)) {
+        Tfm_BrDR form(this);
+        if (form.exec() == QDialog::Accepted)
+            RefreshList();
+        return;
+    }
     Tfm_BrDj form(this, QString());
     if (form.exec() == QDialog::Accepted)
         RefreshList();
+}
+
+HisDischarge Tfm_BrList::QueryHisDischarge(QDateTime *when)
+{
+    return ::QueryHisDischarge(*DMod->DataBase, DMod->ZhuYuanNo, DMod->RuYuanCount, when);
 }
 
 void Tfm_BrList::suiImageButton7Click()
@@ -664,7 +678,9 @@ void Tfm_BrList::suiImageButton3Click()
             const QString name = act->PeopleName(zyh, count);
             if (!CEmrError::Confirm(hint, QStringLiteral("确定将病人[") + name + QStringLiteral("] 出院?")))
                 return;
-        } else if (!AskDischargeTime(this, &when)) {
+        } else if (!ChooseDischargeTime(
+                       *DMod->DataBase, DMod->ConKind, [this](QDateTime *his) { return QueryHisDischarge(his); },
+                       [this](QDateTime *chosen) { return AskDischargeTime(this, chosen); }, &when)) {
             return;
         }
         if (!act->Discharge(zyh, count, when))

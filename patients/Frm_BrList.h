@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients/his/hisdischarge.h"
 #include "patients/patientlistquery.h"
 #include "patients/patientlistsettings.h"
 #include "patients/troomdate.h"
@@ -11,6 +12,7 @@ class AdmissionActions;
 class BedCardDelegate;
 class BedCardModel;
 class QComboBox;
+class QDateTime;
 class QDateEdit;
 class QFrame;
 class QLabel;
@@ -36,6 +38,8 @@ public:
     void LoadPatients();
     void FillListView();
     void RefreshList();
+    // Whether the HIS charge system has discharged the current patient, and when.
+    HisDischarge QueryHisDischarge(QDateTime *when);
 
     const QVector<TRoomDate> &Rows() const { return m_rows; }
     int SortMode() const { return m_sortMode; }

@@ -2,6 +2,7 @@
 
 #include "core/access/accesshooks.h"
 #include "core/config/configmanage.h"
+#include "core/config/outsidedrivers.h"
 #include "core/db/outsideconnection.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/tdatabase.h"
@@ -175,8 +176,7 @@ bool TDMod::openHisLink()
     // The HIS database is an outside system: its driver and settings are configuration, and each
     // setting reaches the driver through its own setter.
     const ConfigManage &config = GetConfigManage();
-    const QString driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_s"),
-                                                   QStringLiteral("QPSQL"));
+    const QString driver = HisDriverName();
     ConnectionSettings settings{config.Server_s, config.Database_s, config.User_s, config.Password_s};
 
     QString error;

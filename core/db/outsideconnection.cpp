@@ -7,15 +7,37 @@
 #include <QDir>
 #include <QSqlError>
 
-bool OpenOutsideConnection(QSqlDatabase &db, const QString &connectionName, const QString &driver,
-                           const ConnectionSettings &settings, QString *error)
+namespace {
+
+QSqlDatabase freshConnection(QSqlDatabase &db, const QString &connectionName, const QString &driver)
 {
     if (db.isOpen())
         db.close();
     db = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
-    db = QSqlDatabase::addDatabase(driver, connectionName);
+    return QSqlDatabase::addDatabase(driver, connectionName);
+}
+
+// The error text without the connection text and without any value of a password key in it.
+QString withoutSecrets(QString text, const QString &connectString)
+{
+    if (!connectString.isEmpty())
+        text.replace(connectString, QStringLiteral("***"));
+    for (const QString &part : connectString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+        if (value.size() > 2)
+            text.replace(value, QStringLiteral("***"));
+    }
+    return text;
+}
+
+}
+
+bool OpenOutsideConnection(QSqlDatabase &db, const QString &connectionName, const QString &driver,
+                           const ConnectionSettings &settings, QString *error)
+{
+    db = freshConnection(db, connectionName, driver);
     if (!db.isValid()) {
         *error = db.lastError().text();
         return false;
@@ -42,4 +64,28 @@ bool OpenOutsideConnection(QSqlDatabase &db, const QString &connectionName, cons
         text.replace(password, QStringLiteral("***"));
     *error = text;
     return false;
+}
+
+bool OpenOutsideConnectString(QSqlDatabase &db, const QString &connectionName, const QString &connectString,
+                              QString *error)
+{
+    db = freshConnection(db, connectionName, QStringLiteral("QODBC"));
+    if (!db.isValid()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    db.setDatabaseName(connectString);
+    if (db.open())
+        return true;
+    *error = withoutSecrets(db.lastError().text(), connectString);
+    return false;
+}
+
+void CloseOutsideConnection(QSqlDatabase &db, const QString &connectionName)
+{
+    if (db.isValid())
+        db.close();
+    db = QSqlDatabase();
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::removeDatabase(connectionName);
 }

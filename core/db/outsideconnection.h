@@ -13,3 +13,12 @@
 // its own setter. False with *error set, the password never in it; db is then closed.
 bool OpenOutsideConnection(QSqlDatabase &db, const QString &connectionName, const QString &driver,
                            const ConnectionSettings &settings, QString *error);
+
+// Opens an outside database by a complete ODBC connection text (a HIS that is reached by its own
+// connection string) through Qt's ODBC driver. The text holds the login: it is never shown or
+// logged, and *error never quotes it.
+bool OpenOutsideConnectString(QSqlDatabase &db, const QString &connectionName, const QString &connectString,
+                              QString *error);
+
+// Closes and removes the named connection that db holds.
+void CloseOutsideConnection(QSqlDatabase &db, const QString &connectionName);

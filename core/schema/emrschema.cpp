@@ -250,6 +250,48 @@ QStringList columnNames(const QString &table)
     return names;
 }
 
+bool columnKind(const QString &table, const QString &column, ValueKind *kind)
+{
+    for (const Table &t : sharedTables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Column &c : t.columns) {
+            if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            switch (c.type) {
+            case Type::Integer:
+            case Type::Flag:
+            case Type::AutoKey:
+            case Type::SingleRowKey:
+                *kind = ValueKind::Integer;
+                break;
+            case Type::Real:
+            case Type::Decimal:
+                *kind = ValueKind::Real;
+                break;
+            case Type::DateTime:
+                *kind = ValueKind::DateTime;
+                break;
+            case Type::Date:
+                *kind = ValueKind::Date;
+                break;
+            case Type::Time:
+                *kind = ValueKind::Time;
+                break;
+            case Type::Blob:
+                *kind = ValueKind::Blob;
+                break;
+            case Type::Text:
+            case Type::LongText:
+                *kind = ValueKind::Text;
+                break;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 QString createTableStatement(const QString &table, Dialect dialect)
 {
     for (const Table &t : sharedTables()) {

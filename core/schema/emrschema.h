@@ -46,6 +46,11 @@ QStringList tableNames(FileKind kind);
 // The name is matched without regard to case.
 QStringList columnNames(const QString &table);
 
+// What a column holds, for binding values that come from outside systems.
+enum class ValueKind { Text, Integer, Real, DateTime, Date, Time, Blob };
+// The kind of one column of a shared table; false for an unknown table or column (any case).
+bool columnKind(const QString &table, const QString &column, ValueKind *kind);
+
 // The CREATE TABLE statement of one shared table for one dialect (used by copies into other files).
 QString createTableStatement(const QString &table, Dialect dialect);
 

@@ -1,8 +1,7 @@
 #include "editor/reports/Frm_BGmain.h"
 
-#include "core/config/configmanage.h"
+#include "core/config/outsidedrivers.h"
 #include "editor/reports/labreportlayout.h"
-#include "platform/inifile.h"
 #include "platform/messageservice.h"
 #include "core/db/outsideconnection.h"
 #include "pageeditor/model/pagedocument.h"
@@ -112,9 +111,7 @@ TBG_Fmain::TBG_Fmain(QWidget *owner, const QString &zhuYuanNo)
     m_pacs.name = QStringLiteral("conpacs_") + ownName;
     m_lis.name = QStringLiteral("conlis_") + ownName;
     m_jk.name = QStringLiteral("conjk_") + ownName;
-    m_driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_r"), QString()).trimmed();
-    if (m_driver.isEmpty())
-        m_driver = GetIniFile().ReadString(QStringLiteral("SQL_LINK"), QStringLiteral("Driver_s"), QStringLiteral("QPSQL"));
+    m_driver = InterfaceDriverName();
     readLink(m_pacs, QStringLiteral("BH = '01' and ZT <> 0"));
     readLink(m_lis, QStringLiteral("BH = '02' and ZT <> 0"));
     readLink(m_jk, QStringLiteral("InterfaceName = 'JK' and ZT <> 0"));

@@ -1,22 +1,8 @@
 #include "editor/reports/reportinterface.h"
 
+#include "core/db/outsidesql.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-
-#include <QRegularExpression>
-
-bool ReportInterface::IsIdentifier(const QString &name)
-{
-    static const QRegularExpression identifier(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
-    return identifier.match(name).hasMatch();
-}
-
-bool ReportInterface::isClean(const QString &text)
-{
-    return !text.contains(QLatin1Char(';')) && !text.contains(QLatin1String("--")) && !text.contains(QLatin1String("/*"))
-        && !text.contains(QLatin1String("*/"));
-}
 
 bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QStringList &roles, bool tables)
 {
@@ -29,16 +15,13 @@ bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QS
     m_bh = query.AsString(QStringLiteral("BH"));
     m_sql = query.AsString(QStringLiteral("SQL")).trimmed();
     m_where = query.AsString(QStringLiteral("SQL_WHERE")).trimmed();
-    static const QRegularExpression select(QStringLiteral("^select\\s"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression where(QStringLiteral("^where\\s"), QRegularExpression::CaseInsensitiveOption);
-    if (!select.match(m_sql).hasMatch() || !isClean(m_sql) || !isClean(m_where)
-        || (!m_where.isEmpty() && !where.match(m_where).hasMatch()))
+    if (!OutsideSql::IsSelect(m_sql) || !OutsideSql::IsWhere(m_where))
         return false;
     for (const QString &role : roles) {
         query.Run(jk, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :role"),
                           {{QStringLiteral(":bh"), m_bh}, {QStringLiteral(":role"), role}}, true);
         const QString column = query.AsString(QStringLiteral("DZZD")).trimmed();
-        if (query.Failed() || !IsIdentifier(column))
+        if (query.Failed() || !OutsideSql::IsIdentifier(column))
             return false;
         m_columns.insert(role, column);
     }
@@ -50,7 +33,7 @@ bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QS
         return false;
     for (query.First(); !query.Eof(); query.Next()) {
         const QString table = query.AsString(QStringLiteral("JK_TABLE")).trimmed();
-        if (!IsIdentifier(table))
+        if (!OutsideSql::IsIdentifier(table))
             return false;
         m_tables << table;
     }
@@ -79,23 +62,13 @@ SqlStatement ReportInterface::Conditions(const QSqlDatabase &outside, const Sear
     return s;
 }
 
-SqlStatement ReportInterface::joined(const QString &head, const SqlStatement &conditions, bool ownWhere) const
-{
-    SqlStatement s{head, conditions.params};
-    if (!conditions.text.isEmpty())
-        s.text += (ownWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + conditions.text;
-    return s;
-}
-
 SqlStatement ReportInterface::ReportSql(const SqlStatement &conditions) const
 {
-    return joined(m_sql, conditions, !m_where.isEmpty());
+    return OutsideSql::WithConditions(m_sql, !m_where.isEmpty(), conditions);
 }
 
 SqlStatement ReportInterface::LabListSql(const SqlStatement &conditions) const
 {
-    QString head = QStringLiteral("select DISTINCT JYH,JYSJ,BLH,SBMC FROM ") + m_tables.join(QLatin1Char(','));
-    if (!m_where.isEmpty())
-        head += QLatin1Char(' ') + m_where;
-    return joined(head, conditions, !m_where.isEmpty());
+    const QString head = QStringLiteral("select DISTINCT JYH,JYSJ,BLH,SBMC FROM ") + m_tables.join(QLatin1Char(','));
+    return OutsideSql::WithConditions(OutsideSql::Base(head, m_where), !m_where.isEmpty(), conditions);
 }

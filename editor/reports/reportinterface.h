@@ -11,7 +11,7 @@
 // One report interface of the interface configuration database (a JK_LX row with its JK_DZ roles
 // and JK_TABLE tables) and the statements built from it. The configuration is outside input: the
 // columns and tables must be plain identifiers, SQL one SELECT and SQL_WHERE a WHERE clause, both
-// without ";" or comments; every searched value is bound.
+// without ";" or comments (OutsideSql); every searched value is bound.
 class ReportInterface {
 public:
     struct Search {
@@ -37,12 +37,7 @@ public:
     // The laboratory list over the tables: SQL_WHERE, or " WHERE ", then the conditions.
     SqlStatement LabListSql(const SqlStatement &conditions) const;
 
-    static bool IsIdentifier(const QString &name);
-
 private:
-    static bool isClean(const QString &text);
-    SqlStatement joined(const QString &head, const SqlStatement &conditions, bool ownWhere) const;
-
     QString m_bh;
     QString m_sql;
     QString m_where;

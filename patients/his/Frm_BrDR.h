@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/db/sqlstatement.h"
+
+#include <QDialog>
+#include <memory>
+
+class HisPatientInterface;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// "患者导入": lists the HIS admissions of the signed-in user's department that the EMR database does
+// not hold yet, over the configurable patient interface "BRXX", and writes the checked ones as new
+// admissions from the interface's mapped fields. Accepted only when a row was written.
+class Tfm_BrDR : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfm_BrDR(QWidget *owner = nullptr);
+    ~Tfm_BrDR() override;
+
+    QLineEdit *edt_BinAnno;
+    QLineEdit *Edit1;
+    QLineEdit *suiEdit1;
+    QComboBox *ComboBox1;
+    QLineEdit *Edit2;
+    QDateEdit *RzDateTimeEdit1;
+    QDateEdit *RzDateTimeEdit2;
+    QDateEdit *RzDateTimeEdit3;
+    QDateEdit *RzDateTimeEdit4;
+    QComboBox *cbbgzkh;
+    QPushButton *btnquery;
+    QTreeWidget *ListView1;
+    QPushButton *suiButton1;
+    QPushButton *suiButton2;
+    QPushButton *suiButton3;
+    QPushButton *suiButton4;
+
+private:
+    void btnqueryClick();
+    void suiButton3Click();
+    void checkAll(bool checked);
+    void fillCards();
+    bool expression(const QString &zdmc, QString *text);
+    // The row's values for the columns, each of its EMR column's type; false (shown) when the
+    // repeated query lacks a field or a value does not fit its column.
+    bool rowValues(const QStringList &columns, class TQuery &his, SqlParams *params);
+    void showError(const QString &text);
+
+    std::unique_ptr<HisPatientInterface> m_link;
+    bool m_interfaceOpen = false;
+    SqlStatement m_lastQuery;
+    QString m_numberExpression;
+    QString m_countExpression;
+};
