@@ -1,10 +1,11 @@
 #include "core/password/workpassword.h"
 
+#include "core/password/pbkdf2sha256.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 namespace {
@@ -64,13 +65,7 @@ bool parseStoredForm(const QString &stored, StoredForm *form)
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
-    const QByteArray pass = password.toUtf8();
-    QByteArray key(kKeyBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(pass.constData(), pass.size(),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()),
-                                     salt.size(), iterations, EVP_sha256(), key.size(),
-                                     reinterpret_cast<unsigned char *>(key.data()));
-    return ok == 1 ? key : QByteArray();
+    return Pbkdf2Sha256::derive(password.toUtf8(), salt, iterations, kKeyBytes);
 }
 
 // The comparison the database applied to plain values: trailing blanks ignored,

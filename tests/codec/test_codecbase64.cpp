@@ -82,7 +82,9 @@ private slots:
     void agreesWithReference_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        for (int size : {1, 2, 3, 4, 5, 255, 256, 257, 768, 4097, 100000})
+        // Sizes around the coder's wide steps (6, 12 and 16 bytes) and its 49,152-byte blocks.
+        for (int size : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 23, 24, 25, 27, 28, 29, 255, 256,
+                         257, 768, 4097, 49151, 49152, 49153, 100000})
             QTest::newRow(qPrintable(QString::number(size))) << pseudoRandomBytes(size, size);
         QByteArray all;
         for (int rotation = 0; rotation < 3; ++rotation)
