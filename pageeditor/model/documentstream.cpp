@@ -5,16 +5,17 @@
 #include "pageeditor/model/streamreader.h"
 #include "pageeditor/model/streamwriter.h"
 #include "pageeditor/model/styletable.h"
-#include "pageeditor/model/textblocks.h"
 #include "pageeditor/model/textsanitizer.h"
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
+#include <openssl/evp.h>
 
 namespace {
 const char magic[] = "-8 EMRPE";
@@ -26,6 +27,18 @@ constexpr int maxTableCells = 100000;
 constexpr double maxLength = 100000;
 constexpr qint64 maxStreamCells = DocumentStream::MaxStreamCells;
 constexpr qint64 maxStreamPixels = DocumentStream::MaxStreamPixels;
+
+// OpenSSL's digest runs several times faster than Qt's own on long records.
+QByteArray sha256(const QByteArray &data)
+{
+    QByteArray digest(digestSize, Qt::Uninitialized);
+    unsigned int size = 0;
+    if (!EVP_Digest(data.constData(), size_t(data.size()), reinterpret_cast<unsigned char *>(digest.data()), &size,
+                    EVP_sha256(), nullptr)
+        || size != digestSize)
+        return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    return digest;
+}
 
 enum : quint8 { ElementBlock = 1, ElementTable = 2 };
 enum : quint8 { RunText = 1, RunPicture = 2, RunCheckBox = 3 };
@@ -56,28 +69,32 @@ class Writer
 public:
     explicit Writer(StreamWriter &out) : m_out(out) {}
 
-    void frame(QTextFrame::iterator it)
+    // `cell` tells a cell's frame: its first block starts the cell.
+    void frame(QTextFrame::iterator it, bool cell = false)
     {
         QVector<QTextFrame::iterator> parts;
         for (; !it.atEnd(); ++it)
             parts << it;
         m_out.u32(quint32(parts.size()));
-        for (const QTextFrame::iterator &part : parts) {
+        for (int i = 0; i < parts.size(); ++i) {
+            const QTextFrame::iterator &part = parts.at(i);
             if (QTextFrame *f = part.currentFrame()) {
                 auto *table = qobject_cast<QTextTable *>(f);
                 m_out.u8(ElementTable);
                 writeTable(table);
             } else {
                 m_out.u8(ElementBlock);
-                block(part.currentBlock());
+                block(part.currentBlock(), cell && i == 0);
             }
         }
     }
 
+    const QSet<QString> &usedPictures() const { return m_usedPictures; }
+
     void resetLists() { m_lists.clear(); }
 
 private:
-    void block(const QTextBlock &b)
+    void block(const QTextBlock &b, bool cellStart)
     {
         const QTextBlockFormat bf = b.blockFormat();
         m_out.i32(bf.intProperty(ItemProperty::ParagraphNo));
@@ -101,7 +118,7 @@ private:
             m_out.i32(int(list->format().style()));
             m_out.i32(list->format().indent());
         }
-        m_out.i32(startsTableCell(b) ? 0 : b.charFormat().intProperty(ItemProperty::StyleNo));
+        m_out.i32(cellStart ? 0 : b.charFormat().intProperty(ItemProperty::StyleNo));
         struct Run { quint8 kind; QTextCharFormat format; QString text; };
         QVector<Run> runs;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -113,6 +130,8 @@ private:
                 for (int i = 0; i < frag.length(); ++i)
                     runs.push_back({RunText, f, QString()});
             } else if (f.isImageFormat() || f.objectType() == ItemProperty::CheckBoxObject) {
+                if (f.isImageFormat())
+                    m_usedPictures.insert(f.stringProperty(ItemProperty::PictureKey));
                 for (int i = 0; i < frag.length(); ++i)
                     runs.push_back({f.isImageFormat() ? RunPicture : RunCheckBox, f, QString()});
             } else {
@@ -180,12 +199,13 @@ private:
                 m_out.f64(cf.bottomBorder());
             }
             m_out.u8(cellAlign(cf.verticalAlignment()));
-            frame(cell.begin());
+            frame(cell.begin(), true);
         }
     }
 
     StreamWriter &m_out;
     QHash<QTextList *, int> m_lists;
+    QSet<QString> m_usedPictures;
 };
 
 class Reader
@@ -562,17 +582,28 @@ QByteArray DocumentStream::save(const PageDocument &document)
     out.boolean(document.wrapAnywhere());
     writeStyles(out, *document.styles());
 
-    // Only the pictures that items still show travel with the document.
-    QStringList used;
+    // Only the pictures that items still show travel with the document: the areas are written
+    // first, and go after the pictures they use.
+    StreamWriter areas;
+    // Chinese text takes three bytes a character, and each run a few more for its style.
+    qsizetype characters = 0;
     for (EditorArea a : {EditorArea::Header, EditorArea::Body, EditorArea::Footer})
-        for (QTextBlock b = document.area(a)->begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().isImageFormat())
-                    used << it.fragment().charFormat().stringProperty(ItemProperty::PictureKey);
+        characters += document.area(a)->characterCount();
+    areas.reserve(characters * 4 + 4096);
+    QSet<QString> used;
+    for (EditorArea a : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
+        Writer writer(areas);
+        writer.frame(document.area(a)->rootFrame()->begin());
+        used.unite(writer.usedPictures());
+    }
     QStringList keys;
     for (const QString &key : document.pictureKeys())
         if (used.contains(key))
             keys << key;
+    qsizetype pictureBytes = 0;
+    for (const QString &key : keys)
+        pictureBytes += document.picture(key)->data.size() + 64;
+    out.reserve(out.data().size() + pictureBytes + areas.data().size() + 64);
     out.u32(quint32(keys.size()));
     for (const QString &key : keys) {
         const PageDocument::Picture *p = document.picture(key);
@@ -580,12 +611,9 @@ QByteArray DocumentStream::save(const PageDocument &document)
         out.string(p->format);
         out.bytes(p->data);
     }
-    for (EditorArea a : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
-        Writer writer(out);
-        writer.frame(document.area(a)->rootFrame()->begin());
-    }
+    out.raw(areas.data().constData(), int(areas.data().size()));
     out.raw("END", 3);
-    const QByteArray digest = QCryptographicHash::hash(out.data(), QCryptographicHash::Sha256);
+    const QByteArray digest = sha256(out.data());
     out.raw(digest.constData(), int(digest.size()));
     return out.data();
 }
@@ -617,7 +645,7 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &whole, QString 
             return false;
         }
         stream = QByteArray::fromRawData(whole.constData(), whole.size() - digestSize);
-        if (QCryptographicHash::hash(stream, QCryptographicHash::Sha256) != whole.right(digestSize)) {
+        if (sha256(stream) != whole.right(digestSize)) {
             if (error)
                 *error = QStringLiteral("文档流已损坏（校验和不符）");
             return false;

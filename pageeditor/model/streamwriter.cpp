@@ -4,22 +4,24 @@
 
 void StreamWriter::u16(quint16 v)
 {
-    u8(quint8(v));
-    u8(quint8(v >> 8));
+    const char bytes[2] = {char(v), char(v >> 8)};
+    m_out.append(bytes, 2);
 }
 
 void StreamWriter::u32(quint32 v)
 {
-    u16(quint16(v));
-    u16(quint16(v >> 16));
+    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    m_out.append(bytes, 4);
 }
 
 void StreamWriter::f64(double v)
 {
     quint64 bits;
     std::memcpy(&bits, &v, sizeof bits);
-    u32(quint32(bits));
-    u32(quint32(bits >> 32));
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char(bits >> (8 * i));
+    m_out.append(bytes, 8);
 }
 
 void StreamWriter::color(const QColor &c)

@@ -8,6 +8,7 @@
 class StreamWriter
 {
 public:
+    void reserve(qsizetype bytes) { m_out.reserve(bytes); }
     void u8(quint8 v) { m_out.append(char(v)); }
     void u16(quint16 v);
     void u32(quint32 v);
