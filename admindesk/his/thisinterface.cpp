@@ -13,7 +13,7 @@
 #include "platform/messageservice.h"
 
 #include <QSet>
-#include <QSqlField>
+#include <QHash>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QUuid>
