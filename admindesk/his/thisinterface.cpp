@@ -12,7 +12,8 @@
 #include "core/password/workpassword.h"
 #include "platform/messageservice.h"
 
-#include <QSqlField>
+#include <QSet>
+#include <QHash>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QUuid>
@@ -252,14 +253,19 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
         insertColumns << QStringLiteral("ZT") << QStringLiteral("DoctorWorkStation");
         insertMarks << QStringLiteral("1") << QStringLiteral("1");
     }
-    const QString lookup = QStringLiteral("select ") + key + QStringLiteral(" from ") + table + QStringLiteral(" where ")
-        + key + QStringLiteral(" = :v000");
     const QString update = QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
         + QStringLiteral(" where ") + key + QStringLiteral(" = :v000");
     const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" (")
         + insertColumns.join(QLatin1Char(',')) + QStringLiteral(") values (") + insertMarks.join(QLatin1Char(','))
         + QLatin1Char(')');
+    // The keys held, read once: a HIS row finds its row by the first mapped column.
     TQuery found;
+    found.Run(emr, QStringLiteral("select ") + key + QStringLiteral(" from ") + table, {}, true);
+    if (found.Failed())
+        return failed(found.ErrorText());
+    QSet<QString> keys;
+    for (found.First(); !found.Eof(); found.Next())
+        keys.insert(found.Value(0).toString());
     TQuery inserted;
     TQuery updated;
     for (his.First(); !his.Eof(); his.Next()) {
@@ -274,13 +280,13 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
                 return failed(QStringLiteral("HIS 数据不正确：") + text);
             params.append({marks.at(i), bound});
         }
-        found.Run(emr, lookup, {params.first()}, true);
-        if (found.Failed())
-            return failed(found.ErrorText());
-        TQuery &write = found.IsEmpty() ? inserted : updated;
-        write.Run(emr, found.IsEmpty() ? insert : update, params, false);
+        const QString keyValue = params.first().value.toString();
+        const bool held = keys.contains(keyValue);
+        TQuery &write = held ? updated : inserted;
+        write.Run(emr, held ? update : insert, params, false);
         if (write.Failed())
             return failed(write.ErrorText());
+        keys.insert(keyValue);
     }
     if (transaction.Commit())
         return true;

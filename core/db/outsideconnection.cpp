@@ -3,6 +3,7 @@
 #include "platform/programfolder.h"
 #include "platform/secretbox.h"
 #include "core/db/sqlitefileuri.h"
+#include "core/db/tquery.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -11,6 +12,7 @@ namespace {
 
 QSqlDatabase freshConnection(QSqlDatabase &db, const QString &connectionName, const QString &driver)
 {
+    TQuery::ForgetPrepared(connectionName);
     if (db.isOpen())
         db.close();
     db = QSqlDatabase();
@@ -83,6 +85,7 @@ bool OpenOutsideConnectString(QSqlDatabase &db, const QString &connectionName, c
 
 void CloseOutsideConnection(QSqlDatabase &db, const QString &connectionName)
 {
+    TQuery::ForgetPrepared(connectionName);
     if (db.isValid())
         db.close();
     db = QSqlDatabase();

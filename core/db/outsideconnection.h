@@ -10,7 +10,8 @@
 // QPSQL, QODBC where a site has one, or QSQLITE with settings.Database a file relative to the
 // program folder that must exist. settings.Password is plain or in the "{protected}" form, which is
 // unprotected here (unreadable gives an empty password). Each setting reaches the driver through
-// its own setter. False with *error set, the password never in it; db is then closed.
+// its own setter. False with *error set, the password never in it; db is then closed. Statements
+// prepared on a connection of that name are forgotten whenever it is opened or closed here.
 bool OpenOutsideConnection(QSqlDatabase &db, const QString &connectionName, const QString &driver,
                            const ConnectionSettings &settings, QString *error);
 

@@ -2,6 +2,7 @@
 
 #include "core/schema/schema_definition.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -250,46 +251,48 @@ QStringList columnNames(const QString &table)
     return names;
 }
 
+static ValueKind kindOf(Type type)
+{
+    switch (type) {
+    case Type::Integer:
+    case Type::Flag:
+    case Type::AutoKey:
+    case Type::SingleRowKey:
+        return ValueKind::Integer;
+    case Type::Real:
+    case Type::Decimal:
+        return ValueKind::Real;
+    case Type::DateTime:
+        return ValueKind::DateTime;
+    case Type::Date:
+        return ValueKind::Date;
+    case Type::Time:
+        return ValueKind::Time;
+    case Type::Blob:
+        return ValueKind::Blob;
+    case Type::Text:
+    case Type::LongText:
+        break;
+    }
+    return ValueKind::Text;
+}
+
 bool columnKind(const QString &table, const QString &column, ValueKind *kind)
 {
-    for (const Table &t : sharedTables()) {
-        if (t.name.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const Column &c : t.columns) {
-            if (c.name.compare(column, Qt::CaseInsensitive) != 0)
-                continue;
-            switch (c.type) {
-            case Type::Integer:
-            case Type::Flag:
-            case Type::AutoKey:
-            case Type::SingleRowKey:
-                *kind = ValueKind::Integer;
-                break;
-            case Type::Real:
-            case Type::Decimal:
-                *kind = ValueKind::Real;
-                break;
-            case Type::DateTime:
-                *kind = ValueKind::DateTime;
-                break;
-            case Type::Date:
-                *kind = ValueKind::Date;
-                break;
-            case Type::Time:
-                *kind = ValueKind::Time;
-                break;
-            case Type::Blob:
-                *kind = ValueKind::Blob;
-                break;
-            case Type::Text:
-            case Type::LongText:
-                *kind = ValueKind::Text;
-                break;
-            }
-            return true;
+    // Imports ask once per value: the definition is walked once.
+    static const QHash<QString, ValueKind> kinds = [] {
+        QHash<QString, ValueKind> all;
+        for (const Table &t : sharedTables()) {
+            for (const Column &c : t.columns)
+                all.insert((t.name + QLatin1Char('.') + c.name).toLower(), kindOf(c.type));
         }
-    }
-    return false;
+        return all;
+    }();
+    const auto it = kinds.constFind((table + QLatin1Char('.') + column).toLower());
+    if (it == kinds.constEnd())
+        return false;
+    *kind = it.value();
+    return true;
 }
 
 QString createTableStatement(const QString &table, Dialect dialect)

@@ -11,6 +11,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class TQuery;
 
 // "患者导入": lists the HIS admissions of the signed-in user's department that the EMR database does
 // not hold yet, over the configurable patient interface "BRXX", and writes the checked ones as new
@@ -46,7 +47,7 @@ private:
     bool expression(const QString &zdmc, QString *text);
     // The row's values for the columns, each of its EMR column's type; false (shown) when the
     // repeated query lacks a field or a value does not fit its column.
-    bool rowValues(const QStringList &columns, class TQuery &his, SqlParams *params);
+    bool rowValues(const QStringList &columns, TQuery &his, SqlParams *params);
     void showError(const QString &text);
 
     std::unique_ptr<HisPatientInterface> m_link;

@@ -114,6 +114,35 @@ bool THisInterface::GetFieldMap(HisFieldMap *map)
     return true;
 }
 
+bool THisInterface::readHeldKeys(TQuery &his, QSet<QString> *keys)
+{
+    // The keys of the EMR admissions with the HIS rows' inpatient numbers, a few hundred numbers a
+    // statement.
+    constexpr int chunk = 500;
+    QStringList numbers;
+    for (his.First(); !his.Eof(); his.Next())
+        numbers << his.AsString(numberColumn).trimmed();
+    numbers.removeDuplicates();
+    TQuery held;
+    for (int from = 0; from < numbers.size(); from += chunk) {
+        QStringList marks;
+        SqlParams params;
+        for (int i = from; i < qMin(from + chunk, numbers.size()); ++i) {
+            marks << QStringLiteral(":z%1").arg(i - from, 3, 10, QLatin1Char('0'));
+            params.append({marks.last(), numbers.at(i)});
+        }
+        m_emr.ExecSql(held,
+                      QStringLiteral("select ZhuYuanNo, RuYuanCount from EMR_DOC_EMR_INFO where ZhuYuanNo in (")
+                          + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      params);
+        if (held.Failed())
+            return false;
+        for (held.First(); !held.Eof(); held.Next())
+            keys->insert(keyOf(held.AsString(numberColumn), held.AsString(countColumn)));
+    }
+    return true;
+}
+
 bool THisInterface::readHis(const QString &statement, const SqlParams &params, TQuery &query)
 {
     if (!m_his.isOpen()) {
@@ -138,15 +167,10 @@ void THisInterface::ImportNewPatients(const QString &deptNo, QProgressBar *bar)
                  {{QStringLiteral(":dept"), deptNo}}, his))
         return;
 
-    TQuery held;
-    m_emr.ExecSql(held, QStringLiteral("select ZhuYuanNo, RuYuanCount from EMR_DOC_EMR_INFO"));
-    if (held.Failed())
-        return;
-    setBar(bar, held.RecordCount());
     QSet<QString> keys;
-    keys.reserve(held.RecordCount());
-    for (held.First(); !held.Eof(); held.Next())
-        keys.insert(keyOf(held.AsString(numberColumn), held.AsString(countColumn)));
+    if (!readHeldKeys(his, &keys))
+        return;
+    setBar(bar, keys.size());
     if (bar)
         bar->setValue(bar->maximum());
 

@@ -3,6 +3,7 @@
 #include "core/db/hisfieldmap.h"
 #include "core/db/sqlstatement.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -33,6 +34,8 @@ public:
 
 private:
     bool readHis(const QString &statement, const SqlParams &params, TQuery &query);
+    // The admission keys the EMR holds of the inpatient numbers of the HIS rows.
+    bool readHeldKeys(TQuery &his, QSet<QString> *keys);
     void showRejected(const QString &text);
 
     TDataBase &m_emr;

@@ -23,7 +23,7 @@ QString tableStatement(const QString &name, bool sqlite)
 {
     const QString time = sqlite ? QStringLiteral("text") : QStringLiteral("timestamp(0)");
     return QStringLiteral("create table %1 (ZYH varchar(50), CS integer, XM varchar(50), XB varchar(10), "
-                          "KS varchar(50), CH varchar(30), ZT varchar(50), YS varchar(50), RYRQ %2, CYRQ %2)")
+                          "KS varchar(50), CH varchar(80), ZT varchar(50), YS varchar(50), RYRQ %2, CYRQ %2)")
         .arg(name, time);
 }
 
