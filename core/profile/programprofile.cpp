@@ -46,6 +46,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templateTextLimit = 1536000;
         p.writesRecordTime = true;
         p.fillsDataGroupElements = true;
+        p.templateExchange.subTemplates = true;
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -82,6 +83,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.doubleClickPicks = false;
         p.icd10.editNeedsNode = false;
         p.icd10.noKindText = QStringLiteral("请先选择类别！");
+        p.templateExchange.proposesName = false;
+        p.templateExchange.listsOneFile = true;
         p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
@@ -118,6 +121,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.tools = Icd10Form::Tools::Editing;
         p.drugListMaintains = true;
         p.templateTreeOwnDepartment = true;
+        p.templateExchange.proposesName = false;
+        p.templateExchange.listsOneFile = true;
         p.icd10.insertChoice = true;
     }
     return p;
