@@ -1,5 +1,6 @@
 #include "document/filedialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -25,6 +26,26 @@ QString FileDialogs::folder(QWidget *owner, const QString &caption, const QStrin
         return chosen.isEmpty() ? QString() : chosen.first();
     }
     return QFileDialog::getExistingDirectory(owner, caption, folder);
+}
+
+QString FileDialogs::openFile(QWidget *owner, const QString &caption, const QString &folder, const QString &filter)
+{
+    if (responder()) {
+        const QStringList chosen = responder()({Request::Kind::OpenFile, caption, folder, filter, QString()});
+        return chosen.isEmpty() ? QString() : chosen.first();
+    }
+    return QFileDialog::getOpenFileName(owner, caption, folder, filter);
+}
+
+QString FileDialogs::saveFile(QWidget *owner, const QString &caption, const QString &folder, const QString &filter,
+                              const QString &fileName)
+{
+    if (responder()) {
+        const QStringList chosen = responder()({Request::Kind::SaveFile, caption, folder, filter, fileName});
+        return chosen.isEmpty() ? QString() : chosen.first();
+    }
+    const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
+    return QFileDialog::getSaveFileName(owner, caption, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 void FileDialogs::setResponder(Responder r)

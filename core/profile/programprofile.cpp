@@ -48,6 +48,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.fillsDataGroupElements = true;
         p.easyElements = false;
         p.keywordDialogs = false;
+        p.templateExchange.subTemplates = true;
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -89,6 +90,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.doubleClickPicks = false;
         p.icd10.editNeedsNode = false;
         p.icd10.noKindText = QStringLiteral("请先选择类别！");
+        p.templateExchange.proposesName = false;
+        p.templateExchange.listsOneFile = true;
         p.wideEmptyNameMessage = true;
         p.templates.attributesLog = false;
         p.templates.kindButtons = false;
@@ -131,6 +134,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.tools = Icd10Form::Tools::Editing;
         p.drugListMaintains = true;
         p.templateTreeOwnDepartment = true;
+        p.templateExchange.proposesName = false;
+        p.templateExchange.listsOneFile = true;
         p.icd10.insertChoice = true;
         p.templates.attributesLog = false;
         p.templates.attributesReadKind = false;

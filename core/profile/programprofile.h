@@ -120,6 +120,16 @@ struct ProgramProfile {
     };
     TemplateForms templates;
 
+    // Template exchange files.
+    struct TemplateExchange {
+        bool subTemplates = false; // kind 1 exchanges sub-templates (".subemr"); the file dialogs start in
+                                   // "模板" or "子模板" of the program folder, made when missing; the
+                                   // replace question of an existing file names its path
+        bool proposesName = true;  // exporting one template proposes its name as the file name
+        bool listsOneFile = false; // the listing opens one file, not several
+    };
+    TemplateExchange templateExchange;
+
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
     static void setCurrent(const ProgramProfile &profile);

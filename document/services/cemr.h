@@ -9,8 +9,11 @@
 
 class PageDocument;
 class PageEditor;
+class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVariant;
+class TQuery;
 
 // The document services every editor and template form owns one of: it fills their trees and
 // runs their document operations on the main connection or the exchange file, never holding a
@@ -99,9 +102,45 @@ public:
     bool SaveYwhdMain(const TYwhdMain &category);
     bool SaveYwhdSub(const TYwhdSub &item);
 
+    // Template exchange files: SQLite files of one table, Emr_BlGSNew (".emr") or, where the program
+    // exchanges sub-templates, EMR_SUBMB (".subemr"), worked on only through the data module's
+    // ADO_Acs. kind 0 templates, 1 sub-templates (taken as 0 where the program has none); each
+    // operation makes its kind the one CreateTemplateTable and CopyTemplateRows use.
+    // Writes the rows into one file the user names, under a temporary name until it is complete:
+    // 0 written, 1 failed or the replacement declined, 2 cancelled. key, the one template exported,
+    // proposes its name.
+    int ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind = 0);
+    // Each key's row into a file of its own, named after it, in a chosen folder: 0 when one was written.
+    int ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progress, int kind = 0);
+    // The exchange table in the empty file open on ADO_Acs; false when it could not be made.
+    bool CreateTemplateTable();
+    // Appends the rows to that table, the file numbering them, and closes ADO_Acs; false when it failed.
+    bool CopyTemplateRows(TQuery &templates, QProgressBar *progress);
+    // Lists the rows of the chosen files, one item each: name, 是否多份, 适应性别, 是否必须, 备注, the
+    // row's key in its file and the file's path. 0 listed, 1 a file was unreadable (left out), 2 cancelled.
+    int OpenTemplateFiles(QTreeWidget *list, int kind = 0);
+    // Points ADO_Acs at an exchange file and reads its row of that key into rows; false when the
+    // file is unreadable or has no such row.
+    bool ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind = 0);
+    // Whether an imported template of this name and business item is new: 1 append, 0 replace, 2 skip
+    // (asked while the prompt flag is set; closing the question skips), -1 when the look-up failed.
+    int CheckTemplateExists(const QString &name, const QVariant &item);
+    // Imports exchange rows and closes ADO_Acs. Every question is asked first; then the rows are
+    // written in one transaction, so a failure writes none of them. 0 when rows were written, 1 when
+    // none was (all skipped or failed). An appended template is numbered by the database (a
+    // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
+    int ImportTemplates(TQuery &rows, QProgressBar *progress, int kind = 0);
+
 private:
     QList<TMyFiledDate> m_patientFields;
     // Any value but 0 asks before an import replaces a template; "全部" sets it to 0 for good.
     int m_askBeforeReplace = -1;
     QList<TFontInfoS> m_savedColours;
+    // The replace question while the prompt flag asks: 0 replace, 2 skip.
+    int askReplace(const QString &name);
+    // The kind of the last exchange operation.
+    int m_exportKind = 0;
+    // The signature of the last exchange file read through in full, so that importing its rows one by
+    // one does not read it through again.
+    QString m_checkedFile;
 };

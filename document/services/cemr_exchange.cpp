@@ -1,0 +1,496 @@
+#include "document/services/cemr.h"
+
+#include "core/access/cemrerror.h"
+#include "core/access/cperson.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "core/schema/emrschema.h"
+#include "document/filedialogs.h"
+#include "document/services/exchangefile.h"
+#include "platform/messageservice.h"
+#include "platform/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+const QString kHint = QStringLiteral("提示：");
+
+TDataBase *database()
+{
+    return DMod ? DMod->DataBase.get() : nullptr;
+}
+
+const ProgramProfile::TemplateExchange &exchangeProfile()
+{
+    return (database() ? database()->profile() : ProgramProfile::current()).templateExchange;
+}
+
+int effectiveKind(int kind)
+{
+    return kind == ExchangeFile::SubTemplates && exchangeProfile().subTemplates ? ExchangeFile::SubTemplates
+                                                                                 : ExchangeFile::Templates;
+}
+
+// The folder of the program where the kind's files are kept, made when missing; false (reported)
+// when it cannot be made.
+bool programSubfolder(int kind, QString *folder)
+{
+    const QString path = ProgramFolder::file(ExchangeFile::folderName(kind));
+    if (!QDir().mkpath(path)) {
+        CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("创建目录失败！"));
+        return false;
+    }
+    *folder = path;
+    return true;
+}
+
+// Where the file dialogs start: the kind's folder where the program keeps one, else the default.
+bool dialogFolder(int kind, QString *folder)
+{
+    folder->clear();
+    return !exchangeProfile().subTemplates || programSubfolder(kind, folder);
+}
+
+QString withSuffix(const QString &path, int kind)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + ExchangeFile::suffix(kind) : path;
+}
+
+bool confirmReplaceFile(const QString &path, bool namesPath)
+{
+    const QString question = QStringLiteral("文件已存在，是否替换?");
+    return CEmrError::Confirm(kHint, namesPath ? QDir::toNativeSeparators(path) + question : question);
+}
+
+void startProgress(QProgressBar *progress, int maximum)
+{
+    if (!progress)
+        return;
+    progress->setMaximum(maximum);
+    progress->setValue(0);
+}
+
+void stepProgress(QProgressBar *progress)
+{
+    if (progress)
+        progress->setValue(progress->value() + 1);
+}
+
+// The key as the table binds it: template numbers are integers, sub-template numbers text.
+QVariant keyValue(int kind, const QString &key, bool *ok)
+{
+    if (kind == ExchangeFile::SubTemplates) {
+        *ok = !key.isEmpty();
+        return key;
+    }
+    const int number = key.toInt(ok);
+    return number;
+}
+
+// The row of that key in the main database; false when it is missing or the read failed.
+bool readMainRow(TQuery &row, int kind, const QString &key)
+{
+    TDataBase *db = database();
+    bool ok = false;
+    const QVariant value = keyValue(kind, key, &ok);
+    if (!db || !ok)
+        return false;
+    return db->ExecSql(row, QStringLiteral("select * from %1 where %2 = :key")
+                                .arg(ExchangeFile::table(kind), ExchangeFile::keyColumn(kind)),
+                       {{QStringLiteral(":key"), value}}) > 0;
+}
+
+// The first main row of that name and business item: 1 found (its key in *key), 0 none, -1 failed.
+int findExisting(int kind, const QString &name, const QVariant &item, QVariant *key)
+{
+    TDataBase *db = database();
+    if (!db)
+        return -1;
+    const QString table = ExchangeFile::table(kind);
+    const QString keyColumn = ExchangeFile::keyColumn(kind);
+    SqlParams params{{QStringLiteral(":name"), name}};
+    QString itemTest = ExchangeFile::itemColumn(kind) + QStringLiteral(" is null");
+    if (!item.isNull()) {
+        itemTest = ExchangeFile::itemColumn(kind) + QStringLiteral(" = :item");
+        params.append({QStringLiteral(":item"), item});
+    }
+    TQuery query;
+    const int rows = db->ExecSql(query,
+                                 QStringLiteral("select %1 from %2 where %3 = :name and %4 order by %1 limit 1")
+                                     .arg(keyColumn, table, ExchangeFile::nameColumn(kind), itemTest),
+                                 params);
+    if (query.Failed())
+        return -1;
+    if (rows < 1)
+        return 0;
+    if (key)
+        *key = query.Value(keyColumn);
+    return 1;
+}
+
+bool plainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// Writes the rows into a new file at path: the file is made complete under a temporary name of the
+// same folder and then put in place, so a failure never leaves a half file or spoils an existing one.
+bool writeExchangeFile(CEmr &emr, const QString &path, TQuery &rows, QProgressBar *progress)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return false;
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return false;
+    temp.close();
+    const bool written = ExchangeFile::openForWriting(DMod->ADO_Acs, temp.fileName()) && emr.CreateTemplateTable()
+                         && emr.CopyTemplateRows(rows, progress);
+    ExchangeFile::close(DMod->ADO_Acs);
+    if (!written || std::rename(QFile::encodeName(temp.fileName()).constData(),
+                                QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+QString sexText(int kind, int value)
+{
+    switch (value) {
+    case 0: return QStringLiteral("通用");
+    case 1: return QStringLiteral("男");
+    case 2: return QStringLiteral("女");
+    default: return kind == ExchangeFile::SubTemplates ? QStringLiteral("女") : QString();
+    }
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+void listRows(QTreeWidget *list, TQuery &rows, int kind, const QString &path)
+{
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        QStringList texts;
+        if (kind == ExchangeFile::SubTemplates) {
+            texts << rows.AsString(QStringLiteral("SUBMBMC")) << yesNo(true)
+                  << sexText(kind, rows.AsInteger(QStringLiteral("sexfiter"))) << yesNo(false);
+        } else {
+            texts << rows.AsString(QStringLiteral("GsMc")) << yesNo(rows.AsInteger(QStringLiteral("IsSingle")) != 0)
+                  << sexText(kind, rows.AsInteger(QStringLiteral("SexFiter")))
+                  << yesNo(rows.AsInteger(QStringLiteral("MustFiter")) != 0);
+        }
+        texts << rows.AsString(QStringLiteral("BZ")) << rows.AsString(ExchangeFile::keyColumn(kind)) << path;
+        new QTreeWidgetItem(list, texts);
+    }
+}
+
+bool bodiesFit(TQuery &rows, int kind)
+{
+    const QStringList bodies = kind == ExchangeFile::SubTemplates
+                                   ? QStringList{QStringLiteral("SUBMB"), QStringLiteral("XML")}
+                                   : QStringList{QStringLiteral("GsRl"), QStringLiteral("XML"),
+                                                 QStringLiteral("BaseElenments")};
+    for (const QString &column : bodies) {
+        if (rows.AsBytes(column).size() > ExchangeFile::MaxBodySize)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int CEmr::ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    QString folder;
+    if (!DMod || !dialogFolder(m_exportKind, &folder))
+        return 1;
+    QString proposed;
+    TQuery row;
+    if (exchangeProfile().proposesName && !key.isEmpty() && readMainRow(row, m_exportKind, key))
+        proposed = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
+    QString path = FileDialogs::saveFile(nullptr, QString(), folder, ExchangeFile::filter(m_exportKind), proposed);
+    if (path.isEmpty())
+        return 2;
+    path = withSuffix(path, m_exportKind);
+    if (QFileInfo::exists(path) && !confirmReplaceFile(path, exchangeProfile().subTemplates))
+        return 1;
+    return writeExchangeFile(*this, path, templates, progress) ? 0 : 1;
+}
+
+int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progress, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    QString folder;
+    if (!DMod || !programSubfolder(m_exportKind, &folder))
+        return 1;
+    const QString chosen = FileDialogs::folder(nullptr, QStringLiteral("导出子模板到:"), folder);
+    if (chosen.isEmpty())
+        return 1;
+    int written = 0;
+    for (const QString &key : keys) {
+        TQuery row;
+        if (!readMainRow(row, m_exportKind, key))
+            continue;
+        const QString name = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
+        if (name.isEmpty())
+            continue;
+        const QString path = withSuffix(QDir(chosen).filePath(name), m_exportKind);
+        if (QFileInfo::exists(path) && !confirmReplaceFile(path, true))
+            continue;
+        if (writeExchangeFile(*this, path, row, progress))
+            ++written;
+    }
+    return written > 0 ? 0 : 1;
+}
+
+bool CEmr::CreateTemplateTable()
+{
+    if (!DMod)
+        return false;
+    QString error;
+    return EmrSchema::createExchangeFile(DMod->ADO_Acs,
+                                         m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
+                                                                                    : EmrSchema::FileKind::TemplateFile,
+                                         &error);
+}
+
+bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
+{
+    if (!DMod)
+        return false;
+    QSqlDatabase &acs = DMod->ADO_Acs;
+    const QString table = ExchangeFile::table(m_exportKind);
+    TQuery fileColumns;
+    DMod->ExecAcsSql(fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
+    QStringList columns;
+    QStringList values;
+    for (const QString &column : fileColumns.FieldNames()) {
+        if (column.compare(ExchangeFile::keyColumn(m_exportKind), Qt::CaseInsensitive) == 0
+            || !templates.HasField(column))
+            continue;
+        values << QStringLiteral(":p%1").arg(columns.size());
+        columns << column;
+    }
+    bool copied = !fileColumns.Failed() && !columns.isEmpty() && acs.transaction();
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    startProgress(progress, templates.RecordCount());
+    TQuery query;
+    for (templates.First(); copied && !templates.Eof(); templates.Next()) {
+        SqlParams params;
+        for (int i = 0; i < columns.size(); ++i)
+            params.append({values.at(i), ExchangeFile::storedValue(columns.at(i), templates.Value(columns.at(i)), acs)});
+        DMod->ExecAcsSql(query, insert, params, false);
+        copied = !query.Failed();
+        stepProgress(progress);
+    }
+    copied = copied && acs.commit();
+    if (!copied && acs.isOpen())
+        acs.rollback();
+    ExchangeFile::close(acs);
+    startProgress(progress, progress ? progress->maximum() : 0);
+    return copied;
+}
+
+int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    QString folder;
+    if (!DMod || !dialogFolder(m_exportKind, &folder))
+        return 1;
+    const QString filter = ExchangeFile::filter(m_exportKind);
+    QStringList files;
+    if (exchangeProfile().listsOneFile) {
+        const QString file = FileDialogs::openFile(nullptr, QString(), folder, filter);
+        if (!file.isEmpty())
+            files << withSuffix(file, m_exportKind);
+    } else {
+        files = FileDialogs::openFiles(nullptr, QString(), folder, filter);
+    }
+    if (files.isEmpty())
+        return 2;
+    list->clear();
+    list->setColumnCount(qMax(list->columnCount(), 7));
+    const QString listing =
+        m_exportKind == ExchangeFile::SubTemplates
+            ? QStringLiteral("select SUBMBMC, sexfiter, BZ, SUBMBBH, ywyNo, Kind from EMR_SUBMB order by SUBMBBH")
+            : QStringLiteral("select GsMc, IsSingle, SexFiter, MustFiter, BZ, gsbh, YWHDNO from Emr_BlGSNew"
+                             " order by gsbh");
+    int result = 0;
+    for (const QString &file : files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        TQuery rows;
+        if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, false)) {
+            result = 1;
+            continue;
+        }
+        m_checkedFile = ExchangeFile::signature(path, m_exportKind);
+        DMod->ExecAcsSql(rows, listing);
+        ExchangeFile::close(DMod->ADO_Acs);
+        if (rows.Failed()) {
+            result = 1;
+            continue;
+        }
+        listRows(list, rows, m_exportKind, path);
+    }
+    return result;
+}
+
+bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    bool ok = false;
+    const QVariant value = keyValue(m_exportKind, key, &ok);
+    if (!DMod || !ok)
+        return false;
+    const QString signature = ExchangeFile::signature(path, m_exportKind);
+    if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, signature == m_checkedFile))
+        return false;
+    m_checkedFile = signature;
+    if (DMod->ExecAcsSql(rows, QStringLiteral("select * from %1 where %2 = :key")
+                                   .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
+                         {{QStringLiteral(":key"), value}}) > 0)
+        return true;
+    ExchangeFile::close(DMod->ADO_Acs);
+    return false;
+}
+
+int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
+{
+    const int found = findExisting(m_exportKind, name, item, nullptr);
+    if (found < 0)
+        return -1;
+    return found == 0 ? 1 : askReplace(name);
+}
+
+int CEmr::askReplace(const QString &name)
+{
+    if (m_askBeforeReplace == 0)
+        return 0;
+    MessageRequest question;
+    question.caption = kHint;
+    question.text = QStringLiteral("已存在模板") + name + QStringLiteral(",是否替换?");
+    question.buttons = {MessageButton::Yes, MessageButton::No, MessageButton::All};
+    switch (MessageService::ask(question)) {
+    case MessageButton::Yes:
+        return 0;
+    case MessageButton::All:
+        m_askBeforeReplace = 0;
+        return 0;
+    default:
+        return 2;
+    }
+}
+
+int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    TDataBase *db = database();
+    if (!db) {
+        if (DMod)
+            ExchangeFile::close(DMod->ADO_Acs);
+        return 1;
+    }
+    const QString table = ExchangeFile::table(m_exportKind);
+    const QString keyColumn = ExchangeFile::keyColumn(m_exportKind);
+    const QString nameColumn = ExchangeFile::nameColumn(m_exportKind);
+    const QString itemColumn = ExchangeFile::itemColumn(m_exportKind);
+
+    // Every question first, so that no transaction waits on the user; a template met twice is
+    // asked about the second time as an existing one.
+    struct Step {
+        int row;
+        int decision;
+    };
+    QList<Step> steps;
+    QSet<QString> planned;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString name = rows.AsString(nameColumn);
+        const QVariant item = rows.Value(itemColumn);
+        const QString identity = name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
+        int decision = -1;
+        if (bodiesFit(rows, m_exportKind))
+            decision = planned.contains(identity) ? askReplace(name) : CheckTemplateExists(name, item);
+        if (decision < 0)
+            break;
+        if (decision != 2) {
+            steps.append({rows.RecNo(), decision});
+            planned.insert(identity);
+        }
+    }
+
+    TQuery mainColumns;
+    db->ExecSql(mainColumns, QStringLiteral("select * from %1 where 1 = 0").arg(table));
+    QStringList columns;
+    QStringList values;
+    QStringList assignments;
+    for (const QString &column : mainColumns.FieldNames()) {
+        if (column.compare(keyColumn, Qt::CaseInsensitive) == 0 || !rows.HasField(column) || !plainIdentifier(column))
+            continue;
+        values << QStringLiteral(":p%1").arg(columns.size());
+        assignments << column + QStringLiteral(" = ") + values.last();
+        columns << column;
+    }
+    const QString columnList = columns.join(QStringLiteral(", "));
+    const QString valueList = values.join(QStringLiteral(", "));
+    const QString insert =
+        m_exportKind == ExchangeFile::SubTemplates
+            ? QStringLiteral("insert into %1 (%2, %3) values (:serial, %4)").arg(table, keyColumn, columnList, valueList)
+            : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList, valueList);
+    const QString update = QStringLiteral("update %1 set %2 where %3 = :key")
+                               .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
+    const QString userName = DMod->Person ? DMod->Person->Name : QString();
+
+    // One transaction for the templates of the call: none of them is left half written.
+    startProgress(progress, rows.RecordCount());
+    TDataBase::Transaction transaction(*db);
+    bool stored = !steps.isEmpty() && !columns.isEmpty() && transaction.Active();
+    for (int i = 0; stored && i < steps.size(); ++i) {
+        rows.Seek(steps.at(i).row);
+        QVariant key;
+        const int found =
+            findExisting(m_exportKind, rows.AsString(nameColumn), rows.Value(itemColumn), &key);
+        const bool replace = steps.at(i).decision == 0 && found == 1;
+        SqlParams params;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString &column = columns.at(c);
+            params.append({values.at(c), replace && column.compare(QLatin1String("zhxgr"), Qt::CaseInsensitive) == 0
+                                             ? QVariant(userName)
+                                             : ExchangeFile::storedValue(column, rows.Value(column), db->connection())});
+        }
+        TQuery query;
+        if (found < 0) {
+            stored = false;
+        } else if (replace) {
+            params.append({QStringLiteral(":key"), key});
+            db->ExecSql(query, update, params, false);
+            stored = !query.Failed() && query.RowsAffected() > 0;
+        } else if (m_exportKind == ExchangeFile::SubTemplates) {
+            stored = !DMod->InsertWithNextSerial(table, keyColumn, 6, false, insert, params).isEmpty();
+        } else {
+            db->ExecSql(query, insert, params, false);
+            stored = !query.Failed();
+        }
+        stepProgress(progress);
+    }
+    stored = stored && transaction.Commit();
+    ExchangeFile::close(DMod->ADO_Acs);
+    startProgress(progress, progress ? progress->maximum() : 0);
+    return stored ? 0 : 1;
+}

@@ -1,0 +1,166 @@
+#include "document/services/exchangefile.h"
+
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "document/typicalcasefile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+bool isFlag(const QString &column)
+{
+    static const QStringList flags{QStringLiteral("issingle"),  QStringLiteral("agefiter"),
+                                   QStringLiteral("shfiter"),   QStringLiteral("printfiter"),
+                                   QStringLiteral("mustfiter"), QStringLiteral("timefiter"),
+                                   QStringLiteral("iszip"),     QStringLiteral("docenable"),
+                                   QStringLiteral("showpageno")};
+    return flags.contains(column.toLower());
+}
+
+QStringList bodyColumns(int kind)
+{
+    if (kind == ExchangeFile::SubTemplates)
+        return {QStringLiteral("SUBMB"), QStringLiteral("XML")};
+    return {QStringLiteral("GsRl"), QStringLiteral("XML"), QStringLiteral("BaseElenments")};
+}
+
+// The columns the listing and the import read.
+QStringList requiredColumns(int kind)
+{
+    QStringList columns{ExchangeFile::keyColumn(kind), ExchangeFile::nameColumn(kind), ExchangeFile::itemColumn(kind),
+                        QStringLiteral("BZ")};
+    if (kind == ExchangeFile::SubTemplates)
+        columns << QStringLiteral("sexfiter");
+    else
+        columns << QStringLiteral("IsSingle") << QStringLiteral("SexFiter") << QStringLiteral("MustFiter");
+    return columns + bodyColumns(kind);
+}
+
+bool readable(const QSqlDatabase &db, int kind)
+{
+    TQuery probe;
+    // A damaged or truncated file fails here even where its first pages still read.
+    if (probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) < 1
+        || probe.Value(0).toString() != QLatin1String("ok"))
+        return false;
+    const QString table = ExchangeFile::table(kind);
+    if (probe.Run(db, QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = :name"),
+                  {{QStringLiteral(":name"), table.toLower()}}, true) < 1)
+        return false;
+    probe.Run(db, QStringLiteral("select * from %1 limit 0").arg(table), {}, true);
+    for (const QString &column : requiredColumns(kind)) {
+        if (!probe.HasField(column))
+            return false;
+    }
+    QStringList tooLarge;
+    for (const QString &column : bodyColumns(kind))
+        tooLarge << QStringLiteral("length(%1) > :cap").arg(column);
+    return probe.Run(db, QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, tooLarge.join(QStringLiteral(" or "))),
+                     {{QStringLiteral(":cap"), ExchangeFile::MaxBodySize}}, true) == 0
+           && !probe.Failed();
+}
+
+} // namespace
+
+QString ExchangeFile::table(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("EMR_SUBMB") : QStringLiteral("Emr_BlGSNew");
+}
+
+QString ExchangeFile::keyColumn(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("SUBMBBH") : QStringLiteral("gsbh");
+}
+
+QString ExchangeFile::nameColumn(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("SUBMBMC") : QStringLiteral("GsMc");
+}
+
+QString ExchangeFile::itemColumn(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("ywyNo") : QStringLiteral("YWHDNO");
+}
+
+QString ExchangeFile::suffix(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("subemr") : QStringLiteral("emr");
+}
+
+QString ExchangeFile::folderName(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("子模板") : QStringLiteral("模板");
+}
+
+QString ExchangeFile::filter(int kind)
+{
+    const QString pattern = QStringLiteral("*.") + suffix(kind);
+    return pattern + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+bool ExchangeFile::openForReading(QSqlDatabase &db, const QString &path, int kind, bool checked)
+{
+    close(db);
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=ro"));
+    if (db.open() && (checked || readable(db, kind)))
+        return true;
+    close(db);
+    return false;
+}
+
+QString ExchangeFile::signature(const QString &path, int kind)
+{
+    const QFileInfo file(path);
+    return QString::number(kind) + QLatin1Char('|') + file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|')
+           + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+bool ExchangeFile::openForWriting(QSqlDatabase &db, const QString &path)
+{
+    close(db);
+    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (db.open())
+        return true;
+    close(db);
+    return false;
+}
+
+void ExchangeFile::close(QSqlDatabase &db)
+{
+    TQuery::ForgetPrepared(db.connectionName());
+    db.close();
+    db.setConnectOptions(QString());
+}
+
+QVariant ExchangeFile::storedValue(const QString &column, const QVariant &value, const QSqlDatabase &target)
+{
+    if (isFlag(column))
+        return value.toLongLong() != 0 ? 1 : 0;
+    if (column.compare(QLatin1String("zhxgrq"), Qt::CaseInsensitive) == 0) {
+        if (value.isNull())
+            return value;
+        QDateTime time = value.toDateTime();
+        if (!time.isValid())
+            time = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return time.isValid() ? TDataBase::DateTimeValue(target, time) : QVariant();
+    }
+    return value;
+}
+
+QString ExchangeFile::safeFileName(const QString &name)
+{
+    const QString cleaned = TypicalCaseFile::fileName(name);
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String(".."))
+        return QString();
+    return cleaned;
+}

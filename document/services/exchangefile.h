@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// What the two template exchange files are made of, and how a connection is pointed at one: a ".emr"
+// file holds one table Emr_BlGSNew, a ".subemr" file one table EMR_SUBMB, both SQLite databases made
+// from the suite's schema.
+class ExchangeFile {
+public:
+    enum Kind { Templates = 0, SubTemplates = 1 };
+    // Larger bodies are refused, as the document loaders refuse them.
+    static constexpr qint64 MaxBodySize = 64 * 1024 * 1024;
+
+    static QString table(int kind);
+    static QString keyColumn(int kind);   // gsbh / SUBMBBH: the file numbers its rows itself
+    static QString nameColumn(int kind);  // GsMc / SUBMBMC
+    static QString itemColumn(int kind);  // YWHDNO / ywyNo: name and item identify a template
+    static QString suffix(int kind);      // "emr" / "subemr"
+    static QString folderName(int kind);  // "模板" / "子模板"
+    static QString filter(int kind);      // for the file dialogs
+
+    // Points db at an existing file, read-only. False, db closed, when the file is no exchange file of
+    // the kind: no SQLite database, damaged or truncated, without its table and columns, or with a body
+    // over MaxBodySize. A file found sound before (checked) is only opened.
+    static bool openForReading(QSqlDatabase &db, const QString &path, int kind, bool checked);
+    // Kind, path, size and modification time: a file of the same signature was checked already.
+    static QString signature(const QString &path, int kind);
+    // Points db at an existing empty file for writing.
+    static bool openForWriting(QSqlDatabase &db, const QString &path);
+    // Closes db and forgets what was prepared on it, leaving it as its other users expect.
+    static void close(QSqlDatabase &db);
+
+    // A column value as the target connection stores it: flags 0 or 1 (null as 0), date-times bound
+    // as date-times, everything else unchanged (bodies byte for byte).
+    static QVariant storedValue(const QString &column, const QVariant &value, const QSqlDatabase &target);
+    // A name the file system takes as one file in a folder: no separators or control characters;
+    // empty when nothing usable is left.
+    static QString safeFileName(const QString &name);
+};

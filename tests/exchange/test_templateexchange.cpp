@@ -1,0 +1,576 @@
+#include "core/access/cperson.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "document/filedialogs.h"
+#include "document/services/cemr.h"
+#include "platform/programfolder.h"
+#include "tests/support/programfixture.h"
+#include "tests/support/testfiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+// Template and sub-template exchange files: export, listing, import with the replace question, and
+// the files that are refused, on both back ends.
+class TestTemplateExchange : public QObject {
+    Q_OBJECT
+
+private:
+    struct Template {
+        QString name;
+        int item = 0;
+        QByteArray body;
+        QByteArray xml;
+        int single = 0;
+        int sex = 0;
+        int must = 0;
+        QString remark;
+        QString author = QStringLiteral("作者");
+    };
+
+    // Bodies with every byte value, zeros included, so that any text conversion shows.
+    static QByteArray bytes(int size, quint32 seed)
+    {
+        QByteArray out(size, Qt::Uninitialized);
+        QRandomGenerator random(seed);
+        for (int i = 0; i < size; ++i)
+            out[i] = char(random.bounded(256));
+        return out;
+    }
+
+    static const QList<Template> &twoTemplates()
+    {
+        static const QList<Template> templates{
+            {"入院记录", 11, bytes(200000, 1), bytes(3000, 2), 1, 2, 0, "默认"},
+            {"病程记录", 12, bytes(150000, 3), "<xml/>", 0, 1, 1, ""},
+        };
+        return templates;
+    }
+
+    static bool addTemplate(TestDatabase &t, const Template &g)
+    {
+        return t.exec("insert into Emr_BlGSNew (GsMc, YWHDNO, GsRl, XML, BaseElenments, issingle, SexFiter,"
+                      " MustFiter, BZ, Zhxgr, zhxgrq, kind, iszip) values (:n, :i, :b, :x, :e, :s, :sex, :m, :bz, :z,"
+                      " :when, 2, 1)",
+                      {{":n", g.name}, {":i", g.item}, {":b", g.body}, {":x", g.xml}, {":e", QByteArray("k1|k2")},
+                       {":s", g.single}, {":sex", g.sex}, {":m", g.must}, {":bz", g.remark}, {":z", g.author},
+                       {":when", t.db().DateTimeValue(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)))}});
+    }
+
+    static bool addSubTemplate(TestDatabase &t, const QString &key, const QString &name, int item,
+                               const QByteArray &body, int sex)
+    {
+        return t.exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC, ywyNo, SUBMB, XML, sexfiter, BZ, Zhxgr, iszip, Kind)"
+                      " values (:k, :n, :i, :b, :x, :sex, :bz, '作者', 1, 2)",
+                      {{":k", key}, {":n", name}, {":i", item}, {":b", body}, {":x", QByteArray("<x/>")},
+                       {":sex", sex}, {":bz", "备" + name}});
+    }
+
+    // "name|body md5|Zhxgr" of every row of the table, sorted, and the key of one name.
+    static QStringList rows(TDataBase &db, const QString &table = "Emr_BlGSNew")
+    {
+        const bool sub = table == "EMR_SUBMB";
+        TQuery q;
+        db.ExecSql(q, sub ? "select SUBMBMC as n, SUBMB as b, Zhxgr as z from EMR_SUBMB"
+                          : "select GsMc as n, GsRl as b, Zhxgr as z from Emr_BlGSNew");
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.AsString("n") + "|" + QCryptographicHash::hash(q.AsBytes("b"), QCryptographicHash::Md5).toHex()
+                       + "|" + q.AsString("z");
+        out.sort();
+        return out;
+    }
+    static QString row(const QString &name, const QByteArray &body, const QString &author)
+    {
+        return name + "|" + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex() + "|" + author;
+    }
+
+    // Answers the file dialogs with fixed paths and keeps what they were asked.
+    struct Dialogs {
+        explicit Dialogs(QStringList answer = {})
+            : answer(std::move(answer))
+        {
+            FileDialogs::setResponder([this](const FileDialogs::Request &r) {
+                requests << r;
+                return this->answer;
+            });
+        }
+        ~Dialogs() { FileDialogs::setResponder({}); }
+        QStringList answer;
+        QList<FileDialogs::Request> requests;
+    };
+
+    static QStringList listed(QTreeWidget &list)
+    {
+        QStringList out;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            QStringList texts;
+            for (int c = 0; c < 5; ++c)
+                texts << list.topLevelItem(i)->text(c);
+            out << texts.join(",");
+        }
+        return out;
+    }
+
+    // Exports every template of the fixture into path through the save dialog.
+    static int exportAll(CEmr &emr, TDataBase &db, const QString &path, const QString &key = QString(),
+                         const QString &table = "Emr_BlGSNew", int kind = 0)
+    {
+        TQuery all;
+        db.ExecSql(all, "select * from " + table);
+        Dialogs dialogs({path});
+        QProgressBar bar;
+        return emr.ExportTemplates(all, &bar, key, kind);
+    }
+
+    // Imports every listed row as the exchange dialog does: one file row at a time.
+    static QList<int> importListed(CEmr &emr, QTreeWidget &list, int kind = 0)
+    {
+        QList<int> results;
+        QProgressBar bar;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            TQuery fileRow;
+            if (!emr.ReadTemplateFileRow(fileRow, list.topLevelItem(i)->text(6), list.topLevelItem(i)->text(5), kind)) {
+                results << -1;
+                continue;
+            }
+            results << emr.ImportTemplates(fileRow, &bar, kind);
+            if (bar.value() != 0)
+                results << -2;
+        }
+        return results;
+    }
+
+    static QStringList filesIn(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private slots:
+    void exportListImport_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<int>("questionsOnSecondRun");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/是")) << b << int(MessageButton::Yes) << true << 2;
+            QTest::newRow(qPrintable(b + "/否")) << b << int(MessageButton::No) << false << 2;
+            QTest::newRow(qPrintable(b + "/全部")) << b << int(MessageButton::All) << true << 0;
+            QTest::newRow(qPrintable(b + "/closed")) << b << int(MessageButton::None) << false << 2;
+        }
+    }
+
+    void exportListImport()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        QFETCH(int, questionsOnSecondRun);
+        ProgramFixture f(backend, "admindesk", ProgramFixture::NoSkin, MessageButton(answer));
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        f.module().Person->Name = "导入人";
+        const Template &first = twoTemplates().at(0);
+        const Template &second = twoTemplates().at(1);
+        for (const Template &g : twoTemplates())
+            QVERIFY2(addTemplate(f.database(), g), qPrintable(f.database().error()));
+        QTemporaryDir dir;
+        CEmr emr;
+
+        // Two templates propose no name; the typed name gets ".emr".
+        {
+            TQuery all;
+            f.db().ExecSql(all, "select * from Emr_BlGSNew order by gsbh");
+            Dialogs dialogs({dir.filePath("两个")});
+            QProgressBar bar;
+            QCOMPARE(emr.ExportTemplates(all, &bar, QString(), 0), 0);
+            QCOMPARE(dialogs.requests.size(), 1);
+            QCOMPARE(dialogs.requests.at(0).kind, FileDialogs::Request::Kind::SaveFile);
+            QCOMPARE(dialogs.requests.at(0).filter, QString("*.emr (*.emr)"));
+            QVERIFY(dialogs.requests.at(0).fileName.isEmpty());
+            QCOMPARE(bar.value(), 0);
+        }
+        const QString file = dir.filePath("两个.emr");
+        QCOMPARE(filesIn(dir.path()), QStringList{"两个.emr"});
+
+        QTreeWidget list;
+        {
+            Dialogs dialogs({file});
+            QCOMPARE(emr.OpenTemplateFiles(&list, 0), 0);
+            QCOMPARE(dialogs.requests.at(0).kind, FileDialogs::Request::Kind::OpenFiles);
+        }
+        QCOMPARE(listed(list), (QStringList{"入院记录,是,女,否,默认", "病程记录,否,男,是,"}));
+        QCOMPARE(list.topLevelItem(0)->text(5), QString("1"));
+        QCOMPARE(list.topLevelItem(1)->text(5), QString("2"));
+        QCOMPARE(list.topLevelItem(1)->text(6), file);
+
+        // The database now holds the first template only, with another body and author.
+        QVERIFY(f.database().exec("delete from Emr_BlGSNew where GsMc = :n", {{":n", second.name}}));
+        QVERIFY(f.database().exec("update Emr_BlGSNew set GsRl = :b, Zhxgr = '旧'", {{":b", QByteArray("old")}}));
+        f.messages().clear();
+
+        QCOMPARE(importListed(emr, list), (QList<int>{replaced ? 0 : 1, 0}));
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().requests().at(0).text, QString("已存在模板入院记录,是否替换?"));
+        QCOMPARE(f.messages().requests().at(0).buttons,
+                 (QList<MessageButton>{MessageButton::Yes, MessageButton::No, MessageButton::All}));
+        const QString firstRow = replaced ? row(first.name, first.body, "导入人") : row(first.name, "old", "旧");
+        QCOMPARE(rows(f.db()), (QStringList{firstRow, row(second.name, second.body, "作者")}));
+
+        // The appended row took every shared column from the file, the database numbering it.
+        TQuery added;
+        QCOMPARE(f.db().ExecSql(added, "select * from Emr_BlGSNew where GsMc = :n", {{":n", second.name}}), 1);
+        QCOMPARE(added.AsBytes("XML"), second.xml);
+        QCOMPARE(added.AsBytes("BaseElenments"), QByteArray("k1|k2"));
+        QCOMPARE(added.AsInteger("YWHDNO"), 12);
+        QCOMPARE(added.AsInteger("MustFiter"), 1);
+        QCOMPARE(added.AsInteger("kind"), 2);
+        QCOMPARE(added.AsInteger("iszip"), 0);
+        QCOMPARE(added.AsDateTime("zhxgrq"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        QVERIFY(added.AsInteger("gsbh") > 2);
+
+        // A second run asks for both unless "全部" was answered; nothing is doubled.
+        f.messages().clear();
+        QCOMPARE(importListed(emr, list), (QList<int>{replaced ? 0 : 1, replaced ? 0 : 1}));
+        QCOMPARE(f.messages().count(), questionsOnSecondRun);
+        TQuery count;
+        f.db().ExecSql(count, "select count(*) as n from Emr_BlGSNew");
+        QCOMPARE(count.AsInteger("n"), 2);
+        QVERIFY(!emr.AskBeforeReplace() == (answer == int(MessageButton::All)));
+    }
+
+    void exportAnswers_data() { TestDatabase::addBackendRows(); }
+    void exportAnswers()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "warddesk", ProgramFixture::NoSkin, MessageButton::No);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const Template &first = twoTemplates().at(0);
+        QVERIFY(addTemplate(f.database(), first));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.emr");
+        TestFiles::writeAll(file, "old file");
+        CEmr emr;
+
+        // One template proposes its name; the existing file is kept when the question is declined.
+        TQuery one;
+        f.db().ExecSql(one, "select * from Emr_BlGSNew");
+        {
+            Dialogs dialogs({file});
+            QCOMPARE(emr.ExportTemplates(one, nullptr, one.AsString("gsbh"), 0), 1);
+            QCOMPARE(dialogs.requests.at(0).fileName, first.name);
+        }
+        QCOMPARE(f.messages().texts(), QStringList{"文件已存在，是否替换?"});
+        QCOMPARE(f.messages().captions(), QStringList{"提示："});
+        QCOMPARE(TestFiles::readAll(file), QByteArray("old file"));
+
+        // A copy that fails leaves the existing file as it was and no temporary file behind.
+        f.messages().clear();
+        TQuery nothing;
+        {
+            Dialogs dialogs({file});
+            MessageRecorder yes(MessageButton::Yes);
+            QCOMPARE(emr.ExportTemplates(nothing, nullptr, QString(), 0), 1);
+        }
+        QCOMPARE(TestFiles::readAll(file), QByteArray("old file"));
+        QCOMPARE(filesIn(dir.path()), QStringList{"x.emr"});
+
+        // Confirmed, it is replaced by a complete file.
+        {
+            Dialogs dialogs({file});
+            MessageRecorder yes(MessageButton::Yes);
+            QCOMPARE(emr.ExportTemplates(one, nullptr, QString(), 0), 0);
+        }
+        QCOMPARE(filesIn(dir.path()), QStringList{"x.emr"});
+        QTreeWidget list;
+        {
+            Dialogs dialogs({file});
+            QCOMPARE(emr.OpenTemplateFiles(&list, 0), 0);
+        }
+        QCOMPARE(list.topLevelItemCount(), 1);
+
+        // Cancelled: 2, nothing written; an unwritable folder: 1.
+        {
+            Dialogs dialogs;
+            QCOMPARE(emr.ExportTemplates(one, nullptr, QString(), 0), 2);
+        }
+        {
+            Dialogs dialogs({dir.filePath("missing/y.emr")});
+            QCOMPARE(emr.ExportTemplates(one, nullptr, QString(), 0), 1);
+        }
+    }
+
+    void recorddeskNeitherProposesNorListsSeveral()
+    {
+        ProgramFixture f("sqlite", "recorddesk", ProgramFixture::NoSkin, MessageButton::Ok);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addTemplate(f.database(), twoTemplates().at(0)));
+        QTemporaryDir dir;
+        CEmr emr;
+        TQuery one;
+        f.db().ExecSql(one, "select * from Emr_BlGSNew");
+        {
+            Dialogs dialogs({dir.filePath("r")});
+            QCOMPARE(emr.ExportTemplates(one, nullptr, one.AsString("gsbh"), 0), 0);
+            QVERIFY(dialogs.requests.at(0).fileName.isEmpty());
+            QVERIFY(dialogs.requests.at(0).folder.isEmpty());
+        }
+        QTreeWidget list;
+        Dialogs dialogs({dir.filePath("r")});
+        QCOMPARE(emr.OpenTemplateFiles(&list, 1), 0);
+        QCOMPARE(dialogs.requests.at(0).kind, FileDialogs::Request::Kind::OpenFile);
+        QCOMPARE(listed(list), QStringList{"入院记录,是,女,否,默认"});
+        QCOMPARE(list.topLevelItem(0)->text(6), dir.filePath("r.emr"));
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no database") << "text";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("foreign database") << "foreign";
+        QTest::newRow("sub-template file") << "subemr";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("body over 64 MB") << "large";
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        ProgramFixture f("sqlite", "admindesk", ProgramFixture::NoSkin, MessageButton::Ok);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        for (const Template &g : twoTemplates())
+            QVERIFY(addTemplate(f.database(), g));
+        QTemporaryDir dir;
+        CEmr emr;
+        const QString good = dir.filePath("good.emr");
+        QCOMPARE(exportAll(emr, f.db(), good), 0);
+        const QString bad = dir.filePath("bad.emr");
+        if (kind == "text") {
+            TestFiles::writeAll(bad, QByteArray("GsMc,YWHDNO\n入院记录,11\n").repeated(200));
+        } else if (kind == "empty") {
+            TestFiles::writeAll(bad, QByteArray());
+        } else if (kind == "truncated") {
+            const QByteArray whole = TestFiles::readAll(good);
+            TestFiles::writeAll(bad, whole.left(whole.size() / 2));
+        } else {
+            if (kind == "large")
+                QVERIFY(QFile::copy(good, bad));
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refused");
+            db.setDatabaseName(bad);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            if (kind == "foreign") {
+                QVERIFY(q.exec("create table Emr_BlGSNew (gsbh integer, GsMc text)"));
+                QVERIFY(q.exec("insert into Emr_BlGSNew values (1, '入院记录')"));
+            } else if (kind == "subemr") {
+                QVERIFY(q.exec("create table EMR_SUBMB (SUBMBBH integer primary key, SUBMBMC text)"));
+            } else {
+                QVERIFY(q.exec("update Emr_BlGSNew set GsRl = zeroblob(67108865) where gsbh = 2"));
+            }
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("refused");
+        }
+        const QByteArray before = TestFiles::readAll(bad);
+
+        QTreeWidget list;
+        {
+            Dialogs dialogs({bad, good});
+            QCOMPARE(emr.OpenTemplateFiles(&list, 0), 1);
+        }
+        QCOMPARE(listed(list), (QStringList{"入院记录,是,女,否,默认", "病程记录,否,男,是,"}));
+        QCOMPARE(list.topLevelItem(0)->text(6), good);
+        TQuery fileRow;
+        QVERIFY(!emr.ReadTemplateFileRow(fileRow, bad, "1", 0));
+        QVERIFY(!DMod->ADO_Acs.isOpen());
+        QCOMPARE(TestFiles::readAll(bad), before);
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    // All rows of a file in one call, one template twice among them: the second is an existing one.
+    void wholeFileInOneCall_data() { TestDatabase::addBackendRows(); }
+    void wholeFileInOneCall()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "nursedesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        f.module().Person->Name = "导入人";
+        Template again = twoTemplates().at(0);
+        again.body = "again";
+        again.author = "另一人";
+        for (const Template &g : {twoTemplates().at(0), twoTemplates().at(1), again})
+            QVERIFY(addTemplate(f.database(), g));
+        QTemporaryDir dir;
+        CEmr emr;
+        QCOMPARE(exportAll(emr, f.db(), dir.filePath("all.emr")), 0);
+        QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
+
+        TQuery all;
+        QVERIFY(emr.ReadTemplateFileRow(all, dir.filePath("all.emr"), "1", 0));
+        DMod->ExecAcsSql(all, "select * from Emr_BlGSNew order by gsbh");
+        QProgressBar bar;
+        QCOMPARE(emr.ImportTemplates(all, &bar, 0), 0);
+        QCOMPARE(bar.value(), 0);
+        QCOMPARE(f.messages().texts(), QStringList{"已存在模板入院记录,是否替换?"});
+        QCOMPARE(rows(f.db()), (QStringList{row("入院记录", "again", "导入人"),
+                                            row("病程记录", twoTemplates().at(1).body, "作者")}));
+    }
+
+    // A file made elsewhere, without the suite's constraints: null flags, a name too long for the database.
+    void foreignRows_data() { TestDatabase::addBackendRows(); }
+    void foreignRows()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "warddesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("foreign.emr");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("create table Emr_BlGSNew (gsbh integer primary key, GsMc text, YWHDNO integer, BZ text,"
+                           " IsSingle integer, SexFiter integer, MustFiter integer, GsRl blob, XML blob,"
+                           " BaseElenments blob, Zhxgr text)"));
+            QVERIFY(q.prepare("insert into Emr_BlGSNew (GsMc, YWHDNO, IsSingle, MustFiter, GsRl, Zhxgr)"
+                              " values (?, 11, ?, -1, ?, 'x')"));
+            for (const QString &name : {QString("新模板"), QString(60, QChar(0x6A21))}) {
+                q.addBindValue(name);
+                q.addBindValue(QVariant(QMetaType::fromType<int>()));
+                q.addBindValue(QByteArray::fromHex("00626f6479ff00"));
+                QVERIFY(q.exec());
+            }
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("foreign");
+        }
+        CEmr emr;
+        TQuery tooLong;
+        QVERIFY(emr.ReadTemplateFileRow(tooLong, file, "2", 0));
+        QCOMPARE(emr.ImportTemplates(tooLong, nullptr, 0), 1);
+        QVERIFY(!DMod->ADO_Acs.isOpen());
+        QCOMPARE(rows(f.db()), QStringList());
+
+        // Both rows at once are written together or not at all; the good one alone is written.
+        TQuery both;
+        QVERIFY(emr.ReadTemplateFileRow(both, file, "1", 0));
+        DMod->ExecAcsSql(both, "select * from Emr_BlGSNew order by gsbh");
+        QCOMPARE(both.RecordCount(), 2);
+        QCOMPARE(emr.ImportTemplates(both, nullptr, 0), 1);
+        QCOMPARE(rows(f.db()), QStringList());
+        TQuery good;
+        QVERIFY(emr.ReadTemplateFileRow(good, file, "1", 0));
+        QCOMPARE(emr.ImportTemplates(good, nullptr, 0), 0);
+        TQuery added;
+        QCOMPARE(f.db().ExecSql(added, "select GsMc, issingle, MustFiter, GsRl from Emr_BlGSNew"), 1);
+        QCOMPARE(added.AsString("GsMc"), QString("新模板"));
+        QCOMPARE(added.AsInteger("issingle"), 0);
+        QCOMPARE(added.AsInteger("MustFiter"), 1);
+        QCOMPARE(added.AsBytes("GsRl"), QByteArray::fromHex("00626f6479ff00"));
+    }
+
+    void subTemplates_data() { TestDatabase::addBackendRows(); }
+    void subTemplates()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        f.module().Person->Name = "导入人";
+        const QByteArray first = bytes(120000, 7);
+        const QByteArray second = bytes(90000, 8);
+        QVERIFY(addSubTemplate(f.database(), "000003", "主诉", 11, first, 0));
+        QVERIFY(addSubTemplate(f.database(), "000007", "现病史", 11, second, 1));
+        CEmr emr;
+
+        TQuery all;
+        f.db().ExecSql(all, "select * from EMR_SUBMB order by SUBMBBH");
+        const QString folder = ProgramFolder::file("子模板");
+        {
+            Dialogs dialogs({folder + "/子"});
+            QCOMPARE(emr.ExportTemplates(all, nullptr, "000003", 1), 0);
+            QCOMPARE(dialogs.requests.at(0).folder, folder);
+            QCOMPARE(dialogs.requests.at(0).filter, QString("*.subemr (*.subemr)"));
+            QCOMPARE(dialogs.requests.at(0).fileName, QString("主诉"));
+        }
+        QVERIFY(QFile::exists(folder + "/子.subemr"));
+        QTreeWidget list;
+        {
+            Dialogs dialogs({folder + "/子.subemr"});
+            QCOMPARE(emr.OpenTemplateFiles(&list, 1), 0);
+        }
+        QCOMPARE(listed(list), (QStringList{"主诉,是,通用,否,备主诉", "现病史,是,男,否,备现病史"}));
+        QCOMPARE(list.topLevelItem(0)->text(5), QString("1"));
+
+        // The database keeps 现病史 only, under another body; 主诉 comes back with a new number.
+        QVERIFY(f.database().exec("delete from EMR_SUBMB where SUBMBBH = '000003'"));
+        QVERIFY(f.database().exec("update EMR_SUBMB set SUBMB = :b", {{":b", QByteArray("old")}}));
+        QCOMPARE(importListed(emr, list, 1), (QList<int>{0, 0}));
+        QCOMPARE(f.messages().texts(), QStringList{"已存在模板现病史,是否替换?"});
+        QCOMPARE(rows(f.db(), "EMR_SUBMB"), (QStringList{row("主诉", first, "作者"), row("现病史", second, "导入人")}));
+        TQuery keys;
+        f.db().ExecSql(keys, "select SUBMBBH, SUBMBMC from EMR_SUBMB order by SUBMBBH");
+        QCOMPARE(keys.RecordCount(), 2);
+        QCOMPARE(keys.AsString("SUBMBBH"), QString("000007"));
+        QCOMPARE(keys.AsString("SUBMBMC"), QString("现病史"));
+        keys.Next();
+        QCOMPARE(keys.AsString("SUBMBBH"), QString("000008"));
+
+        // A template file is no sub-template file.
+        QTreeWidget none;
+        Dialogs dialogs({folder + "/子.subemr"});
+        QCOMPARE(emr.OpenTemplateFiles(&none, 0), 1);
+        QCOMPARE(none.topLevelItemCount(), 0);
+    }
+
+    void folderExport()
+    {
+        ProgramFixture f("sqlite", "doctordesk", ProgramFixture::NoSkin, MessageButton::Ok);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        Template a = twoTemplates().at(0);
+        QVERIFY(addTemplate(f.database(), a));
+        a.body = "second";
+        QVERIFY(addTemplate(f.database(), a));
+        Template dotted = twoTemplates().at(1);
+        dotted.name = "../出院.记录";
+        QVERIFY(addTemplate(f.database(), dotted));
+        QTemporaryDir dir;
+        CEmr emr;
+        f.messages().clear();
+        int result = -1;
+        {
+            Dialogs dialogs({dir.path()});
+            MessageRecorder no(MessageButton::No);
+            result = emr.ExportTemplatesToFolder({"1", "2", "3", "99"}, nullptr, 0);
+            QCOMPARE(dialogs.requests.at(0).kind, FileDialogs::Request::Kind::Folder);
+            QCOMPARE(dialogs.requests.at(0).caption, QString("导出子模板到:"));
+            QCOMPARE(dialogs.requests.at(0).folder, ProgramFolder::file("模板"));
+            // The second template of the same name asks for its path and is declined.
+            QCOMPARE(no.texts(), QStringList{QDir::toNativeSeparators(dir.filePath("入院记录.emr")) + "文件已存在，是否替换?"});
+        }
+        QCOMPARE(result, 0);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"..出院.记录", "入院记录.emr"}));
+        QTreeWidget list;
+        Dialogs dialogs({dir.filePath("入院记录.emr")});
+        QCOMPARE(emr.OpenTemplateFiles(&list, 0), 0);
+        QCOMPARE(list.topLevelItemCount(), 1);
+        TQuery fileRow;
+        QVERIFY(emr.ReadTemplateFileRow(fileRow, dir.filePath("入院记录.emr"), "1", 0));
+        QCOMPARE(fileRow.AsBytes("GsRl"), twoTemplates().at(0).body);
+        DMod->ADO_Acs.close();
+    }
+};
+
+QTEST_MAIN(TestTemplateExchange)
+#include "test_templateexchange.moc"
