@@ -13,12 +13,16 @@
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
 #include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/itemproperty.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 
 #include <QDateTime>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 bool hasEasyElements()
@@ -26,34 +30,77 @@ bool hasEasyElements()
     return DMod && DMod->DataBase && DMod->DataBase->profile().easyElements;
 }
 
-// A tagged item with the marker: at the top level text items only, inside tables any item.
-struct TaggedItem {
-    DocumentItem item;
+// The start of a tagged run with the marker, found from the text itself: holding an item for
+// every run would make each edit move them all. At the top level text runs only, inside tables
+// any item.
+struct TaggedRun {
+    int position = 0;
     bool inTable = false;
+    bool empty = false;  // an emptied text item
+    QString tag;
+    QString text;        // as it stands, so that an unchanged value costs no edit
 };
 
-// In document order: cells row by row, tables nested in a cell entered where they stand.
-void collectTagged(const QVector<DocumentItem> &items, bool inTable, QVector<TaggedItem> *out)
+bool isTextRun(const QTextCharFormat &format)
+{
+    const int object = format.objectType();
+    return !format.isImageFormat() && (object == QTextFormat::NoObject || object == ItemProperty::EmptyItemObject);
+}
+
+// In document order: cells row by row, tables nested in a cell where they stand. A run lying in
+// several fragments of one format counts once.
+QVector<TaggedRun> taggedRuns(const QTextDocument *doc)
+{
+    QVector<TaggedRun> runs;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        bool inTable = false;
+        bool tableKnown = false;
+        int previousEnd = -1;
+        QTextCharFormat previous;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const bool continues = fragment.position() == previousEnd && format == previous;
+            previousEnd = fragment.position() + fragment.length();
+            previous = format;
+            if (continues) {
+                if (!runs.isEmpty() && runs.last().position + runs.last().text.size() == fragment.position())
+                    runs.last().text += fragment.text();
+                continue;
+            }
+            const QString tag = format.stringProperty(ItemProperty::Tag);
+            if (!ItemTag::HasMarker(tag))
+                continue;
+            if (!tableKnown) {
+                inTable = QTextCursor(block).currentTable() != nullptr;
+                tableKnown = true;
+            }
+            if (!inTable && !isTextRun(format))
+                continue;
+            const bool empty = format.objectType() == ItemProperty::EmptyItemObject;
+            runs.append({fragment.position(), inTable, empty, tag, empty ? QString() : fragment.text()});
+        }
+    }
+    return runs;
+}
+
+// The text items of an area and its tables, for the emptied items a position does not reach.
+void collectTextItems(const QVector<DocumentItem> &items, QVector<DocumentItem> *out)
 {
     for (const DocumentItem &item : items) {
         if (item.isTable()) {
             for (int row = 0; row < item.rowCount(); ++row) {
                 for (int column = 0; column < item.columnCount(); ++column) {
                     if (item.cellExists(row, column))
-                        collectTagged(item.cellItems(row, column), true, out);
+                        collectTextItems(item.cellItems(row, column), out);
                 }
             }
-        } else if ((inTable || item.isText()) && ItemTag::HasMarker(item.tag())) {
-            out->append({item, inTable});
+        } else if (item.isEmptyItem()) {
+            out->append(item);
         }
     }
-}
-
-QVector<TaggedItem> taggedItems(const PageDocument &document, EditorArea area)
-{
-    QVector<TaggedItem> tagged;
-    collectTagged(document.items(area), false, &tagged);
-    return tagged;
 }
 
 QString fieldText(const QVariant &value)
@@ -135,8 +182,8 @@ QString CEmr::CollectEasyElements(const PageDocument &document) const
     QString result;
     if (!hasEasyElements())
         return result;
-    for (const TaggedItem &tagged : taggedItems(document, EditorArea::Body)) {
-        const QString f0 = ItemTag::Parse(ItemTag::StripMarker(tagged.item.tag())).f0;
+    for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body))) {
+        const QString f0 = ItemTag::Parse(ItemTag::StripMarker(run.tag)).f0;
         if (!f0.isEmpty())
             result += f0 + QLatin1Char('|');
     }
@@ -203,16 +250,33 @@ void CEmr::FillPatientFields(PageDocument &document)
     };
 
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
-        QVector<TaggedItem> tagged = taggedItems(document, area);
-        // One edit block lets the layout follow once.
-        QTextCursor edit(document.area(area));
+        QTextDocument *doc = document.area(area);
+        const QVector<TaggedRun> runs = taggedRuns(doc);
+        QVector<DocumentItem> emptied;
+        if (std::any_of(runs.cbegin(), runs.cend(), [](const TaggedRun &run) { return run.empty; }))
+            collectTextItems(document.items(area), &emptied);
+        // From the last run to the first, so that each edit leaves the positions before it alone; one
+        // edit block lets the layout follow once.
+        QTextCursor edit(doc);
         edit.beginEditBlock();
-        for (TaggedItem &one : tagged) {
+        for (int i = runs.size() - 1; i >= 0; --i) {
+            const TaggedRun &run = runs.at(i);
             QString text;
-            if (one.item.isText() && textOf(ItemTag::Parse(ItemTag::StripMarker(one.item.tag())), one.inTable, &text))
-                one.item.setText(text);
+            if (!textOf(ItemTag::Parse(ItemTag::StripMarker(run.tag)), run.inTable, &text) || text == run.text)
+                continue;
+            DocumentItem item;
+            if (run.empty) {
+                auto found = std::find_if(emptied.begin(), emptied.end(),
+                                          [&run](const DocumentItem &e) { return e.position() == run.position; });
+                if (found != emptied.end())
+                    item = *found;
+            } else {
+                item = document.itemAt(doc, run.position + 1);
+            }
+            if (item.isText() && item.position() == run.position && item.text() != text)
+                item.setText(text);
         }
         edit.endEditBlock();
     }
-    document.reformat();
 }
+
