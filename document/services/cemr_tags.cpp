@@ -18,11 +18,13 @@
 #include "pageeditor/pageeditor.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+
 
 namespace {
 bool hasEasyElements()
@@ -203,28 +205,53 @@ void CEmr::FillPatientFields(PageDocument &document)
     if (query.Failed())
         return;
     const QStringList names = query.FieldNames();
+    QStringList codes;
+    if (!InputCodes::wubiCodes(db, names, &codes))
+        return;
     for (int i = 0; i < names.size(); ++i) {
         TMyFiledDate field;
         field.FieldName = names.at(i);
-        if (!InputCodes::wubiCode(db, field.FieldName, &field.WubiCode))
-            return;
+        field.WubiCode = codes.at(i);
         field.Value = rows > 0 ? fieldText(query.Value(i)) : QString();
         m_patientFields.append(field);
     }
 
+    // Each column's text, and the date form of the two date columns, once per call: thousands of
+    // keywords share a few dozen columns and time words.
+    struct Bound {
+        QString text;
+        QString dateText;  // the date "yyyy-MM-dd" where the column is a date column and reads as one
+        bool discharge = false;
+    };
+    QHash<QString, Bound> byCode;
+    for (const TMyFiledDate &field : std::as_const(m_patientFields)) {
+        if (byCode.contains(field.WubiCode))
+            continue;
+        Bound bound;
+        bound.text = field.Value.trimmed();
+        bound.discharge = field.FieldName == QStringLiteral("出院日期");
+        if (bound.discharge || field.FieldName == QStringLiteral("入院日期")) {
+            const QDateTime date = readDate(bound.text);
+            if (date.isValid())
+                bound.dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        byCode.insert(field.WubiCode, bound);
+    }
     const QString now = TimeText::Stamp(QDateTime::currentDateTime());
-    const QString admitted = QStringLiteral("入院日期");
-    const QString discharged = QStringLiteral("出院日期");
+    QHash<QString, std::optional<QString>> times;
     auto textOf = [&](const TKeyDateInfo &info, bool inTable, QString *text) {
         switch (ItemTag::Kind(info)) {
         case -1:
             return false;
-        case 4:
-            if (const std::optional<QString> time = TimeText::Format(info.f4, now)) {
-                *text = *time;
-                return true;
-            }
-            return false;
+        case 4: {
+            auto time = times.constFind(info.f4);
+            if (time == times.cend())
+                time = times.insert(info.f4, TimeText::Format(info.f4, now));
+            if (!*time)
+                return false;
+            *text = **time;
+            return true;
+        }
         case 6:
             *text = DMod->HospitalName;
             return true;
@@ -235,26 +262,22 @@ void CEmr::FillPatientFields(PageDocument &document)
         // has no five-stroke code.
         if (info.f0.isEmpty() || info.f1.isEmpty())
             return false;
-        for (const TMyFiledDate &field : std::as_const(m_patientFields)) {
-            if (field.WubiCode != info.f1)
-                continue;
-            *text = field.Value.trimmed();
-            if (field.FieldName == admitted || (!inTable && field.FieldName == discharged)) {
-                const QDateTime date = readDate(*text);
-                if (date.isValid())
-                    *text = date.toString(QStringLiteral("yyyy-MM-dd"));
-            }
-            return true;
-        }
-        return false;
+        const auto bound = byCode.constFind(info.f1);
+        if (bound == byCode.cend())
+            return false;
+        // Inside tables only the admission date is written as a date.
+        const bool asDate = !bound->dateText.isEmpty() && !(inTable && bound->discharge);
+        *text = asDate ? bound->dateText : bound->text;
+        return true;
     };
 
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
         QTextDocument *doc = document.area(area);
         const QVector<TaggedRun> runs = taggedRuns(doc);
+        // Emptied items are not reached by a position; they are looked up among all items once one
+        // of them takes a text.
         QVector<DocumentItem> emptied;
-        if (std::any_of(runs.cbegin(), runs.cend(), [](const TaggedRun &run) { return run.empty; }))
-            collectTextItems(document.items(area), &emptied);
+        bool emptiedKnown = false;
         // From the last run to the first, so that each edit leaves the positions before it alone; one
         // edit block lets the layout follow once.
         QTextCursor edit(doc);
@@ -266,6 +289,10 @@ void CEmr::FillPatientFields(PageDocument &document)
                 continue;
             DocumentItem item;
             if (run.empty) {
+                if (!emptiedKnown) {
+                    collectTextItems(document.items(area), &emptied);
+                    emptiedKnown = true;
+                }
                 auto found = std::find_if(emptied.begin(), emptied.end(),
                                           [&run](const DocumentItem &e) { return e.position() == run.position; });
                 if (found != emptied.end())

@@ -4,6 +4,7 @@
 #include "document/services/itemtag.h"
 #include "document/tdoc.h"
 
+#include "core/access/inputcodes.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -163,6 +164,8 @@ private slots:
     void documentModelTagsCoexist();
     void insertEasyElement_data();
     void insertEasyElement();
+    void codesOfSeveralTexts_data();
+    void codesOfSeveralTexts();
 };
 
 void TestTagFilling::fillCollectSave_data()
@@ -444,6 +447,30 @@ void TestTagFilling::insertEasyElement()
     QCOMPARE(items.at(1).tag(), tag);
     QCOMPARE(items.at(1).styleNo(), 1);
     QCOMPARE(editor.currentTextStyle(), 1);
+}
+
+void TestTagFilling::codesOfSeveralTexts_data()
+{
+    TestDatabase::addBackendRows();
+}
+
+void TestTagFilling::codesOfSeveralTexts()
+{
+    ProgramFixture fixture(QStringLiteral("warddesk"));
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    QVERIFY(prepare(fixture));
+    QVERIFY(fixture.database().exec(QStringLiteral("delete from MP_SRFDZB where HZNM = '号'")));
+    TQuery query;
+    fixture.db().ExecSql(query, QStringLiteral("select * from view_EMR_DOC_EMR_INFO where 1 = 0"));
+    QStringList texts = query.FieldNames();
+    texts << QStringLiteral("Ab1 住院号") << QString() << QStringLiteral("€😀") << QStringLiteral("姓名姓名");
+    QStringList codes;
+    QVERIFY(InputCodes::wubiCodes(fixture.db(), texts, &codes));
+    QCOMPARE(codes.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(codes.at(i), codeOf(fixture.db(), texts.at(i)));
+    QCOMPARE(codes.at(texts.size() - 4), QStringLiteral("Ab1 ") + codeOf(fixture.db(), QStringLiteral("住院")));
+    QCOMPARE(codes.last(), codeOf(fixture.db(), QStringLiteral("姓名")).repeated(2));
 }
 
 QTEST_MAIN(TestTagFilling)
