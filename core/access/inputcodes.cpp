@@ -257,6 +257,53 @@ bool InputCodes::wubiCode(TDataBase &db, const QString &text, QString *code)
     return true;
 }
 
+bool InputCodes::wubiCodes(TDataBase &db, const QStringList &texts, QStringList *codes)
+{
+    codes->clear();
+    // A character standing for itself (one GBK byte), or looked up.
+    QHash<QString, QString> single;
+    QStringList lookups;
+    for (const QString &text : texts) {
+        for (const char32_t c : text.toUcs4()) {
+            const QString character = QString::fromUcs4(&c, 1);
+            if (single.contains(character) || lookups.contains(character))
+                continue;
+            const QByteArray gbk = toGbk(character);
+            if (gbk.size() == 1)
+                single.insert(character, QString(QLatin1Char(gbk[0])));
+            else
+                lookups << character;
+        }
+    }
+    QHash<QString, QString> found;
+    const int chunk = 200;
+    for (int from = 0; from < lookups.size(); from += chunk) {
+        SqlParams params;
+        QStringList names;
+        for (int i = from; i < qMin(from + chunk, int(lookups.size())); ++i) {
+            names << QStringLiteral(":c%1").arg(i - from);
+            params.append({names.last(), lookups.at(i)});
+        }
+        TQuery query;
+        db.ExecSql(query,
+                   QStringLiteral("select HZNM, WBJM from MP_SRFDZB where HZNM in (%1)").arg(names.join(QLatin1String(", "))),
+                   params);
+        if (query.Failed())
+            return false;
+        for (query.First(); !query.Eof(); query.Next())
+            found.insert(query.AsString(QStringLiteral("HZNM")), query.AsString(QStringLiteral("WBJM")));
+    }
+    for (const QString &text : texts) {
+        QString code;
+        for (const char32_t c : text.toUcs4()) {
+            const QString character = QString::fromUcs4(&c, 1);
+            code += single.contains(character) ? single.value(character) : found.value(character);
+        }
+        codes->append(code);
+    }
+    return true;
+}
+
 bool FillInputCodes(QSqlDatabase &db, QString *error)
 {
     const QString source = InputCodes::defaultSourceFile();

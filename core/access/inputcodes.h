@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 class TDataBase;
@@ -22,6 +23,9 @@ QString fromGbk(const QByteArray &bytes);
 // character on the main connection. False (error already reported by the runner) when a lookup
 // failed; *code is then empty.
 bool wubiCode(TDataBase &db, const QString &text, QString *code);
+// The codes of several texts, as wubiCode gives each, with one lookup of all their double-byte
+// characters; false (reported by the runner) when it failed, *codes then empty.
+bool wubiCodes(TDataBase &db, const QStringList &texts, QStringList *codes);
 
 }
 

@@ -13,12 +13,18 @@
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
 #include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/itemproperty.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+
 
 namespace {
 bool hasEasyElements()
@@ -26,34 +32,77 @@ bool hasEasyElements()
     return DMod && DMod->DataBase && DMod->DataBase->profile().easyElements;
 }
 
-// A tagged item with the marker: at the top level text items only, inside tables any item.
-struct TaggedItem {
-    DocumentItem item;
+// The start of a tagged run with the marker, found from the text itself: holding an item for
+// every run would make each edit move them all. At the top level text runs only, inside tables
+// any item.
+struct TaggedRun {
+    int position = 0;
     bool inTable = false;
+    bool empty = false;  // an emptied text item
+    QString tag;
+    QString text;        // as it stands, so that an unchanged value costs no edit
 };
 
-// In document order: cells row by row, tables nested in a cell entered where they stand.
-void collectTagged(const QVector<DocumentItem> &items, bool inTable, QVector<TaggedItem> *out)
+bool isTextRun(const QTextCharFormat &format)
+{
+    const int object = format.objectType();
+    return !format.isImageFormat() && (object == QTextFormat::NoObject || object == ItemProperty::EmptyItemObject);
+}
+
+// In document order: cells row by row, tables nested in a cell where they stand. A run lying in
+// several fragments of one format counts once.
+QVector<TaggedRun> taggedRuns(const QTextDocument *doc)
+{
+    QVector<TaggedRun> runs;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        bool inTable = false;
+        bool tableKnown = false;
+        int previousEnd = -1;
+        QTextCharFormat previous;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const bool continues = fragment.position() == previousEnd && format == previous;
+            previousEnd = fragment.position() + fragment.length();
+            previous = format;
+            if (continues) {
+                if (!runs.isEmpty() && runs.last().position + runs.last().text.size() == fragment.position())
+                    runs.last().text += fragment.text();
+                continue;
+            }
+            const QString tag = format.stringProperty(ItemProperty::Tag);
+            if (!ItemTag::HasMarker(tag))
+                continue;
+            if (!tableKnown) {
+                inTable = QTextCursor(block).currentTable() != nullptr;
+                tableKnown = true;
+            }
+            if (!inTable && !isTextRun(format))
+                continue;
+            const bool empty = format.objectType() == ItemProperty::EmptyItemObject;
+            runs.append({fragment.position(), inTable, empty, tag, empty ? QString() : fragment.text()});
+        }
+    }
+    return runs;
+}
+
+// The text items of an area and its tables, for the emptied items a position does not reach.
+void collectTextItems(const QVector<DocumentItem> &items, QVector<DocumentItem> *out)
 {
     for (const DocumentItem &item : items) {
         if (item.isTable()) {
             for (int row = 0; row < item.rowCount(); ++row) {
                 for (int column = 0; column < item.columnCount(); ++column) {
                     if (item.cellExists(row, column))
-                        collectTagged(item.cellItems(row, column), true, out);
+                        collectTextItems(item.cellItems(row, column), out);
                 }
             }
-        } else if ((inTable || item.isText()) && ItemTag::HasMarker(item.tag())) {
-            out->append({item, inTable});
+        } else if (item.isEmptyItem()) {
+            out->append(item);
         }
     }
-}
-
-QVector<TaggedItem> taggedItems(const PageDocument &document, EditorArea area)
-{
-    QVector<TaggedItem> tagged;
-    collectTagged(document.items(area), false, &tagged);
-    return tagged;
 }
 
 QString fieldText(const QVariant &value)
@@ -135,8 +184,8 @@ QString CEmr::CollectEasyElements(const PageDocument &document) const
     QString result;
     if (!hasEasyElements())
         return result;
-    for (const TaggedItem &tagged : taggedItems(document, EditorArea::Body)) {
-        const QString f0 = ItemTag::Parse(ItemTag::StripMarker(tagged.item.tag())).f0;
+    for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body))) {
+        const QString f0 = ItemTag::Parse(ItemTag::StripMarker(run.tag)).f0;
         if (!f0.isEmpty())
             result += f0 + QLatin1Char('|');
     }
@@ -156,28 +205,53 @@ void CEmr::FillPatientFields(PageDocument &document)
     if (query.Failed())
         return;
     const QStringList names = query.FieldNames();
+    QStringList codes;
+    if (!InputCodes::wubiCodes(db, names, &codes))
+        return;
     for (int i = 0; i < names.size(); ++i) {
         TMyFiledDate field;
         field.FieldName = names.at(i);
-        if (!InputCodes::wubiCode(db, field.FieldName, &field.WubiCode))
-            return;
+        field.WubiCode = codes.at(i);
         field.Value = rows > 0 ? fieldText(query.Value(i)) : QString();
         m_patientFields.append(field);
     }
 
+    // Each column's text, and the date form of the two date columns, once per call: thousands of
+    // keywords share a few dozen columns and time words.
+    struct Bound {
+        QString text;
+        QString dateText;  // the date "yyyy-MM-dd" where the column is a date column and reads as one
+        bool discharge = false;
+    };
+    QHash<QString, Bound> byCode;
+    for (const TMyFiledDate &field : std::as_const(m_patientFields)) {
+        if (byCode.contains(field.WubiCode))
+            continue;
+        Bound bound;
+        bound.text = field.Value.trimmed();
+        bound.discharge = field.FieldName == QStringLiteral("出院日期");
+        if (bound.discharge || field.FieldName == QStringLiteral("入院日期")) {
+            const QDateTime date = readDate(bound.text);
+            if (date.isValid())
+                bound.dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        byCode.insert(field.WubiCode, bound);
+    }
     const QString now = TimeText::Stamp(QDateTime::currentDateTime());
-    const QString admitted = QStringLiteral("入院日期");
-    const QString discharged = QStringLiteral("出院日期");
+    QHash<QString, std::optional<QString>> times;
     auto textOf = [&](const TKeyDateInfo &info, bool inTable, QString *text) {
         switch (ItemTag::Kind(info)) {
         case -1:
             return false;
-        case 4:
-            if (const std::optional<QString> time = TimeText::Format(info.f4, now)) {
-                *text = *time;
-                return true;
-            }
-            return false;
+        case 4: {
+            auto time = times.constFind(info.f4);
+            if (time == times.cend())
+                time = times.insert(info.f4, TimeText::Format(info.f4, now));
+            if (!*time)
+                return false;
+            *text = **time;
+            return true;
+        }
         case 6:
             *text = DMod->HospitalName;
             return true;
@@ -188,31 +262,48 @@ void CEmr::FillPatientFields(PageDocument &document)
         // has no five-stroke code.
         if (info.f0.isEmpty() || info.f1.isEmpty())
             return false;
-        for (const TMyFiledDate &field : std::as_const(m_patientFields)) {
-            if (field.WubiCode != info.f1)
-                continue;
-            *text = field.Value.trimmed();
-            if (field.FieldName == admitted || (!inTable && field.FieldName == discharged)) {
-                const QDateTime date = readDate(*text);
-                if (date.isValid())
-                    *text = date.toString(QStringLiteral("yyyy-MM-dd"));
-            }
-            return true;
-        }
-        return false;
+        const auto bound = byCode.constFind(info.f1);
+        if (bound == byCode.cend())
+            return false;
+        // Inside tables only the admission date is written as a date.
+        const bool asDate = !bound->dateText.isEmpty() && !(inTable && bound->discharge);
+        *text = asDate ? bound->dateText : bound->text;
+        return true;
     };
 
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
-        QVector<TaggedItem> tagged = taggedItems(document, area);
-        // One edit block lets the layout follow once.
-        QTextCursor edit(document.area(area));
+        QTextDocument *doc = document.area(area);
+        const QVector<TaggedRun> runs = taggedRuns(doc);
+        // Emptied items are not reached by a position; they are looked up among all items once one
+        // of them takes a text.
+        QVector<DocumentItem> emptied;
+        bool emptiedKnown = false;
+        // From the last run to the first, so that each edit leaves the positions before it alone; one
+        // edit block lets the layout follow once.
+        QTextCursor edit(doc);
         edit.beginEditBlock();
-        for (TaggedItem &one : tagged) {
+        for (int i = runs.size() - 1; i >= 0; --i) {
+            const TaggedRun &run = runs.at(i);
             QString text;
-            if (one.item.isText() && textOf(ItemTag::Parse(ItemTag::StripMarker(one.item.tag())), one.inTable, &text))
-                one.item.setText(text);
+            if (!textOf(ItemTag::Parse(ItemTag::StripMarker(run.tag)), run.inTable, &text) || text == run.text)
+                continue;
+            DocumentItem item;
+            if (run.empty) {
+                if (!emptiedKnown) {
+                    collectTextItems(document.items(area), &emptied);
+                    emptiedKnown = true;
+                }
+                auto found = std::find_if(emptied.begin(), emptied.end(),
+                                          [&run](const DocumentItem &e) { return e.position() == run.position; });
+                if (found != emptied.end())
+                    item = *found;
+            } else {
+                item = document.itemAt(doc, run.position + 1);
+            }
+            if (item.isText() && item.position() == run.position && item.text() != text)
+                item.setText(text);
         }
         edit.endEditBlock();
     }
-    document.reformat();
 }
+

@@ -4,6 +4,7 @@
 #include "document/services/itemtag.h"
 #include "document/tdoc.h"
 
+#include "core/access/inputcodes.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -163,6 +164,9 @@ private slots:
     void documentModelTagsCoexist();
     void insertEasyElement_data();
     void insertEasyElement();
+    void codesOfSeveralTexts_data();
+    void codesOfSeveralTexts();
+    void unboundKeywordsWithoutCodes();
 };
 
 void TestTagFilling::fillCollectSave_data()
@@ -444,6 +448,53 @@ void TestTagFilling::insertEasyElement()
     QCOMPARE(items.at(1).tag(), tag);
     QCOMPARE(items.at(1).styleNo(), 1);
     QCOMPARE(editor.currentTextStyle(), 1);
+}
+
+void TestTagFilling::codesOfSeveralTexts_data()
+{
+    TestDatabase::addBackendRows();
+}
+
+void TestTagFilling::codesOfSeveralTexts()
+{
+    ProgramFixture fixture(QStringLiteral("warddesk"));
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    QVERIFY(prepare(fixture));
+    QVERIFY(fixture.database().exec(QStringLiteral("delete from MP_SRFDZB where HZNM = '号'")));
+    TQuery query;
+    fixture.db().ExecSql(query, QStringLiteral("select * from view_EMR_DOC_EMR_INFO where 1 = 0"));
+    QStringList texts = query.FieldNames();
+    texts << QStringLiteral("Ab1 住院号") << QString() << QStringLiteral("€😀") << QStringLiteral("姓名姓名");
+    QStringList codes;
+    QVERIFY(InputCodes::wubiCodes(fixture.db(), texts, &codes));
+    QCOMPARE(codes.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(codes.at(i), codeOf(fixture.db(), texts.at(i)));
+    QCOMPARE(codes.at(texts.size() - 4), QStringLiteral("Ab1 ") + codeOf(fixture.db(), QStringLiteral("住院")));
+    QCOMPARE(codes.last(), codeOf(fixture.db(), QStringLiteral("姓名")).repeated(2));
+}
+
+// Without the character table every Chinese column name has an empty code: a keyword bound to no
+// field must not take the first column.
+void TestTagFilling::unboundKeywordsWithoutCodes()
+{
+    ProgramFixture fixture(QStringLiteral("sqlite"), QStringLiteral("warddesk"), ProgramFixture::NoSkin,
+                           MessageButton::Ok);
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    QVERIFY(addAdmission(fixture, "Z1", 1, QStringLiteral("张三"), "2026-03-04T10:20:30", "2026-03-10T08:00:00"));
+    DMod->ZhuYuanNo = QStringLiteral("Z1");
+    DMod->RuYuanCount = QStringLiteral("1");
+    PageDocument doc;
+    QTextCursor body(doc.area(EditorArea::Body));
+    const QStringList tags{*ItemTag::Keyword("K0", QString(), QString(), 0, QString()),
+                           *ItemTag::Keyword("K3", QString(), QString(), 3, QString())};
+    writeTagged(doc, body, tags);
+    CEmr emr;
+    emr.FillPatientFields(doc);
+    QVERIFY(emr.PatientFields().size() > 40);
+    QVERIFY(emr.PatientFields().first().WubiCode.isEmpty());
+    QCOMPARE(taggedTexts(doc).value(tags.at(0)), QStringLiteral("old"));
+    QCOMPARE(taggedTexts(doc).value(tags.at(1)), QStringLiteral("old"));
 }
 
 QTEST_MAIN(TestTagFilling)

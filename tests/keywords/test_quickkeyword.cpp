@@ -201,7 +201,14 @@ void TestQuickKeyword::refusedWithoutKind()
     QCOMPARE(fixture.messages().texts(), QStringList{QStringLiteral("请选择关键字类型！")});
     QVERIFY(column(fixture.db(), "select KeyNo from EMR_KEY", "KeyNo").isEmpty());
     QVERIFY(editor.document()->items(EditorArea::Body).first().tag().isEmpty());
+    // A separator holding the tag separator is refused as well.
     child<QComboBox>(&dialog, "kindBox")->setCurrentIndex(1);
+    child<QComboBox>(&dialog, "separatorBox")->setEditText(QStringLiteral("|"));
+    child<QPushButton>(&dialog, "btn_ok")->click();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(fixture.messages().count(), 2);
+    QVERIFY(column(fixture.db(), "select KeyNo from EMR_KEY", "KeyNo").isEmpty());
+    child<QComboBox>(&dialog, "separatorBox")->setEditText(QStringLiteral("、"));
     child<QPushButton>(&dialog, "btn_ok")->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(column(fixture.db(), "select KeyValues from Emr_Keyvalues order by seq", "KeyValues"),
