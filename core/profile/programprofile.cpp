@@ -119,6 +119,12 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.drugListMaintains = true;
         p.icd10.insertChoice = true;
     }
+    const bool admindesk = program == QLatin1String("admindesk");
+    const bool recordOrNurse = program == QLatin1String("recorddesk") || program == QLatin1String("nursedesk");
+    p.pagePrinting.printHidesBackColors = admindesk || recordOrNurse;
+    p.pagePrinting.setupSetsPaper = recordOrNurse;
+    p.pagePrinting.designerOkInert = admindesk;
+    p.pagePrinting.designerWrapsAnywhere = admindesk;
     return p;
 }
 
