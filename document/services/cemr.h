@@ -1,10 +1,14 @@
 #pragma once
 
+#include "document/services/itemtag.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
+class PageDocument;
 class PageEditor;
 class PageRuler;
 class QPrinter;
@@ -38,6 +42,32 @@ public:
 
     const QList<TMyFiledDate> &PatientFields() const { return m_patientFields; }
     bool AskBeforeReplace() const { return m_askBeforeReplace != 0; }
+
+    // Item tags, easy elements and patient filling. Programs whose profile has no easy elements
+    // (or no keyword dialogs) leave the editor and document alone.
+    TKeyDateInfo ParseEasyElementTag(const QString &text) const;
+    // Lets the user choose a basic element and inserts it at the caret as a tagged item.
+    void InsertEasyElement(PageEditor &editor);
+    // The f0 of every tagged item of the body, each closed by "|", in document order.
+    QString CollectEasyElements(const PageDocument &document) const;
+    // Fills the tagged items of header, body, footer and their tables (nested ones too) with the
+    // current admission's patient values, the current time and the hospital name.
+    void FillPatientFields(PageDocument &document);
+    static std::optional<QString> FormatKeywordTime(const QString &word, const QString &dateTime);
+    // Inserts text (or an empty item for no text) at the caret in text style 1, carrying tag.
+    static void InsertTaggedItem(PageEditor &editor, const QString &text, const QString &tag);
+
+    // Stores the editor's document and its element list into one row of the caller's table in one
+    // bound update; the names must be plain identifiers. False, with a message, when nothing was
+    // written; the modified flag is cleared only after the write.
+    bool SaveContentWithElements(PageEditor &editor, const QString &key, const QString &table,
+                                 const QString &keyColumn, const QString &contentColumn);
+
+    // The keyword dialogs on an editor: a new keyword, the keyword at the caret, a quick keyword
+    // split from text.
+    void NewKeyword(PageEditor &editor);
+    void EditKeywordAtCaret(PageEditor &editor);
+    void QuickSetKeyword(PageEditor &editor, const QString &text);
 
     // Editing commands of the editor forms, each on the editor passed.
     enum PictureKind { JpegPicture = 1, BitmapPicture = 2, IconPicture = 3, MetafilePicture = 4 };
