@@ -299,6 +299,11 @@ void TFm_GroupSJ::buildMenus()
           "rvActionTableCellNoBorders1", "rvActionTableSplitCells1", "rvActionTableMergeCells1", "rvActionTableGrid1",
           "rvActionTableProperties1"})
         table->addAction(stock(name));
+
+    QMenu *keywords = MainMenu1->addMenu(QStringLiteral("关健字"));
+    command(keywords, "mnNewKeyword", QStringLiteral("插入关键字"), [this] { m_emr.NewKeyword(*SRichViewEdit1); });
+    command(keywords, "mnEditKeyword", QStringLiteral("编辑关键字"),
+            [this] { m_emr.EditKeywordAtCaret(*SRichViewEdit1); });
 }
 
 void TFm_GroupSJ::buildPopup()
@@ -323,7 +328,15 @@ void TFm_GroupSJ::buildPopup()
     command(PopupMenu1, "pmIndentInc", QStringLiteral("增加缩进(&I)"), [this, &editor] { m_emr.IndentInc(editor); });
     command(PopupMenu1, "pmIndentDec", QStringLiteral("减少缩进(&D)"), [this, &editor] { m_emr.IndentDec(editor); });
     PopupMenu1->addSeparator();
+    command(PopupMenu1, "pmNewKeyword", QStringLiteral("插入关键字"), [this, &editor] { m_emr.NewKeyword(editor); });
+    command(PopupMenu1, "pmEditKeyword", QStringLiteral("编辑关键字"),
+            [this, &editor] { m_emr.EditKeywordAtCaret(editor); });
     command(PopupMenu1, "pmProperties", QStringLiteral("属性"));
+    command(PopupMenu1, "pmQuickKeyword", QStringLiteral("快速编辑关键字"), [this, &editor] {
+        const QString text = editor.selectedText();
+        if (!text.isEmpty())
+            m_emr.QuickSetKeyword(editor, text);
+    });
 
     editor.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&editor, &QWidget::customContextMenuRequested, this,

@@ -33,6 +33,8 @@ private slots:
     void okButton();
     void storesNothingAndAsksOnClose_data() { TestDatabase::addBackendRows(); }
     void storesNothingAndAsksOnClose();
+    void keywordCommands_data() { TestDatabase::addBackendRows(); }
+    void keywordCommands();
     void groupEditorDoubleClickOpensIt_data() { TestDatabase::addBackendRows(); }
     void groupEditorDoubleClickOpensIt();
 };
@@ -182,6 +184,37 @@ void TestGroupDesigner::storesNothingAndAsksOnClose()
     QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("模板没有保存，确定退出?")});
     QCOMPARE(f.messages().captions(), QStringList{QStringLiteral("提示：")});
     QCOMPARE(form.Editor()->document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("x"));
+}
+
+void TestGroupDesigner::keywordCommands()
+{
+    ProgramFixture f("nursedesk");
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    TFm_GroupSJ form(nullptr, guid);
+    QStringList opened;
+    auto watch = [&](const char *name) {
+        return whenShown(QLatin1String(name), [&opened, name](QWidget *w) {
+            opened << QLatin1String(name);
+            static_cast<QDialog *>(w)->reject();
+        });
+    };
+    {
+        auto quick = watch("fm_QuickSetKey");
+        act(&form, "pmQuickKeyword")->trigger();  // nothing selected: no dialog
+        QVERIFY(opened.isEmpty());
+        form.Editor()->insertText(QStringLiteral("有 无"));
+        form.Editor()->selectAll();
+        act(&form, "pmQuickKeyword")->trigger();
+    }
+    {
+        auto properties = watch("F_BAMBKEY");
+        act(&form, "mnNewKeyword")->trigger();
+    }
+    {
+        auto properties = watch("F_BAMBKEY");
+        act(&form, "pmNewKeyword")->trigger();
+    }
+    QCOMPARE(opened, (QStringList{"fm_QuickSetKey", "F_BAMBKEY", "F_BAMBKEY"}));
 }
 
 void TestGroupDesigner::groupEditorDoubleClickOpensIt()
