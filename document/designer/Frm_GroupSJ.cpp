@@ -214,19 +214,16 @@ void TFm_GroupSJ::buildToolBars(QWidget *host, QVBoxLayout *layout)
     connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this, &TFm_GroupSJ::sizeChosen);
     connect(btnMode, &QPushButton::clicked, this, &TFm_GroupSJ::ModeButtonClick);
 
-    auto *first = new QHBoxLayout;
-    first->setSpacing(0);
-    first->addWidget(mainBar);
-    first->addWidget(table);
-    first->addWidget(borders);
-    first->addStretch();
-    auto *second = new QHBoxLayout;
-    second->setSpacing(0);
-    second->addWidget(formatting);
-    second->addWidget(font);
-    second->addStretch();
-    layout->addLayout(first);
-    layout->addLayout(second);
+    // Three rows, so that every bar shows whole on a maximised window.
+    const QList<QList<QToolBar *>> rows{{mainBar, font}, {formatting}, {table, borders}};
+    for (const QList<QToolBar *> &bars : rows) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        for (QToolBar *bar : bars)
+            row->addWidget(bar);
+        row->addStretch();
+        layout->addLayout(row);
+    }
 }
 
 void TFm_GroupSJ::buildMenus()

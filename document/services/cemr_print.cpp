@@ -148,8 +148,9 @@ private:
     bool m_active = false;
 };
 
-void printPages(PageEditor &editor, QPrinter &printer, int from, int to, int copies)
+void printPages(CEmr &emr, PageEditor &editor, QPrinter &printer, int from, int to, int copies)
 {
+    const BackColorsHidden hidden(emr, editor);
     if (!PagePrinter::print(editor, printer, from, to, copies))
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("请安装打印机！"));
 }
@@ -246,9 +247,8 @@ void CEmr::PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *verti
 void CEmr::Print(PageEditor &editor, QPrinter &printer, bool showDialog)
 {
     const int pages = editor.pageCount();
-    BackColorsHidden hidden(*this, editor);
     if (!showDialog) {
-        printPages(editor, printer, 1, pages, 1);
+        printPages(*this, editor, printer, 1, pages, 1);
         return;
     }
     printer.setPrintRange(QPrinter::PrintRange(keptRange()));
@@ -265,13 +265,13 @@ void CEmr::Print(PageEditor &editor, QPrinter &printer, bool showDialog)
     switch (printer.printRange()) {
     case QPrinter::Selection:
     case QPrinter::CurrentPage:
-        printPages(editor, printer, editor.currentPage(), editor.currentPage(), copies);
+        printPages(*this, editor, printer, editor.currentPage(), editor.currentPage(), copies);
         break;
     case QPrinter::PageRange:
-        printPages(editor, printer, printer.fromPage(), printer.toPage(), copies);
+        printPages(*this, editor, printer, printer.fromPage(), printer.toPage(), copies);
         break;
     case QPrinter::AllPages:
-        printPages(editor, printer, 1, pages, copies);
+        printPages(*this, editor, printer, 1, pages, copies);
         break;
     }
 }
@@ -279,9 +279,8 @@ void CEmr::Print(PageEditor &editor, QPrinter &printer, bool showDialog)
 void CEmr::PrintFrom(PageEditor &editor, QPrinter &printer, bool showDialog, int firstPage)
 {
     const int pages = editor.pageCount();
-    BackColorsHidden hidden(*this, editor);
     if (!showDialog) {
-        printPages(editor, printer, 1, pages, 1);
+        printPages(*this, editor, printer, 1, pages, 1);
         return;
     }
     printer.setPrintRange(QPrinter::PageRange);
@@ -300,13 +299,13 @@ void CEmr::PrintFrom(PageEditor &editor, QPrinter &printer, bool showDialog, int
     switch (printer.printRange()) {
     case QPrinter::Selection:
     case QPrinter::CurrentPage:
-        printPages(editor, printer, editor.currentPage(), editor.currentPage(), 1);
+        printPages(*this, editor, printer, editor.currentPage(), editor.currentPage(), 1);
         break;
     case QPrinter::PageRange:
-        printPages(editor, printer, printer.fromPage(), printer.toPage(), 1);
+        printPages(*this, editor, printer, printer.fromPage(), printer.toPage(), 1);
         break;
     case QPrinter::AllPages:
-        printPages(editor, printer, 1, pages, 1);
+        printPages(*this, editor, printer, 1, pages, 1);
         break;
     }
 }

@@ -279,6 +279,18 @@ void TestPrinting::backColoursWhilePrinting()
     QCOMPARE(whilePrinting.isValid(), !hidden);
     QCOMPARE(editor.document()->styles()->textStyle(1).backColor, keyBack);
     QVERIFY(emr.SavedColours().isEmpty());
+
+    // The page keeps its colours while the print dialog is open.
+    QColor whileAsking;
+    whilePrinting = QColor();
+    auto answer = whenShown(QStringLiteral("PrintDialog1"), [&](QWidget *dialog) {
+        whileAsking = editor.document()->styles()->textStyle(1).backColor;
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    emr.Print(editor, printer, true);
+    QCOMPARE(whileAsking, keyBack);
+    QCOMPARE(whilePrinting.isValid(), !hidden);
+    QCOMPARE(editor.document()->styles()->textStyle(1).backColor, keyBack);
 }
 
 QTEST_MAIN(TestPrinting)
