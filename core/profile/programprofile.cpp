@@ -147,6 +147,12 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.subSections = true;
         p.templates.subItemAll = false;
     }
+    const bool admindesk = program == QLatin1String("admindesk");
+    const bool recordOrNurse = program == QLatin1String("recorddesk") || program == QLatin1String("nursedesk");
+    p.pagePrinting.printHidesBackColors = admindesk || recordOrNurse;
+    p.pagePrinting.setupSetsPaper = recordOrNurse;
+    p.pagePrinting.designerOkInert = admindesk;
+    p.pagePrinting.designerWrapsAnywhere = admindesk;
     return p;
 }
 
