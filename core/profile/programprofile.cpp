@@ -46,6 +46,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templateTextLimit = 1536000;
         p.writesRecordTime = true;
         p.fillsDataGroupElements = true;
+        p.easyElements = false;
+        p.keywordDialogs = false;
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -63,6 +65,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.fillsElements = false;
         p.wideEmptyNameMessage = true;
         p.dataGroupChooserOnEnter = true;
+        p.easyElements = false;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -119,6 +122,12 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.drugListMaintains = true;
         p.icd10.insertChoice = true;
     }
+    const bool admindesk = program == QLatin1String("admindesk");
+    const bool recordOrNurse = program == QLatin1String("recorddesk") || program == QLatin1String("nursedesk");
+    p.pagePrinting.printHidesBackColors = admindesk || recordOrNurse;
+    p.pagePrinting.setupSetsPaper = recordOrNurse;
+    p.pagePrinting.designerOkInert = admindesk;
+    p.pagePrinting.designerWrapsAnywhere = admindesk;
     return p;
 }
 
