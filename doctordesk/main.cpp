@@ -3,6 +3,8 @@
 #include "doctordesk/departmentrefresh.h"
 #include "document/Frm_datagroupdaocr.h"
 #include "editor/dialogs/Frm_ICD10.h"
+#include "editor/record/Frm_PrintHistory.h"
+#include "editor/record/recordhostpage.h"
 #include "editor/reports/Frm_BGmain.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
@@ -30,5 +32,8 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_yz"), QStringLiteral("医嘱"),
                                       [](QWidget *window) { OpenOrderWindow(window); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_brlb"), QStringLiteral("刷新科室病人"), btn_brlbClick);
+    PlaceholderExtensions::addPage(QStringLiteral("pg_records"), QStringLiteral("病历"), MakeRecordPage);
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_printhistory"), QStringLiteral("打印记录查询"),
+                                      [](QWidget *window) { Tfm_PrintHistory(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

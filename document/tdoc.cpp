@@ -296,13 +296,14 @@ bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSucc
 
 std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
                                        const QString &ruyuancount, const QString &ywyno, const QString &blmc,
-                                       const QString &gsbh)
+                                       const QString &gsbh, SaveDialogs dialogs)
 {
     PurgeUnusedKeys(*editor.document());
     WriteElementXml();
     int bh = 0;
     const bool found = FindRecord(kind, zyh, ruyuancount, ywyno, blmc, &bh);
-    if (found && !CEmrError::Confirm(kNote, QStringLiteral("已存在") + blmc + QStringLiteral("的病历,确定替换?")))
+    if (found && dialogs == SaveDialogs::Own
+        && !CEmrError::Confirm(kNote, QStringLiteral("已存在") + blmc + QStringLiteral("的病历,确定替换?")))
         return std::nullopt;
     QByteArray packed, xml;
     if (!packEditor(editor, QStringLiteral("病历压缩失败！"), &packed, &xml))
@@ -342,7 +343,8 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
         bh = query.AsInteger(QStringLiteral("BH"));
     }
     editor.setModified(false);
-    CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+    if (dialogs == SaveDialogs::Own)
+        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
     return bh;
 }
 

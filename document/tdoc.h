@@ -76,10 +76,13 @@ public:
     bool SaveTemplate(PageEditor &editor, int gsbh);
     bool SaveSubTemplate(PageEditor &editor, const QString &submbbh);
     bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess);
+    // Who asks the replacement question and tells "保存成功！": the saver itself, or a caller that
+    // asked before its transaction began and tells the success after its commit.
+    enum class SaveDialogs { Own, Caller };
     // The stored row's bh; none when the replacement was declined or storing failed.
     std::optional<int> SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
                                      const QString &ruyuancount, const QString &ywyno, const QString &blmc,
-                                     const QString &gsbh);
+                                     const QString &gsbh, SaveDialogs dialogs = SaveDialogs::Own);
     bool FindRecord(RecordKind kind, const QString &zyh, const QString &ruyuancount, const QString &ywyno,
                     const QString &blmc, int *bh);
 

@@ -53,7 +53,7 @@ static QList<Table> logs()
          {{"CZSJ"}, {"CZRNO"}}},
         {"EMR_Trace",
          {required(text("gdui", 50)), text("docname", 50), text("docno", 50), text("brzyh", 50), text("brname", 50),
-          text("brbianno", 50), text("operatertime", 50), text("blNo", 50)},
+          text("brbianno", 50), text("operatertime", 50), text("blNo", 50), integer("blKind")},
          {"gdui"}},
         {"EMR_KeyHistory",
          {text("zhuyuanno", 50), text("xm", 50), integer("ruyuancount"), text("blname", 255), longText("oldkey"),
@@ -63,10 +63,10 @@ static QList<Table> logs()
          {{"zhuyuanno", "ruyuancount"}, {"blid"}}},
         {"EMR_PrintHistory",
          {required(text("PrintID", 6)), text("PrintRy", 50), text("PrintBlName", 255), dateTime("PrintTime"),
-          text("PrintCount", 10)},
+          text("PrintCount", 10), integer("PrintBlNo")},
          {"PrintID"},
          {},
-         {{"PrintBlName", "PrintRy"}}},
+         {{"PrintBlName", "PrintRy"}, {"PrintBlNo", "PrintRy"}}},
         {"Emr_BLBCLIST", {autoKey("id"), integer("blno"), blob("rvfdate"), dateTime("bcsj")}, {}, {}, {{"blno"}}},
     };
 }

@@ -1,0 +1,113 @@
+// The record editor on a stored 50-page record with 500 elements: opening it in a tab on each back
+// end, and the autosave hand-over's hold on the user-interface thread.
+#include "bench/support/benchfigure.h"
+
+#include "editor/record/Frm_Edit.h"
+#include "editor/record/Frm_EditSub.h"
+#include "editor/record/thread_blautosave.h"
+
+#include "core/access/cperson.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "document/zlibbytes.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "platform/programfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <algorithm>
+
+namespace {
+
+const int elements = 500;
+
+// Paragraphs of text, every fifth one with an element, until the body fills 50 pages.
+QByteArray record(QByteArray *xml)
+{
+    PageDocument doc;
+    QTextCursor c(doc.area(EditorArea::Body));
+    *xml = R"(<?xml version="1.0" encoding="UTF-8"?><doc GUID="D1"><dategroup GUID="G1">)";
+    for (int i = 0; i < 2400; ++i) {
+        if (i > 0)
+            doc.insertParagraph(c, 0);
+        doc.insertText(c, QStringLiteral("病程记录第%1段：患者神志清，精神可，饮食睡眠可，二便正常，查体未见明显异常。").arg(i), 0);
+        if (i % 5 == 0 && i / 5 < elements) {
+            const QString guid = QStringLiteral("E%1").arg(i);
+            doc.insertText(c, QStringLiteral("值"), 1, guid);
+            *xml += "<date GUID=\"" + guid.toUtf8() + "\" DateGroupNo=\"\" IsMutile=\"false\" kind=\"自由输入\" "
+                    "Must=\"false\" DefineStr=\"\" DateFiled=\"\" TimeFormate=\"\" DateFiledTimeFormate=\"\" SplitStr=\"\"/>";
+        }
+    }
+    *xml += "</dategroup></doc>";
+    doc.reformat();
+    std::printf("info: record_pages %d\n", doc.pageCount());
+    QByteArray packed;
+    ZlibBytes::compress(DocumentStream::save(doc), &packed);
+    return packed;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
+    bool met = true;
+    QByteArray xml;
+    const QByteArray body = record(&xml);
+    for (const QString &backend : TestDatabase::configuredBackendNames()) {
+        TestDatabase t(backend, TestDatabase::Schema::Full);
+        if (!t.isValid()) {
+            std::printf("error: %s\n", qPrintable(t.error()));
+            return 1;
+        }
+        ProgramFolder::setPath(t.folder());
+        TDMod module;
+        module.ConKind = t.kind();
+        module.DataBase = TDataBase::Create(t.kind(), t.settings());
+        module.DataBase->Connect(t.kind());
+        module.Person->GZKH = QStringLiteral("1001");
+        module.ZhuYuanNo = QStringLiteral("Z1");
+        module.RuYuanCount = QStringLiteral("1");
+        t.exec(QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid) values ('Z1', 1, '1001')"));
+        t.exec(QStringLiteral("insert into EMR_BGBLB (BH, YwyNo, BLMC, ZYH, RuYuanCount, BLNR, ZSK) "
+                              "values (1, 3, '病程', 'Z1', 1, :b, :x)"),
+               {{QStringLiteral(":b"), body}, {QStringLiteral(":x"), xml}});
+        const QByteArray name = ("record_open_ms_" + backend).toUtf8();
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            Tfm_Edit frame;
+            QElapsedTimer timer;
+            timer.start();
+            frame.OpenRecord(1, false);
+            best = qMin(best, timer.nsecsElapsed() / 1e6);
+        }
+        met &= bench::reportFigure(name.constData(), best, "ms", 300);
+
+        // The hand-over: the page serialises its body on this thread while the worker waits.
+        Tfm_Edit frame;
+        frame.OpenRecord(1, false);
+        Tfm_EditSub *page = frame.CurrentPage;
+        QVector<double> holds;
+        for (int i = 0; i < 9; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray stream = page->BodyStream();
+            holds << timer.nsecsElapsed() / 1e6;
+            Q_UNUSED(stream);
+        }
+        const QByteArray hold = ("autosave_handover_ms_" + backend).toUtf8();
+        met &= bench::reportFigure(hold.constData(), median(holds), "ms", 20);
+    }
+    return met ? 0 : 1;
+}

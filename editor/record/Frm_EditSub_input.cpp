@@ -1,0 +1,324 @@
+#include "editor/record/Frm_EditSub.h"
+
+#include "editor/record/recordsql.h"
+
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "document/elementcommands.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/pageeditor.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTextTable>
+
+namespace {
+
+const QString kFixed = QStringLiteral("固定选项");
+const QString kOptional = QStringLiteral("有备选项");
+
+// The item under the caret of the active area (inside a table, the cell's item).
+DocumentItem caretElement(const PageEditor &editor)
+{
+    QTextCursor cursor = editor.textCursor();
+    DocumentItem item = editor.document()->itemAt(editor.activeDocument(), cursor.position());
+    if (item.isValid() && item.tag().isEmpty() && cursor.position() > 0) {
+        // At the end of an element the caret stands after its last character.
+        const DocumentItem before = editor.document()->itemAt(editor.activeDocument(), cursor.position() - 1);
+        if (before.isValid() && !before.tag().isEmpty())
+            return before;
+    }
+    return item;
+}
+
+} // namespace
+
+int Tfm_EditSub::styleConversion(PageEditor *editor, int styleNo, int code, bool printCopy)
+{
+    StyleTable *styles = editor->document()->styles();
+    if (!styles->isValidTextStyle(styleNo))
+        return styleNo;
+    TextStyle style = styles->textStyle(styleNo);
+    switch (code) {
+    case 8:
+        style.backColor = printCopy ? QColor(Qt::white) : QColor();
+        break;
+    case 11:
+        style.protectModify = false;
+        style.protectDelete = false;
+        break;
+    case 12:
+        if (printCopy)
+            return styleNo;
+        style.hoverBackColor = QColor();
+        break;
+    case 14:
+        style.charSpacing = 1;
+        break;
+    case 119:
+        style.color = Qt::red;
+        style.fontName = QStringLiteral("OLDTRACE");
+        break;
+    default:
+        return styleNo;
+    }
+    style.standard = false;
+    return styles->findOrAppendTextStyle(style);
+}
+
+bool Tfm_EditSub::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SRichViewEdit1 && event->type() == QEvent::KeyPress)
+        return keyDown(static_cast<QKeyEvent *>(event));
+    if (watched == SRichViewEdit1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const Qt::MouseButton button = mouse->button();
+        const QPoint at = mouse->position().toPoint();
+        // The editor moves the caret first; the panel then looks at the item it landed on.
+        QMetaObject::invokeMethod(this, [this, button, at] { mouseDown(button, at); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Tfm_EditSub::keyDown(QKeyEvent *event)
+{
+    if (ContinueLineMode) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            if (ContinueLineY > 0)
+                ContinueLineY -= 1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            if (ContinueLineY < SRichViewEdit1->documentHeight())
+                ContinueLineY += 1;
+            break;
+        default:
+            break;
+        }
+        SRichViewEdit1->viewport()->update();
+        return true;
+    }
+    // Only keys that type take the plain style; moving over an element with a selection must not
+    // change the element's look.
+    if (event->text().isEmpty() || !event->text().at(0).isPrint())
+        return false;
+    const DocumentItem item = caretElement(*SRichViewEdit1);
+    TDocKey key;
+    if (item.isValid() && !item.tag().isEmpty() && m_doc->FindKey(item.tag(), &key)
+        && key.kind == QLatin1String("数据组"))
+        return false;
+    const StyleTable *styles = SRichViewEdit1->document()->styles();
+    const int no = SRichViewEdit1->currentTextStyle();
+    if (!styles->isValidTextStyle(no))
+        return false;
+    const TextStyle &style = styles->textStyle(no);
+    const bool protectedText = style.protectModify;
+    const bool coloured = style.backColor.isValid() || style.hoverBackColor.isValid();
+    if (protectedText)
+        SRichViewEdit1->applyStyleConversion(11);
+    if (coloured) {
+        SRichViewEdit1->applyStyleConversion(8);
+        SRichViewEdit1->applyStyleConversion(12);
+    }
+    return false;
+}
+
+void Tfm_EditSub::mouseDown(Qt::MouseButton button, const QPoint &at)
+{
+    if (SRichViewEdit1->isReadOnly())
+        return;
+    if (button == Qt::LeftButton) {
+        const QPoint inPage = SRichViewEdit1->viewport()->mapTo(this, at);
+        ShowSelTab->move(inPage.x(), inPage.y() + 20);
+        ShowOptionPanel();
+    } else if (ShowSelTab->isVisible()) {
+        ShowSelTab->hide();
+        SRichViewEdit1->setFocus();
+    }
+}
+
+void Tfm_EditSub::ShowOptionPanel()
+{
+    if (SRichViewEdit1->activeArea() != EditorArea::Body)
+        return;
+    Mut->clear();
+    Sing->clear();
+    const DocumentItem item = caretElement(*SRichViewEdit1);
+    const auto hide = [this] {
+        ShowSelTab->hide();
+        SRichViewEdit1->setFocus();
+    };
+    if (!item.isValid() || item.tag().isEmpty()) {
+        hide();
+        return;
+    }
+    TDocKey key;
+    if (!m_doc->FindKey(item.tag(), &key))
+        return;
+    if (key.kind != kFixed && key.kind != kOptional) {
+        hide();
+        return;
+    }
+    if (key.IsMutile) {
+        Notebook1->setCurrentIndex(0);
+        for (const QString &value : std::as_const(key.values)) {
+            auto *entry = new QListWidgetItem(value, Mut);
+            entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+            entry->setCheckState(Qt::Unchecked);
+        }
+    } else {
+        Notebook1->setCurrentIndex(1);
+        Sing->addItems(key.values);
+    }
+    ShowSelTab->raise();
+    ShowSelTab->show();
+}
+
+void Tfm_EditSub::submitClick()
+{
+    const DocumentItem item = caretElement(*SRichViewEdit1);
+    if (item.isValid() && !item.tag().isEmpty()) {
+        TDocKey *key = m_doc->GetKey(item.tag());
+        if (!key)
+            return;
+        QStringList parts;
+        const bool multi = Notebook1->currentIndex() == 0;
+        if (multi) {
+            for (int i = 0; i < Mut->count(); ++i) {
+                const QListWidgetItem *entry = Mut->item(i);
+                const bool checked = entry->checkState() == Qt::Checked;
+                if (key->kind == kFixed)
+                    parts << (checked ? QStringLiteral("√") + entry->text() : entry->text());
+                else if (key->kind == kOptional && checked)
+                    parts << entry->text();
+            }
+        } else {
+            const int selected = Sing->currentRow();
+            if (key->kind == kFixed) {
+                for (int i = 0; i < Sing->count(); ++i)
+                    parts << (i == selected ? QStringLiteral("√") + Sing->item(i)->text() : Sing->item(i)->text());
+            } else if (key->kind == kOptional && selected >= 0) {
+                parts << Sing->item(selected)->text();
+            }
+        }
+        QString text = parts.join(key->SplitStr);
+        if (text.isEmpty())
+            text = key->DefineStr;
+        DocumentItem target = item;
+        target.setText(text);
+        key->resulttext = text;
+        SRichViewEdit1->reformat();
+    }
+    ShowSelTab->hide();
+}
+
+void Tfm_EditSub::SelAllClick()
+{
+    for (int i = 0; i < Mut->count(); ++i)
+        Mut->item(i)->setCheckState(Qt::Checked);
+}
+
+void Tfm_EditSub::SelNoneClick()
+{
+    for (int i = 0; i < Mut->count(); ++i)
+        Mut->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void Tfm_EditSub::editClick()
+{
+    m_elements->EditElementAtCaret(*SRichViewEdit1);
+}
+
+void Tfm_EditSub::cancelClick()
+{
+    ShowSelTab->hide();
+}
+
+void Tfm_EditSub::TraceEdit()
+{
+    PageEditor *editor = SRichViewEdit1;
+    if (editor->isReadOnly() || editor->selectedText().isEmpty())
+        return;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("suiInputDialog1"));
+    dialog.setWindowTitle(QStringLiteral("修改病历"));
+    dialog.setLabelText(QStringLiteral("修改内容:"));
+    dialog.setTextValue(editor->selectedText());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString id = TDMod::NewGuid();
+    const int remembered = editor->currentTextStyle();
+    const int end = editor->textCursor().selectionEnd();
+    editor->applyStyleConversion(119);
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(end);
+    editor->setTextCursor(cursor);
+    editor->setCurrentTextStyle(remembered);
+    // The new text is an item of its own, so its hint names this change alone.
+    const QString text = dialog.textValue();
+    if (!text.isEmpty()) {
+        QTextCursor at = editor->textCursor();
+        editor->document()->insertText(at, text, remembered, QString(), id);
+        editor->setTextCursor(at);
+    }
+    editor->reformat();
+    if (!DMod)
+        return;
+    QString peopleName, caseNo;
+    TQuery patient;
+    if (DMod->DataBase->ExecSql(patient,
+                                QStringLiteral("select PeopleName, BingAnHao from EMR_DOC_EMR_INFO "
+                                               "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
+                                {{QStringLiteral(":zyh"), PatientNo},
+                                 {QStringLiteral(":count"), PatientCount.toInt()}})
+        > 0) {
+        peopleName = patient.AsString(QStringLiteral("PeopleName"));
+        caseNo = patient.AsString(QStringLiteral("BingAnHao"));
+    }
+    RecordSql::Exec(QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
+                                   "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
+                                   ":time, :blno, :kind)"),
+                    {{QStringLiteral(":id"), id},
+                     {QStringLiteral(":name"), DMod->Person->Name},
+                     {QStringLiteral(":card"), DMod->Person->GZKH},
+                     {QStringLiteral(":zyh"), PatientNo},
+                     {QStringLiteral(":people"), peopleName},
+                     {QStringLiteral(":caseno"), caseNo},
+                     {QStringLiteral(":time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                     {QStringLiteral(":blno"), IsNewRecord == 0 ? DocNo : QString()},
+                     {QStringLiteral(":kind"), m_kind == TDoc::RecordKind::Nursing ? 1 : 0}});
+}
+
+void Tfm_EditSub::FillIcdCodeCell(const QString &code)
+{
+    PageEditor *editor = SRichViewEdit1;
+    if (editor->activeArea() != EditorArea::Body)
+        return;
+    const int itemNo = editor->caretItemNo();
+    DocumentItem table = editor->caretItem();
+    int row = 0, column = 0;
+    if (!table.isTable() || !editor->caretCell(&row, &column))
+        return;
+    column += 6;
+    if (itemNo < 14 || itemNo > 16 || !table.cellExists(row, column))
+        return;
+    QVector<DocumentItem> items = table.cellItems(row, column);
+    if (!items.isEmpty() && !items.first().isTable()) {
+        items.first().setText(code);
+    } else {
+        QTextCursor at = table.table()->cellAt(row, column).firstCursorPosition();
+        editor->document()->insertText(at, code, 0);
+    }
+    editor->reformat();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// "打印记录查询": the print counts by doctor name and print day.
+class Tfm_PrintHistory : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfm_PrintHistory(QWidget *owner = nullptr);
+
+    void btnqueryClick();
+
+    QLineEdit *edtname;
+    // Dates as "yyyy-MM-dd"; empty for no bound. Each has a calendar with "今天" and "清除".
+    QLineEdit *RzDateTimeEdit1;
+    QLineEdit *RzDateTimeEdit2;
+    QPushButton *btnquery;
+    QTableWidget *dbgrdh;
+
+private:
+    QLineEdit *dateBox(const char *name);
+};

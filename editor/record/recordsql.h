@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/db/sqlstatement.h"
+
+#include <QString>
+
+// The small statements of the record editor, on the data module's database object.
+namespace RecordSql {
+// Runs one statement; false when it failed (reported by the statement runner).
+bool Exec(const QString &statement, const SqlParams &params);
+// YWHDNO of a template; "" without a row.
+QString TemplateItem(int templateNo);
+// issingle of a template: a patient may have several records of it.
+bool TemplateAllowsCopies(int templateNo);
+QString RecordItem(const QString &table, int recordNo);
+void RecordItemAndName(const QString &table, int recordNo, QString *item, QString *name);
+// Emr_Gconfig.blzdbc.
+bool AutoSaveOn();
+// What a traced change's hint shows: the doctor and the time, or nothing for no trace.
+QString TraceHint(const QString &traceId);
+// zhuzhiyishenguid and TagReciveUnitID of a patient's admission.
+void PatientDoctorAndDepartment(const QString &zhuYuanNo, const QString &ruYuanCount, QString *doctorCard,
+                                QString *department);
+} // namespace RecordSql

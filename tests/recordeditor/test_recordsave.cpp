@@ -1,0 +1,370 @@
+#include "editor/record/Frm_Edit.h"
+#include "editor/record/Frm_EditSub.h"
+
+#include "tests/recordeditor/answers.h"
+#include "tests/recordeditor/recordfixture.h"
+
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "document/tdoc.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestRecordSave : public QObject {
+    Q_OBJECT
+private slots:
+    void firstSave_data();
+    void firstSave();
+    void laterSave_data() { TestDatabase::addBackendRows(); }
+    void laterSave();
+    void basicInformation_data() { TestDatabase::addBackendRows(); }
+    void basicInformation();
+    void fillParts_data();
+    void fillParts();
+    void refusesTablesInCells_data() { TestDatabase::addBackendRows(); }
+    void refusesTablesInCells();
+    void selectionAsDataGroup_data() { TestDatabase::addBackendRows(); }
+    void selectionAsDataGroup();
+};
+
+namespace {
+
+const QString kItem = QStringLiteral("62");
+
+// One top-level table per entry: its tag, its rows and columns and the text items of each cell.
+struct TableSpec {
+    QString uid;
+    int rows;
+    int columns;
+    int itemsPerCell;
+};
+
+QByteArray tablesBody(const QList<TableSpec> &tables)
+{
+    PageDocument doc;
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertText(c, QStringLiteral("基础信息"), 0);
+    for (const TableSpec &spec : tables) {
+        c.movePosition(QTextCursor::End);
+        doc.insertParagraph(c, 0);
+        QTextTable *table = doc.insertTable(c, spec.rows, spec.columns);
+        for (int r = 0; r < spec.rows; ++r)
+            for (int col = 0; col < spec.columns; ++col) {
+                QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
+                // Runs of alternating styles stay apart as items.
+                for (int i = 0; i < spec.itemsPerCell; ++i)
+                    doc.insertText(cell, QStringLiteral("t"), i % 2 == 0 ? 0 : 2);
+            }
+        c.movePosition(QTextCursor::End);
+    }
+    int n = 0;
+    for (DocumentItem item : doc.items(EditorArea::Body))
+        if (item.isTable())
+            item.setTag(tables.at(n++).uid);
+    return DocumentStream::save(doc);
+}
+
+bool addGroups(RecordWorld &w)
+{
+    return w.exec(QStringLiteral("delete from Emr_DataGroup"))
+           && w.exec(QStringLiteral("insert into Emr_DataGroup (EMR_DataGroupID, EMR_DataGroup, IsCustom, IsUse, "
+                                    "BelongDataGroupid, UID) values ('S.01', '主诉', 0, 1, '', '000001'), "
+                                    "('S.03', '现病史', 0, 1, '', '000002'), ('S.07', '诊断', 0, 1, '', '000003')"));
+}
+
+// The patient's stored values, written as the document object writes them.
+bool storeValues(RecordWorld &w, const QList<QPair<QString, QString>> &values)
+{
+    TDoc doc;
+    doc.BuildDataGroupXml();
+    for (const auto &v : values)
+        doc.SetDataGroupText(v.first, v.second);
+    return w.exec(QStringLiteral("insert into EMR_DataGroupInfo (ZhuYuanNo, RuYuanCount, DataGroupXML) "
+                                 "values (:zyh, 1, :xml)"),
+                  {{":zyh", RecordWorld::Patient}, {":xml", QString::fromUtf8(doc.WorkingDataGroupXml())}});
+}
+
+QString storedValue(RecordWorld &w, const QString &id)
+{
+    TDoc doc;
+    doc.SetWorkingDataGroupXml(w.value(QStringLiteral("select DataGroupXML from EMR_DataGroupInfo where ZhuYuanNo = :zyh"),
+                                       {{":zyh", RecordWorld::Patient}})
+                                   .toString()
+                                   .toUtf8());
+    return doc.GetDataGroupText(id);
+}
+
+QStringList cellTexts(const PageEditor &editor, int tableNo)
+{
+    QStringList texts;
+    int n = 0;
+    for (const DocumentItem &table : editor.document()->items(EditorArea::Body)) {
+        if (!table.isTable() || n++ != tableNo)
+            continue;
+        for (int r = 0; r < table.rowCount(); ++r)
+            for (int c = 0; c < table.columnCount(); ++c)
+                for (const DocumentItem &item : table.cellItems(r, c))
+                    texts << item.text();
+    }
+    return texts;
+}
+
+} // namespace
+
+void TestRecordSave::firstSave_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("copies");        // the template asks for the name
+    QTest::addColumn<bool>("nameOk");
+    QTest::addColumn<bool>("existing");      // a record of that name is there
+    QTest::addColumn<int>("replaceAnswer");
+    QTest::addColumn<bool>("stored");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        auto row = [&](const char *name) {
+            return &(QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(name))) << backend);
+        };
+        *row("name cancelled") << true << false << false << int(MessageButton::Yes) << false;
+        *row("name given") << true << true << false << int(MessageButton::Yes) << true;
+        *row("replacement declined") << false << true << true << int(MessageButton::No) << false;
+        *row("replacement accepted") << false << true << true << int(MessageButton::Yes) << true;
+        *row("new record") << false << true << false << int(MessageButton::Yes) << true;
+    }
+}
+
+void TestRecordSave::firstSave()
+{
+    QFETCH(bool, copies);
+    QFETCH(bool, nameOk);
+    QFETCH(bool, existing);
+    QFETCH(int, replaceAnswer);
+    QFETCH(bool, stored);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addTemplate(10, QStringLiteral("病程记录"), 3, copies, 2));
+    if (existing)
+        QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 40, 3, QStringLiteral("病程记录"), RecordWorld::stream("old")));
+    const int before = w.count(QStringLiteral("select count(*) from EMR_BGBLB"));
+
+    Tfm_Edit frame;
+    int changed = 0;
+    connect(&frame, &Tfm_Edit::recordsChanged, this, [&] { ++changed; });
+    frame.NewRecord(10);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    QCOMPARE(tab->RecordName, copies ? QStringLiteral("病程记录1") : QStringLiteral("病程记录"));
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("w"));
+
+    QStringList asked;
+    QList<bool> inTransaction;
+    MessageService::setResponder([&](const MessageRequest &request) {
+        asked << request.text;
+        inTransaction << DMod->DataBase->InTransaction();
+        return request.text.contains(QStringLiteral("确定替换")) ? MessageButton(replaceAnswer) : MessageButton::Ok;
+    });
+    auto watch = whenShown(QStringLiteral("fm_Input"), [&](QWidget *box) {
+        inTransaction << DMod->DataBase->InTransaction();
+        QCOMPARE(box->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("病程记录1"));
+        box->findChild<QPushButton *>(nameOk ? QStringLiteral("Button1") : QStringLiteral("Button2"))->click();
+    });
+    frame.btn_Save->click();
+    MessageService::setResponder([](const MessageRequest &) { return MessageButton::Ok; });
+
+    QVERIFY(!inTransaction.contains(true));
+    QCOMPARE(tab->IsNewRecord, stored ? 0 : 1);
+    QCOMPARE(tab->Page->IsModified(), !stored);
+    QCOMPARE(asked.contains(QStringLiteral("保存成功！")), stored);
+    QCOMPARE(changed, stored ? 1 : 0);
+    const QString name = copies ? QStringLiteral("病程记录1") : QStringLiteral("病程记录");
+    if (!stored) {
+        QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB")), before);
+        QCOMPARE(tab->DocNo, QStringLiteral("10"));
+        QVERIFY(w.fixture().logRows().isEmpty());
+        return;
+    }
+    const int bh = tab->DocNo.toInt();
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB")), existing ? before : before + 1);
+    if (existing)
+        QCOMPARE(bh, 40);
+    QCOMPARE(w.count(QStringLiteral("select GKBZ from EMR_BGBLB where BH = :bh"), {{":bh", bh}}), 2);
+    QCOMPARE(w.count(QStringLiteral("select showPageNo from EMR_BGBLB where BH = :bh"), {{":bh", bh}}), 0);
+    QCOMPARE(w.value(QStringLiteral("select BLMC from EMR_BGBLB where BH = :bh"), {{":bh", bh}}).toString(), name);
+    QCOMPARE(frame.AdvOfficePager1->tabText(0), name);
+    QCOMPARE(w.fixture().logRows(),
+             QStringList{QStringLiteral("医生工作站|病历编辑|新增|住院号:Z100 住院次数:1 的 ") + name
+                         + QStringLiteral("|王医生|1001")});
+    // From its first save on the tab is the record's: opening it again finds it.
+    frame.OpenRecord(bh, false);
+    QCOMPARE(frame.TabList().size(), 1);
+}
+
+void TestRecordSave::laterSave()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set showPageNo = 1, GKBZ = 2 where BH = 8")));
+    Tfm_Edit frame;
+    frame.OpenRecord(8, false);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    QVERIFY(frame.findChild<QAction *>(QStringLiteral("N47"))->isChecked());
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("b"));
+    frame.N47->trigger();  // a second click on the checked entry clears it
+    Answers answers;
+    frame.btn_Save->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+    QCOMPARE(w.count(QStringLiteral("select showPageNo from EMR_BGBLB where BH = 8")), 0);
+    QCOMPARE(w.count(QStringLiteral("select GKBZ from EMR_BGBLB where BH = 8")), 0);
+    QCOMPARE(w.fixture().logRows(),
+             QStringList{QStringLiteral("医生工作站|病历编辑|修改|住院号:Z100 住院次数:1 的 首程|王医生|1001")});
+    QVERIFY(!tab->Page->IsModified());
+}
+
+void TestRecordSave::basicInformation()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(addGroups(w));
+    QVERIFY(storeValues(w, {{"S.01", "a,b,c,"}, {"S.03", "x,y,"}, {"S.07", "keep,"}}));
+    const QByteArray body = tablesBody({{"000001", 1, 1, 3}, {"000002", 1, 2, 1}});
+    QVERIFY(w.addTemplate(62, QStringLiteral("基础信息"), 62, false, 0, body));
+    Tfm_Edit frame;
+    QStringList groupCalls;
+    connect(&frame, &Tfm_Edit::dataGroupText, this, [&](const QString &id) { groupCalls << id; });
+    frame.NewRecord(62);
+    Tfm_EditSub *page = frame.TabList().first()->Page;
+    QCOMPARE(cellTexts(*page->Editor(), 0), (QStringList{"a", "b", "c"}));
+    // The cells of a table are one sequence of items.
+    QCOMPARE(cellTexts(*page->Editor(), 1), (QStringList{"x", "y"}));
+    QVERIFY(frame.AdvGlowButton1->isEnabled());
+
+    // The doctor changes the second item, typing a comma into it.
+    int n = 0;
+    for (const DocumentItem &table : page->Editor()->document()->items(EditorArea::Body))
+        if (table.isTable() && n++ == 0) {
+            DocumentItem second = table.cellItems(0, 0).at(1);
+            second.setText(QStringLiteral("b2,z"));
+        }
+    page->SetModified(true);
+    Answers answers;
+    groupCalls.clear();
+    frame.btn_Save->click();
+    QVERIFY(answers.texts().contains(QStringLiteral("保存成功！")));
+    QCOMPARE(storedValue(w, "S.01"), QStringLiteral("a,b2，z,c,"));
+    QCOMPARE(storedValue(w, "S.03"), QStringLiteral("x,y,"));
+    QCOMPARE(storedValue(w, "S.07"), QStringLiteral("keep,"));
+    QVERIFY(groupCalls.contains(QString()));
+
+    // Opening the stored record fills its tables from the stored values again.
+    const int bh = frame.TabList().first()->DocNo.toInt();
+    QVERIFY(frame.CloseAllPages());
+    QVERIFY(w.exec(QStringLiteral("delete from EMR_DataGroupInfo")));
+    QVERIFY(storeValues(w, {{"S.01", "p,q"}}));
+    frame.OpenRecord(bh, false);
+    QCOMPARE(cellTexts(*frame.TabList().first()->Page->Editor(), 0), (QStringList{"p", "q", ""}));
+    QVERIFY(!frame.TabList().first()->Page->IsModified());
+}
+
+void TestRecordSave::fillParts_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("readBack");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + " three parts")) << backend << "a,b,c," << QStringList{"a", "b", "c"}
+                                                             << "a,b,c,";
+        QTest::newRow(qPrintable(backend + " two parts")) << backend << "a,b," << QStringList{"a", "b", ""} << "a,b,";
+        QTest::newRow(qPrintable(backend + " last part open")) << backend << "a,b" << QStringList{"a", "b", ""}
+                                                                << "a,b,";
+        QTest::newRow(qPrintable(backend + " empty")) << backend << "" << QStringList{"", "", ""} << "";
+        QTest::newRow(qPrintable(backend + " more parts than items")) << backend << "a,b,c,d,"
+                                                                      << QStringList{"a", "b", "c"} << "a,b,c,";
+    }
+}
+
+void TestRecordSave::fillParts()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, items);
+    QFETCH(QString, readBack);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(addGroups(w));
+    QVERIFY(storeValues(w, {{"S.01", value}, {"S.07", "keep,"}}));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 3}})));
+    Tfm_Edit frame;
+    frame.OpenRecord(9, false);
+    Tfm_EditSub *page = frame.TabList().first()->Page;
+    QCOMPARE(cellTexts(*page->Editor(), 0), items);
+    page->ReadDataGroupTables();
+    QVERIFY(page->SaveDataGroupInfo());
+    QCOMPARE(storedValue(w, "S.01"), readBack);
+    QCOMPARE(storedValue(w, "S.07"), QStringLiteral("keep,"));
+}
+
+void TestRecordSave::refusesTablesInCells()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(addGroups(w));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 1}})));
+    const QByteArray before = w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 9")).toByteArray();
+    Tfm_Edit frame;
+    frame.OpenRecord(9, false);
+    Tfm_EditSub *page = frame.TabList().first()->Page;
+    PageDocument *doc = page->Editor()->document();
+    for (const DocumentItem &table : doc->items(EditorArea::Body))
+        if (table.isTable()) {
+            QTextCursor inCell = table.table()->cellAt(0, 0).lastCursorPosition();
+            doc->insertTable(inCell, 1, 1);
+        }
+    page->SetModified(true);
+    Answers answers;
+    frame.btn_Save->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("基础信息数据组内暂不支持插入表格或图片")});
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 9")).toByteArray(), before);
+    QVERIFY(page->IsModified());
+}
+
+void TestRecordSave::selectionAsDataGroup()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(addGroups(w));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 3, QStringLiteral("病程"), RecordWorld::stream(QStringLiteral("头痛三天"))));
+    Tfm_Edit frame;
+    QStringList groupCalls;
+    connect(&frame, &Tfm_Edit::dataGroupText, this, [&](const QString &id) { groupCalls << id; });
+    frame.OpenRecord(9, false);
+    Tfm_EditSub *page = frame.TabList().first()->Page;
+    groupCalls.clear();
+    {
+        Answers answers;
+        page->SaveSelectionAsDataGroup(QStringLiteral("S.01"));
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("未选中任何内容，不能存为数据组")});
+        QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_DataGroupInfo")), 0);
+    }
+    page->Editor()->selectItems(0, 0, 0, 4);
+    Answers answers;
+    page->SaveSelectionAsDataGroup(QStringLiteral("S.01"));
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("存为数据组成功！")});
+    QCOMPARE(storedValue(w, "S.01"), QStringLiteral("头痛三天,"));
+    QCOMPARE(groupCalls, QStringList{QStringLiteral("S.01")});
+    // "引用数据组" inserts it without its closing comma.
+    page->Editor()->setCaret(0, 4);
+    page->InsertPatientGroupText(QStringLiteral("S.01"));
+    QCOMPARE(RecordWorld::shown(*page->Editor()), QStringLiteral("头痛三天头痛三天"));
+}
+
+QTEST_MAIN(TestRecordSave)
+#include "test_recordsave.moc"
