@@ -67,6 +67,17 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.attributesReadKind = false;
         p.templates.newTemplatePersonal = false;
         p.templates.subPlainTree = true;
+        p.templates.managementRoots = {QStringLiteral("标准模板"), QStringLiteral("专科模板")};
+        p.templates.managementOwnOnly = false;
+        p.templates.managementPresetsPersonal = false;
+        p.templates.managementDoctorTools = false;
+        p.templates.managementSearchAfterEdit = true;
+        p.templates.managementPlanButton = true;
+        p.templates.designerShowsPageFlag = true;
+        p.templates.designerZoomBox = false;
+        p.templates.designerSaveAs = true;
+        p.templates.designerUnprotect = true;
+        p.templates.managementSearch = TemplateForms::ChooserSearch::Everything;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -90,6 +101,16 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.attributesLog = false;
         p.templates.kindButtons = false;
         p.templates.basicInfoOnce = false;
+        p.templates.designerPageNumbers = TemplateForms::PageNumbers::ShowFlag;
+        p.templates.designerZoomBox = false;
+        p.templates.designerExtras = false;
+        p.templates.designerRvf = false;
+        p.templates.designerKeywordCaption = QStringLiteral("关健字");
+        p.templates.managementRoots = {QStringLiteral("标准模板"), QStringLiteral("个人模板")};
+        p.templates.managementOwnOnly = false;
+        p.templates.managementPresetsPersonal = false;
+        p.templates.managementDoctorTools = false;
+        p.templates.managementSearch = TemplateForms::ChooserSearch::NursingItems;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -107,6 +128,25 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.attributesLog = false;
         p.templates.basicInfoOnce = false;
         p.templates.standardCaption = QStringLiteral("基本模板");
+        p.templates.chooserCaption = QStringLiteral("添加护理记录");
+        p.templates.chooserRoots = {QStringLiteral("标准模板"), QStringLiteral("个人模板")};
+        p.templates.chooserDepartmentBox = false;
+        p.templates.chooserOnline = false;
+        p.templates.chooserPreview = false;
+        p.templates.chooserCountsUse = false;
+        p.templates.chooserSearch = TemplateForms::ChooserSearch::NursingItems;
+        p.templates.chooserNursingRecords = true;
+        p.templates.designerPageNumbers = TemplateForms::PageNumbers::Independent;
+        p.templates.designerShowsPageFlag = true;
+        p.templates.designerZoomBox = false;
+        p.templates.designerExtras = false;
+        p.templates.designerRvf = false;
+        p.templates.managementRoots = {QStringLiteral("标准模板"), QStringLiteral("个人模板")};
+        p.templates.managementOwnOnly = false;
+        p.templates.managementPresetsPersonal = false;
+        p.templates.managementDoctorTools = false;
+        p.templates.managementSearch = TemplateForms::ChooserSearch::NursingItems;
+        p.templates.managementSearchAfterEdit = true;
         p.icd10.tools = Icd10Form::Tools::SearchOnly;
         p.icd10.insertChoice = true;
         p.icd10.insertOnlyForEditor = true;
@@ -138,6 +178,27 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.subPlainTree = true;
         p.templates.subSections = true;
         p.templates.subItemAll = false;
+        p.templates.subOlderDesigner = true;
+        p.templates.chooserRoots = {};
+        p.templates.chooserTree = false;
+        p.templates.chooserDepartmentBox = false;
+        p.templates.chooserOnline = false;
+        p.templates.chooserPreview = false;
+        p.templates.chooserSearch = TemplateForms::ChooserSearch::Everything;
+        p.templates.chooserPresetName = QStringLiteral("护理");
+        p.templates.managementRoots = {QStringLiteral("标准模板"), QStringLiteral("专科模板"), QStringLiteral("个人模板")};
+        p.templates.managementOwnOnly = false;
+        p.templates.managementPresetsPersonal = false;
+        p.templates.managementDoctorTools = false;
+        p.templates.managementDepartmentBox = true;
+        p.templates.managementListsByUse = true;
+        p.templates.designerPageNumbers = TemplateForms::PageNumbers::ShowFlag;
+        p.templates.designerZoomBox = false;
+        p.templates.designerExtras = false;
+        p.templates.designerRvf = false;
+        p.templates.designerSavedMessage = true;
+        p.templates.designerKeywordCaption = QStringLiteral("关健字");
+        p.templates.managementSearch = TemplateForms::ChooserSearch::Everything;
     }
     return p;
 }
