@@ -305,7 +305,7 @@ void Tfm_AddBl::searchChanged()
         scope = TemplateLists::Scope::NursingItems;
     else if (m_profile.templates.chooserSearch == ProgramProfile::TemplateForms::ChooserSearch::Everything)
         scope = TemplateLists::Scope::Everything;
-    openList(TemplateLists::search(scope, user(), name, sexFilter(), m_profile.templateListsUseCount,
+    openList(TemplateLists::search(scope, user(), name, sexFilter(), true,
                                    m_byUse && m_profile.templates.chooserCountsUse));
     m_byUse = false;
 }

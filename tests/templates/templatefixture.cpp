@@ -48,8 +48,8 @@ int TemplateFixture::addTemplate(const Template &t, const QString &table)
     TQuery query;
     const int rows = m_program.db().ExecSql(
         query,
-        QStringLiteral("insert into %1 (GsMc, YWHDNO, kind, SpecialistName, Zhxgr, SexFiter, issingle, BZ, Sort, GsRl) "
-                       "values (:name, :item, :kind, :specialty, :owner, :sex, :single, :remark, :sort, :body) "
+        QStringLiteral("insert into %1 (GsMc, YWHDNO, kind, SpecialistName, Zhxgr, SexFiter, issingle, BZ, Sort, GsRl, usecount) "
+                       "values (:name, :item, :kind, :specialty, :owner, :sex, :single, :remark, :sort, :body, :uses) "
                        "returning gsbh")
             .arg(table),
         {{QStringLiteral(":name"), t.name},
@@ -61,7 +61,8 @@ int TemplateFixture::addTemplate(const Template &t, const QString &table)
          {QStringLiteral(":single"), t.single},
          {QStringLiteral(":remark"), t.remark},
          {QStringLiteral(":sort"), t.sort},
-         {QStringLiteral(":body"), QByteArray("body of ") + t.name.toUtf8()}});
+         {QStringLiteral(":body"), QByteArray("body of ") + t.name.toUtf8()},
+         {QStringLiteral(":uses"), t.usecount.isValid() ? t.usecount : noInteger}});
     return rows > 0 ? query.AsInteger(QStringLiteral("gsbh")) : 0;
 }
 
