@@ -1,10 +1,12 @@
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
+#include "document/designer/Frm_GroupSJ.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 
 int main(int argc, char *argv[])
 {
+    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });

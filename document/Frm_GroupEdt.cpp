@@ -16,6 +16,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+Tfm_GroupEdt::DesignerHook &designerHook()
+{
+    static Tfm_GroupEdt::DesignerHook hook;
+    return hook;
+}
+
+}
+
+void Tfm_GroupEdt::SetDesignerHook(DesignerHook hook)
+{
+    designerHook() = std::move(hook);
+}
+
 Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner)
     : QDialog(owner), m_doc(std::make_unique<TDoc>(ProgramProfile::current()))
 {
@@ -55,6 +70,11 @@ Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner)
     connect(Button1, &QPushButton::clicked, this, &Tfm_GroupEdt::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tfm_GroupEdt::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Tfm_GroupEdt::Button3Click);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, [this] {
+        const QString guid = selectedGuid();
+        if (!guid.isEmpty() && designerHook())
+            designerHook()(this, guid);
+    });
 }
 
 Tfm_GroupEdt::~Tfm_GroupEdt() = default;

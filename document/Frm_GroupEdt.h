@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -14,6 +15,11 @@ class Tfm_GroupEdt : public QDialog {
 public:
     explicit Tfm_GroupEdt(QWidget *owner);
     ~Tfm_GroupEdt() override;
+
+    // What a double click on a group opens: the element-group designer of the programs that carry
+    // it, which lives above this library. Without a hook a double click does nothing.
+    using DesignerHook = std::function<void(QWidget *owner, const QString &guid)>;
+    static void SetDesignerHook(DesignerHook hook);
 
     void FillGroupList();
 

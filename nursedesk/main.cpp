@@ -1,4 +1,5 @@
 #include "document/Frm_GroupEdt.h"
+#include "document/designer/Frm_GroupSJ.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
     Tfm_MiBao::Install();
     PlaceholderExtensions::addCommand(QStringLiteral("btn_yplist"), QStringLiteral("药品资料库"),
                                       [](QWidget *window) { Tfm_YaoPinList(window).exec(); });

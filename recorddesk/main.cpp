@@ -1,5 +1,6 @@
 #include "chart/chartlauncher.h"
 #include "document/Frm_GroupEdt.h"
+#include "document/designer/Frm_GroupSJ.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
         ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
     });

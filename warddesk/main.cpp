@@ -1,11 +1,13 @@
 #include "chart/chartlauncher.h"
 #include "document/Frm_GroupEdt.h"
+#include "document/designer/Frm_GroupSJ.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 #include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
 {
+    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
         ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
     });

@@ -123,6 +123,8 @@ public:
     bool OwnDeptTemplates = false;
     int Product = -1;
     QString HospitalName;
+    // The range choice the shared print dialog last left (0 all pages, 1 selection, 2 page numbers).
+    int PrintDialogRange = 0;
 
     // Card reader and caption settings (programs that read them at start).
     bool ComCardRun = false;

@@ -200,6 +200,12 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.designerKeywordCaption = QStringLiteral("关健字");
         p.templates.managementSearch = TemplateForms::ChooserSearch::Everything;
     }
+    const bool admindesk = program == QLatin1String("admindesk");
+    const bool recordOrNurse = program == QLatin1String("recorddesk") || program == QLatin1String("nursedesk");
+    p.pagePrinting.printHidesBackColors = admindesk || recordOrNurse;
+    p.pagePrinting.setupSetsPaper = recordOrNurse;
+    p.pagePrinting.designerOkInert = admindesk;
+    p.pagePrinting.designerWrapsAnywhere = admindesk;
     return p;
 }
 

@@ -101,6 +101,14 @@ struct ProgramProfile {
     bool fillsDataGroupElements = false; // the element kind "数据组" is known and filled
     bool wideEmptyNameMessage = false;   // the input box says "名称不能为空！" instead of "名称不能为空!"
     bool dataGroupChooserOnEnter = false; // the data-group chooser filters on Enter and shows five columns
+    // Page set-up, printing and the element-group designer of the document services.
+    struct PagePrinting {
+        bool printHidesBackColors = false; // printing hides the text styles' back colours and gives them back
+        bool setupSetsPaper = false;       // page set-up sets the paper from the list, custom sizes stored
+        bool designerOkInert = false;      // the element-group designer's "OK" does nothing
+        bool designerWrapsAnywhere = false; // the designer breaks lines anywhere, also inside words
+    };
+    PagePrinting pagePrinting;
 
     // The template forms: attributes, chooser, management, designers and sub-templates.
     struct TemplateForms {

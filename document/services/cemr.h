@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <Qt>
 
+class PageEditor;
+class PageRuler;
+class QPrinter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
+class StyleTable;
 
 // The document services every editor and template form owns one of: it fills their trees and
 // runs their document operations on the main connection or the exchange file, never holding a
@@ -19,10 +26,13 @@ public:
         QString WubiCode;
         QString Value;
     };
-    // A text style's back colour, kept while preview hides it.
+    // A text style's back colours, kept while preview hides them; an entry whose style table is
+    // gone is dropped.
     struct TFontInfoS {
+        QPointer<StyleTable> Styles;
         int StyleNo = 0;
-        QString BackColor;
+        QColor BackColor;
+        QColor HoverBackColor;
     };
 
     CEmr();
@@ -68,6 +78,54 @@ public:
     // False when the row is missing or the write failed (reported by the statement runner).
     bool SaveYwhdMain(const TYwhdMain &category);
     bool SaveYwhdSub(const TYwhdSub &item);
+
+    // Editing commands of the editor forms, each on the editor passed.
+    enum PictureKind { JpegPicture = 1, BitmapPicture = 2, IconPicture = 3, MetafilePicture = 4 };
+    void Cut(PageEditor &editor);
+    void Copy(PageEditor &editor);
+    void Paste(PageEditor &editor);
+    void PasteAsText(PageEditor &editor);
+    void AlignLeft(PageEditor &editor);
+    void AlignCenter(PageEditor &editor);
+    void AlignRight(PageEditor &editor);
+    void AlignJustify(PageEditor &editor);
+    void IndentInc(PageEditor &editor);
+    void IndentDec(PageEditor &editor);
+    void InsertCharacter(PageEditor &editor);
+    // Asks for a picture file ("选择医学图片") and inserts it at the caret.
+    void InsertPicture(PageEditor &editor);
+    // False when nothing was inserted: no file, a kind outside 1 to 4, or a file that cannot be read
+    // (told to the user).
+    bool InsertPictureFile(PageEditor &editor, const QString &fileName, int kind);
+    // The kind of a file name's extension; 0 for none of the picture kinds.
+    static int PictureKindOf(const QString &fileName);
+    // The picture at the caret goes to the picture editor and back, in memory.
+    void EditPicture(PageEditor &editor);
+    void InsertSymbol(PageEditor &editor);
+
+    // Page headers and footers of EMR_PAGEHEADERFOOTERMARK, and preview without back colours.
+    void LoadHeaderFooter(PageEditor &editor, const QString &code);
+    // False when no row has the code or the write failed.
+    bool SaveHeaderFooter(PageEditor &editor, const QString &code);
+    void TogglePreview(PageEditor &editor);
+    void HideStyleBackColors(PageEditor &editor, StyleTable &styles);
+    void RestoreStyleBackColors(PageEditor &editor);
+    const QList<TFontInfoS> &SavedColours() const { return m_savedColours; }
+
+    // Page set-up and printing. Rulers may be null.
+    void SetDefaultMargins(PageEditor &editor, PageRuler *horizontal, PageRuler *vertical);
+    void PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *vertical, const QString &templateNo);
+    void Print(PageEditor &editor, QPrinter &printer, bool showDialog);
+    void PrintFrom(PageEditor &editor, QPrinter &printer, bool showDialog, int firstPage);
+    // A margin in millimetres as the page set-up dialog shows it: two decimals at most.
+    static QString MarginText(double mm);
+
+    // Widens characters of the lines of the paragraph at the caret until each ends at the right
+    // margin, through style conversion JustifyConversion of the editor's host.
+    static constexpr int JustifyConversion = 14;
+    void JustifyParagraph(PageEditor &editor);
+    // What a host answers to JustifyConversion: the style as it is, with character spacing 1.
+    static int WidenedStyle(StyleTable &styles, int styleNo);
 
 private:
     QList<TMyFiledDate> m_patientFields;

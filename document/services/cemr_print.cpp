@@ -1,0 +1,312 @@
+#include "document/services/cemr.h"
+
+#include "core/access/cemrerror.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "editor/dialogs/Frm_PageSetUp.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "pageeditor/pageruler.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <cmath>
+
+namespace {
+
+void refreshRulers(PageRuler *horizontal, PageRuler *vertical)
+{
+    if (horizontal)
+        horizontal->refresh();
+    if (vertical)
+        vertical->refresh();
+}
+
+TDataBase *database()
+{
+    return DMod ? DMod->DataBase.get() : nullptr;
+}
+
+int listIndexOf(PageSetup::Paper paper)
+{
+    switch (paper) {
+    case PageSetup::Paper::A3: return 0;
+    case PageSetup::Paper::A4: return 1;
+    case PageSetup::Paper::A5: return 2;
+    case PageSetup::Paper::B3: return 3;
+    case PageSetup::Paper::B4: return 4;
+    case PageSetup::Paper::B5: return 5;
+    default: return -1;
+    }
+}
+
+const PageSetup::Paper listPapers[] = {PageSetup::Paper::A3, PageSetup::Paper::A4, PageSetup::Paper::A5,
+                                       PageSetup::Paper::B3, PageSetup::Paper::B4, PageSetup::Paper::B5};
+
+// The built-in paper whose size the page has as it lies, else Custom.
+PageSetup::Paper paperOfSize(double width, double height)
+{
+    for (PageSetup::Paper paper : {PageSetup::Paper::A3, PageSetup::Paper::A4, PageSetup::Paper::A5,
+                                   PageSetup::Paper::B3, PageSetup::Paper::B4, PageSetup::Paper::B5,
+                                   PageSetup::Paper::Kai16}) {
+        const QSizeF size = PageSetup::paperSizeMm(paper);
+        if ((size.width() == width && size.height() == height) || (size.width() == height && size.height() == width))
+            return paper;
+    }
+    return PageSetup::Paper::Custom;
+}
+
+int storedCustomSize(const QString &templateNo)
+{
+    bool isNumber = false;
+    const int gsbh = templateNo.trimmed().toInt(&isNumber);
+    TDataBase *db = database();
+    if (!isNumber || !db)
+        return -1;
+    TQuery query;
+    if (db->ExecSql(query, QStringLiteral("select CustPageNo from Emr_BlGSNew where GSBH = :gsbh"),
+                    {{QStringLiteral(":gsbh"), gsbh}}) == 0 || query.IsNull(QStringLiteral("CustPageNo")))
+        return -1;
+    return query.AsInteger(QStringLiteral("CustPageNo"));
+}
+
+void storeCustomSize(const QString &templateNo, int id)
+{
+    bool isNumber = false;
+    const int gsbh = templateNo.trimmed().toInt(&isNumber);
+    TDataBase *db = database();
+    if (!isNumber || !db)
+        return;
+    TQuery query;
+    db->ExecSql(query, QStringLiteral("update Emr_BlGSNew set CustPageNo = :id where GSBH = :gsbh"),
+                {{QStringLiteral(":id"), id}, {QStringLiteral(":gsbh"), gsbh}}, false);
+}
+
+bool customSizeOf(int id, int *w, int *h)
+{
+    TDataBase *db = database();
+    if (!db)
+        return false;
+    TQuery query;
+    if (db->ExecSql(query, QStringLiteral("select W, H from EMR_CustPageSet where id = :id"), {{QStringLiteral(":id"), id}}) == 0)
+        return false;
+    *w = query.AsInteger(QStringLiteral("W"));
+    *h = query.AsInteger(QStringLiteral("H"));
+    return true;
+}
+
+// The paper of the page set-up dialog's list, for the programs that take the paper from it.
+void applyListedPaper(PageSetup &setup, const Tfm_PageSetUp &dialog, const QString &templateNo)
+{
+    const int index = dialog.ListPaper->currentIndex();
+    if (index >= 0 && index < 6) {
+        if (setup.paper != listPapers[index])
+            setup.setPaper(listPapers[index]);
+        return;
+    }
+    if (index == 6) {
+        if (setup.paper != PageSetup::Paper::Custom)
+            setup.setCustomSize(184, 260);
+        return;
+    }
+    const int id = dialog.ListPaper->itemData(index, Tfm_PageSetUp::CustomIdRole).toInt();
+    int w = 0;
+    int h = 0;
+    if (!customSizeOf(id, &w, &h))
+        return;
+    setup.setCustomSize(w, h);
+    if (!templateNo.isEmpty())
+        storeCustomSize(templateNo, id);
+}
+
+// The page editor's document printed with its text styles' back colours hidden where the program
+// prints so.
+class BackColorsHidden {
+public:
+    BackColorsHidden(CEmr &emr, PageEditor &editor) : m_emr(emr), m_editor(editor)
+    {
+        m_active = ProgramProfile::current().pagePrinting.printHidesBackColors;
+        if (m_active)
+            m_emr.HideStyleBackColors(m_editor, *m_editor.document()->styles());
+    }
+    ~BackColorsHidden()
+    {
+        if (m_active)
+            m_emr.RestoreStyleBackColors(m_editor);
+    }
+
+private:
+    CEmr &m_emr;
+    PageEditor &m_editor;
+    bool m_active = false;
+};
+
+void printPages(PageEditor &editor, QPrinter &printer, int from, int to, int copies)
+{
+    if (!PagePrinter::print(editor, printer, from, to, copies))
+        CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("请安装打印机！"));
+}
+
+QAbstractPrintDialog::PrintRange keptRange()
+{
+    return DMod ? QAbstractPrintDialog::PrintRange(DMod->PrintDialogRange) : QAbstractPrintDialog::AllPages;
+}
+
+void keepRange(QPrinter &printer)
+{
+    if (DMod)
+        DMod->PrintDialogRange = int(printer.printRange());
+}
+
+void prepareDialog(QPrintDialog &dialog)
+{
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
+}
+
+}
+
+QString CEmr::MarginText(double mm)
+{
+    return QString::number(std::floor(mm * 100 + 0.5) * 0.01, 'g', 15);
+}
+
+void CEmr::SetDefaultMargins(PageEditor &editor, PageRuler *horizontal, PageRuler *vertical)
+{
+    ::PageSetup setup = editor.document()->pageSetup();
+    setup.leftMm = 15;
+    setup.topMm = 20;
+    setup.rightMm = 15;
+    setup.bottomMm = 20;
+    editor.document()->setPageSetup(setup);
+    editor.reformat();
+    refreshRulers(horizontal, vertical);
+}
+
+void CEmr::PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *vertical, const QString &templateNo)
+{
+    editor.setUpdatesEnabled(false);
+    const ::PageSetup page = editor.document()->pageSetup();
+    Tfm_PageSetUp dialog(nullptr);
+    dialog.PageLeft->setText(MarginText(page.leftMm));
+    dialog.PageRight->setText(MarginText(page.rightMm));
+    dialog.PageTop->setText(MarginText(page.topMm));
+    dialog.PageBottom->setText(MarginText(page.bottomMm));
+    dialog.SetOrientationIndex(page.orientation == ::PageSetup::Orientation::Portrait ? 0 : 1);
+    // The size boxes start with the page's own size, so that OK alone keeps it.
+    dialog.edtwidth->setText(QString::number(qRound(page.widthMm)));
+    dialog.edtheight->setText(QString::number(qRound(page.heightMm)));
+    const int listed = listIndexOf(page.paper);
+    if (listed >= 0) {
+        dialog.ListPaper->setCurrentIndex(listed);
+    } else if (page.paper == ::PageSetup::Paper::Custom && !templateNo.isEmpty()) {
+        const int stored = storedCustomSize(templateNo);
+        const int found = stored < 0 ? -1 : dialog.ListPaper->findData(QString::number(stored), Tfm_PageSetUp::CustomIdRole);
+        if (found >= 0)
+            dialog.ListPaper->setCurrentIndex(found);
+    }
+
+    if (dialog.exec() == QDialog::Accepted) {
+        refreshRulers(horizontal, vertical);
+        ::PageSetup setup = page;
+        setup.leftMm = std::floor(dialog.PageLeft->text().trimmed().toDouble() + 0.5);
+        setup.rightMm = std::floor(dialog.PageRight->text().trimmed().toDouble() + 0.5);
+        setup.topMm = std::floor(dialog.PageTop->text().trimmed().toDouble() + 0.5);
+        setup.bottomMm = std::floor(dialog.PageBottom->text().trimmed().toDouble() + 0.5);
+        const auto orientation = dialog.OrientationIndex() != 0 ? ::PageSetup::Orientation::Landscape
+                                                                : ::PageSetup::Orientation::Portrait;
+        if (ProgramProfile::current().pagePrinting.setupSetsPaper) {
+            if (orientation != setup.orientation)
+                setup.setOrientation(orientation);
+            applyListedPaper(setup, dialog, templateNo);
+        } else {
+            setup.orientation = orientation;
+            setup.widthMm = dialog.edtwidth->text().trimmed().toInt();
+            setup.heightMm = dialog.edtheight->text().trimmed().toInt();
+            setup.paper = paperOfSize(setup.widthMm, setup.heightMm);
+        }
+        QString error;
+        if (editor.document()->setPageSetup(setup, &error))
+            editor.reformat();
+        else
+            CEmrError::ShowError(QStringLiteral("错误："), error);
+        refreshRulers(horizontal, vertical);
+    }
+    editor.setUpdatesEnabled(true);
+}
+
+void CEmr::Print(PageEditor &editor, QPrinter &printer, bool showDialog)
+{
+    const int pages = editor.pageCount();
+    BackColorsHidden hidden(*this, editor);
+    if (!showDialog) {
+        printPages(editor, printer, 1, pages, 1);
+        return;
+    }
+    printer.setPrintRange(QPrinter::PrintRange(keptRange()));
+    QPrintDialog dialog(&printer, &editor);
+    prepareDialog(dialog);
+    dialog.setMinMax(1, pages);
+    dialog.setFromTo(1, pages);
+    dialog.setPrintRange(keptRange());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    keepRange(printer);
+    printer.setDocName(QString());
+    const int copies = qMax(1, printer.copyCount());
+    switch (printer.printRange()) {
+    case QPrinter::Selection:
+    case QPrinter::CurrentPage:
+        printPages(editor, printer, editor.currentPage(), editor.currentPage(), copies);
+        break;
+    case QPrinter::PageRange:
+        printPages(editor, printer, printer.fromPage(), printer.toPage(), copies);
+        break;
+    case QPrinter::AllPages:
+        printPages(editor, printer, 1, pages, copies);
+        break;
+    }
+}
+
+void CEmr::PrintFrom(PageEditor &editor, QPrinter &printer, bool showDialog, int firstPage)
+{
+    const int pages = editor.pageCount();
+    BackColorsHidden hidden(*this, editor);
+    if (!showDialog) {
+        printPages(editor, printer, 1, pages, 1);
+        return;
+    }
+    printer.setPrintRange(QPrinter::PageRange);
+    QPrintDialog dialog(&printer, &editor);
+    prepareDialog(dialog);
+    dialog.setMinMax(1, pages);
+    dialog.setFromTo(qBound(1, firstPage, pages), pages);
+    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    printer.setCopyCount(1);
+    // One copy is printed whatever the box says.
+    if (auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies")))
+        copies->setEnabled(false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    keepRange(printer);
+    switch (printer.printRange()) {
+    case QPrinter::Selection:
+    case QPrinter::CurrentPage:
+        printPages(editor, printer, editor.currentPage(), editor.currentPage(), 1);
+        break;
+    case QPrinter::PageRange:
+        printPages(editor, printer, printer.fromPage(), printer.toPage(), 1);
+        break;
+    case QPrinter::AllPages:
+        printPages(editor, printer, 1, pages, 1);
+        break;
+    }
+}
