@@ -11,7 +11,6 @@
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/documentitem.h"
-#include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "pageeditor/pageprinter.h"
 #include "platform/messageservice.h"
@@ -61,7 +60,7 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramPr
     options.zoomBox = m_profile.templates.designerZoomBox;
     options.unprotectConversion = m_profile.templates.designerUnprotect;
     options.keywordMenuCaption = m_profile.templates.designerKeywordCaption;
-    m_frame = new DesignerFrame(this, *m_doc, options);
+    m_frame = new DesignerFrame(this, *m_doc, *m_emr, options);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(m_frame->menuBar());
@@ -97,6 +96,8 @@ void TFm_MbXj::buildMenus()
     openRvfAction->setObjectName(QStringLiteral("RVF2"));
     saveRvfAction->setVisible(t.designerRvf);
     openRvfAction->setVisible(t.designerRvf);
+    file->addAction(QStringLiteral("页面设置"), this, [this] { m_frame->pageSetup(m_mode == 0 ? m_key : QString()); })
+        ->setObjectName(QStringLiteral("PageSetup1"));
     QAction *preview = file->addAction(QStringLiteral("打印预览"), this, [this] { PagePrinter::preview(*editor(), this); });
     preview->setObjectName(QStringLiteral("PrintPreview1"));
     QAction *print = file->addAction(QStringLiteral("打印"), m_frame, &DesignerFrame::print);
@@ -146,11 +147,10 @@ void TFm_MbXj::buildMenus()
 void TFm_MbXj::FormCreate()
 {
     PageEditor *e = editor();
-    PageSetup setup = e->document()->pageSetup();
-    setup.leftMm = setup.rightMm = 15;
-    setup.topMm = setup.bottomMm = 20;
-    e->document()->setPageSetup(setup);
-    if (m_mode == 0) {
+    m_frame->setDefaultMargins();
+    if (m_mode != 0) {
+        m_emr->LoadHeaderFooter(*e, m_key);
+    } else {
         m_doc->LoadTemplate(*e, m_key.toInt());
         e->setActiveArea(EditorArea::Footer);
         e->insertText(QStringLiteral(" "));
@@ -214,8 +214,13 @@ void TFm_MbXj::paintPage(QPainter *painter, int pageNo, const QRectF &rect, bool
 
 void TFm_MbXj::Save()
 {
-    if (m_mode != 0)
+    if (m_mode != 0) {
+        if (m_emr->SaveHeaderFooter(*editor(), m_key)) {
+            editor()->setModified(false);
+            accept();
+        }
         return;
+    }
     const bool saved = m_doc->SaveTemplate(*editor(), m_key.toInt());
     TQuery query;
     if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag)

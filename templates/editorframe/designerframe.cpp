@@ -1,6 +1,6 @@
 #include "templates/editorframe/designerframe.h"
 
-#include "document/Frm_INSERTSYMBOL.h"
+#include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/documentstream.h"
@@ -8,7 +8,6 @@
 #include "pageeditor/model/styletable.h"
 #include "pageeditor/model/textstyle.h"
 #include "pageeditor/pageeditor.h"
-#include "pageeditor/pageprinter.h"
 #include "pageeditor/pageruler.h"
 
 #include <QAction>
@@ -16,14 +15,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -38,8 +34,8 @@ const QStringList kZoomEntries{QStringLiteral("25"),  QStringLiteral("50"),  QSt
 
 } // namespace
 
-DesignerFrame::DesignerFrame(QWidget *host, TDoc &doc, const Options &options)
-    : QObject(host), m_host(host), m_doc(doc), m_options(options), m_elements(doc)
+DesignerFrame::DesignerFrame(QWidget *host, TDoc &doc, CEmr &emr, const Options &options)
+    : QObject(host), m_host(host), m_doc(doc), m_emr(emr), m_options(options), m_elements(doc)
 {
     m_content = new QWidget(host);
     m_menuBar = new QMenuBar(host);
@@ -102,10 +98,10 @@ void DesignerFrame::buildMenus()
 
     m_insert = m_menuBar->addMenu(QStringLiteral("插入"));
     m_insert->setObjectName(QStringLiteral("mitInsert"));
-    QAction *picture = m_insert->addAction(QStringLiteral("图像"), this, &DesignerFrame::insertPicture);
+    QAction *picture = m_insert->addAction(QStringLiteral("图像"), this, [this] { m_emr.InsertPicture(*m_editor); });
     picture->setObjectName(QStringLiteral("actInsertPicture"));
     m_insert->addAction(stock("rvActionInsertHLine1"));
-    m_insert->addAction(QStringLiteral("符号"), this, &DesignerFrame::insertSymbol)->setObjectName(QStringLiteral("actInsertSymbol"));
+    m_insert->addAction(QStringLiteral("符号"), this, [this] { m_emr.InsertSymbol(*m_editor); })->setObjectName(QStringLiteral("actInsertSymbol"));
     m_insert->addAction(QStringLiteral("特殊表达式"), this, [this] { m_elements.InsertSpecialExpression(*m_editor); })
         ->setObjectName(QStringLiteral("actInsertExpression"));
 
@@ -140,7 +136,7 @@ void DesignerFrame::buildToolBars()
     for (const char *name : {"rvActionFind1", "rvActionReplace1", "rvActionCut1", "rvActionCopy1", "rvActionPaste1",
                              "rvActionUndo1", "rvActionRedo1"})
         m_mainBar->addAction(stock(name));
-    m_mainBar->addAction(QStringLiteral("图像"), this, &DesignerFrame::insertPicture);
+    m_mainBar->addAction(QStringLiteral("图像"), this, [this] { m_emr.InsertPicture(*m_editor); });
     m_mainBar->addAction(stock("rvActionInsertTable1"));
 
     QToolBar *formatting = bar("tbFormatting", QStringLiteral("Formatting"));
@@ -202,22 +198,22 @@ void DesignerFrame::buildContextMenu()
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    add(m_context, QStringLiteral("剪切(&X)"), "pmCut", [this] { m_editor->cut(); });
-    add(m_context, QStringLiteral("复制(&C)"), "pmCopy", [this] { m_editor->copy(); });
-    add(m_context, QStringLiteral("粘贴(&P)"), "pmPaste", [this] { m_editor->paste(); });
+    add(m_context, QStringLiteral("剪切(&X)"), "pmCut", [this] { m_emr.Cut(*m_editor); });
+    add(m_context, QStringLiteral("复制(&C)"), "pmCopy", [this] { m_emr.Copy(*m_editor); });
+    add(m_context, QStringLiteral("粘贴(&P)"), "pmPaste", [this] { m_emr.Paste(*m_editor); });
     if (m_options.alignmentSubmenu) {
         QMenu *text = m_context->addMenu(QStringLiteral("文本属性(&T)"));
         text->setObjectName(QStringLiteral("pmText"));
-        add(text, QStringLiteral("居左(&L)"), "pmAlignLeft", [this] { stock("rvActionAlignLeft1")->trigger(); });
-        add(text, QStringLiteral("居中(&M)"), "pmAlignCenter", [this] { stock("rvActionAlignCenter")->trigger(); });
-        add(text, QStringLiteral("居右(&R)"), "pmAlignRight", [this] { stock("rvActionAlignRight1")->trigger(); });
-        add(text, QStringLiteral("分散对齐(&C)"), "pmAlignJustify", [this] { stock("rvActionAlignJustify1")->trigger(); });
+        add(text, QStringLiteral("居左(&L)"), "pmAlignLeft", [this] { m_emr.AlignLeft(*m_editor); });
+        add(text, QStringLiteral("居中(&M)"), "pmAlignCenter", [this] { m_emr.AlignCenter(*m_editor); });
+        add(text, QStringLiteral("居右(&R)"), "pmAlignRight", [this] { m_emr.AlignRight(*m_editor); });
+        add(text, QStringLiteral("分散对齐(&C)"), "pmAlignJustify", [this] { m_emr.AlignJustify(*m_editor); });
         add(text, QStringLiteral("上标(&S)"), "pmSuperscript", [this] { stock("rvActionSuperscript1")->trigger(); });
         add(text, QStringLiteral("下标"), "pmSubscript", [this] { stock("rvActionSubscript1")->trigger(); });
     }
-    add(m_context, QStringLiteral("符号(&S)"), "pmCharacter", [this] { stock("rvActionInsertSymbol1")->trigger(); });
-    add(m_context, QStringLiteral("增加缩进(&I)"), "pmIndentInc", [this] { stock("rvActionIndentInc1")->trigger(); });
-    add(m_context, QStringLiteral("减少缩进(&D)"), "pmIndentDec", [this] { stock("rvActionIndentDec1")->trigger(); });
+    add(m_context, QStringLiteral("符号(&S)"), "pmCharacter", [this] { m_emr.InsertCharacter(*m_editor); });
+    add(m_context, QStringLiteral("增加缩进(&I)"), "pmIndentInc", [this] { m_emr.IndentInc(*m_editor); });
+    add(m_context, QStringLiteral("减少缩进(&D)"), "pmIndentDec", [this] { m_emr.IndentDec(*m_editor); });
     m_context->addSeparator();
     add(m_context, QStringLiteral("插入关键字"), "pmInsertKey", [this] { m_elements.InsertElement(*m_editor); });
     add(m_context, QStringLiteral("编辑关键字"), "pmEditKey", [this] { m_elements.EditElementAtCaret(*m_editor); });
@@ -228,7 +224,7 @@ void DesignerFrame::buildContextMenu()
         if (!text.isEmpty())
             m_elements.InsertNamedElement(*m_editor, text);
     });
-    add(m_context, QStringLiteral("两端对齐"), "pmJustify", [this] { stock("rvActionAlignJustify1")->trigger(); });
+    add(m_context, QStringLiteral("两端对齐"), "pmJustify", [this] { m_emr.JustifyParagraph(*m_editor); });
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_context->popup(m_editor->mapToGlobal(at)); });
@@ -245,9 +241,8 @@ int DesignerFrame::convertStyle(int styleNo, int code)
     case 6:
         style.sizePt = m_chosenSize;
         break;
-    case 14:
-        style.charSpacing = 1;
-        break;
+    case CEmr::JustifyConversion:
+        return CEmr::WidenedStyle(*styles, styleNo);
     case 11:
         if (!m_options.unprotectConversion)
             return styleNo;
@@ -334,29 +329,7 @@ void DesignerFrame::zoomChanged()
 void DesignerFrame::togglePreview()
 {
     m_previewButton->setText(m_editor->isPreview() ? QStringLiteral("预览模式") : QStringLiteral("编辑模式"));
-    m_editor->setPreview(!m_editor->isPreview());
-}
-
-void DesignerFrame::insertPicture()
-{
-    const QString file = QFileDialog::getOpenFileName(m_host, QStringLiteral("选择医学图片"), QString(),
-                                                      QStringLiteral("图片 (*.bmp *.wmf *.emf *.ico *.jpg *.jpeg *.png)"));
-    if (file.isEmpty())
-        return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    m_editor->insertPictureData(in.readAll(), QFileInfo(file).suffix().toUpper(), QFileInfo(file).fileName(),
-                                PictureAlign::Baseline);
-}
-
-void DesignerFrame::insertSymbol()
-{
-    TF_INSERTSYMBOL picker(m_host);
-    if (picker.exec() == QDialog::Accepted && !picker.Symbol.isEmpty()) {
-        m_editor->insertText(picker.Symbol);
-        m_editor->reformat();
-    }
+    m_emr.TogglePreview(*m_editor);
 }
 
 bool DesignerFrame::saveRvf(const QString &file)
@@ -385,18 +358,15 @@ bool DesignerFrame::openRvf(const QString &file, QString *error)
 void DesignerFrame::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    PagePrinter::preparePrinter(*m_editor, printer);
-    QPrintDialog dialog(&printer, m_host);
-    dialog.setMinMax(1, m_editor->pageCount());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    int from = 1;
-    int to = m_editor->pageCount();
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_editor->currentPage();
-    }
-    PagePrinter::print(*m_editor, printer, from, to, printer.copyCount());
+    m_emr.Print(*m_editor, printer, true);
+}
+
+void DesignerFrame::setDefaultMargins()
+{
+    m_emr.SetDefaultMargins(*m_editor, m_hRuler, m_vRuler);
+}
+
+void DesignerFrame::pageSetup(const QString &templateNo)
+{
+    m_emr.PageSetup(*m_editor, m_hRuler, m_vRuler, templateNo);
 }

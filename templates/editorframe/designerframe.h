@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class CEmr;
 class EditorActions;
 class PageEditor;
 class PageRuler;
@@ -32,7 +33,7 @@ public:
         bool alignmentSubmenu = true;   // the context submenu "文本属性(&T)"
     };
 
-    DesignerFrame(QWidget *host, TDoc &doc, const Options &options);
+    DesignerFrame(QWidget *host, TDoc &doc, CEmr &emr, const Options &options);
 
     // Toolbars, rulers and editor, to be laid out by the host below its menu bar.
     QWidget *content() const { return m_content; }
@@ -53,6 +54,8 @@ public:
     bool openRvf(const QString &file, QString *error);
     // Prints through the print dialog.
     void print();
+    void setDefaultMargins();
+    void pageSetup(const QString &templateNo);
     // The editor's view switches between edit view and preview; the button's caption follows.
     void togglePreview();
 
@@ -69,12 +72,11 @@ private:
     void buildContextMenu();
     void styleChanged(int styleNo);
     void zoomChanged();
-    void insertPicture();
-    void insertSymbol();
     QAction *stock(const char *name) const;
 
     QWidget *m_host;
     TDoc &m_doc;
+    CEmr &m_emr;
     Options m_options;
     ElementCommands m_elements;
     QWidget *m_content;

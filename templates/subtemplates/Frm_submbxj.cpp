@@ -59,7 +59,7 @@ TFm_SubMbXj::TFm_SubMbXj(QWidget *owner, const ProgramProfile &profile)
     options.zoomBox = false;
     options.alignmentSubmenu = m_profile.templates.subOlderDesigner;
     options.keywordMenuCaption = m_profile.templates.subOlderDesigner ? QStringLiteral("关健字") : QStringLiteral("关键字");
-    m_frame = new DesignerFrame(this, *m_doc, options);
+    m_frame = new DesignerFrame(this, *m_doc, *m_emr, options);
 
     auto *panel = new QWidget(this);
     buildPanel(panel);
@@ -85,10 +85,7 @@ TFm_SubMbXj::TFm_SubMbXj(QWidget *owner, const ProgramProfile &profile)
         DMod->OwnDeptTemplates = true;
     }
     rebuildTree();
-    PageSetup setup = editor()->document()->pageSetup();
-    setup.leftMm = setup.rightMm = 15;
-    setup.topMm = setup.bottomMm = 20;
-    editor()->document()->setPageSetup(setup);
+    m_frame->setDefaultMargins();
     editor()->setZoomPercent(100);
     editor()->setModified(false);
     editor()->setReadOnly(true);
@@ -195,6 +192,10 @@ void TFm_SubMbXj::buildMenus()
     file->addSeparator();
     file->addAction(QStringLiteral("退出"), this, &QWidget::close)->setObjectName(QStringLiteral("Exit1"));
     if (m_profile.templates.subOlderDesigner) {
+        auto *setup = new QAction(QStringLiteral("页面设置"), file);
+        setup->setObjectName(QStringLiteral("PageSetup1"));
+        file->insertAction(print, setup);
+        connect(setup, &QAction::triggered, this, [this] { m_frame->pageSetup(QString()); });
         QMenu *insert = m_frame->insertMenu();
         insert->addAction(QStringLiteral("页眉"), this, [this] { editor()->setActiveArea(EditorArea::Header); });
         insert->addAction(QStringLiteral("页脚"), this, [this] { editor()->setActiveArea(EditorArea::Footer); });
