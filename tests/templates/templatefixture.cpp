@@ -7,6 +7,9 @@
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
 
+#include <QDir>
+#include <QFile>
+
 TemplateFixture::TemplateFixture(const QString &program)
     : m_program(program)
 {
@@ -36,6 +39,9 @@ TemplateFixture::TemplateFixture(const QString &program)
         return;
     }
     DMod->ConKind = t.kind();
+    // Documents of the programs that store templates as text pack them through the codec library.
+    QFile::copy(qEnvironmentVariable("EMR_PROGRAM_DIR") + QStringLiteral("/libtplcodec.so"),
+                QDir(t.folder()).filePath(QStringLiteral("libtplcodec.so")));
     m_log = std::make_unique<TEmrRz>(&m_program.moduleDb());
     m_log->SetWorkStation(ProgramProfile::current().workstation);
 }
