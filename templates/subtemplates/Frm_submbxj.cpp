@@ -337,7 +337,6 @@ void TFm_SubMbXj::NewSubTemplate()
         RzCheckTree->expandAll();
     else
         SelectNumber(dialog.Number);
-    m_currentNode = RzCheckTree->currentItem();
 }
 
 void TFm_SubMbXj::EditAttributes()
@@ -351,7 +350,6 @@ void TFm_SubMbXj::EditAttributes()
     rebuildTree();
     if (!(m_profile.templates.subPlainTree && !m_profile.templates.subHospitalWide))
         SelectNumber(number);
-    m_currentNode = RzCheckTree->currentItem();
 }
 
 void TFm_SubMbXj::SelectNumber(const QString &number)
