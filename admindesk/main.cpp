@@ -3,6 +3,8 @@
 #include "document/designer/Frm_GroupSJ.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 
 int main(int argc, char *argv[])
 {
@@ -12,5 +14,9 @@ int main(int argc, char *argv[])
     });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_EasyElement"), QStringLiteral("简单元素编辑器"),
                                       [](QWidget *window) { Tfm_Edt_EasyElenment(window, false).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
+                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
+                                      [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

@@ -5,6 +5,8 @@
 #include "editor/reports/Frm_BGmain.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
 #include "orders/openorders.h"
@@ -28,5 +30,9 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_yz"), QStringLiteral("医嘱"),
                                       [](QWidget *window) { OpenOrderWindow(window); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
+                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
+                                      [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }
