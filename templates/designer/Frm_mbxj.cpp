@@ -173,6 +173,7 @@ void TFm_MbXj::FormCreate()
             m_pageStyle = m_pageNumbers ? sort : 0;
         }
     }
+    m_frame->showCaretStyle();
     e->setModified(false);
     e->setZoomPercent(100);
 }

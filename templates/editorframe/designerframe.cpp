@@ -265,6 +265,11 @@ void DesignerFrame::styleChanged(int styleNo)
     m_syncing = false;
 }
 
+void DesignerFrame::showCaretStyle()
+{
+    styleChanged(m_editor->currentTextStyle());
+}
+
 void DesignerFrame::chooseFontName(const QString &name)
 {
     if (m_syncing)

@@ -59,6 +59,8 @@ public:
     // The editor's view switches between edit view and preview; the button's caption follows.
     void togglePreview();
 
+    // The font boxes show the caret's text style (after a load).
+    void showCaretStyle();
     void chooseFontName(const QString &name);
     void chooseFontSize(const QString &text);
     void chooseZoom(int index);

@@ -294,6 +294,7 @@ void TFm_SubMbXj::openLeaf(const QString &number)
     editor()->setActiveArea(EditorArea::Footer);
     editor()->insertText(QStringLiteral(" "));
     editor()->setActiveArea(EditorArea::Body);
+    m_frame->showCaretStyle();
     editor()->setModified(false);
     m_current = number;
 }

@@ -1,8 +1,11 @@
 #include "tests/templates/templatefixture.h"
 
 #include "core/datamodule/tdmod.h"
+#include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagesetup.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textstyle.h"
 #include "pageeditor/pageeditor.h"
 #include "pageeditor/pageprinter.h"
 #include "templates/designer/Frm_mbxj.h"
@@ -10,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -218,6 +222,34 @@ private slots:
         QCOMPARE(box->currentIndex(), -1);
         designer.editor()->setZoomMode(PageEditor::ZoomMode(mode == 0 ? 2 : mode));
         QCOMPARE(box->currentIndex(), mode == 1 ? box->count() - 2 : box->count() - 1);
+    }
+
+    // The font boxes follow the caret's style and convert the selection; a size that is no number is 10.
+    void fontBoxes_data() { TestDatabase::addBackendRows(); }
+    void fontBoxes()
+    {
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        PageEditor *editor = designer.editor();
+        auto *size = designer.findChild<QComboBox *>("cmbFontSize");
+        StyleTable *styles = editor->document()->styles();
+        QCOMPARE(size->currentText(), QString::number(styles->textStyle(editor->currentTextStyle()).sizePt));
+        editor->insertText("血压正常");
+        auto sizeOfText = [&] {
+            for (const DocumentItem &item : editor->document()->items(EditorArea::Body))
+                if (item.text() == QStringLiteral("血压正常"))
+                    return styles->textStyle(item.styleNo()).sizePt;
+            return -1.0;
+        };
+        editor->selectAll();
+        size->setEditText("abc");
+        emit size->lineEdit()->returnPressed();
+        QCOMPARE(sizeOfText(), 10.0);
+        editor->selectAll();
+        size->setEditText("16");
+        emit size->lineEdit()->returnPressed();
+        QCOMPARE(sizeOfText(), 16.0);
     }
 
     void closingQuestion_data() { TestDatabase::addBackendRows(); }
