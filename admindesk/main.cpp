@@ -6,6 +6,8 @@
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 #include "platform/messageservice.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 
 int main(int argc, char *argv[])
 {
@@ -24,5 +26,9 @@ int main(int argc, char *argv[])
                                           }
                                           TFm_HisInterfaceSet(nullptr).exec();
                                       });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
+                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
+                                      [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

@@ -8,6 +8,8 @@
 #include "editor/reports/Frm_BGmain.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
 #include "orders/openorders.h"
@@ -35,5 +37,9 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addPage(QStringLiteral("pg_records"), QStringLiteral("病历"), MakeRecordPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_printhistory"), QStringLiteral("打印记录查询"),
                                       [](QWidget *window) { Tfm_PrintHistory(window).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
+                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
+                                      [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
 }

@@ -3,6 +3,8 @@
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
 #include "nursedesk/station/Frm_MiBao.h"
@@ -22,5 +24,9 @@ int main(int argc, char *argv[])
         Tfm_GroupEdt(window).exec();
     });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
+                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
+                                      [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("nursedesk"));
 }

@@ -4,6 +4,7 @@
 #include "editor/dialogs/Frm_ICD10.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "templates/management/Frm_basembedt.h"
 #include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
@@ -18,5 +19,7 @@ int main(int argc, char *argv[])
         Tfm_GroupEdt(window).exec();
     });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
+                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("recorddesk"));
 }

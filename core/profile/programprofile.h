@@ -125,6 +125,53 @@ struct ProgramProfile {
         bool subPlainTree = false;         // the sub-template tree has no check boxes, buttons or exchange, a context menu instead
         bool subSections = false;          // the sub-template attributes show the section box and "启用"
         bool subItemAll = true;            // the sub-template business item list starts with "全部"
+        bool subOlderDesigner = false;     // the sub-template designer's "文本属性(&T)", "页眉", "页脚" and "是否显示页数"
+
+        // The new-record template chooser.
+        enum class ChooserSearch {
+            OwnKinds,     // standard, the department's specialty and the user's personal templates
+            NursingItems, // templates of the nursing business items, of any kind
+            Everything    // every template
+        };
+        QString chooserCaption = QStringLiteral("添加病历");
+        QStringList chooserRoots{QStringLiteral("医生方案模板"), QStringLiteral("常用模板"), QStringLiteral("标准模板"),
+                                 QStringLiteral("专科模板"), QStringLiteral("个人模板")};
+        bool chooserTree = true;           // the panel of tree and department box
+        bool chooserDepartmentBox = true;
+        bool chooserOnline = true;         // the local and on-line choice
+        bool chooserPreview = true;
+        bool chooserCountsUse = true;      // OK raises usecount; node lists ordered by it
+        ChooserSearch chooserSearch = ChooserSearch::OwnKinds;
+        bool chooserNursingRecords = false; // the single-copy check looks at the nursing records
+        QString chooserPresetName;          // preset of the name box; the list waits for the first search
+
+        // Template management.
+        QStringList managementRoots{QStringLiteral("标准模板"), QStringLiteral("专科模板"), QStringLiteral("个人模板"),
+                                    QStringLiteral("本科模板套餐")};
+        bool managementOwnOnly = true;       // change, delete and design only the user's own personal templates
+        bool managementPresetsPersonal = true; // the attribute dialog opens on "个人模板", kind buttons locked
+        bool managementDoctorTools = true;   // popup menu, "模板套餐" setting, "在线模板" and the operation log
+        bool managementSearchAfterEdit = false; // after a new or changed template the name search runs again
+        bool managementDepartmentBox = false;
+        bool managementListsByUse = false;   // node lists ordered by usecount
+        bool managementPlanButton = false;   // "医生方案模板设置"
+        ChooserSearch managementSearch = ChooserSearch::OwnKinds; // OwnKinds here: the user's personal ones only
+
+        // The template designer.
+        enum class PageNumbers {
+            Choice,      // "<共 页 第 页>" or "< 第 页>", stored in Sort
+            Independent, // both items may be checked; the clicked one wins; stored in Sort
+            ShowFlag     // "是否显示页数" alone: "第 n 页", stored in showPageNo
+        };
+        PageNumbers designerPageNumbers = PageNumbers::Choice;
+        bool designerShowsPageFlag = false;  // the check mark of "是否显示页数" shows showPageNo (read only)
+        bool designerZoomBox = true;         // else a zoom above 100 % goes back to 100 %
+        bool designerExtras = true;          // "存为数据组" and "选择框"
+        bool designerRvf = true;             // "另存为RVF", "打开RVF" and the preview tool button
+        bool designerSaveAs = false;         // "另存为": the page as a new template
+        bool designerSavedMessage = false;   // "保存成功！" after a save
+        bool designerUnprotect = false;      // style conversion 11 and unprotected typing
+        QString designerKeywordCaption = QStringLiteral("关键字");
     };
     TemplateForms templates;
 

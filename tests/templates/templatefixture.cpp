@@ -7,6 +7,9 @@
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
 
+#include <QDir>
+#include <QFile>
+
 TemplateFixture::TemplateFixture(const QString &program)
     : m_program(program)
 {
@@ -36,6 +39,9 @@ TemplateFixture::TemplateFixture(const QString &program)
         return;
     }
     DMod->ConKind = t.kind();
+    // Documents of the programs that store templates as text pack them through the codec library.
+    QFile::copy(qEnvironmentVariable("EMR_PROGRAM_DIR") + QStringLiteral("/libtplcodec.so"),
+                QDir(t.folder()).filePath(QStringLiteral("libtplcodec.so")));
     m_log = std::make_unique<TEmrRz>(&m_program.moduleDb());
     m_log->SetWorkStation(ProgramProfile::current().workstation);
 }
@@ -48,8 +54,8 @@ int TemplateFixture::addTemplate(const Template &t, const QString &table)
     TQuery query;
     const int rows = m_program.db().ExecSql(
         query,
-        QStringLiteral("insert into %1 (GsMc, YWHDNO, kind, SpecialistName, Zhxgr, SexFiter, issingle, BZ, Sort, GsRl) "
-                       "values (:name, :item, :kind, :specialty, :owner, :sex, :single, :remark, :sort, :body) "
+        QStringLiteral("insert into %1 (GsMc, YWHDNO, kind, SpecialistName, Zhxgr, SexFiter, issingle, BZ, Sort, GsRl, usecount) "
+                       "values (:name, :item, :kind, :specialty, :owner, :sex, :single, :remark, :sort, :body, :uses) "
                        "returning gsbh")
             .arg(table),
         {{QStringLiteral(":name"), t.name},
@@ -61,7 +67,8 @@ int TemplateFixture::addTemplate(const Template &t, const QString &table)
          {QStringLiteral(":single"), t.single},
          {QStringLiteral(":remark"), t.remark},
          {QStringLiteral(":sort"), t.sort},
-         {QStringLiteral(":body"), QByteArray("body of ") + t.name.toUtf8()}});
+         {QStringLiteral(":body"), QByteArray("body of ") + t.name.toUtf8()},
+         {QStringLiteral(":uses"), t.usecount.isValid() ? t.usecount : noInteger}});
     return rows > 0 ? query.AsInteger(QStringLiteral("gsbh")) : 0;
 }
 

@@ -36,6 +36,7 @@ public:
         int single = 0;
         QString remark;
         int sort = 0;
+        QVariant usecount;      // null allowed
     };
     // The new template's gsbh; 0 when the insert failed.
     int addTemplate(const Template &t, const QString &table = QStringLiteral("Emr_BlGSNew"));

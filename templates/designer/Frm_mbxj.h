@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct ProgramProfile;
+class CEmr;
+class DesignerFrame;
+class PageEditor;
+class QAction;
+class TDoc;
+
+// "模板设计": the content of one record template (mode 0) with the page-number style of the
+// records made from it; modes 1 and 2 design a stored page header or footer.
+class TFm_MbXj : public QDialog {
+    Q_OBJECT
+public:
+    // What admindesk adds around a template's saves: its outline, loaded when the designer opens and
+    // written back after each save. Empty hooks do nothing.
+    struct Hooks {
+        std::function<void(const QString &gsbh)> loadOutline;
+        std::function<void(const QString &gsbh)> saveOutline;
+    };
+    static Hooks &hooks();
+
+    TFm_MbXj(QWidget *owner, int mode, const QString &key);
+    TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramProfile &profile);
+    ~TFm_MbXj() override;
+
+    PageEditor *editor() const;
+    int PageNumberStyle() const { return m_pageStyle; }
+    bool PageNumbersOn() const { return m_pageNumbers; }
+
+    void Save();
+
+    // Closing asks first while the template holds unsaved changes.
+    void reject() override;
+
+private:
+    void buildMenus();
+    void FormCreate();
+    void pageItemClicked(QAction *clicked);
+    void pageFlagClicked();
+    void setPageStyle(int style);
+    void saveAsDataGroup();
+    void openRvf();
+    void saveRvf();
+    void paintPage(class QPainter *painter, int pageNo, const QRectF &rect, bool before);
+
+    const ProgramProfile &m_profile;
+    const int m_mode;
+    const QString m_key;
+    std::unique_ptr<TDoc> m_doc;
+    std::unique_ptr<CEmr> m_emr;
+    DesignerFrame *m_frame = nullptr;
+    QAction *m_pageFlag = nullptr;   // "是否显示页数"
+    QAction *m_pageAll = nullptr;    // "<共 页 第 页>"
+    QAction *m_pageOnly = nullptr;   // "< 第 页>"
+    bool m_pageNumbers = false;
+    int m_pageStyle = 0;
+};

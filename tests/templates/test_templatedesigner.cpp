@@ -1,0 +1,297 @@
+#include "tests/templates/templatefixture.h"
+
+#include "core/datamodule/tdmod.h"
+#include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textstyle.h"
+#include "pageeditor/pageeditor.h"
+#include "pageeditor/pageprinter.h"
+#include "templates/designer/Frm_mbxj.h"
+#include "templates/editorframe/pagenumberlabel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+// The template designer: the page-number state it opens with, the labels it paints on every
+// page on paper, what a save stores, the zoom box both ways and the closing question.
+class TestTemplateDesigner : public QObject {
+    Q_OBJECT
+
+private:
+    static QAction *action(QWidget &form, const char *name)
+    {
+        auto *a = form.findChild<QAction *>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("action %s missing", name);
+        return a;
+    }
+    static int emptyTemplate(TemplateFixture &f, int sort)
+    {
+        TemplateFixture::Template t("五页模板", 10, 0);
+        t.sort = sort;
+        const int gsbh = f.addTemplate(t);
+        return f.database().exec("update Emr_BlGSNew set GsRl = null") ? gsbh : 0;
+    }
+    static QString pdfText(const QString &pdf, int page, const QStringList &extra = {})
+    {
+        QProcess p;
+        p.start("pdftotext", QStringList{"-f", QString::number(page), "-l", QString::number(page)} + extra
+                                 + QStringList{pdf, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private slots:
+    void openStates_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<bool>("only");
+        QTest::addColumn<int>("style");
+        for (const QString &b : TestDatabase::backendNames()) {
+            auto row = [&](const char *tag) { return &(QTest::newRow(qPrintable(b + ": " + tag)) << b); };
+            *row("none") << "doctordesk" << 0 << false << false << 0;
+            *row("page number") << "doctordesk" << 1 << false << true << 1;
+            *row("count and number") << "doctordesk" << 2 << true << false << 2;
+            *row("other value") << "doctordesk" << 7 << false << false << 0;
+            *row("warddesk alike") << "warddesk" << 2 << true << false << 2;
+        }
+    }
+    void openStates()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, sort);
+        QFETCH(bool, all);
+        QFETCH(bool, only);
+        QFETCH(int, style);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = emptyTemplate(f, sort);
+        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        QCOMPARE(designer.windowTitle(), QStringLiteral("模板设计"));
+        QCOMPARE(action(designer, "N_PageAll")->isChecked(), all);
+        QCOMPARE(action(designer, "N_PageOnly")->isChecked(), only);
+        QCOMPARE(designer.PageNumberStyle(), style);
+        QCOMPARE(designer.PageNumbersOn(), style != 0);
+        QVERIFY(!designer.editor()->isModified());
+        QCOMPARE(designer.editor()->zoomPercent(), 100);
+        QCOMPARE(f.messages().texts(), QStringList());
+    }
+
+    void pageItems_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("style");
+        for (const QString &b : TestDatabase::backendNames()) {
+            auto row = [&](const char *tag) { return &(QTest::newRow(qPrintable(b + ": " + tag)) << b); };
+            *row("one choice") << "doctordesk" << QStringList{"N_PageAll"} << 2;
+            *row("the other replaces it") << "doctordesk" << QStringList{"N_PageAll", "N_PageOnly"} << 1;
+            *row("clicking the checked one") << "doctordesk" << QStringList{"N_PageOnly", "N_PageOnly"} << 0;
+            *row("warddesk: both, the clicked wins") << "warddesk" << QStringList{"N_PageAll", "N_PageOnly"} << 1;
+            *row("warddesk: unchecking leaves the other") << "warddesk"
+                                                          << QStringList{"N_PageAll", "N_PageOnly", "N_PageOnly"} << 2;
+        }
+    }
+    void pageItems()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, clicks);
+        QFETCH(int, style);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = emptyTemplate(f, 0);
+        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        for (const QString &c : clicks)
+            action(designer, qPrintable(c))->trigger();
+        QCOMPARE(designer.PageNumberStyle(), style);
+        // A change of the style alone is a change to save.
+        QVERIFY(designer.editor()->isModified());
+        action(designer, "Save1")->trigger();
+        QCOMPARE(f.messages().texts(), QStringList());
+        QVERIFY(!designer.editor()->isModified());
+        QCOMPARE(f.value(gsbh, "Sort").toInt(), style);
+    }
+
+    // Every page printed carries its label centred below the body; save and reopen keep content and style.
+    void labelsOnPaper_data() { TestDatabase::addBackendRows(); }
+    void labelsOnPaper()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = emptyTemplate(f, 2);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("five.pdf");
+        {
+            TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+            PageEditor *editor = designer.editor();
+            for (int i = 1; editor->pageCount() < 5; ++i)
+                editor->insertText(QStringLiteral("第%1行的病程内容\n").arg(i));
+            QCOMPARE(editor->pageCount(), 5);
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            QVERIFY(PagePrinter::printAll(*editor, printer));
+
+            const QRectF page(0, 0, PageSetup::mmToPixels(210), PageSetup::mmToPixels(297));
+            const QString label = PageNumberLabel::text(2, 3, 5);
+            QCOMPARE(label, QStringLiteral("共 5 页   第 3 页"));
+            const QRectF r = PageNumberLabel::rect(*editor, page, label);
+            QVERIFY(qAbs(r.center().x() - page.center().x()) <= 1);
+            QCOMPARE(r.top(), page.bottom() - PageSetup::mmToPixels(20) + 15);
+
+            action(designer, "Save1")->trigger();
+            QVERIFY(!editor->isModified());
+        }
+        for (int p = 1; p <= 5; ++p) {
+            // pdftotext drops the blanks between the characters; the text itself is compared above.
+            const QString text = pdfText(pdf, p).remove(QRegularExpression("\\s"));
+            QVERIFY2(text.endsWith(QStringLiteral("共5页第%1页").arg(p)), qPrintable(text.right(80)));
+            // The label's words lie in the bottom margin, centred on the page (595 points wide).
+            const QString boxes = pdfText(pdf, p, {"-bbox"});
+            QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">)re");
+            double left = 1e9, right = -1;
+            for (auto m = word.globalMatch(boxes); m.hasNext();) {
+                const auto w = m.next();
+                if (w.captured(2).toDouble() > 842 - 20 / 25.4 * 72) {
+                    left = qMin(left, w.captured(1).toDouble());
+                    right = qMax(right, w.captured(3).toDouble());
+                }
+            }
+            QVERIFY2(right > left, qPrintable(QString::number(p)));
+            QVERIFY2(qAbs((left + right) / 2 - 595.0 / 2) < 3, qPrintable(QString::number((left + right) / 2)));
+        }
+        QCOMPARE(f.value(gsbh, "Sort").toInt(), 2);
+        QVERIFY(f.value(gsbh, "GsRl").toByteArray().size() > 100);
+        TFm_MbXj reopened(nullptr, 0, QString::number(gsbh));
+        QVERIFY(reopened.editor()->document()->area(EditorArea::Body)->toPlainText().contains("第7行的病程内容"));
+        QCOMPARE(reopened.editor()->pageCount(), 5);
+        QVERIFY(action(reopened, "N_PageAll")->isChecked());
+    }
+
+    void zoomBox_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("mode"); // PageEditor::ZoomMode
+        QTest::addColumn<int>("percent");
+        for (const QString &b : TestDatabase::backendNames()) {
+            for (const char *e : {"25", "50", "75", "100", "150", "200", "500"})
+                QTest::newRow(qPrintable(b + ": " + e)) << b << e << 0 << QString::fromLatin1(e).toInt();
+            QTest::newRow(qPrintable(b + ": page width")) << b << "页宽" << 1 << -1;
+            QTest::newRow(qPrintable(b + ": full page")) << b << "满屏" << 2 << -1;
+        }
+    }
+    void zoomBox()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, mode);
+        QFETCH(int, percent);
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        designer.resize(1024, 768);
+        auto *box = designer.findChild<QComboBox *>("cmbZoom");
+        QVERIFY(box);
+        const int index = box->findText(entry);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QCOMPARE(int(designer.editor()->zoomMode()), mode);
+        if (percent > 0)
+            QCOMPARE(designer.editor()->zoomPercent(), percent);
+        // And back: a zoom of the editor selects its entry, or none.
+        designer.editor()->setZoomPercent(100);
+        QCOMPARE(box->currentText(), QStringLiteral("100"));
+        designer.editor()->setZoomPercent(120);
+        QCOMPARE(box->currentIndex(), -1);
+        designer.editor()->setZoomMode(PageEditor::ZoomMode(mode == 0 ? 2 : mode));
+        QCOMPARE(box->currentIndex(), mode == 1 ? box->count() - 2 : box->count() - 1);
+    }
+
+    // The font boxes follow the caret's style and convert the selection; a size that is no number is 10.
+    void fontBoxes_data() { TestDatabase::addBackendRows(); }
+    void fontBoxes()
+    {
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        PageEditor *editor = designer.editor();
+        auto *size = designer.findChild<QComboBox *>("cmbFontSize");
+        StyleTable *styles = editor->document()->styles();
+        QCOMPARE(size->currentText(), QString::number(styles->textStyle(editor->currentTextStyle()).sizePt));
+        editor->insertText("血压正常");
+        auto sizeOfText = [&] {
+            for (const DocumentItem &item : editor->document()->items(EditorArea::Body))
+                if (item.text() == QStringLiteral("血压正常"))
+                    return styles->textStyle(item.styleNo()).sizePt;
+            return -1.0;
+        };
+        editor->selectAll();
+        size->setEditText("abc");
+        emit size->lineEdit()->returnPressed();
+        QCOMPARE(sizeOfText(), 10.0);
+        editor->selectAll();
+        size->setEditText("16");
+        emit size->lineEdit()->returnPressed();
+        QCOMPARE(sizeOfText(), 16.0);
+    }
+
+    void closingQuestion_data() { TestDatabase::addBackendRows(); }
+    void closingQuestion()
+    {
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        QSignalSpy closed(&designer, &QDialog::rejected);
+        designer.reject();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(f.messages().texts(), QStringList());
+        TFm_MbXj second(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        QSignalSpy secondClosed(&second, &QDialog::rejected);
+        action(second, "N_PageOnly")->trigger();
+        second.reject();
+        QCOMPARE(f.messages().texts(), QStringList{"模板没有保存，确定退出?"});
+        QCOMPARE(secondClosed.count(), 0);
+    }
+
+    // nursedesk keeps one page-number form, stored in showPageNo, and says when the save worked.
+    void showFlag_data() { TestDatabase::addBackendRows(); }
+    void showFlag()
+    {
+        TemplateFixture f("nursedesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = emptyTemplate(f, 2);
+        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        QCOMPARE(designer.findChild<QAction *>("N_PageAll"), nullptr);
+        QCOMPARE(designer.findChild<QComboBox *>("cmbZoom"), nullptr);
+        QAction *flag = action(designer, "N_ShowPageNo");
+        QVERIFY(!flag->isChecked());
+        flag->trigger();
+        QCOMPARE(designer.PageNumberStyle(), 1);
+        action(designer, "Save1")->trigger();
+        QCOMPARE(f.value(gsbh, "showPageNo").toInt(), 1);
+        QCOMPARE(f.value(gsbh, "Sort").toInt(), 2);
+        QCOMPARE(f.messages().texts(), QStringList{"保存成功！"});
+        designer.editor()->setZoomPercent(150);
+        QCOMPARE(designer.editor()->zoomPercent(), 100);
+    }
+};
+
+QTEST_MAIN(TestTemplateDesigner)
+#include "test_templatedesigner.moc"
