@@ -208,8 +208,11 @@ void PageDocument::setModified(bool modified)
 
 void PageDocument::reformat()
 {
+    // Every area's layout follows each of its edits: laying a loaded record out a second
+    // time would double its load. What is left to do is finishing a layout still in progress
+    // and breaking the pages again.
     for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
-        doc->markContentsDirty(0, doc->characterCount());
+        doc->documentLayout()->documentSize();
     m_pageLayout.invalidate();
 }
 
