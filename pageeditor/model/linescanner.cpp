@@ -17,11 +17,14 @@ QTextTable *topLevelTable(const QTextDocument *doc, int position)
     return frame == root ? nullptr : qobject_cast<QTextTable *>(frame);
 }
 
-// The first row at or after `row` that no merged cell from above reaches into.
+// Whether no merged cell from above reaches into `row`. Cells are compared with their
+// neighbours in the grid: asking a cell for its row searches all cells of the table.
 bool rowStartsClean(QTextTable *table, int row)
 {
+    if (row <= 0 || row >= table->rows())
+        return true;
     for (int c = 0; c < table->columns(); ++c)
-        if (table->cellAt(row, c).row() < row)
+        if (table->cellAt(row, c) == table->cellAt(row - 1, c))
             return false;
     return true;
 }
@@ -57,12 +60,8 @@ LineScanner::Element LineScanner::rowsFrom(QTextTable *table, int row) const
     Element e;
     e.table = table;
     int end = row + 1;
-    for (int r = row; r < end && r < table->rows(); ++r)
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            end = qMax(end, cell.row() + cell.rowSpan());
-        }
-    end = qMin(end, table->rows());
+    while (end < table->rows() && !rowStartsClean(table, end))
+        ++end;
     e.firstRow = row;
     e.endRow = end;
     e.start = row == 0 ? table->firstPosition() - 1 : table->cellAt(row, 0).firstPosition();
@@ -150,7 +149,8 @@ QVector<LineBox> LineScanner::linesOf(const Element &e) const
     for (int r = e.firstRow; r < e.endRow; ++r)
         for (int c = 0; c < e.table->columns(); ++c) {
             const QTextTableCell cell = e.table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
+            // A merged cell is read where it begins (the element's first row is clean).
+            if ((r > e.firstRow && e.table->cellAt(r - 1, c) == cell) || (c > 0 && e.table->cellAt(r, c - 1) == cell))
                 continue;
             const int last = cell.lastPosition();
             for (QTextBlock b = m_doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last;
