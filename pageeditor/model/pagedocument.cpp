@@ -65,6 +65,9 @@ void PageDocument::configureArea(QTextDocument *doc)
     doc->documentLayout()->registerHandler(ItemProperty::EmptyItemObject, EmptyItemObject::instance());
     QTextOption option = doc->defaultTextOption();
     option.setWrapMode(m_wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Paragraphs run left to right. Left to decide, Qt reads every paragraph's text for its
+    // direction each time a keystroke moves the paragraphs after it.
+    option.setTextDirection(Qt::LeftToRight);
     doc->setDefaultTextOption(option);
     QFont font(m_styles->textStyle(0).fontName);
     font.setPointSizeF(m_styles->textStyle(0).sizePt);
