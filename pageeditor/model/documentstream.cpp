@@ -175,17 +175,21 @@ private:
         }
         m_out.i32(t->rows());
         m_out.i32(t->columns());
-        QVector<QTextTableCell> cells;
+        // A merged cell is written where it begins: found by comparing a grid place with its
+        // neighbours, as asking a cell for its row and column searches the whole table.
+        struct Placed { int row; int column; QTextTableCell cell; };
+        QVector<Placed> cells;
         for (int r = 0; r < t->rows(); ++r)
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
-                if (cell.row() == r && cell.column() == c)
-                    cells << cell;
+                if ((r == 0 || t->cellAt(r - 1, c) != cell) && (c == 0 || t->cellAt(r, c - 1) != cell))
+                    cells.push_back({r, c, cell});
             }
         m_out.u32(quint32(cells.size()));
-        for (const QTextTableCell &cell : cells) {
-            m_out.i32(cell.row());
-            m_out.i32(cell.column());
+        for (const Placed &placed : cells) {
+            const QTextTableCell &cell = placed.cell;
+            m_out.i32(placed.row);
+            m_out.i32(placed.column);
             m_out.i32(cell.rowSpan());
             m_out.i32(cell.columnSpan());
             const QTextTableCellFormat cf = cell.format().toTableCellFormat();
