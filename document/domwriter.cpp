@@ -1,31 +1,41 @@
 #include "document/domwriter.h"
 
 #include <QDomDocument>
+#include <QHash>
+#include <QVector>
 #include <QStringList>
 #include <QXmlStreamWriter>
 #include <algorithm>
 
 namespace {
-const QStringList &attributeOrder()
+// The defined order of the attributes; others follow by name.
+const QHash<QString, int> &attributeRanks()
 {
-    static const QStringList order{
-        QStringLiteral("GUID"),        QStringLiteral("Root"),      QStringLiteral("DateGroupNo"),
-        QStringLiteral("IsMutile"),    QStringLiteral("kind"),      QStringLiteral("Must"),
-        QStringLiteral("DefineStr"),   QStringLiteral("DateFiled"), QStringLiteral("TimeFormate"),
-        QStringLiteral("DateFiledTimeFormate"), QStringLiteral("SplitStr"), QStringLiteral("BdsKind"),
-        QStringLiteral("fontname"),    QStringLiteral("fontsize"),  QStringLiteral("fontcolor"),
-        QStringLiteral("ShowLine"),    QStringLiteral("resulttext"), QStringLiteral("values"),
-        QStringLiteral("datagroup"),   QStringLiteral("UID")};
-    return order;
+    static const QHash<QString, int> ranks = [] {
+        const QStringList order{
+            QStringLiteral("GUID"),        QStringLiteral("Root"),      QStringLiteral("DateGroupNo"),
+            QStringLiteral("IsMutile"),    QStringLiteral("kind"),      QStringLiteral("Must"),
+            QStringLiteral("DefineStr"),   QStringLiteral("DateFiled"), QStringLiteral("TimeFormate"),
+            QStringLiteral("DateFiledTimeFormate"), QStringLiteral("SplitStr"), QStringLiteral("BdsKind"),
+            QStringLiteral("fontname"),    QStringLiteral("fontsize"),  QStringLiteral("fontcolor"),
+            QStringLiteral("ShowLine"),    QStringLiteral("resulttext"), QStringLiteral("values"),
+            QStringLiteral("datagroup"),   QStringLiteral("UID")};
+        QHash<QString, int> r;
+        for (int i = 0; i < order.size(); ++i)
+            r.insert(order.at(i), i);
+        return r;
+    }();
+    return ranks;
 }
 
-int rank(const QString &name)
+struct Attribute
 {
-    const int index = attributeOrder().indexOf(name);
-    return index < 0 ? attributeOrder().size() : index;
-}
+    int rank;
+    QString name;
+    QString value;
+};
 
-void writeNode(QXmlStreamWriter &out, const QDomNode &node)
+void writeNode(QXmlStreamWriter &out, const QDomNode &node, QVector<Attribute> &attributes)
 {
     if (node.isText() || node.isCDATASection()) {
         out.writeCharacters(node.nodeValue());
@@ -35,18 +45,22 @@ void writeNode(QXmlStreamWriter &out, const QDomNode &node)
         return;
     const QDomElement e = node.toElement();
     out.writeStartElement(e.tagName());
-    const QDomNamedNodeMap attributes = e.attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.count(); ++i)
-        names << attributes.item(i).nodeName();
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int ra = rank(a), rb = rank(b);
-        return ra != rb ? ra < rb : a < b;
+    const QDomNamedNodeMap map = e.attributes();
+    const int count = map.count();
+    const QHash<QString, int> &ranks = attributeRanks();
+    attributes.clear();
+    for (int i = 0; i < count; ++i) {
+        const QDomAttr a = map.item(i).toAttr();
+        const QString name = a.name();
+        attributes.push_back({ranks.value(name, int(ranks.size())), name, a.value()});
+    }
+    std::sort(attributes.begin(), attributes.end(), [](const Attribute &a, const Attribute &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.name < b.name;
     });
-    for (const QString &name : names)
-        out.writeAttribute(name, e.attribute(name));
+    for (const Attribute &a : attributes)
+        out.writeAttribute(a.name, a.value);
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
-        writeNode(out, child);
+        writeNode(out, child, attributes);
     out.writeEndElement();
 }
 }
@@ -59,7 +73,8 @@ QByteArray DomWriter::toBytes(const QDomDocument &document)
     QByteArray bytes;
     QXmlStreamWriter out(&bytes);
     out.writeStartDocument(QStringLiteral("1.0"));
-    writeNode(out, root);
+    QVector<Attribute> attributes;
+    writeNode(out, root, attributes);
     out.writeEndDocument();
     return bytes;
 }

@@ -175,17 +175,21 @@ private:
         }
         m_out.i32(t->rows());
         m_out.i32(t->columns());
-        QVector<QTextTableCell> cells;
+        // A merged cell is written where it begins: found by comparing a grid place with its
+        // neighbours, as asking a cell for its row and column searches the whole table.
+        struct Placed { int row; int column; QTextTableCell cell; };
+        QVector<Placed> cells;
         for (int r = 0; r < t->rows(); ++r)
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
-                if (cell.row() == r && cell.column() == c)
-                    cells << cell;
+                if ((r == 0 || t->cellAt(r - 1, c) != cell) && (c == 0 || t->cellAt(r, c - 1) != cell))
+                    cells.push_back({r, c, cell});
             }
         m_out.u32(quint32(cells.size()));
-        for (const QTextTableCell &cell : cells) {
-            m_out.i32(cell.row());
-            m_out.i32(cell.column());
+        for (const Placed &placed : cells) {
+            const QTextTableCell &cell = placed.cell;
+            m_out.i32(placed.row);
+            m_out.i32(placed.column);
             m_out.i32(cell.rowSpan());
             m_out.i32(cell.columnSpan());
             const QTextTableCellFormat cf = cell.format().toTableCellFormat();
@@ -245,6 +249,30 @@ public:
 private:
     int textStyle() { return m_in.ranged(0, m_doc.styles()->textStyleCount() - 1); }
 
+    // Styles do not change while a stream is read: each format is built once.
+    QTextCharFormat runFormat(int styleNo, const QString &tag = QString(), const QString &hint = QString())
+    {
+        auto it = m_charFormats.constFind(styleNo);
+        if (it == m_charFormats.cend())
+            it = m_charFormats.insert(styleNo, m_doc.runFormat(styleNo));
+        if (tag.isEmpty() && hint.isEmpty())
+            return *it;
+        QTextCharFormat f = *it;
+        if (!tag.isEmpty())
+            f.setProperty(ItemProperty::Tag, tag);
+        if (!hint.isEmpty())
+            f.setProperty(ItemProperty::Hint, hint);
+        return f;
+    }
+
+    QTextBlockFormat blockFormat(int paraNo)
+    {
+        auto it = m_blockFormats.constFind(paraNo);
+        if (it == m_blockFormats.cend())
+            it = m_blockFormats.insert(paraNo, m_doc.styles()->blockFormat(paraNo));
+        return *it;
+    }
+
     // Line and paragraph breaks never stand in a run, nor does half a surrogate pair.
     static bool cleanText(const QString &s)
     {
@@ -271,7 +299,7 @@ private:
         const int blockStyle = textStyle();
         if (!m_in.ok())
             return;
-        QTextBlockFormat bf = m_doc.styles()->blockFormat(paraNo);
+        QTextBlockFormat bf = blockFormat(paraNo);
         if (flags & FlagPageBreak)
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         if (flags & FlagNoWrap)
@@ -284,9 +312,9 @@ private:
         if (pending) {
             cursor.setBlockFormat(bf);
             if (!cellStart)
-                cursor.setBlockCharFormat(m_doc.runFormat(blockStyle));
+                cursor.setBlockCharFormat(runFormat(blockStyle));
         } else {
-            cursor.insertBlock(bf, m_doc.runFormat(blockStyle));
+            cursor.insertBlock(bf, runFormat(blockStyle));
         }
         if (listIndex >= 0) {
             if (listIndex == m_lists.size())
@@ -323,7 +351,7 @@ private:
             // Records saved while pasted text could still bring a NUL in are read without it.
             const QString kept = TextSanitizer::clean(text);
             if (!kept.isEmpty())
-                cursor.insertText(kept, m_doc.runFormat(styleNo, tag, hint));
+                cursor.insertText(kept, runFormat(styleNo, tag, hint));
             break;
         }
         case RunPicture: {
@@ -411,6 +439,9 @@ private:
             tf.setProperty(ItemProperty::TableTag, tag);
         QTextTable *t = cursor.insertTable(rows, cols, tf);
         int last = -1;
+        // Grid places inside a merged cell, kept here: asking Qt's cells for their row and
+        // column searches the whole table each time.
+        QVector<bool> covered(rows * cols, false);
         for (int i = 0; i < cellCount && m_in.ok(); ++i) {
             const int r = m_in.ranged(0, rows - 1);
             const int c = m_in.ranged(0, cols - 1);
@@ -426,21 +457,21 @@ private:
             if (!m_in.ok())
                 return;
             const int index = r * cols + c;
-            QTextTableCell cell = t->cellAt(r, c);
-            if (index <= last || align > 3 || cell.row() != r || cell.column() != c || cell.rowSpan() != 1
-                || cell.columnSpan() != 1) {
+            // Cells come in grid order, each where no earlier merge reaches.
+            if (index <= last || align > 3 || covered.at(index)) {
                 m_in.fail(QStringLiteral("文档流已损坏"));
                 return;
             }
             last = index;
+            QTextTableCell cell = t->cellAt(r, c);
             if (rs > 1 || cs > 1) {
                 for (int rr = r; rr < r + rs; ++rr)
                     for (int cc = c; cc < c + cs; ++cc) {
-                        const QTextTableCell covered = t->cellAt(rr, cc);
-                        if (covered.rowSpan() != 1 || covered.columnSpan() != 1 || rr * cols + cc < index) {
+                        if (covered.at(rr * cols + cc)) {
                             m_in.fail(QStringLiteral("文档流已损坏"));
                             return;
                         }
+                        covered[rr * cols + cc] = true;
                     }
                 t->mergeCells(r, c, rs, cs);
                 cell = t->cellAt(r, c);
@@ -473,6 +504,8 @@ private:
     qint64 &m_cells;
     quint16 m_version;
     QVector<QTextList *> m_lists;
+    QHash<int, QTextCharFormat> m_charFormats;
+    QHash<int, QTextBlockFormat> m_blockFormats;
 };
 
 void writeStyles(StreamWriter &out, const StyleTable &styles)

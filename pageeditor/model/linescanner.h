@@ -27,7 +27,7 @@ struct LineBox
 class LineScanner
 {
 public:
-    explicit LineScanner(const QTextDocument *body) : m_doc(body) {}
+    explicit LineScanner(const QTextDocument *body);
 
     void startAt(int position);
     bool next(LineBox *line);
@@ -49,11 +49,20 @@ private:
         int endRow = 0;
     };
     Element elementAt(int position) const;
-    void appendBlockLines(const QTextBlock &block, QVector<LineBox> &out) const;
+    Element rowsFrom(QTextTable *table, int row) const;
+    // The element after `element`, found without a search of the document's frames.
+    bool following(const Element &element, Element *next) const;
+    void appendBlockLines(const QTextBlock &block, bool topLevel, QVector<LineBox> &out) const;
     QVector<LineBox> linesOf(const Element &element) const;
 
     const QTextDocument *m_doc;
     QVector<LineBox> m_lines;
     int m_index = 0;
-    int m_nextPosition = -1;
+    int m_startPosition = -1;
+    bool m_started = false;
+    Element m_element;
+    // Where the root frame puts its blocks: a top-level block's lines are then read from its
+    // own layout, without the frame search of blockBoundingRect.
+    mutable double m_rootOffset = 0;
+    mutable bool m_rootOffsetKnown = false;
 };

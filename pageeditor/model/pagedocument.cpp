@@ -65,6 +65,9 @@ void PageDocument::configureArea(QTextDocument *doc)
     doc->documentLayout()->registerHandler(ItemProperty::EmptyItemObject, EmptyItemObject::instance());
     QTextOption option = doc->defaultTextOption();
     option.setWrapMode(m_wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Paragraphs run left to right. Left to decide, Qt reads every paragraph's text for its
+    // direction each time a keystroke moves the paragraphs after it.
+    option.setTextDirection(Qt::LeftToRight);
     doc->setDefaultTextOption(option);
     QFont font(m_styles->textStyle(0).fontName);
     font.setPointSizeF(m_styles->textStyle(0).sizePt);
@@ -208,8 +211,11 @@ void PageDocument::setModified(bool modified)
 
 void PageDocument::reformat()
 {
+    // Every area's layout follows each of its edits: laying a loaded record out a second
+    // time would double its load. What is left to do is finishing a layout still in progress
+    // and breaking the pages again.
     for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
-        doc->markContentsDirty(0, doc->characterCount());
+        doc->documentLayout()->documentSize();
     m_pageLayout.invalidate();
 }
 

@@ -63,7 +63,7 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
-    // Lays all three areas and the pages out again.
+    // Brings the layout of all three areas up to date and breaks the pages again.
     void reformat();
 
     // Empties all three areas; styles and page set-up stay.
