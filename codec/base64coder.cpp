@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "codec/cpufeatures.h"
+
+#ifdef TPLCODEC_X86
 #include <immintrin.h>
-#define BASE64_SSSE3 1
 #endif
 
 namespace {
@@ -68,7 +69,7 @@ inline void storeBigEndian(uint64_t word, void *out)
     std::memcpy(out, &word, 8);
 }
 
-#ifdef BASE64_SSSE3
+#ifdef TPLCODEC_X86
 // Four groups at a time while 16 bytes can be loaded; gives the bytes consumed, a multiple of 12.
 // Each 32-bit lane gets one group's bytes, the four 6-bit values are moved into the lane's bytes by
 // two multiplies, and a table of offsets by value range turns the values into characters.
@@ -93,14 +94,6 @@ __attribute__((target("ssse3"))) std::size_t encodeSsse3(const unsigned char *by
     }
     return i;
 }
-
-bool detectSsse3()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3");
-}
-
-const bool hasSsse3 = detectSsse3();
 #endif
 
 inline uint32_t groupValue(const unsigned char *g)
@@ -119,8 +112,8 @@ void Base64Coder::encode(const unsigned char *bytes, std::size_t byteCount, char
 {
     const uint16_t *pairs = pairTable.pairs.data();
     std::size_t i = 0;
-#ifdef BASE64_SSSE3
-    if (hasSsse3) {
+#ifdef TPLCODEC_X86
+    if (CpuFeatures::hasSsse3()) {
         i = encodeSsse3(bytes, byteCount, text);
         text += i / 3 * 4;
     }

@@ -19,6 +19,34 @@ QByteArray referenceCompress(const QByteArray &bytes)
     out.truncate(static_cast<int>(size));
     return out;
 }
+
+// A zlib stream with the given window size, optionally with a preset dictionary.
+QByteArray windowCompress(const QByteArray &bytes, int windowBits, const QByteArray &dictionary = QByteArray())
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    if (!dictionary.isEmpty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(dictionary.constData()), dictionary.size());
+    QByteArray out(static_cast<int>(deflateBound(&z, bytes.size())), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(static_cast<int>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// The stream with its two header bytes replaced, the header check made right again when asked.
+QByteArray withHeader(QByteArray stream, unsigned char cmf, unsigned char flg, bool fixCheck)
+{
+    if (fixCheck)
+        flg = static_cast<unsigned char>((flg & 0xE0) | (31 - (cmf * 256 + (flg & 0xE0)) % 31) % 31);
+    stream[0] = static_cast<char>(cmf);
+    stream[1] = static_cast<char>(flg);
+    return stream;
+}
 }
 
 class TestCodecZip : public QObject {
@@ -118,6 +146,10 @@ private slots:
         QTest::newRow("wrong check value") << wrongCheck;
         QTest::newRow("not zlib") << QByteArray("-8 plain document");
         QTest::newRow("bytes after the end") << zipped + "xyz";
+        QTest::newRow("header check wrong") << withHeader(zipped, 0x78, 0x9D, false);
+        QTest::newRow("not deflate") << withHeader(zipped, 0x77, 0x80, true);
+        QTest::newRow("window over 32 KB") << withHeader(zipped, 0x88, 0x80, true);
+        QTest::newRow("preset dictionary") << windowCompress(repetitiveText(20000), 15, "患者神志清楚");
         QTest::newRow("two streams") << zipped + zipped;
     }
     void refusedStreams()
@@ -127,6 +159,32 @@ private slots:
         QByteArray unzipped;
         QCOMPARE(client->unZipStream(source, unzipped), TplCodecClient::Result::Failed);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("解压缩失败！")});
+    }
+
+    // Every window size zlib itself accepts, and check values that need every bit of both sums.
+    void acceptedStreams_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("zipped");
+        const QByteArray text = repetitiveText(300000);
+        for (int bits = 9; bits <= 15; ++bits)
+            QTest::newRow(qPrintable(QStringLiteral("window of %1 bits").arg(bits))) << text << windowCompress(text, bits);
+        const QByteArray ones(200000, '\xFF');
+        QTest::newRow("all 0xFF bytes") << ones << referenceCompress(ones);
+        for (int size : {1, 31, 32, 33, 4095, 4096, 4097, 5552, 262143, 262144, 262145}) {
+            const QByteArray bytes = pseudoRandomBytes(size, size);
+            QTest::newRow(qPrintable(QStringLiteral("%1 random bytes").arg(size))) << bytes << referenceCompress(bytes);
+        }
+    }
+    void acceptedStreams()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, zipped);
+        MessageRecorder messages;
+        QByteArray unzipped;
+        QCOMPARE(client->unZipStream(zipped, unzipped), TplCodecClient::Result::Done);
+        QCOMPARE(unzipped, content);
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     // Output produced before the fault stays in the destination.
