@@ -113,8 +113,10 @@ void TestAutoSave::recordsApart()
     b->Stop();
     QVERIFY(waitGone(a));
     QVERIFY(waitGone(b));
-    QCOMPARE(versions(w, 1), QStringList(aWritten.count(), QStringLiteral("a")));
-    QCOMPARE(versions(w, 2), QStringList(bWritten.count(), QStringLiteral("b")));
+    // A slow machine may write more than the versions a record keeps.
+    const auto kept = [](const QSignalSpy &spy) { return qMin(int(spy.count()), thread_BlAutoSave::MaxVersions); };
+    QCOMPARE(versions(w, 1), QStringList(kept(aWritten), QStringLiteral("a")));
+    QCOMPARE(versions(w, 2), QStringList(kept(bWritten), QStringLiteral("b")));
 }
 
 void TestAutoSave::zeroIntervalEndsAtOnce()
