@@ -64,6 +64,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.fillsElements = false;
         p.wideEmptyNameMessage = true;
         p.dataGroupChooserOnEnter = true;
+        p.templates.attributesLog = false;
+        p.templates.attributesReadKind = false;
+        p.templates.newTemplatePersonal = false;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
@@ -86,6 +89,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templateExchange.proposesName = false;
         p.templateExchange.listsOneFile = true;
         p.wideEmptyNameMessage = true;
+        p.templates.attributesLog = false;
+        p.templates.kindButtons = false;
+        p.templates.basicInfoOnce = false;
     } else if (program == QLatin1String("warddesk")) {
         p.version = QStringLiteral("5.9.4");
         p.product = 1;
@@ -100,6 +106,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.execErrors = ExecErrors::Silent;
         p.hospitalName = HospitalNameSource::Table;
         p.chart.coolingRangeTested = true;
+        p.templates.attributesLog = false;
+        p.templates.basicInfoOnce = false;
+        p.templates.standardCaption = QStringLiteral("基本模板");
         p.icd10.tools = Icd10Form::Tools::SearchOnly;
         p.icd10.insertChoice = true;
         p.icd10.insertOnlyForEditor = true;
@@ -124,6 +133,11 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templateExchange.proposesName = false;
         p.templateExchange.listsOneFile = true;
         p.icd10.insertChoice = true;
+        p.templates.attributesLog = false;
+        p.templates.attributesReadKind = false;
+        p.templates.newTemplatePersonal = false;
+        p.templates.basicInfoOnce = false;
+        p.templates.standardCaption = QStringLiteral("基本模板");
     }
     return p;
 }

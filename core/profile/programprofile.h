@@ -111,6 +111,16 @@ struct ProgramProfile {
         bool listsOneFile = false; // the listing opens one file, not several
     };
     TemplateExchange templateExchange;
+    // The template forms: attributes, chooser, management, designers and sub-templates.
+    struct TemplateForms {
+        bool attributesLog = true;         // the attribute dialog writes "新增"/"修改" log rows
+        bool attributesReadKind = true;    // a stored template opens with its kind
+        bool newTemplatePersonal = true;   // a new template is personal, the other kinds locked
+        bool kindButtons = true;           // kind buttons and department box; without them every save is personal
+        bool basicInfoOnce = true;         // business item '62' holds one template at most
+        QString standardCaption = QStringLiteral("标准模板");
+    };
+    TemplateForms templates;
 
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+struct ProgramProfile;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// "模板属性": creates a record template row or changes the attribute columns of one; the content
+// columns belong to the document object and are never touched here.
+class Tfm_MdSx : public QDialog {
+    Q_OBJECT
+public:
+    // gsbh: the template to change; empty for a new one.
+    Tfm_MdSx(QWidget *owner, const QString &gsbh);
+    Tfm_MdSx(QWidget *owner, const QString &gsbh, const ProgramProfile &profile);
+
+    // Checks the kind button of kind (0, 1, 2) and, with locked, disables all three.
+    void PresetKind(int kind, bool locked);
+
+    QString GSBH;     // after OK the number of the saved row
+    QString YWHDNO;
+    int Kind = 0;
+    QString operation;
+
+    void bu_okClick();
+    void RadioButton1Click();
+
+private:
+    void buildForm();
+    void fillLists();
+    void loadTemplate();
+    bool checksPass(bool isNew, const QString &name);
+    bool basicInformationExists();
+    bool nameExists(const QString &name);
+    bool writeRow(bool isNew, const QString &name);
+    QString kindText() const;
+
+    const ProgramProfile &m_profile;
+
+    QLineEdit *Edit1;
+    QComboBox *cb_ywy;
+    QRadioButton *suiRadioButton1;
+    QRadioButton *suiRadioButton2;
+    QRadioButton *suiRadioButton3;
+    QCheckBox *suiCheckBox1;
+    QCheckBox *suiCheckBox2;
+    QRadioButton *RadioButton2;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton3;
+    QComboBox *ComboBox1;
+    QPlainTextEdit *Memo1;
+    QPushButton *bu_ok;
+    QPushButton *bu_exit;
+};
