@@ -4,10 +4,12 @@
 #include <QString>
 #include <Qt>
 
+class PageEditor;
 class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVariant;
+class TDateXML;
 class TQuery;
 
 // The document services every editor and template form owns one of: it fills their trees and
@@ -100,6 +102,11 @@ public:
     // none was (all skipped or failed). An appended template is numbered by the database (a
     // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
     int ImportTemplates(TQuery &rows, QProgressBar *progress, int kind = 0);
+
+    // Stores the editor's document (plain stream) and the element XML as a new template whose
+    // attributes the user gives in "模板属性". True when stored, the new number in templateNumber; a
+    // cancelled dialog writes nothing, and a body that cannot be stored takes its new row away again.
+    bool SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber = nullptr);
 
 private:
     QList<TMyFiledDate> m_patientFields;
