@@ -524,6 +524,8 @@ private slots:
         const QByteArray second = bytes(90000, 8);
         QVERIFY(addSubTemplate(f.database(), "000003", "主诉", 11, first, 0));
         QVERIFY(addSubTemplate(f.database(), "000007", "现病史", 11, second, 1));
+        QVERIFY(f.database().exec("update EMR_SUBMB set BZ = :bz where SUBMBBH = '000007'",
+                                  {{":bz", QString(120, QChar(0x5907))}}));
         CEmr emr;
 
         TQuery all;
@@ -542,7 +544,7 @@ private slots:
             Dialogs dialogs({folder + "/子.subemr"});
             QCOMPARE(emr.OpenTemplateFiles(&list, 1), 0);
         }
-        QCOMPARE(listed(list), (QStringList{"主诉,是,通用,否,备主诉", "现病史,是,男,否,备现病史"}));
+        QCOMPARE(listed(list), (QStringList{"主诉,是,通用,否,备主诉", "现病史,是,男,否," + QString(50, QChar(0x5907))}));
         QCOMPARE(list.topLevelItem(0)->text(5), QString("1"));
 
         // The database keeps 现病史 only, under another body; 主诉 comes back with a new number.

@@ -27,7 +27,8 @@ private:
         f.module().Person->Name = "张医生";
         return f.database().exec("insert into Emr_Ywhd (ywhdflbh, ywhdfl, enable, kszy, sort) values"
                                  " ('EMR0101', '病程', 1, 0, 1)")
-               && f.database().exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (11, 'EMR010101', '首次', 1, 1)");
+               && f.database().exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values"
+                                    " (11, 'EMR010101', '首次', 1, 1)");
     }
 
     // Fills and saves the attribute dialog as soon as it is shown, or closes it.
