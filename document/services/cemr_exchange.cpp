@@ -264,10 +264,9 @@ bool CEmr::CreateTemplateTable()
     if (!DMod)
         return false;
     QString error;
-    return EmrSchema::createExchangeFile(DMod->ADO_Acs,
-                                         m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
-                                                                                    : EmrSchema::FileKind::TemplateFile,
-                                         &error);
+    const EmrSchema::FileKind file = m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
+                                                                                : EmrSchema::FileKind::TemplateFile;
+    return EmrSchema::createExchangeFile(DMod->ADO_Acs, file, &error);
 }
 
 bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
@@ -294,8 +293,14 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
     TQuery query;
     for (templates.First(); copied && !templates.Eof(); templates.Next()) {
         SqlParams params;
-        for (int i = 0; i < columns.size(); ++i)
-            params.append({values.at(i), ExchangeFile::storedValue(columns.at(i), templates.Value(columns.at(i)), acs)});
+        for (int i = 0; i < columns.size(); ++i) {
+            QVariant value = ExchangeFile::storedValue(columns.at(i), templates.Value(columns.at(i)), acs);
+            // The sub-template file keeps 50 characters of a remark the database allows 200 of.
+            if (m_exportKind == ExchangeFile::SubTemplates && !value.isNull()
+                && columns.at(i).compare(QLatin1String("BZ"), Qt::CaseInsensitive) == 0)
+                value = value.toString().left(50);
+            params.append({values.at(i), value});
+        }
         DMod->ExecAcsSql(query, insert, params, false);
         copied = !query.Failed();
         stepProgress(progress);
@@ -449,10 +454,10 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
     }
     const QString columnList = columns.join(QStringLiteral(", "));
     const QString valueList = values.join(QStringLiteral(", "));
-    const QString insert =
-        m_exportKind == ExchangeFile::SubTemplates
-            ? QStringLiteral("insert into %1 (%2, %3) values (:serial, %4)").arg(table, keyColumn, columnList, valueList)
-            : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList, valueList);
+    const QString insert = m_exportKind == ExchangeFile::SubTemplates
+                               ? QStringLiteral("insert into %1 (%2, %3) values (:serial, %4)")
+                                     .arg(table, keyColumn, columnList, valueList)
+                               : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList, valueList);
     const QString update = QStringLiteral("update %1 set %2 where %3 = :key")
                                .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
     const QString userName = DMod->Person ? DMod->Person->Name : QString();
@@ -470,9 +475,9 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
         SqlParams params;
         for (int c = 0; c < columns.size(); ++c) {
             const QString &column = columns.at(c);
-            params.append({values.at(c), replace && column.compare(QLatin1String("zhxgr"), Qt::CaseInsensitive) == 0
-                                             ? QVariant(userName)
-                                             : ExchangeFile::storedValue(column, rows.Value(column), db->connection())});
+            const bool owner = replace && column.compare(QLatin1String("zhxgr"), Qt::CaseInsensitive) == 0;
+            params.append({values.at(c), owner ? QVariant(userName)
+                                               : ExchangeFile::storedValue(column, rows.Value(column), db->connection())});
         }
         TQuery query;
         if (found < 0) {

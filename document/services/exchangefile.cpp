@@ -58,8 +58,9 @@ bool readable(const QSqlDatabase &db, int kind)
     QStringList tooLarge;
     for (const QString &column : bodyColumns(kind))
         tooLarge << QStringLiteral("length(%1) > :cap").arg(column);
-    return probe.Run(db, QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, tooLarge.join(QStringLiteral(" or "))),
-                     {{QStringLiteral(":cap"), ExchangeFile::MaxBodySize}}, true) == 0
+    const QString statement =
+        QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, tooLarge.join(QStringLiteral(" or ")));
+    return probe.Run(db, statement, {{QStringLiteral(":cap"), ExchangeFile::MaxBodySize}}, true) == 0
            && !probe.Failed();
 }
 
@@ -119,8 +120,9 @@ bool ExchangeFile::openForReading(QSqlDatabase &db, const QString &path, int kin
 QString ExchangeFile::signature(const QString &path, int kind)
 {
     const QFileInfo file(path);
-    return QString::number(kind) + QLatin1Char('|') + file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|')
-           + QString::number(file.lastModified().toMSecsSinceEpoch());
+    return QStringList{QString::number(kind), file.absoluteFilePath(), QString::number(file.size()),
+                       QString::number(file.lastModified().toMSecsSinceEpoch())}
+        .join(QLatin1Char('|'));
 }
 
 bool ExchangeFile::openForWriting(QSqlDatabase &db, const QString &path)

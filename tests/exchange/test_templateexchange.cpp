@@ -426,6 +426,38 @@ private slots:
                                             row("病程记录", twoTemplates().at(1).body, "作者")}));
     }
 
+    // Two rows of one name and business item: the first is replaced, the other left alone.
+    void firstOfTwoReplaced_data() { TestDatabase::addBackendRows(); }
+    void firstOfTwoReplaced()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        f.module().Person->Name = "导入人";
+        const Template &original = twoTemplates().at(0);
+        QVERIFY(addTemplate(f.database(), original));
+        QVERIFY(addTemplate(f.database(), original));
+        QTemporaryDir dir;
+        CEmr emr;
+        TQuery first;
+        f.db().ExecSql(first, "select * from Emr_BlGSNew where gsbh = 1");
+        {
+            Dialogs dialogs({dir.filePath("one.emr")});
+            QCOMPARE(emr.ExportTemplates(first, nullptr, QString(), 0), 0);
+        }
+        QVERIFY(f.database().exec("update Emr_BlGSNew set GsRl = :b where gsbh = 1", {{":b", QByteArray("x")}}));
+        QVERIFY(f.database().exec("update Emr_BlGSNew set GsRl = :b where gsbh = 2", {{":b", QByteArray("y")}}));
+        TQuery fileRow;
+        QVERIFY(emr.ReadTemplateFileRow(fileRow, dir.filePath("one.emr"), "1", 0));
+        QCOMPARE(emr.ImportTemplates(fileRow, nullptr, 0), 0);
+        TQuery bodies;
+        f.db().ExecSql(bodies, "select GsRl from Emr_BlGSNew order by gsbh");
+        QCOMPARE(bodies.RecordCount(), 2);
+        QCOMPARE(bodies.AsBytes("GsRl"), original.body);
+        bodies.Next();
+        QCOMPARE(bodies.AsBytes("GsRl"), QByteArray("y"));
+    }
+
     // A file made elsewhere, without the suite's constraints: null flags, a name too long for the database.
     void foreignRows_data() { TestDatabase::addBackendRows(); }
     void foreignRows()
@@ -492,6 +524,8 @@ private slots:
         const QByteArray second = bytes(90000, 8);
         QVERIFY(addSubTemplate(f.database(), "000003", "主诉", 11, first, 0));
         QVERIFY(addSubTemplate(f.database(), "000007", "现病史", 11, second, 1));
+        QVERIFY(f.database().exec("update EMR_SUBMB set BZ = :bz where SUBMBBH = '000007'",
+                                  {{":bz", QString(120, QChar(0x5907))}}));
         CEmr emr;
 
         TQuery all;
@@ -510,7 +544,7 @@ private slots:
             Dialogs dialogs({folder + "/子.subemr"});
             QCOMPARE(emr.OpenTemplateFiles(&list, 1), 0);
         }
-        QCOMPARE(listed(list), (QStringList{"主诉,是,通用,否,备主诉", "现病史,是,男,否,备现病史"}));
+        QCOMPARE(listed(list), (QStringList{"主诉,是,通用,否,备主诉", "现病史,是,男,否," + QString(50, QChar(0x5907))}));
         QCOMPARE(list.topLevelItem(0)->text(5), QString("1"));
 
         // The database keeps 现病史 only, under another body; 主诉 comes back with a new number.
