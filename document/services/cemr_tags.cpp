@@ -25,7 +25,6 @@
 
 #include <algorithm>
 
-
 namespace {
 bool hasEasyElements()
 {
@@ -88,15 +87,15 @@ QVector<TaggedRun> taggedRuns(const QTextDocument *doc)
     return runs;
 }
 
-// The text items of an area and its tables, for the emptied items a position does not reach.
-void collectTextItems(const QVector<DocumentItem> &items, QVector<DocumentItem> *out)
+// The emptied items of an area and its tables, which a position does not reach.
+void collectEmptiedItems(const QVector<DocumentItem> &items, QVector<DocumentItem> *out)
 {
     for (const DocumentItem &item : items) {
         if (item.isTable()) {
             for (int row = 0; row < item.rowCount(); ++row) {
                 for (int column = 0; column < item.columnCount(); ++column) {
                     if (item.cellExists(row, column))
-                        collectTextItems(item.cellItems(row, column), out);
+                        collectEmptiedItems(item.cellItems(row, column), out);
                 }
             }
         } else if (item.isEmptyItem()) {
@@ -290,7 +289,7 @@ void CEmr::FillPatientFields(PageDocument &document)
             DocumentItem item;
             if (run.empty) {
                 if (!emptiedKnown) {
-                    collectTextItems(document.items(area), &emptied);
+                    collectEmptiedItems(document.items(area), &emptied);
                     emptiedKnown = true;
                 }
                 auto found = std::find_if(emptied.begin(), emptied.end(),
