@@ -1,7 +1,10 @@
 #include "tests/templates/templatefixture.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
 #include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagesetup.h"
 #include "pageeditor/model/styletable.h"
@@ -21,7 +24,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 // The template designer: the page-number state it opens with, the labels it paints on every
 // page on paper, what a save stores, the zoom box both ways and the closing question.
@@ -250,6 +257,69 @@ private slots:
         size->setEditText("16");
         emit size->lineEdit()->returnPressed();
         QCOMPARE(sizeOfText(), 16.0);
+    }
+
+    // "存为数据组" binds the table at the caret to the chosen data group; outside a table it does nothing.
+    void saveAsDataGroup_data() { TestDatabase::addBackendRows(); }
+    void saveAsDataGroup()
+    {
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        PageEditor *editor = designer.editor();
+        editor->insertText("血常规");
+        QString picked;
+        auto choose = whenShown("fm_datagroupset", [&](QWidget *dialog) {
+            auto *grid = dialog->findChild<QTableWidget *>("DBGrid1");
+            grid->selectRow(0);
+            picked = grid->item(0, 0)->data(Qt::UserRole).toString();
+            dialog->findChild<QPushButton *>("btn_ok")->click();
+        });
+        action(designer, "pmDataGroup")->trigger();
+        QCOMPARE(picked, QString());
+        editor->insertText("\n");
+        editor->insertTable(2, 2);
+        QVERIFY(editor->caretItem().isTable());
+        action(designer, "pmDataGroup")->trigger();
+        QVERIFY(!picked.isEmpty());
+        QCOMPARE(editor->caretItem().tag(), picked);
+        QCOMPARE(f.messages().texts(), QStringList{"设置成功"});
+    }
+
+    // Modes 1 and 2 design a stored header or footer and close with OK once it is saved.
+    void headerAndFooter_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("caption");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + ": header")) << b << 1 << "页眉设计";
+            QTest::newRow(qPrintable(b + ": footer")) << b << 2 << "页脚设计";
+        }
+    }
+    void headerAndFooter()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, caption);
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        PageDocument stored;
+        QTextCursor at(stored.area(EditorArea::Body));
+        stored.insertText(at, "某某医院", 0);
+        QVERIFY(f.database().exec("insert into EMR_PAGEHEADERFOOTERMARK (DocCode, DocName, DocContent, jibie, kind) "
+                                  "values ('H1', '院徽', :content, 0, :kind)",
+                                  {{":content", DocumentStream::save(stored)}, {":kind", mode - 1}}));
+        TFm_MbXj designer(nullptr, mode, "H1");
+        QCOMPARE(designer.windowTitle(), caption);
+        QCOMPARE(designer.editor()->document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("某某医院"));
+        designer.editor()->insertText("第一分院");
+        action(designer, "Save1")->trigger();
+        QCOMPARE(designer.result(), int(QDialog::Accepted));
+        TQuery query;
+        f.program().db().ExecSql(query, "select DocContent from EMR_PAGEHEADERFOOTERMARK where DocCode = 'H1'");
+        PageDocument reread;
+        QVERIFY(DocumentStream::load(reread, query.AsBytes("DocContent")));
+        QVERIFY(reread.area(EditorArea::Body)->toPlainText().contains("第一分院"));
     }
 
     void closingQuestion_data() { TestDatabase::addBackendRows(); }
