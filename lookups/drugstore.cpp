@@ -9,6 +9,9 @@ namespace {
 
 const char entryColumns[] = "select ID, Name_CN, Content from EMR_YAOPINLIST";
 const char memberOf[] = "';' || AllPara like '%;' || :dir || ';%'";
+// The same test for SQLite, which pays per row for each function and each text it builds: the number
+// between two ";" anywhere, or first and followed by ";".
+const char sqliteMemberOf[] = "(instr(AllPara, :inside) > 0 or substr(AllPara, 1, :length) = :first)";
 
 }
 
@@ -30,10 +33,19 @@ bool DrugStore::LoadDirectories(QList<TYanPinDate> *rows)
 
 bool DrugStore::ListDirectory(int directoryId, QVector<DrugEntry> *entries)
 {
+    const QString id = QString::number(directoryId);
+    const QString where = QLatin1String(entryColumns) + QStringLiteral(" where ");
+    const QString order = QStringLiteral(" order by ID");
     TQuery query;
-    m_db.ExecSql(query, QLatin1String(entryColumns) + QStringLiteral(" where ") + QLatin1String(memberOf)
-                     + QStringLiteral(" order by ID"),
-                 {{QStringLiteral(":dir"), QString::number(directoryId)}});
+    if (m_db.isSqlite()) {
+        const QString first = id + QLatin1Char(';');
+        m_db.ExecSql(query, where + QLatin1String(sqliteMemberOf) + order,
+                     {{QStringLiteral(":inside"), QLatin1Char(';') + first},
+                      {QStringLiteral(":length"), int(first.size())},
+                      {QStringLiteral(":first"), first}});
+    } else {
+        m_db.ExecSql(query, where + QLatin1String(memberOf) + order, {{QStringLiteral(":dir"), id}});
+    }
     return readEntries(query, entries);
 }
 

@@ -5,13 +5,15 @@
 #include "core/db/tquery.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 const QString columns = QStringLiteral(
     "ZhuYuanNo, RuYuanCount, NianLing_Sui, ZHAGE, NianLing_Yue, NianLing_Tian, RuYuanZhenDuan, PeopleName, Sex,"
-    " PeopleEmrState, chuanghao, GuiDang, BingAnHao, ZhuZhiYiShengName, ZhuZhiYiShengUid");
+    " PeopleEmrState, chuanghao, GuiDang, BingAnHao, ZhuZhiYiShengUid");
 
 QString key(const QString &zhuYuanNo, const QString &count)
 {
@@ -27,25 +29,23 @@ struct Fields {
           zhage(q.FieldIndex(QStringLiteral("ZHAGE"))), years(q.FieldIndex(QStringLiteral("NianLing_Sui"))),
           months(q.FieldIndex(QStringLiteral("NianLing_Yue"))), days(q.FieldIndex(QStringLiteral("NianLing_Tian"))),
           diagnosis(q.FieldIndex(QStringLiteral("RuYuanZhenDuan"))), sex(q.FieldIndex(QStringLiteral("Sex"))),
-          archived(q.FieldIndex(QStringLiteral("GuiDang"))), doctorName(q.FieldIndex(QStringLiteral("ZhuZhiYiShengName"))),
-          doctorCard(q.FieldIndex(QStringLiteral("ZhuZhiYiShengUid")))
+          archived(q.FieldIndex(QStringLiteral("GuiDang"))), doctorCard(q.FieldIndex(QStringLiteral("ZhuZhiYiShengUid")))
     {
     }
-    int bed, name, zhuYuanNo, count, state, caseNo, zhage, years, months, days, diagnosis, sex, archived, doctorName,
-        doctorCard;
+    int bed, name, zhuYuanNo, count, state, caseNo, zhage, years, months, days, diagnosis, sex, archived, doctorCard;
 };
 
-QString text(const TQuery &q, int field)
+QString text(const QSqlQuery &row, int field)
 {
-    return field < 0 ? QString() : q.Value(field).toString();
+    return field < 0 ? QString() : row.value(field).toString();
 }
 
-int number(const TQuery &q, int field)
+int number(const QSqlQuery &row, int field)
 {
-    return field < 0 ? 0 : q.Value(field).toInt();
+    return field < 0 ? 0 : row.value(field).toInt();
 }
 
-TRoomDate readRow(const TQuery &q, const Fields &f, bool archived)
+TRoomDate readRow(const QSqlQuery &q, const Fields &f, bool archived)
 {
     TRoomDate r;
     r.bed = text(q, f.bed);
@@ -60,9 +60,26 @@ TRoomDate readRow(const TQuery &q, const Fields &f, bool archived)
     }
     r.sex = text(q, f.sex);
     r.archived = archived && number(q, f.archived) != 0;
-    r.doctorName = text(q, f.doctorName);
     r.doctorCard = text(q, f.doctorCard);
     return r;
+}
+
+// Runs the statement and hands each row, read into a card row, to take; the rows are read straight
+// from the driver, the list being the one long result read on every refresh.
+template <typename Take>
+bool readRows(TDataBase &db, const SqlStatement &statement, bool archived, int *count, Take take)
+{
+    TQuery q;
+    std::optional<Fields> fields;
+    q.SetRowReader([&](const QSqlQuery &row) {
+        if (!fields)
+            fields.emplace(q);
+        take(readRow(row, *fields, archived), text(row, fields->count));
+    });
+    const int read = db.ExecSql(q, statement);
+    if (count)
+        *count = read;
+    return !q.Failed();
 }
 
 } // namespace
@@ -179,7 +196,7 @@ SqlStatement PatientListQuery::DelegationStatement() const
 {
     // The join skips delegations whose admission is gone.
     return {QStringLiteral("select i.ZhuYuanNo, i.RuYuanCount, i.PeopleName, i.Sex, i.PeopleEmrState, i.chuanghao,"
-                           " i.GuiDang, i.BingAnHao, i.ZhuZhiYiShengName, i.ZhuZhiYiShengUid"
+                           " i.GuiDang, i.BingAnHao, i.ZhuZhiYiShengUid"
                            " from EMR_SQBRB s join EMR_DOC_EMR_INFO i"
                            " on i.ZhuYuanNo = s.ZYH and i.RuYuanCount = s.ruyuancount"
                            " where s.ZhuZhiYiShengUid = :card"),
@@ -190,33 +207,43 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
 {
     rows.clear();
     count = 0;
-    TQuery q;
-    count = m_db.ExecSql(q, MainStatement(filter));
-    bool ok = !q.Failed();
-    QSet<QString> listed;
-    rows.reserve(q.RecordCount());
-    const Fields fields(q);
-    for (q.First(); !q.Eof(); q.Next()) {
-        TRoomDate r = readRow(q, fields, m_settings.readsArchived);
-        if (!m_settings.readsCount)
-            r.ruYuanCount.clear();
-        if (m_settings.rowCheck && !m_user.anyRecordRight && r.doctorCard != m_user.card)
-            continue;
-        listed.insert(key(r.zhuYuanNo, text(q, fields.count)));
-        rows.append(r);
+    // The admission counts as read, also where the list shows none, tell delegated admissions apart.
+    QVector<QString> counts;
+    bool ok = readRows(m_db, MainStatement(filter), m_settings.readsArchived, &count,
+                       [&](TRoomDate &&r, const QString &admissionCount) {
+                           if (!m_settings.readsCount)
+                               r.ruYuanCount.clear();
+                           if (m_settings.rowCheck && !m_user.anyRecordRight && r.doctorCard != m_user.card)
+                               return;
+                           rows.append(std::move(r));
+                           counts.append(admissionCount);
+                       });
+    if (!ok) {
+        rows.clear();
+        count = 0;
     }
     if (!m_settings.delegations)
         return ok;
-    TQuery d;
-    m_db.ExecSql(d, DelegationStatement());
-    ok = ok && !d.Failed();
-    const Fields delegated(d);
-    for (d.First(); !d.Eof(); d.Next()) {
-        TRoomDate r = readRow(d, delegated, m_settings.readsArchived);
-        if (listed.contains(key(r.zhuYuanNo, r.ruYuanCount)))
+    QVector<TRoomDate> delegated;
+    ok = readRows(m_db, DelegationStatement(), m_settings.readsArchived, nullptr,
+                  [&](TRoomDate &&r, const QString &) { delegated.append(std::move(r)); })
+        && ok;
+    if (delegated.isEmpty())
+        return ok;
+    // A delegated admission already listed, or delegated twice, is listed once.
+    QSet<QString> delegatedNumbers;
+    for (const TRoomDate &r : delegated)
+        delegatedNumbers.insert(r.zhuYuanNo);
+    QSet<QString> listed;
+    for (int i = 0; i < rows.size(); ++i)
+        if (delegatedNumbers.contains(rows.at(i).zhuYuanNo))
+            listed.insert(key(rows.at(i).zhuYuanNo, counts.at(i)));
+    for (TRoomDate &r : delegated) {
+        const QString k = key(r.zhuYuanNo, r.ruYuanCount);
+        if (listed.contains(k))
             continue;
-        listed.insert(key(r.zhuYuanNo, r.ruYuanCount));
-        rows.append(r);
+        listed.insert(k);
+        rows.append(std::move(r));
     }
     return ok;
 }

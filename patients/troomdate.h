@@ -14,6 +14,5 @@ struct TRoomDate {
     QString diagnosis;
     QString sex;
     bool archived = false;
-    QString doctorName;
     QString doctorCard;
 };

@@ -193,6 +193,9 @@ bool TDataBase::connectFile()
         return false;
     }
     runPlain(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Long lists (patients, drugs) visit pages all over the file; mapped, they are read where the
+    // system's file cache holds them instead of being copied into a private cache of 2 MB.
+    runPlain(db, QStringLiteral("PRAGMA mmap_size = 268435456"));
     m_kind = 2;
     return true;
 }

@@ -87,6 +87,7 @@ void TQuery::clearResult()
     m_fields.clear();
     m_index.clear();
     m_rows.clear();
+    m_rowsRead = 0;
     m_row = 0;
     m_active = false;
     m_failed = Stage::None;
@@ -160,6 +161,11 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
             m_index.insert(record.fieldName(i).toLower(), i);
         }
         while (m_query->next()) {
+            if (m_reader) {
+                m_reader(*m_query);
+                ++m_rowsRead;
+                continue;
+            }
             QVector<QVariant> row(columns);
             for (int i = 0; i < columns; ++i)
                 row[i] = m_query->value(i);
@@ -168,6 +174,7 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
         if (m_query->lastError().isValid()) {
             const QSqlError error = m_query->lastError();
             m_rows.clear();
+            m_rowsRead = 0;
             fail(open ? Stage::Open : Stage::Execute, error.text(), error.nativeErrorCode());
             m_query->finish();
             return 0;
@@ -177,7 +184,12 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
     }
     // Releases the statement's read lock on SQLite; the prepared statement stays for reuse.
     m_query->finish();
-    return open ? int(m_rows.size()) : 0;
+    return open ? int(m_rows.size()) + m_rowsRead : 0;
+}
+
+void TQuery::SetRowReader(RowReader reader)
+{
+    m_reader = std::move(reader);
 }
 
 void TQuery::Close()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -41,6 +42,13 @@ public:
     // Statements other query objects prepared on the connection are no longer handed on (after a
     // schema change); a query object's own prepared statement stays.
     static void ForgetShared(const QString &connectionName);
+
+    // Hands the rows of the following statements to reader one at a time, on the positioned query,
+    // instead of keeping them: the result stays empty and the statement gives the number of rows
+    // read. Field names and FieldIndex are known when the reader is called. After a failure the
+    // reader may have seen some rows. An empty reader keeps rows again.
+    using RowReader = std::function<void(const QSqlQuery &row)>;
+    void SetRowReader(RowReader reader);
 
     // Drops the result (the prepared statement stays for reuse).
     void Close();
@@ -95,6 +103,8 @@ private:
     QStringList m_fields;
     QHash<QString, int> m_index;    // lower-case name -> column
     QVector<QVector<QVariant>> m_rows;
+    RowReader m_reader;
+    int m_rowsRead = 0;
     int m_row = 0;
     bool m_active = false;
     Stage m_failed = Stage::None;

@@ -84,6 +84,38 @@ private slots:
         QVERIFY(!q.Value("name").isValid());
     }
 
+    // A row reader sees every row in order with the fields known; the result stays empty, the count
+    // is the rows read, a failed statement is still told apart, and an empty reader keeps rows again.
+    void rowReader_data() { TestDatabase::addBackendRows(); }
+    void rowReader()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_read (id integer primary key, name varchar(50))"));
+        for (int id : {3, 1, 2})
+            QVERIFY(t.exec("insert into t_read (id, name) values (:id, :name)", {{":id", id}, {":name", QString("n%1").arg(id)}}));
+        MessageRecorder messages;
+        TQuery q;
+        QStringList seen;
+        q.SetRowReader([&](const QSqlQuery &row) {
+            seen << row.value(q.FieldIndex("NAME")).toString() + "/" + QString::number(row.value(q.FieldIndex("id")).toInt());
+        });
+        QCOMPARE(t.db().ExecSql(q, "select id, name from t_read where id > :low order by id", {{":low", 0}}), 3);
+        QCOMPARE(seen, (QStringList{"n1/1", "n2/2", "n3/3"}));
+        QVERIFY(!q.Failed());
+        QVERIFY(q.IsEmpty());
+        QCOMPARE(q.RecordCount(), 0);
+        QCOMPARE(t.db().ExecSql(q, "select id, name from t_read where id > :low order by id", {{":low", 5}}), 0);
+        QVERIFY(!q.Failed());
+        QCOMPARE(t.db().ExecSql(q, "select id, nam from t_read"), 0);
+        QVERIFY(q.Failed());
+        QCOMPARE(messages.captions(), QStringList{"提示"});
+        q.SetRowReader({});
+        QCOMPARE(t.db().ExecSql(q, "select id from t_read order by id"), 3);
+        QCOMPARE(q.RecordCount(), 3);
+        QCOMPARE(seen.size(), 3);
+    }
+
     void nextNumber_data() { TestDatabase::addBackendRows(); }
     void nextNumber()
     {

@@ -112,7 +112,8 @@ void TestDrugList::membership_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("leftAfterDelete");
-    const QStringList all{"e1", "e10", "e11", "e12", "e13", "e21", "e3", "e37", "e7"};
+    // e1x leads with one directory and holds another; e2x holds none (12, 1 and 21 are traps).
+    const QStringList all{"e1", "e10", "e11", "e12", "e13", "e1x", "e21", "e2x", "e3", "e37", "e7"};
     auto without = [&](const QStringList &gone) {
         QStringList left = all;
         for (const QString &g : gone)
@@ -123,13 +124,13 @@ void TestDrugList::membership_data()
         const char *dir;
         QStringList listed;
     } cases[] = {
-        {"d1", {"e1"}},
+        {"d1", {"e1", "e1x"}},
         {"d3", {"e3", "e7"}},
         {"d7", {"e7"}},
         {"d10", {"e10"}},
         {"d11", {"e11"}},
         {"d12", {"e12"}},
-        {"d13", {"e13"}},
+        {"d13", {"e13", "e1x"}},
         {"d21", {"e21"}},
         {"d37", {"e37"}},
     };
@@ -149,7 +150,8 @@ void TestDrugList::membership()
         QVERIFY(addDirectory(f, id, -1, QStringLiteral("d%1").arg(id)));
     QVERIFY(addDirectory(f, 7, 3, "d7"));
     for (const auto &e : {std::pair{"e1", ";-1;1;"}, {"e3", ";-1;3;"}, {"e7", ";-1;3;7;"}, {"e10", ";-1;10;"},
-                          {"e11", ";-1;11;"}, {"e12", "12;"}, {"e13", ";-1;13;"}, {"e21", ";-1;21;"}, {"e37", ";-1;37;"}})
+                          {"e11", ";-1;11;"}, {"e12", "12;"}, {"e13", ";-1;13;"}, {"e21", ";-1;21;"}, {"e37", ";-1;37;"},
+                          {"e1x", "13;1;"}, {"e2x", "121;"}})
         QVERIFY(addEntry(f, e.first, e.second));
 
     Tfm_YaoPinList form(nullptr);
