@@ -34,12 +34,16 @@ QByteArray record(QByteArray *xml)
     for (int i = 0; i < 2400; ++i) {
         if (i > 0)
             doc.insertParagraph(c, 0);
-        doc.insertText(c, QStringLiteral("病程记录第%1段：患者神志清，精神可，饮食睡眠可，二便正常，查体未见明显异常。").arg(i), 0);
+        doc.insertText(
+            c, QStringLiteral("病程记录第%1段：患者神志清，精神可，饮食睡眠可，二便正常，查体未见明显异常。").arg(i),
+            0);
         if (i % 5 == 0 && i / 5 < elements) {
             const QString guid = QStringLiteral("E%1").arg(i);
             doc.insertText(c, QStringLiteral("值"), 1, guid);
-            *xml += "<date GUID=\"" + guid.toUtf8() + "\" DateGroupNo=\"\" IsMutile=\"false\" kind=\"自由输入\" "
-                    "Must=\"false\" DefineStr=\"\" DateFiled=\"\" TimeFormate=\"\" DateFiledTimeFormate=\"\" SplitStr=\"\"/>";
+            *xml += "<date GUID=\"" + guid.toUtf8()
+                    + "\" DateGroupNo=\"\" IsMutile=\"false\" kind=\"自由输入\" "
+                      "Must=\"false\" DefineStr=\"\" DateFiled=\"\" TimeFormate=\"\" DateFiledTimeFormate=\"\" "
+                      "SplitStr=\"\"/>";
         }
     }
     *xml += "</dategroup></doc>";
@@ -79,7 +83,8 @@ int main(int argc, char **argv)
         module.Person->GZKH = QStringLiteral("1001");
         module.ZhuYuanNo = QStringLiteral("Z1");
         module.RuYuanCount = QStringLiteral("1");
-        t.exec(QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid) values ('Z1', 1, '1001')"));
+        t.exec(QStringLiteral(
+            "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid) values ('Z1', 1, '1001')"));
         t.exec(QStringLiteral("insert into EMR_BGBLB (BH, YwyNo, BLMC, ZYH, RuYuanCount, BLNR, ZSK) "
                               "values (1, 3, '病程', 'Z1', 1, :b, :x)"),
                {{QStringLiteral(":b"), body}, {QStringLiteral(":x"), xml}});

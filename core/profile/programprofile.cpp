@@ -214,6 +214,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
     p.pagePrinting.setupSetsPaper = recordOrNurse;
     p.pagePrinting.designerOkInert = admindesk;
     p.pagePrinting.designerWrapsAnywhere = admindesk;
+    p.pageSetupDialog.sizeBoxes = !recordOrNurse;
+    p.pageSetupDialog.sizesInCaptions = recordOrNurse;
+    p.pageSetupDialog.digitsOnlySizes = program == QLatin1String("warddesk");
     return p;
 }
 

@@ -112,6 +112,13 @@ struct ProgramProfile {
         bool designerWrapsAnywhere = false; // the designer breaks lines anywhere, also inside words
     };
     PagePrinting pagePrinting;
+    // The page set-up dialog of the program.
+    struct PageSetupDialog {
+        bool sizeBoxes = true;           // the width and height boxes are shown
+        bool digitsOnlySizes = false;    // the size boxes take digits only
+        bool sizesInCaptions = false;    // built-in papers show their size and none is chosen at first
+    };
+    PageSetupDialog pageSetupDialog;
 
     // The template forms: attributes, chooser, management, designers and sub-templates.
     struct TemplateForms {

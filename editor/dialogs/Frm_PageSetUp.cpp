@@ -6,6 +6,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,8 +98,15 @@ Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
     ListPaper = new QComboBox(paper);
     ListPaper->setObjectName(QStringLiteral("ListPaper"));
     ListPaper->setMinimumWidth(160);
-    for (const Paper &p : papers)
-        ListPaper->addItem(QString::fromUtf8(p.caption));
+    const ProgramProfile::PageSetupDialog &profile = ProgramProfile::current().pageSetupDialog;
+    for (const Paper &p : papers) {
+        QString caption = QString::fromUtf8(p.caption);
+        // "16开" is two characters wide already.
+        if (profile.sizesInCaptions)
+            caption += QString(caption.size() > 2 ? 1 : 3, QLatin1Char(' '))
+                       + QStringLiteral("(%1 x %2)").arg(p.width).arg(p.height);
+        ListPaper->addItem(caption);
+    }
     Button1 = new QPushButton(QStringLiteral("自定义"), paper);
     Button1->setObjectName(QStringLiteral("Button1"));
     edtwidth = sizeBox(paper, "edtwidth", QStringLiteral("210 "));
@@ -106,12 +115,17 @@ Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
     paperGrid->addWidget(new QLabel(QStringLiteral("纸张大小:"), paper), 0, 0);
     paperGrid->addWidget(ListPaper, 0, 1, 1, 2);
     paperGrid->addWidget(Button1, 0, 3);
-    paperGrid->addWidget(new QLabel(QStringLiteral("宽度:"), paper), 1, 0);
+    auto sizeLabel = [paper](const QString &text) {
+        auto *label = new QLabel(text, paper);
+        label->setProperty("sizeLabel", true);
+        return label;
+    };
+    paperGrid->addWidget(sizeLabel(QStringLiteral("宽度:")), 1, 0);
     paperGrid->addWidget(edtwidth, 1, 1);
-    paperGrid->addWidget(new QLabel(QStringLiteral("毫米"), paper), 1, 2);
-    paperGrid->addWidget(new QLabel(QStringLiteral("高度:"), paper), 2, 0);
+    paperGrid->addWidget(sizeLabel(QStringLiteral("毫米")), 1, 2);
+    paperGrid->addWidget(sizeLabel(QStringLiteral("高度:")), 2, 0);
     paperGrid->addWidget(edtheight, 2, 1);
-    paperGrid->addWidget(new QLabel(QStringLiteral("毫米"), paper), 2, 2);
+    paperGrid->addWidget(sizeLabel(QStringLiteral("毫米")), 2, 2);
 
     btn1 = new QPushButton(QStringLiteral("确定"), this);
     btn1->setObjectName(QStringLiteral("btn1"));
@@ -130,10 +144,18 @@ Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
     layout->addLayout(buttons);
 
     fillCustomPapers();
-    ListPaper->setCurrentIndex(1);
-
+    ListPaper->setCurrentIndex(profile.sizesInCaptions ? -1 : 1);
+    if (profile.digitsOnlySizes) {
+        for (QLineEdit *box : {edtwidth, edtheight})
+            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    }
     connect(ListPaper, &QComboBox::activated, this, [this] { ListPaperClick(); });
     connect(m_orientation, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+    if (!profile.sizeBoxes) {
+        for (QWidget *w : paper->findChildren<QWidget *>())
+            if (w == edtwidth || w == edtheight || w->property("sizeLabel").toBool())
+                w->hide();
+    }
     connect(Button1, &QPushButton::clicked, this, &Tfm_PageSetUp::Button1Click);
     connect(btn1, &QPushButton::clicked, this, &Tfm_PageSetUp::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &QDialog::reject);

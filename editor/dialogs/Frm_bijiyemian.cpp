@@ -43,8 +43,8 @@ void TFRM_bijiyemian::btn1Click()
     bool ok = false;
     const int value = edt1->text().toInt(&ok);
     if (!ok) {
-        CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("'") + edt1->text()
-                                                          + QStringLiteral("' 不是有效的整数"));
+        CEmrError::ShowError(QStringLiteral("错误："),
+                             QStringLiteral("'") + edt1->text() + QStringLiteral("' 不是有效的整数"));
         return;
     }
     StartPage = value;

@@ -11,11 +11,11 @@ class TFRM_bijiyemian : public QDialog {
 public:
     explicit TFRM_bijiyemian(QWidget *owner = nullptr);
 
-    int StartPage = 0;  // after OK
+    int StartPage = 0; // after OK
 
     QLineEdit *edt1;
-    QPushButton *btn1;  // "确定"
-    QPushButton *btn2;  // "退出"
+    QPushButton *btn1; // "确定"
+    QPushButton *btn2; // "退出"
 
 private:
     void btn1Click();

@@ -15,6 +15,7 @@
 #include "pageeditor/pageeditor.h"
 #include "platform/messageservice.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -39,6 +40,10 @@ Tfm_Edit::Tfm_Edit(QWidget *owner, bool preview) : QWidget(owner), m_preview(pre
 {
     setObjectName(QStringLiteral("fm_Edit"));
     Actions = new EditorActions(this);
+    if (QAction *fonts = Actions->action(QStringLiteral("rvActionFonts1")))
+        fonts->setText(fonts->text() + QStringLiteral(" (Standard)"));
+    if (QAction *fonts = Actions->action(QStringLiteral("rvActionFontEx1")))
+        fonts->setText(fonts->text() + QStringLiteral(" (Advanced)"));
     buildForm();
     buildMenus();
 }
@@ -66,14 +71,14 @@ void Tfm_Edit::buildForm()
     AdvToolBar2 = bar("AdvToolBar2");
     AdvToolBar3 = bar("AdvToolBar3");
     AdvToolBar4 = bar("AdvToolBar4");
-    for (const char *name : {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1",
-                             "rvActionSuperscript1", "rvActionSubscript1", "rvActionRedo1", "rvActionUndo1",
-                             "rvActionAlignLeft1", "rvActionAlignCenter", "rvActionAlignRight1",
-                             "rvActionAlignJustify1", "rvActionParaBullets1", "rvActionParaNumbering1"})
+    for (const char *name :
+         {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "rvActionSuperscript1",
+          "rvActionSubscript1", "rvActionRedo1", "rvActionUndo1", "rvActionAlignLeft1", "rvActionAlignCenter",
+          "rvActionAlignRight1", "rvActionAlignJustify1", "rvActionParaBullets1", "rvActionParaNumbering1"})
         if (QAction *a = Actions->action(QLatin1String(name)))
             AdvToolBar1->addAction(a);
-    for (const char *name : {"rvActionCut1", "rvActionCopy1", "rvActionPaste1", "rvActionIndentDec1",
-                             "rvActionIndentInc1"})
+    for (const char *name :
+         {"rvActionCut1", "rvActionCopy1", "rvActionPaste1", "rvActionIndentDec1", "rvActionIndentInc1"})
         if (QAction *a = Actions->action(QLatin1String(name)))
             AdvToolBar2->addAction(a);
 
@@ -150,8 +155,8 @@ void Tfm_Edit::buildForm()
     AdvGlowButton4 = button("AdvGlowButton4", QStringLiteral("病历刷新"));
     AdvGlowButton1 = button("AdvGlowButton1", QStringLiteral("存为典型病例"));
     AdvGlowButton3 = button("AdvGlowButton3", QStringLiteral("返回"));
-    m_commands = {AdvGlowButton2, AdvGlowMenuButton9, AdvGlowMenuButton6, AdvGlowMenuButton5, AdvGlowMenuButton2,
-                  AdvGlowMenuButton4, AdvGlowMenuButton7, AdvGlowMenuButton3, AdvGlowButton5, AdvGlowButton4};
+    m_commands = {AdvGlowButton2,     AdvGlowMenuButton9, AdvGlowMenuButton6, AdvGlowMenuButton5, AdvGlowMenuButton2,
+                  AdvGlowMenuButton4, AdvGlowMenuButton7, AdvGlowMenuButton3, AdvGlowButton5,     AdvGlowButton4};
     connect(btn_Save, &QPushButton::clicked, this, &Tfm_Edit::Save);
     connect(AdvGlowButton2, &QPushButton::clicked, this, &Tfm_Edit::SaveAsPersonalTemplate);
     connect(AdvGlowButton5, &QPushButton::clicked, this, &Tfm_Edit::TraceEdit);
@@ -261,8 +266,9 @@ void Tfm_Edit::NewRecord(int templateNo)
     bool copies = false;
     int sort = 0;
     if (DMod && DMod->DataBase
-        && DMod->DataBase->ExecSql(query, QStringLiteral("select YWHDNO, GsMc, IsSingle, Sort from Emr_BlGSNew "
-                                                         "where GSBH = :no"),
+        && DMod->DataBase->ExecSql(query,
+                                   QStringLiteral("select YWHDNO, GsMc, IsSingle, Sort from Emr_BlGSNew "
+                                                  "where GSBH = :no"),
                                    {{QStringLiteral(":no"), templateNo}})
                > 0) {
         item = query.AsString(QStringLiteral("YWHDNO"));
@@ -300,8 +306,9 @@ void Tfm_Edit::NewRecordFromWebTemplate(int templateNo)
     QString item, name;
     bool copies = false;
     if (DMod && DMod->DataBase
-        && DMod->DataBase->ExecSql(query, QStringLiteral("select YWHDNO, GsMc, IsSingle from Emr_WebBlGSNew "
-                                                         "where GSBH = :no"),
+        && DMod->DataBase->ExecSql(query,
+                                   QStringLiteral("select YWHDNO, GsMc, IsSingle from Emr_WebBlGSNew "
+                                                  "where GSBH = :no"),
                                    {{QStringLiteral(":no"), templateNo}})
                > 0) {
         item = query.AsString(QStringLiteral("YWHDNO"));
@@ -507,8 +514,9 @@ bool Tfm_Edit::SaveCurrentPage(TTabInfo *tab)
     } else if (!tab->Page->SaveRecord(tab->DocNo)) {
         return false;
     }
-    RecordSql::Exec(QStringLiteral("update EMR_BGBLB set GKBZ = :style where BH = :bh"),
-                    {{QStringLiteral(":style"), tab->Page->PageNumberStyle}, {QStringLiteral(":bh"), tab->DocNo.toInt()}});
+    RecordSql::Exec(
+        QStringLiteral("update EMR_BGBLB set GKBZ = :style where BH = :bh"),
+        {{QStringLiteral(":style"), tab->Page->PageNumberStyle}, {QStringLiteral(":bh"), tab->DocNo.toInt()}});
     return true;
 }
 

@@ -98,28 +98,28 @@ public:
     QComboBox *cmbZoom;
     QTabWidget *AdvOfficePager1;
     QPushButton *btn_Save;
-    QPushButton *AdvGlowButton1;   // "存为典型病例"
-    QPushButton *AdvGlowButton2;   // "存入个人模板"
-    QPushButton *AdvGlowButton3;   // "返回"
-    QPushButton *AdvGlowButton4;   // "病历刷新"
-    QPushButton *AdvGlowButton5;   // "病历修改"
-    QToolButton *AdvGlowMenuButton2;  // "表格编辑"
-    QToolButton *AdvGlowMenuButton3;  // "编辑"
-    QToolButton *AdvGlowMenuButton4;  // " 插入"
-    QToolButton *AdvGlowMenuButton5;  // "段落"
-    QToolButton *AdvGlowMenuButton6;  // "书写助手"
-    QToolButton *AdvGlowMenuButton7;  // "字体"
-    QToolButton *AdvGlowMenuButton9;  // "打印"
+    QPushButton *AdvGlowButton1;     // "存为典型病例"
+    QPushButton *AdvGlowButton2;     // "存入个人模板"
+    QPushButton *AdvGlowButton3;     // "返回"
+    QPushButton *AdvGlowButton4;     // "病历刷新"
+    QPushButton *AdvGlowButton5;     // "病历修改"
+    QToolButton *AdvGlowMenuButton2; // "表格编辑"
+    QToolButton *AdvGlowMenuButton3; // "编辑"
+    QToolButton *AdvGlowMenuButton4; // " 插入"
+    QToolButton *AdvGlowMenuButton5; // "段落"
+    QToolButton *AdvGlowMenuButton6; // "书写助手"
+    QToolButton *AdvGlowMenuButton7; // "字体"
+    QToolButton *AdvGlowMenuButton9; // "打印"
     QMenu *Pp_Insert;
     QMenu *Pp_Asisint;
     QMenu *Pp_print;
     QMenu *Pp_Edt;
-    QAction *N47;   // "<共 页 第 页>"
-    QAction *N48;   // "<第 页>"
-    QAction *N40;   // "是否显示续页"
-    QAction *N43;   // "调整续打线" / "返回编辑"
-    QAction *N42;   // "续打印病历"
-    QAction *MenuItem12;  // "打    印"
+    QAction *N47;        // "<共 页 第 页>"
+    QAction *N48;        // "<第 页>"
+    QAction *N40;        // "是否显示续页"
+    QAction *N43;        // "调整续打线" / "返回编辑"
+    QAction *N42;        // "续打印病历"
+    QAction *MenuItem12; // "打    印"
     EditorActions *Actions;
 
 signals:

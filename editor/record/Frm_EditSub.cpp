@@ -8,7 +8,6 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/Frm_INSERTSYMBOL.h"
 #include "document/Frm_Input.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
@@ -23,9 +22,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -201,10 +197,10 @@ void Tfm_EditSub::buildForm()
     mnuSaveAsGroup = AdvPopupMenu1->addMenu(QStringLiteral("存为数据组"));
     mnuSaveAsGroup->setObjectName(QStringLiteral("mnuSaveAsGroup"));
     const QList<QPair<QString, QString>> fixed{
-        {QStringLiteral("主诉"), QStringLiteral("S.01")},   {QStringLiteral("现病史"), QStringLiteral("S.03")},
-        {QStringLiteral("既往史"), QStringLiteral("S.04")}, {QStringLiteral("体格检查"), QStringLiteral("S.02")},
+        {QStringLiteral("主诉"), QStringLiteral("S.01")},     {QStringLiteral("现病史"), QStringLiteral("S.03")},
+        {QStringLiteral("既往史"), QStringLiteral("S.04")},   {QStringLiteral("体格检查"), QStringLiteral("S.02")},
         {QStringLiteral("辅助检查"), QStringLiteral("S.16")}, {QStringLiteral("专科检查"), QStringLiteral("S.17")},
-        {QStringLiteral("诊断"), QStringLiteral("S.07")},   {QStringLiteral("诊疗计划"), QStringLiteral("S.10")}};
+        {QStringLiteral("诊断"), QStringLiteral("S.07")},     {QStringLiteral("诊疗计划"), QStringLiteral("S.10")}};
     for (const auto &entry : fixed) {
         QAction *a = mnuSaveAsGroup->addAction(entry.first);
         const QString id = entry.second;
@@ -213,17 +209,22 @@ void Tfm_EditSub::buildForm()
     connect(mnuSaveAsGroup->addAction(QStringLiteral("其他")), &QAction::triggered, this,
             &Tfm_EditSub::SaveSelectionAsOtherDataGroup);
     AdvPopupMenu1->addSeparator();
-    connect(AdvPopupMenu1->addAction(QStringLiteral("剪切(&X)")), &QAction::triggered, SRichViewEdit1,
-            &PageEditor::cut);
-    connect(AdvPopupMenu1->addAction(QStringLiteral("复制(&C)")), &QAction::triggered, SRichViewEdit1,
-            &PageEditor::copy);
-    connect(AdvPopupMenu1->addAction(QStringLiteral("粘贴为文本")), &QAction::triggered, SRichViewEdit1,
-            &PageEditor::pasteAsText);
-    connect(AdvPopupMenu1->addAction(QStringLiteral("粘贴(&P)")), &QAction::triggered, SRichViewEdit1,
-            &PageEditor::paste);
+    connect(AdvPopupMenu1->addAction(QStringLiteral("剪切(&X)")), &QAction::triggered, this,
+            [this] { m_emr->Cut(*SRichViewEdit1); });
+    connect(AdvPopupMenu1->addAction(QStringLiteral("复制(&C)")), &QAction::triggered, this,
+            [this] { m_emr->Copy(*SRichViewEdit1); });
+    connect(AdvPopupMenu1->addAction(QStringLiteral("粘贴为文本")), &QAction::triggered, this,
+            [this] { m_emr->PasteAsText(*SRichViewEdit1); });
+    connect(AdvPopupMenu1->addAction(QStringLiteral("粘贴(&P)")), &QAction::triggered, this,
+            [this] { m_emr->Paste(*SRichViewEdit1); });
     AdvPopupMenu1->addSeparator();
     connect(AdvPopupMenu1->addAction(QStringLiteral("符号(&S)")), &QAction::triggered, this,
             &Tfm_EditSub::InsertSymbol);
+    AdvPopupMenu1->addSeparator();
+    connect(AdvPopupMenu1->addAction(QStringLiteral("两端对齐")), &QAction::triggered, this, [this] {
+        if (!SRichViewEdit1->isReadOnly())
+            m_emr->JustifyParagraph(*SRichViewEdit1);
+    });
 
     SRichViewEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SRichViewEdit1, &QWidget::customContextMenuRequested, this, &Tfm_EditSub::ShowContextMenu);
@@ -239,9 +240,8 @@ void Tfm_EditSub::buildForm()
             return;
         ContinueLineY = SRichViewEdit1->caretPageY();
         ContinueLineCaretY = ContinueLineY;
-        ContinueLinePosition = SRichViewEdit1->activeArea() == EditorArea::Body
-                                   ? SRichViewEdit1->textCursor().position()
-                                   : -1;
+        ContinueLinePosition =
+            SRichViewEdit1->activeArea() == EditorArea::Body ? SRichViewEdit1->textCursor().position() : -1;
         SRichViewEdit1->viewport()->update();
     });
 }
@@ -387,8 +387,7 @@ void Tfm_EditSub::clearShowPageNo(int recordNo)
                     {{QStringLiteral(":bh"), recordNo}});
 }
 
-void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, QString *recordNo,
-                                QString *recordName)
+void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, QString *recordNo, QString *recordName)
 {
     recordNo->clear();
     *recordName = name;
@@ -470,6 +469,7 @@ void Tfm_EditSub::SaveAsTemplate(const QString &)
 
 void Tfm_EditSub::PageSetup()
 {
+    m_emr->PageSetup(*SRichViewEdit1, SclRVRuler1, SclRVRuler2, QString());
 }
 
 bool Tfm_EditSub::IsModified() const
@@ -505,7 +505,8 @@ void Tfm_EditSub::StartAutoSave()
     const QString file = ProgramFolder::file(QStringLiteral("emr.mdb"));
     if (!thread_BlAutoSave::CanConnect(kind, db.settings(), file))
         return;
-    auto *worker = new thread_BlAutoSave(this, [this] { return BodyStream(); }, recordNo);
+    auto *worker = new thread_BlAutoSave(
+        this, [this] { return BodyStream(); }, recordNo);
     worker->SetConnection(kind, db.settings(), file);
     AutoSaveThread = worker;
     worker->start(QThread::HighPriority);
@@ -597,34 +598,22 @@ void Tfm_EditSub::Refill()
 
 void Tfm_EditSub::InsertSymbol()
 {
-    if (SRichViewEdit1->isReadOnly())
-        return;
-    TF_INSERTSYMBOL picker(nullptr);
-    if (picker.exec() == QDialog::Accepted && !picker.Symbol.isEmpty()) {
-        SRichViewEdit1->insertText(picker.Symbol);
-        SRichViewEdit1->reformat();
-    }
+    if (!SRichViewEdit1->isReadOnly())
+        m_emr->InsertSymbol(*SRichViewEdit1);
 }
 
 void Tfm_EditSub::InsertPicture()
 {
     if (SRichViewEdit1->isReadOnly())
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择医学图片"), QString(),
-                                                      QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png *.gif *.ico)"));
-    if (file.isEmpty())
-        return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QString suffix = QFileInfo(file).suffix().toUpper();
     SRichViewEdit1->setActiveArea(EditorArea::Body);
-    SRichViewEdit1->insertPictureData(in.readAll(), suffix == QLatin1String("JPG") ? QStringLiteral("JPEG") : suffix,
-                                      QLatin1Char('.') + suffix, PictureAlign::Baseline);
+    m_emr->InsertPicture(*SRichViewEdit1);
 }
 
 void Tfm_EditSub::EditPicture()
 {
+    if (!SRichViewEdit1->isReadOnly())
+        m_emr->EditPicture(*SRichViewEdit1);
 }
 
 void Tfm_EditSub::ShowContextMenu(const QPoint &at)

@@ -33,9 +33,8 @@ public:
     // The basic-information business item, whose records carry data-group tables.
     static inline const QString BasicInformationItem = QStringLiteral("62");
 
-    Tfm_EditSub(QWidget *owner, const QString &docNo, const QString &businessItemNo, int isNew,
-                QComboBox *fontBox, QComboBox *fontSizeBox, QComboBox *zoomBox,
-                TDoc::RecordKind kind = TDoc::RecordKind::Doctor);
+    Tfm_EditSub(QWidget *owner, const QString &docNo, const QString &businessItemNo, int isNew, QComboBox *fontBox,
+                QComboBox *fontSizeBox, QComboBox *zoomBox, TDoc::RecordKind kind = TDoc::RecordKind::Doctor);
     ~Tfm_EditSub() override;
 
     TDoc::LoadResult LoadTemplate(int templateNo);
@@ -134,9 +133,9 @@ public:
     QPushButton *edit;
     QPushButton *cancel;
     QMenu *AdvPopupMenu1;
-    QMenu *mnuPatientGroups;   // "引用数据组"
-    QMenu *mnuTypicalGroups;   // "引用典型病例"
-    QMenu *mnuSaveAsGroup;     // "存为数据组"
+    QMenu *mnuPatientGroups; // "引用数据组"
+    QMenu *mnuTypicalGroups; // "引用典型病例"
+    QMenu *mnuSaveAsGroup;   // "存为数据组"
 
     // Option panel and keys.
     void ShowOptionPanel();

@@ -103,8 +103,7 @@ void Tfm_EditSub::startFromPatientValues()
     if (DMod->DataBase->ExecSql(query,
                                 QStringLiteral("select DataGroupXML from EMR_DataGroupInfo "
                                                "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), PatientNo},
-                                 {QStringLiteral(":count"), PatientCount.toInt()}})
+                                {{QStringLiteral(":zyh"), PatientNo}, {QStringLiteral(":count"), PatientCount.toInt()}})
         > 0)
         m_doc->SetWorkingDataGroupXml(query.AsString(QStringLiteral("DataGroupXML")).toUtf8());
     else
@@ -150,8 +149,8 @@ bool Tfm_EditSub::SaveDataGroupInfo()
     const SqlParams key{{QStringLiteral(":zyh"), PatientNo}, {QStringLiteral(":count"), PatientCount.toInt()}};
     TQuery query;
     const int rows = DMod->DataBase->ExecSql(
-        query, QStringLiteral("select ZhuYuanNo from EMR_DataGroupInfo where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-        key);
+        query,
+        QStringLiteral("select ZhuYuanNo from EMR_DataGroupInfo where ZhuYuanNo = :zyh and RuYuanCount = :count"), key);
     if (query.Failed())
         return false;
     SqlParams params = key;

@@ -6,6 +6,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/elementcommands.h"
+#include "document/services/cemr.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/styletable.h"
@@ -61,9 +62,8 @@ int Tfm_EditSub::styleConversion(PageEditor *editor, int styleNo, int code, bool
             return styleNo;
         style.hoverBackColor = QColor();
         break;
-    case 14:
-        style.charSpacing = 1;
-        break;
+    case CEmr::JustifyConversion:
+        return CEmr::WidenedStyle(*styles, styleNo);
     case 119:
         style.color = Qt::red;
         style.fontName = QStringLiteral("OLDTRACE");
@@ -84,7 +84,8 @@ bool Tfm_EditSub::eventFilter(QObject *watched, QEvent *event)
         const Qt::MouseButton button = mouse->button();
         const QPoint at = mouse->position().toPoint();
         // The editor moves the caret first; the panel then looks at the item it landed on.
-        QMetaObject::invokeMethod(this, [this, button, at] { mouseDown(button, at); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, button, at] { mouseDown(button, at); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -255,6 +256,8 @@ void Tfm_EditSub::TraceEdit()
     dialog.setWindowTitle(QStringLiteral("修改病历"));
     dialog.setLabelText(QStringLiteral("修改内容:"));
     dialog.setTextValue(editor->selectedText());
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString id = TDMod::NewGuid();
@@ -280,24 +283,24 @@ void Tfm_EditSub::TraceEdit()
     if (DMod->DataBase->ExecSql(patient,
                                 QStringLiteral("select PeopleName, BingAnHao from EMR_DOC_EMR_INFO "
                                                "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), PatientNo},
-                                 {QStringLiteral(":count"), PatientCount.toInt()}})
+                                {{QStringLiteral(":zyh"), PatientNo}, {QStringLiteral(":count"), PatientCount.toInt()}})
         > 0) {
         peopleName = patient.AsString(QStringLiteral("PeopleName"));
         caseNo = patient.AsString(QStringLiteral("BingAnHao"));
     }
-    RecordSql::Exec(QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
-                                   "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
-                                   ":time, :blno, :kind)"),
-                    {{QStringLiteral(":id"), id},
-                     {QStringLiteral(":name"), DMod->Person->Name},
-                     {QStringLiteral(":card"), DMod->Person->GZKH},
-                     {QStringLiteral(":zyh"), PatientNo},
-                     {QStringLiteral(":people"), peopleName},
-                     {QStringLiteral(":caseno"), caseNo},
-                     {QStringLiteral(":time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                     {QStringLiteral(":blno"), IsNewRecord == 0 ? DocNo : QString()},
-                     {QStringLiteral(":kind"), m_kind == TDoc::RecordKind::Nursing ? 1 : 0}});
+    RecordSql::Exec(
+        QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
+                       "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
+                       ":time, :blno, :kind)"),
+        {{QStringLiteral(":id"), id},
+         {QStringLiteral(":name"), DMod->Person->Name},
+         {QStringLiteral(":card"), DMod->Person->GZKH},
+         {QStringLiteral(":zyh"), PatientNo},
+         {QStringLiteral(":people"), peopleName},
+         {QStringLiteral(":caseno"), caseNo},
+         {QStringLiteral(":time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+         {QStringLiteral(":blno"), IsNewRecord == 0 ? DocNo : QString()},
+         {QStringLiteral(":kind"), m_kind == TDoc::RecordKind::Nursing ? 1 : 0}});
 }
 
 void Tfm_EditSub::FillIcdCodeCell(const QString &code)

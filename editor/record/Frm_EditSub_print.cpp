@@ -157,8 +157,8 @@ bool Tfm_EditSub::PrintContinued()
     SRichViewEdit3->reformat();
     const int pages = SRichViewEdit3->pageCount();
     const int linePage = SRichViewEdit1->currentPage();
-    const RecordPrintDialog::Choice choice = RecordPrintDialog::ask(this, printer(), 0, pages, linePage, pages,
-                                                                    RecordPrintDialog::Range::PageNumbers);
+    const RecordPrintDialog::Choice choice =
+        RecordPrintDialog::ask(this, printer(), 0, pages, linePage, pages, RecordPrintDialog::Range::PageNumbers);
     if (choice.accepted) {
         int from = 1, to = pages;
         if (choice.range == RecordPrintDialog::Range::Selection) {
@@ -172,7 +172,8 @@ bool Tfm_EditSub::PrintContinued()
         double lineY = ContinueLineY;
         if (ContinueLinePosition >= 0) {
             QTextCursor at(SRichViewEdit3->document()->area(EditorArea::Body));
-            at.setPosition(qMin(ContinueLinePosition, SRichViewEdit3->document()->area(EditorArea::Body)->characterCount() - 1));
+            at.setPosition(
+                qMin(ContinueLinePosition, SRichViewEdit3->document()->area(EditorArea::Body)->characterCount() - 1));
             SRichViewEdit3->setTextCursor(at);
             lineY += SRichViewEdit3->caretPageY() - ContinueLineCaretY;
         }
@@ -181,8 +182,8 @@ bool Tfm_EditSub::PrintContinued()
         SRichViewEdit3->setPrintClip([blankLinePage, linePage, lineY, bottom](int pageNo, const QRectF &rect) {
             QPainterPath path;
             if (blankLinePage && pageNo == linePage)
-                path.addRect(QRectF(rect.left(), rect.top() + lineY - 1, rect.width(),
-                                    rect.height() - bottom - (lineY - 1)));
+                path.addRect(
+                    QRectF(rect.left(), rect.top() + lineY - 1, rect.width(), rect.height() - bottom - (lineY - 1)));
             else
                 path.addRect(rect);
             return path;

@@ -66,8 +66,9 @@ void Tfm_Edit::countPrint(const TTabInfo *tab)
     bool ok = false;
     const int count = query.AsString(QStringLiteral("PrintCount")).trimmed().toInt(&ok);
     if (!ok) {
-        CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("'") + query.AsString(QStringLiteral("PrintCount"))
-                                                          + QStringLiteral("' 不是有效的整数"));
+        CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("'")
+                                                           + query.AsString(QStringLiteral("PrintCount"))
+                                                           + QStringLiteral("' 不是有效的整数"));
         return;
     }
     RecordSql::Exec(QStringLiteral("update EMR_PrintHistory set PrintTime = :time, PrintCount = :count, "

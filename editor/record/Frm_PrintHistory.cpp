@@ -143,10 +143,11 @@ void Tfm_PrintHistory::btnqueryClick()
     dbgrdh->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         query.Seek(row);
-        const QStringList values{query.AsString(QStringLiteral("PrintID")), query.AsString(QStringLiteral("PrintRy")),
-                                 query.AsString(QStringLiteral("PrintBlName")),
-                                 query.AsDateTime(QStringLiteral("PrintTime")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                 query.AsString(QStringLiteral("PrintCount"))};
+        const QStringList values{
+            query.AsString(QStringLiteral("PrintID")), query.AsString(QStringLiteral("PrintRy")),
+            query.AsString(QStringLiteral("PrintBlName")),
+            query.AsDateTime(QStringLiteral("PrintTime")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            query.AsString(QStringLiteral("PrintCount"))};
         for (int column = 0; column < values.size(); ++column)
             dbgrdh->setItem(row, column, new QTableWidgetItem(values.at(column)));
     }

@@ -87,7 +87,8 @@ void RecordHostPage::RefreshLists()
         }
     }
     TQuery templates;
-    const int rows = DMod->DataBase->ExecSql(templates, QStringLiteral("select GSBH, GsMc from Emr_BlGSNew order by GSBH"));
+    const int rows =
+        DMod->DataBase->ExecSql(templates, QStringLiteral("select GSBH, GsMc from Emr_BlGSNew order by GSBH"));
     for (int row = 0; row < rows; ++row) {
         templates.Seek(row);
         auto *node = new QTreeWidgetItem(tv_templates, {templates.AsString(QStringLiteral("GsMc"))});

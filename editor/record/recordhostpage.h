@@ -19,8 +19,8 @@ public:
 
     QTreeWidget *tv_documents;
     QTreeWidget *tv_templates;
-    QPushButton *btn_newrecord;   // "新建病历"
-    QPushButton *btn_openrecord;  // "打开病历"
+    QPushButton *btn_newrecord;  // "新建病历"
+    QPushButton *btn_openrecord; // "打开病历"
     Tfm_Edit *Frame;
 
 protected:

@@ -16,18 +16,18 @@ void RecordPrintDialog::setResponder(Responder r)
     responder() = std::move(r);
 }
 
-RecordPrintDialog::Choice RecordPrintDialog::ask(QWidget *parent, QPrinter &printer, int minPage, int maxPage,
-                                                 int from, int to, Range preset)
+RecordPrintDialog::Choice RecordPrintDialog::ask(QWidget *parent, QPrinter &printer, int minPage, int maxPage, int from,
+                                                 int to, Range preset)
 {
     if (responder())
         return responder()(printer, minPage, maxPage, from, to);
     QPrintDialog dialog(&printer, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
-                      | QAbstractPrintDialog::PrintCurrentPage);
+                      | QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(qMax(1, minPage), qMax(1, maxPage));
     dialog.setFromTo(qMax(1, from), qMax(1, to));
     dialog.setPrintRange(preset == Range::PageNumbers ? QAbstractPrintDialog::PageRange
-                                                       : QAbstractPrintDialog::AllPages);
+                                                      : QAbstractPrintDialog::AllPages);
     Choice choice;
     if (dialog.exec() != QDialog::Accepted)
         return choice;

@@ -86,7 +86,8 @@ QString TraceHint(const QString &traceId)
              {{QStringLiteral(":id"), traceId}})
         == 0)
         return QString();
-    return query.AsString(QStringLiteral("docname")) + QLatin1Char(' ') + query.AsString(QStringLiteral("operatertime"));
+    return query.AsString(QStringLiteral("docname")) + QLatin1Char(' ')
+           + query.AsString(QStringLiteral("operatertime"));
 }
 
 void PatientDoctorAndDepartment(const QString &zhuYuanNo, const QString &ruYuanCount, QString *doctorCard,

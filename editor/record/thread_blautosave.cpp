@@ -63,8 +63,7 @@ struct thread_BlAutoSave::Handover {
 };
 
 thread_BlAutoSave::thread_BlAutoSave(QObject *receiver, Source source, int recordNo)
-    : m_receiver(receiver), m_source(std::move(source)), m_recordNo(recordNo),
-      m_stop(std::make_shared<StopState>())
+    : m_receiver(receiver), m_source(std::move(source)), m_recordNo(recordNo), m_stop(std::make_shared<StopState>())
 {
     static QElapsedTimer steady;
     if (!steady.isValid())

@@ -55,14 +55,15 @@ void RecordWorld::signIn(const QString &card, const QString &name, const QString
 bool RecordWorld::addPatient(const QString &zyh, int count, const QString &doctorCard, const QString &dept,
                              const QString &name)
 {
-    return exec(QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, BingAnHao, "
-                               "ZhuZhiYiShengUid, TagReciveUnitID) values (:zyh, :count, :name, :case, :doctor, :dept)"),
-                {{QStringLiteral(":zyh"), zyh},
-                 {QStringLiteral(":count"), count},
-                 {QStringLiteral(":name"), name},
-                 {QStringLiteral(":case"), QStringLiteral("B") + zyh},
-                 {QStringLiteral(":doctor"), doctorCard},
-                 {QStringLiteral(":dept"), dept}});
+    return exec(
+        QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, BingAnHao, "
+                       "ZhuZhiYiShengUid, TagReciveUnitID) values (:zyh, :count, :name, :case, :doctor, :dept)"),
+        {{QStringLiteral(":zyh"), zyh},
+         {QStringLiteral(":count"), count},
+         {QStringLiteral(":name"), name},
+         {QStringLiteral(":case"), QStringLiteral("B") + zyh},
+         {QStringLiteral(":doctor"), doctorCard},
+         {QStringLiteral(":dept"), dept}});
 }
 
 void RecordWorld::choose(const QString &zyh, int count, bool archived)
@@ -90,15 +91,15 @@ bool RecordWorld::addRecord(const QString &table, int bh, int item, const QStrin
                             const QByteArray &xml, const QString &zyh, int count)
 {
     const bool added = exec(QStringLiteral("insert into %1 (BH, ywyno, BLMC, zyh, ruyuancount, BLNR, ZSK) "
-                               "values (:bh, :item, :name, :zyh, :count, :body, :xml)")
-                    .arg(table),
-                {{QStringLiteral(":bh"), bh},
-                 {QStringLiteral(":item"), item},
-                 {QStringLiteral(":name"), name},
-                 {QStringLiteral(":zyh"), zyh},
-                 {QStringLiteral(":count"), count},
-                 {QStringLiteral(":body"), body},
-                 {QStringLiteral(":xml"), xml.isEmpty() ? elementXml({}) : xml}});
+                                           "values (:bh, :item, :name, :zyh, :count, :body, :xml)")
+                                .arg(table),
+                            {{QStringLiteral(":bh"), bh},
+                             {QStringLiteral(":item"), item},
+                             {QStringLiteral(":name"), name},
+                             {QStringLiteral(":zyh"), zyh},
+                             {QStringLiteral(":count"), count},
+                             {QStringLiteral(":body"), body},
+                             {QStringLiteral(":xml"), xml.isEmpty() ? elementXml({}) : xml}});
     // Rows the program adds later take their numbers after these, as they would on a live server.
     if (added && !m_fixture->database().isSqlite())
         return exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'bh'), (select max(bh) from %1))")
@@ -151,8 +152,8 @@ QByteArray RecordWorld::zlib(const QByteArray &bytes)
     return out;
 }
 
-QByteArray RecordWorld::elementXml(const QStringList &guids, const QString &kind, const QStringList &values,
-                                   bool multi, const QString &split)
+QByteArray RecordWorld::elementXml(const QStringList &guids, const QString &kind, const QStringList &values, bool multi,
+                                   const QString &split)
 {
     QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><doc GUID="D1"><dategroup GUID="G1">)";
     for (const QString &guid : guids) {

@@ -32,8 +32,8 @@ public:
     // The signed-in user.
     void signIn(const QString &card, const QString &name, const QString &dept = QStringLiteral("01"));
     // An admission; the attending doctor's card and the patient's department.
-    bool addPatient(const QString &zyh, int count, const QString &doctorCard, const QString &dept = QStringLiteral("01"),
-                    const QString &name = QStringLiteral("张三"));
+    bool addPatient(const QString &zyh, int count, const QString &doctorCard,
+                    const QString &dept = QStringLiteral("01"), const QString &name = QStringLiteral("张三"));
     void choose(const QString &zyh, int count, bool archived = false);
     bool addTemplate(int gsbh, const QString &name, int item, bool copies = false, int sort = 0,
                      const QByteArray &body = QByteArray(), const QByteArray &xml = QByteArray());

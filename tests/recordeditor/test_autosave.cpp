@@ -113,10 +113,9 @@ void TestAutoSave::recordsApart()
     b->Stop();
     QVERIFY(waitGone(a));
     QVERIFY(waitGone(b));
-    // A slow machine may write more than the versions a record keeps.
-    const auto kept = [](const QSignalSpy &spy) { return qMin(int(spy.count()), thread_BlAutoSave::MaxVersions); };
-    QCOMPARE(versions(w, 1), QStringList(kept(aWritten), QStringLiteral("a")));
-    QCOMPARE(versions(w, 2), QStringList(kept(bWritten), QStringLiteral("b")));
+    // Each keeps its own ten at most, whatever the other wrote.
+    QCOMPARE(versions(w, 1), QStringList(qMin(int(aWritten.count()), 10), QStringLiteral("a")));
+    QCOMPARE(versions(w, 2), QStringList(qMin(int(bWritten.count()), 10), QStringLiteral("b")));
 }
 
 void TestAutoSave::zeroIntervalEndsAtOnce()
@@ -140,7 +139,8 @@ void TestAutoSave::stopDuringHandover()
     QVERIFY(w.setAutoSave(true, 1));
     auto *page = new QObject;
     int taken = 0;
-    QPointer<thread_BlAutoSave> saver = worker(page, 5, [&] { return QByteArray::number(++taken); }, 1000);
+    QPointer<thread_BlAutoSave> saver = worker(
+        page, 5, [&] { return QByteArray::number(++taken); }, 1000);
     saver->start();
     // The worker has asked for the body; this thread has not served it yet.
     QThread::msleep(300);

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextTable>
+#include <QToolTip>
 #include <QtTest>
 
 class TestElementInput : public QObject {
@@ -326,11 +327,19 @@ void TestElementInput::traceEdit()
     QCOMPARE(row.AsString(QStringLiteral("brbianno")), QStringLiteral("BZ100"));
     QCOMPARE(row.AsString(QStringLiteral("blNo")), QStringLiteral("5"));
     QCOMPARE(row.AsInteger(QStringLiteral("blKind")), 0);
-    const QDateTime at = QDateTime::fromString(row.AsString(QStringLiteral("operatertime")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime at =
+        QDateTime::fromString(row.AsString(QStringLiteral("operatertime")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY(at.isValid());
     // Hovering shows the doctor and the time; any other hint shows nothing.
-    QCOMPARE(RecordSql::TraceHint(id), RecordWorld::DoctorName + QLatin1Char(' ') + row.AsString(QStringLiteral("operatertime")));
+    QCOMPARE(RecordSql::TraceHint(id),
+             RecordWorld::DoctorName + QLatin1Char(' ') + row.AsString(QStringLiteral("operatertime")));
     QCOMPARE(RecordSql::TraceHint(QStringLiteral("nothing")), QString());
+    frame.resize(900, 700);
+    frame.show();
+    const QPoint over = editor->pointOfPosition(EditorArea::Body, start + 3) + QPoint(4, 0);
+    QHelpEvent hover(QEvent::ToolTip, over, editor->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(editor->viewport(), &hover);
+    QCOMPARE(QToolTip::text(), RecordWorld::DoctorName + QLatin1Char(' ') + row.AsString(QStringLiteral("operatertime")));
     // Without a selection nothing is asked.
     editor->setCaret(0, 0);
     int asked = 0;

@@ -66,7 +66,7 @@ void TestRecordFrame::editRights_data()
     TestDatabase::addBackendColumn();
     QTest::addColumn<bool>("attending");
     QTest::addColumn<bool>("held");
-    QTest::addColumn<QString>("dialog");  // "", "grant", "refuse"
+    QTest::addColumn<QString>("dialog"); // "", "grant", "refuse"
     QTest::addColumn<bool>("archived");
     QTest::addColumn<bool>("nursing");
     QTest::addColumn<bool>("editable");
@@ -116,7 +116,7 @@ void TestRecordFrame::editRights()
     QCOMPARE(frame.AdvGlowButton5->isEnabled(), editable);
 
     Answers answers;
-    tab->Page->SetReadOnly(false);  // even a page made writable again is not saved when its tab is not
+    tab->Page->SetReadOnly(false); // even a page made writable again is not saved when its tab is not
     type(tab->Page, QStringLiteral("n"));
     frame.btn_Save->setEnabled(true);
     frame.btn_Save->click();
@@ -183,8 +183,8 @@ void TestRecordFrame::hostSequence()
     QVERIFY(w.addPatient(QStringLiteral("Z200"), 1, RecordWorld::Doctor));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 1, 3, QStringLiteral("A"), RecordWorld::stream("a")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 4, QStringLiteral("B"), RecordWorld::stream("b")));
-    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 5, QStringLiteral("C"), RecordWorld::stream("c"),
-                        QByteArray(), QStringLiteral("Z200")));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 5, QStringLiteral("C"), RecordWorld::stream("c"), QByteArray(),
+                        QStringLiteral("Z200")));
     Tfm_Edit frame;
     QStringList calls;
     connect(&frame, &Tfm_Edit::subTemplateFilter, this, [&](const QString &item) { calls << "filter " + item; });
@@ -197,10 +197,10 @@ void TestRecordFrame::hostSequence()
     w.choose(QStringLiteral("Z200"), 1);
     frame.OpenRecord(3, false);
     frame.AdvOfficePager1->setCurrentIndex(1);
-    QCOMPARE(calls, (QStringList{"filter 3", "groups ", "cases", "node 1",        //
-                                 "filter 4", "groups ", "node 2",                  //
-                                 "filter 3", "groups ", "node 1",                  //
-                                 "filter 5", "groups ", "cases", "node 3",         // the tab of another patient
+    QCOMPARE(calls, (QStringList{"filter 3", "groups ", "cases", "node 1", //
+                                 "filter 4", "groups ", "node 2",          //
+                                 "filter 3", "groups ", "node 1",          //
+                                 "filter 5", "groups ", "cases", "node 3", // the tab of another patient
                                  "filter 4", "groups ", "cases", "node 2"}));
     // Each tab keeps its patient.
     QCOMPARE(frame.TabList().at(2)->ZhuYuanNo, QStringLiteral("Z200"));
@@ -237,7 +237,8 @@ void TestRecordFrame::closeQuestions()
         QVERIFY(!DMod->RecordOpen);
     }
     // Nothing was saved.
-    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 1")).toByteArray(), RecordWorld::stream("a"));
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 1")).toByteArray(),
+             RecordWorld::stream("a"));
     frame.OpenRecord(3, false);
     Answers none;
     QVERIFY(frame.CloseAllPages());
@@ -277,7 +278,8 @@ void TestRecordFrame::closeOneTab()
     frame.ClosePage(0);
     QVERIFY(answers.texts().first().startsWith(QStringLiteral("提示：病历没有保存，是否保存对该病历的修改?")));
     QCOMPARE(frame.TabList().size(), closed ? 1 : 2);
-    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 1")).toByteArray() != RecordWorld::stream("a"),
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 1")).toByteArray()
+                 != RecordWorld::stream("a"),
              saved);
     QCOMPARE(patientList, 0);
     for (Tfm_Edit::TTabInfo *tab : frame.TabList())
@@ -295,8 +297,10 @@ void TestRecordFrame::mergeBodies()
     const QByteArray zipped = RecordWorld::zlib(RecordWorld::stream(QStringLiteral("第二"), {QStringLiteral("E2")}));
     const QByteArray text =
         RecordWorld::zlib(RecordWorld::stream(QStringLiteral("第三"), {QStringLiteral("E3")})).toBase64();
-    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 1, 3, QStringLiteral("a"), plain, RecordWorld::elementXml({"E1"})));
-    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 3, QStringLiteral("b"), zipped, RecordWorld::elementXml({"E2"})));
+    QVERIFY(
+        w.addRecord(QStringLiteral("EMR_BGBLB"), 1, 3, QStringLiteral("a"), plain, RecordWorld::elementXml({"E1"})));
+    QVERIFY(
+        w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 3, QStringLiteral("b"), zipped, RecordWorld::elementXml({"E2"})));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 3, QStringLiteral("c"), text, RecordWorld::elementXml({"E3"})));
     Tfm_Edit frame;
     frame.MergeRecords({3, 1, 2}, QStringLiteral("3"));
@@ -304,7 +308,8 @@ void TestRecordFrame::mergeBodies()
     QCOMPARE(frame.AdvOfficePager1->tabText(0), QStringLiteral("合并"));
     Tfm_EditSub *page = frame.TabList().first()->Page;
     const QString shown = RecordWorld::shown(*page->Editor());
-    QVERIFY2(shown.indexOf(QStringLiteral("第三")) >= 0 && shown.indexOf(QStringLiteral("第三")) < shown.indexOf(QStringLiteral("第一"))
+    QVERIFY2(shown.indexOf(QStringLiteral("第三")) >= 0
+                 && shown.indexOf(QStringLiteral("第三")) < shown.indexOf(QStringLiteral("第一"))
                  && shown.indexOf(QStringLiteral("第一")) < shown.indexOf(QStringLiteral("第二")),
              qPrintable(shown));
     TDocKey key;
@@ -325,7 +330,8 @@ void TestRecordFrame::mergeBodies()
              QStringLiteral("合并病历"));
     QVERIFY(w.value(QStringLiteral("select GSBH from EMR_BGBLB where BH = :bh"), {{":bh", bh}}).isNull());
     // The stored element XML holds the three elements.
-    const QByteArray xml = w.value(QStringLiteral("select ZSK from EMR_BGBLB where BH = :bh"), {{":bh", bh}}).toByteArray();
+    const QByteArray xml =
+        w.value(QStringLiteral("select ZSK from EMR_BGBLB where BH = :bh"), {{":bh", bh}}).toByteArray();
     for (const char *guid : {"E1", "E2", "E3"})
         QVERIFY2(xml.contains(QByteArray("\"") + guid + "\""), guid);
 }
@@ -357,9 +363,9 @@ void TestRecordFrame::deleteClosesOnlyItsTab()
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("记录5"), RecordWorld::stream("a")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), 5, 3, QStringLiteral("护理5"), RecordWorld::stream("n")));
     Tfm_Edit frame;
-    frame.NewRecord(5);           // a new tab whose template number is 5
-    frame.OpenRecord(5, true);    // the nursing record 5
-    frame.OpenRecord(5, false);   // the doctor's record 5
+    frame.NewRecord(5);         // a new tab whose template number is 5
+    frame.OpenRecord(5, true);  // the nursing record 5
+    frame.OpenRecord(5, false); // the doctor's record 5
     frame.AdvOfficePager1->setCurrentIndex(0);
     frame.DeleteRecord(5);
     QCOMPARE(frame.TabList().size(), 2);

@@ -181,7 +181,8 @@ void TestRecordPrint::printRights()
     if (!right.isEmpty())
         QVERIFY(w.fixture().grant(QStringLiteral("2001"), right, kWorkstation));
     if (!attending)
-        w.signIn(QStringLiteral("2001"), QStringLiteral("李医生"), sameDept ? QStringLiteral("01") : QStringLiteral("02"));
+        w.signIn(QStringLiteral("2001"), QStringLiteral("李医生"),
+                 sameDept ? QStringLiteral("01") : QStringLiteral("02"));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(3)));
     Tfm_Edit frame;
     int grants = 0;
@@ -200,17 +201,17 @@ void TestRecordPrint::printRights()
 void TestRecordPrint::pageNumbers_data()
 {
     TestDatabase::addBackendColumn();
-    QTest::addColumn<QString>("start");  // the start-page dialog's text, "" for not asked
+    QTest::addColumn<QString>("start"); // the start-page dialog's text, "" for not asked
     QTest::addColumn<int>("style");
-    QTest::addColumn<QStringList>("labels");  // per page, "" for none
+    QTest::addColumn<QStringList>("labels"); // per page, "" for none
     for (const QString &backend : TestDatabase::backendNames()) {
-        QTest::newRow(qPrintable(backend + " count and number")) << backend << "" << 2
-                                                                 << QStringList{"共3页第1页", "共3页第2页", "共3页第3页"};
-        QTest::newRow(qPrintable(backend + " start 3")) << backend << "3" << 2
-                                                        << QStringList{"共3页第3页", "共3页第4页", "共3页第5页"};
+        QTest::newRow(qPrintable(backend + " count and number"))
+            << backend << "" << 2 << QStringList{"共3页第1页", "共3页第2页", "共3页第3页"};
+        QTest::newRow(qPrintable(backend + " start 3"))
+            << backend << "3" << 2 << QStringList{"共3页第3页", "共3页第4页", "共3页第5页"};
         QTest::newRow(qPrintable(backend + " start 0")) << backend << "0" << 1 << QStringList{"", "第1页", "第2页"};
-        QTest::newRow(qPrintable(backend + " number alone")) << backend << "" << 1
-                                                             << QStringList{"第1页", "第2页", "第3页"};
+        QTest::newRow(qPrintable(backend + " number alone"))
+            << backend << "" << 1 << QStringList{"第1页", "第2页", "第3页"};
     }
 }
 
@@ -385,9 +386,9 @@ void TestRecordPrint::historyQuery()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     const QDate day(2026, 3, 5);
     const QList<QPair<QString, QDateTime>> rows{{QStringLiteral("王医生"), QDateTime(day, QTime(23, 59, 0))},
-                                                 {QStringLiteral("王医生"), QDateTime(day.addDays(1), QTime(0, 0, 1))},
-                                                 {QStringLiteral("李医生"), QDateTime(day, QTime(8, 0, 0))},
-                                                 {QStringLiteral("王_生"), QDateTime(day.addDays(-1), QTime(9, 0, 0))}};
+                                                {QStringLiteral("王医生"), QDateTime(day.addDays(1), QTime(0, 0, 1))},
+                                                {QStringLiteral("李医生"), QDateTime(day, QTime(8, 0, 0))},
+                                                {QStringLiteral("王_生"), QDateTime(day.addDays(-1), QTime(9, 0, 0))}};
     int n = 0;
     for (const auto &row : rows)
         QVERIFY(w.exec(QStringLiteral("insert into EMR_PrintHistory (PrintID, PrintRy, PrintBlName, PrintTime, "

@@ -34,6 +34,8 @@ private slots:
     void refusesTablesInCells();
     void selectionAsDataGroup_data() { TestDatabase::addBackendRows(); }
     void selectionAsDataGroup();
+    void typicalCase_data() { TestDatabase::addBackendRows(); }
+    void typicalCase();
 };
 
 namespace {
@@ -96,10 +98,11 @@ bool storeValues(RecordWorld &w, const QList<QPair<QString, QString>> &values)
 QString storedValue(RecordWorld &w, const QString &id)
 {
     TDoc doc;
-    doc.SetWorkingDataGroupXml(w.value(QStringLiteral("select DataGroupXML from EMR_DataGroupInfo where ZhuYuanNo = :zyh"),
-                                       {{":zyh", RecordWorld::Patient}})
-                                   .toString()
-                                   .toUtf8());
+    doc.SetWorkingDataGroupXml(
+        w.value(QStringLiteral("select DataGroupXML from EMR_DataGroupInfo where ZhuYuanNo = :zyh"),
+                {{":zyh", RecordWorld::Patient}})
+            .toString()
+            .toUtf8());
     return doc.GetDataGroupText(id);
 }
 
@@ -123,9 +126,9 @@ QStringList cellTexts(const PageEditor &editor, int tableNo)
 void TestRecordSave::firstSave_data()
 {
     TestDatabase::addBackendColumn();
-    QTest::addColumn<bool>("copies");        // the template asks for the name
+    QTest::addColumn<bool>("copies"); // the template asks for the name
     QTest::addColumn<bool>("nameOk");
-    QTest::addColumn<bool>("existing");      // a record of that name is there
+    QTest::addColumn<bool>("existing"); // a record of that name is there
     QTest::addColumn<int>("replaceAnswer");
     QTest::addColumn<bool>("stored");
     for (const QString &backend : TestDatabase::backendNames()) {
@@ -151,7 +154,8 @@ void TestRecordSave::firstSave()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(10, QStringLiteral("病程记录"), 3, copies, 2));
     if (existing)
-        QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 40, 3, QStringLiteral("病程记录"), RecordWorld::stream("old")));
+        QVERIFY(
+            w.addRecord(QStringLiteral("EMR_BGBLB"), 40, 3, QStringLiteral("病程记录"), RecordWorld::stream("old")));
     const int before = w.count(QStringLiteral("select count(*) from EMR_BGBLB"));
 
     Tfm_Edit frame;
@@ -198,9 +202,8 @@ void TestRecordSave::firstSave()
     QCOMPARE(w.count(QStringLiteral("select showPageNo from EMR_BGBLB where BH = :bh"), {{":bh", bh}}), 0);
     QCOMPARE(w.value(QStringLiteral("select BLMC from EMR_BGBLB where BH = :bh"), {{":bh", bh}}).toString(), name);
     QCOMPARE(frame.AdvOfficePager1->tabText(0), name);
-    QCOMPARE(w.fixture().logRows(),
-             QStringList{QStringLiteral("医生工作站|病历编辑|新增|住院号:Z100 住院次数:1 的 ") + name
-                         + QStringLiteral("|王医生|1001")});
+    QCOMPARE(w.fixture().logRows(), QStringList{QStringLiteral("医生工作站|病历编辑|新增|住院号:Z100 住院次数:1 的 ")
+                                                + name + QStringLiteral("|王医生|1001")});
     // From its first save on the tab is the record's: opening it again finds it.
     frame.OpenRecord(bh, false);
     QCOMPARE(frame.TabList().size(), 1);
@@ -218,7 +221,7 @@ void TestRecordSave::laterSave()
     QVERIFY(frame.findChild<QAction *>(QStringLiteral("N47"))->isChecked());
     tab->Page->Editor()->setFocus();
     QTest::keyClicks(tab->Page->Editor(), QStringLiteral("b"));
-    frame.N47->trigger();  // a second click on the checked entry clears it
+    frame.N47->trigger(); // a second click on the checked entry clears it
     Answers answers;
     frame.btn_Save->click();
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
@@ -281,14 +284,14 @@ void TestRecordSave::fillParts_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("readBack");
     for (const QString &backend : TestDatabase::backendNames()) {
-        QTest::newRow(qPrintable(backend + " three parts")) << backend << "a,b,c," << QStringList{"a", "b", "c"}
-                                                             << "a,b,c,";
+        QTest::newRow(qPrintable(backend + " three parts"))
+            << backend << "a,b,c," << QStringList{"a", "b", "c"} << "a,b,c,";
         QTest::newRow(qPrintable(backend + " two parts")) << backend << "a,b," << QStringList{"a", "b", ""} << "a,b,";
-        QTest::newRow(qPrintable(backend + " last part open")) << backend << "a,b" << QStringList{"a", "b", ""}
-                                                                << "a,b,";
+        QTest::newRow(qPrintable(backend + " last part open"))
+            << backend << "a,b" << QStringList{"a", "b", ""} << "a,b,";
         QTest::newRow(qPrintable(backend + " empty")) << backend << "" << QStringList{"", "", ""} << "";
-        QTest::newRow(qPrintable(backend + " more parts than items")) << backend << "a,b,c,d,"
-                                                                      << QStringList{"a", "b", "c"} << "a,b,c,";
+        QTest::newRow(qPrintable(backend + " more parts than items"))
+            << backend << "a,b,c,d," << QStringList{"a", "b", "c"} << "a,b,c,";
     }
 }
 
@@ -301,7 +304,8 @@ void TestRecordSave::fillParts()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(addGroups(w));
     QVERIFY(storeValues(w, {{"S.01", value}, {"S.07", "keep,"}}));
-    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 3}})));
+    QVERIFY(
+        w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 3}})));
     Tfm_Edit frame;
     frame.OpenRecord(9, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
@@ -317,7 +321,8 @@ void TestRecordSave::refusesTablesInCells()
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(addGroups(w));
-    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 1}})));
+    QVERIFY(
+        w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 1}})));
     const QByteArray before = w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 9")).toByteArray();
     Tfm_Edit frame;
     frame.OpenRecord(9, false);
@@ -341,7 +346,8 @@ void TestRecordSave::selectionAsDataGroup()
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(addGroups(w));
-    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 3, QStringLiteral("病程"), RecordWorld::stream(QStringLiteral("头痛三天"))));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 3, QStringLiteral("病程"),
+                        RecordWorld::stream(QStringLiteral("头痛三天"))));
     Tfm_Edit frame;
     QStringList groupCalls;
     connect(&frame, &Tfm_Edit::dataGroupText, this, [&](const QString &id) { groupCalls << id; });
@@ -364,6 +370,45 @@ void TestRecordSave::selectionAsDataGroup()
     page->Editor()->setCaret(0, 4);
     page->InsertPatientGroupText(QStringLiteral("S.01"));
     QCOMPARE(RecordWorld::shown(*page->Editor()), QStringLiteral("头痛三天头痛三天"));
+}
+
+void TestRecordSave::typicalCase()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(addGroups(w));
+    QVERIFY(storeValues(w, {{"S.01", "a,b,c,"}, {"S.07", "keep,"}}));
+    QVERIFY(
+        w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 3}})));
+    Tfm_Edit frame;
+    int casesChanged = 0;
+    connect(&frame, &Tfm_Edit::dataGroupsChanged, this, [&] { ++casesChanged; });
+    frame.OpenRecord(9, false);
+    Tfm_EditSub *page = frame.TabList().first()->Page;
+    for (const DocumentItem &table : page->Editor()->document()->items(EditorArea::Body))
+        if (table.isTable()) {
+            DocumentItem first = table.cellItems(0, 0).first();
+            first.setText(QStringLiteral("典型"));
+        }
+    casesChanged = 0;
+    Answers answers;
+    auto watch = whenShown(QStringLiteral("fm_datagroupsx"), [](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("adv_mbname"))->setText(QStringLiteral("肺炎"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
+    });
+    frame.AdvGlowButton1->click();
+    QVERIFY(answers.texts().contains(QStringLiteral("存为典型病例成功！")));
+    QCOMPARE(casesChanged, 1);
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_DataGroupMB where datagroupmbname = '肺炎'")), 1);
+    TDoc stored;
+    stored.SetWorkingDataGroupXml(
+        w.value(QStringLiteral("select datagroupmbxml from EMR_DataGroupMB where datagroupmbname = '肺炎'"))
+            .toString()
+            .toUtf8());
+    QCOMPARE(stored.GetDataGroupText(QStringLiteral("S.01")), QStringLiteral("典型,b,c,"));
+    QCOMPARE(stored.GetDataGroupText(QStringLiteral("S.07")), QStringLiteral("keep,"));
+    // The patient's own values are untouched until the record is saved.
+    QCOMPARE(storedValue(w, "S.01"), QStringLiteral("a,b,c,"));
 }
 
 QTEST_MAIN(TestRecordSave)
