@@ -131,6 +131,10 @@ SchemaUpgrade::Outcome BuiltinSteps::Run()
     addColumn(QStringLiteral("EMR_YHB"), QStringLiteral("MManswer"), QStringLiteral("TEXT"), u(kUsers), true);
     addColumn(QStringLiteral("Emr_BlGSNew"), QStringLiteral("usecount"), QStringLiteral("INTEGER"), u(kTemplates),
               true);
+    // Columns the record editor writes that databases made before it lack.
+    addColumn(QStringLiteral("EMR_Trace"), QStringLiteral("blKind"), QStringLiteral("INTEGER"), QString(), false);
+    addColumn(QStringLiteral("EMR_PrintHistory"), QStringLiteral("PrintBlNo"), QStringLiteral("INTEGER"), QString(),
+              false);
     if (m_scope == Scope::Full) {
         if (m_db.TableExists(QStringLiteral("ver")) && !m_db.FieldExists(QStringLiteral("ver"), QStringLiteral("product")))
             inTransaction([this] {

@@ -465,6 +465,7 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
 
 void Tfm_EditSub::SaveAsTemplate(const QString &)
 {
+    m_emr->SaveAsTemplate(*SRichViewEdit1, *m_doc->DateXML);
 }
 
 void Tfm_EditSub::PageSetup()

@@ -12,6 +12,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -36,6 +37,8 @@ private slots:
     void selectionAsDataGroup();
     void typicalCase_data() { TestDatabase::addBackendRows(); }
     void typicalCase();
+    void savedAsPersonalTemplate_data() { TestDatabase::addBackendRows(); }
+    void savedAsPersonalTemplate();
 };
 
 namespace {
@@ -230,6 +233,34 @@ void TestRecordSave::laterSave()
     QCOMPARE(w.fixture().logRows(),
              QStringList{QStringLiteral("医生工作站|病历编辑|修改|住院号:Z100 住院次数:1 的 首程|王医生|1001")});
     QVERIFY(!tab->Page->IsModified());
+}
+
+void TestRecordSave::savedAsPersonalTemplate()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.exec(QStringLiteral("insert into Emr_Ywhd (ywhdflbh, ywhdfl, enable, kszy, sort) values"
+                                  " ('EMR0199', '另存', 1, 0, 1)")));
+    QVERIFY(w.exec(QStringLiteral("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values"
+                                  " (99, 'EMR019901', '另存项目', 1, 1)")));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("主诉发热")));
+    Tfm_Edit frame;
+    frame.OpenRecord(8, false);
+    auto watch = whenShown(QStringLiteral("fm_mdsx"), [](QWidget *form) {
+        form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("我的首程"));
+        auto *items = form->findChild<QComboBox *>(QStringLiteral("cb_ywy"));
+        items->setCurrentIndex(items->findData(QStringLiteral("99")));
+        form->findChild<QPushButton *>(QStringLiteral("bu_ok"))->click();
+    });
+    Answers answers;
+    frame.AdvGlowButton2->click();
+    QVERIFY(answers.texts().contains(QStringLiteral("保存成功！")));
+    const QByteArray body = w.value(QStringLiteral("select GsRL from Emr_BlGSNew where GsMc = :mc"),
+                                    {{QStringLiteral(":mc"), QStringLiteral("我的首程")}})
+                                .toByteArray();
+    PageDocument stored;
+    QVERIFY(DocumentStream::load(stored, body));
+    QVERIFY(stored.area(EditorArea::Body)->toPlainText().contains(QStringLiteral("主诉发热")));
 }
 
 void TestRecordSave::basicInformation()
