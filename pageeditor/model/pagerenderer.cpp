@@ -228,10 +228,10 @@ void PageRenderer::printBody(QPainter *painter, int index, double from, double t
     const QRectF body = bodyRect();
     const double top = pageTop(index);
     constexpr double slack = 0.5;
-    // Qt draws a paragraph whole, and every line whose box meets the clip: the paragraphs that
-    // reach onto this page from above are hidden from its drawing and their lines drawn here, and
-    // so is the element just above the page, whose last line's box reaches a pixel or two past
-    // the page top (a clip hides that line on paper, but its text would stay in the file).
+    // Qt draws a paragraph whole, and a line whose box ends exactly at the clip's top with it:
+    // the paragraphs that reach onto this page from above are hidden from its drawing and their
+    // lines drawn here, and so is the element just above the page (the painter's clip would hide
+    // its last line on paper, but the line's text would stay in a PDF).
     const double y0 = top + from;
     const LineScanner scanner(doc);
     QVector<LineBox> lines;
