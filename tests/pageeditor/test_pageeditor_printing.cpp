@@ -117,8 +117,9 @@ void startPageAfterBreak(PageDocument &doc, QTextCursor &c)
     c.insertBlock(f, doc.runFormat(0));
 }
 
-// Five pages: a forced break after page 1, a paragraph flowing from page 2 onto page 3, a
-// table whose second row runs from page 3 onto page 4, and a forced break before page 5.
+// Six pages: a forced break after page 1, a paragraph flowing from page 2 onto page 3, a
+// table whose second row runs from page 3 onto page 4, one-line paragraphs running on to page 5,
+// and a forced break before page 6.
 void buildBreaks(PageEditor &editor)
 {
     PageDocument &doc = *editor.document();
@@ -145,6 +146,11 @@ void buildBreaks(PageEditor &editor)
         }
     c.setPosition(t->lastPosition() + 1);
     doc.insertText(c, hanText(130, 5), 0);
+    // One-line paragraphs past the end of page 4: that break falls between two paragraphs.
+    for (int n = 0; doc.pageCount() < 5 || n % 10 != 0; ++n) {
+        doc.insertParagraph(c, 0);
+        doc.insertText(c, hanText(20, 40 + n), 0);
+    }
     startPageAfterBreak(doc, c);
     doc.insertText(c, hanText(90, 6), 0);
     doc.reformat();
@@ -227,9 +233,10 @@ void TestPageEditorPrinting::eachRangePrintsOnlyItsPages_data()
     QTest::newRow("pages 2 to 3") << 2 << 3;
     QTest::newRow("page 3") << 3 << 3;
     QTest::newRow("page 4") << 4 << 4;
-    QTest::newRow("last page") << 5 << 5;
-    QTest::newRow("pages 3 to 5") << 3 << 5;
-    QTest::newRow("all") << 1 << 5;
+    QTest::newRow("page 5") << 5 << 5;
+    QTest::newRow("last page") << 6 << 6;
+    QTest::newRow("pages 3 to 6") << 3 << 6;
+    QTest::newRow("all") << 1 << 6;
 }
 
 void TestPageEditorPrinting::eachRangePrintsOnlyItsPages()
@@ -239,7 +246,7 @@ void TestPageEditorPrinting::eachRangePrintsOnlyItsPages()
     PageEditor editor;
     buildBreaks(editor);
     drawLabels(editor);
-    QCOMPARE(editor.pageCount(), 5);
+    QCOMPARE(editor.pageCount(), 6);
     const PageDocument &doc = *editor.document();
     const QTextDocument *body = doc.area(EditorArea::Body);
     QTextBlock flowing = body->begin();
@@ -252,7 +259,10 @@ void TestPageEditorPrinting::eachRangePrintsOnlyItsPages()
     const QTextTableCell crossing = table->cellAt(1, 0);
     QCOMPARE(editor.renderer().pageOfBodyPosition(crossing.firstPosition()), 2);
     QCOMPARE(editor.renderer().pageOfBodyPosition(crossing.lastPosition()), 3);
-    QCOMPARE(editor.renderer().pageOfBodyPosition(body->characterCount() - 1), 4);
+    const QTextBlock fifth = body->findBlock(doc.pageLayout().linesAtPageTop(body, 4).value(0).position);
+    QCOMPARE(fifth.layout()->lineCount(), 1);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(fifth.previous().position()), 3);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(body->characterCount() - 1), 5);
 
     const QString pdf = m_dir.filePath(QStringLiteral("range-%1-%2.pdf").arg(from).arg(to));
     QPrinter printer(QPrinter::HighResolution);
@@ -262,7 +272,7 @@ void TestPageEditorPrinting::eachRangePrintsOnlyItsPages()
     QCOMPARE(pdfPageCount(pdf), to - from + 1);
     for (int page = from; page <= to; ++page) {
         const QString expected = QStringLiteral("病历页眉") + bodyTextOfPage(doc, page - 1)
-                                 + QStringLiteral("病历页脚") + label.arg(5).arg(page);
+                                 + QStringLiteral("病历页脚") + label.arg(6).arg(page);
         const QString printed = pdfPageText(pdf, page - from + 1);
         QVERIFY2(sortedCharacters(printed) == sortedCharacters(expected),
                  qPrintable(QStringLiteral("page %1: %2").arg(page).arg(difference(printed, expected))));
