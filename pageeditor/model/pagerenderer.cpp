@@ -228,15 +228,23 @@ void PageRenderer::printBody(QPainter *painter, int index, double from, double t
     const QRectF body = bodyRect();
     const double top = pageTop(index);
     constexpr double slack = 0.5;
-    // Qt draws a paragraph whole, and the line above a clip with it: the paragraphs that reach
-    // onto this page from above are hidden from its drawing and their lines drawn here.
+    // Qt draws a paragraph whole, and a line whose box ends exactly at the clip's top with it:
+    // the paragraphs that reach onto this page from above are hidden from its drawing and their
+    // lines drawn here, and so is the element just above the page (the painter's clip would hide
+    // its last line on paper, but the line's text would stay in a PDF).
     const double y0 = top + from;
+    const LineScanner scanner(doc);
     QVector<LineBox> lines;
     if (from <= slack) {
         lines = m_doc.pageLayout().linesAtPageTop(doc, index);
     } else {
         const int position = doc->documentLayout()->hitTest(QPointF(1, y0), Qt::FuzzyHit);
-        lines = LineScanner(doc).elementLines(qMax(0, position));
+        lines = scanner.elementLines(qMax(0, position));
+    }
+    if (!lines.isEmpty() && y0 > slack) {
+        const QTextBlock above = lines.first().block.previous();
+        if (above.isValid())
+            lines += scanner.elementLines(above.position());
     }
     struct Continued
     {
@@ -273,6 +281,8 @@ void PageRenderer::printBody(QPainter *painter, int index, double from, double t
         const QTextLayout *tl = c.block.layout();
         const QRectF &rect = c.rect;
         const QPointF origin = rect.topLeft() - tl->boundingRect().topLeft();
+        if (c.firstLine >= tl->lineCount())
+            continue;
         const QBrush background = c.block.blockFormat().background();
         if (background.style() != Qt::NoBrush && doc->frameAt(c.block.position()) == doc->rootFrame())
             painter->fillRect(QRectF(rect.left(), qMax(rect.top(), y0), rect.width(),

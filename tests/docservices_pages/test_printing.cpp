@@ -65,13 +65,12 @@ int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The marker each printed page ends with. (A page printed after a first page other than 1 also
-// shows the last line of the page before it to pdftotext, which is the page printer's own matter.)
+// The whole text of each printed page.
 QStringList pdfPageTexts(const QString &pdf)
 {
     QStringList texts;
     for (int page = 1; page <= pdfPages(pdf); ++page)
-        texts << pdfText(pdf, page).section(QLatin1Char(' '), -1);
+        texts << pdfText(pdf, page);
     return texts;
 }
 

@@ -3,6 +3,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "pageeditor/model/pagelayout.h"
+#include "pageeditor/model/pagerenderer.h"
 #include "pageeditor/pageprinter.h"
 #include "pageeditor/model/styletable.h"
 
@@ -109,6 +110,60 @@ void buildRecord(PageEditor &editor)
     }
 }
 
+void startPageAfterBreak(PageDocument &doc, QTextCursor &c)
+{
+    QTextBlockFormat f = c.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(f, doc.runFormat(0));
+}
+
+// Six pages: a forced break after page 1, a paragraph flowing from page 2 onto page 3, a
+// table whose second row runs from page 3 onto page 4, one-line paragraphs running on to page 5,
+// and a forced break before page 6.
+void buildBreaks(PageEditor &editor)
+{
+    PageDocument &doc = *editor.document();
+    TextStyle normal = doc.styles()->textStyle(0);
+    normal.fontName = QStringLiteral("宋体");
+    normal.sizePt = 10.5;
+    doc.styles()->setTextStyle(0, normal);
+    QTextCursor header(doc.area(EditorArea::Header));
+    doc.insertText(header, QStringLiteral("病历页眉"), 0);
+    QTextCursor footer(doc.area(EditorArea::Footer));
+    doc.insertText(footer, QStringLiteral("病历页脚"), 0);
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertText(c, hanText(150, 1), 0);
+    startPageAfterBreak(doc, c);
+    doc.insertText(c, hanText(120, 2), 0);
+    doc.insertParagraph(c, 0);
+    doc.insertText(c, hanText(2800, 3), 0);
+    doc.insertParagraph(c, 0);
+    QTextTable *t = doc.insertTable(c, 2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col) {
+            QTextCursor cell = t->cellAt(r, col).firstCursorPosition();
+            doc.insertText(cell, hanText(r == 0 ? 300 : 1400 - 300 * col, 10 + r * 2 + col), 0);
+        }
+    c.setPosition(t->lastPosition() + 1);
+    doc.insertText(c, hanText(130, 5), 0);
+    // One-line paragraphs past the end of page 4: that break falls between two paragraphs.
+    for (int n = 0; doc.pageCount() < 5 || n % 10 != 0; ++n) {
+        doc.insertParagraph(c, 0);
+        doc.insertText(c, hanText(20, 40 + n), 0);
+    }
+    startPageAfterBreak(doc, c);
+    doc.insertText(c, hanText(90, 6), 0);
+    doc.reformat();
+}
+
+int pdfPageCount(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), QStringList{pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return int(p.readAllStandardOutput().count('\f'));
+}
+
 const QString label = QStringLiteral("共 %1 页   第 %2 页");
 
 void drawLabels(PageEditor &editor)
@@ -132,6 +187,8 @@ class TestPageEditorPrinting : public QObject
 private slots:
     void initTestCase();
     void eachPrintedPageHoldsExactlyItsText();
+    void eachRangePrintsOnlyItsPages_data();
+    void eachRangePrintsOnlyItsPages();
     void pageLabelsKeepTheirSize_data();
     void pageLabelsKeepTheirSize();
     void printClipLeavesContentOut();
@@ -165,6 +222,60 @@ void TestPageEditorPrinting::eachPrintedPageHoldsExactlyItsText()
         const QString printed = pdfPageText(pdf, i + 1);
         QVERIFY2(sortedCharacters(printed) == sortedCharacters(expected),
                  qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(difference(printed, expected))));
+    }
+}
+
+void TestPageEditorPrinting::eachRangePrintsOnlyItsPages_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("first page") << 1 << 1;
+    QTest::newRow("pages 2 to 3") << 2 << 3;
+    QTest::newRow("page 3") << 3 << 3;
+    QTest::newRow("page 4") << 4 << 4;
+    QTest::newRow("page 5") << 5 << 5;
+    QTest::newRow("last page") << 6 << 6;
+    QTest::newRow("pages 3 to 6") << 3 << 6;
+    QTest::newRow("all") << 1 << 6;
+}
+
+void TestPageEditorPrinting::eachRangePrintsOnlyItsPages()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    PageEditor editor;
+    buildBreaks(editor);
+    drawLabels(editor);
+    QCOMPARE(editor.pageCount(), 6);
+    const PageDocument &doc = *editor.document();
+    const QTextDocument *body = doc.area(EditorArea::Body);
+    QTextBlock flowing = body->begin();
+    while (flowing.length() < 2000)
+        flowing = flowing.next();
+    QCOMPARE(editor.renderer().pageOfBodyPosition(flowing.position()), 1);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(flowing.position() + flowing.length() - 1), 2);
+    const QTextTable *table = qobject_cast<QTextTable *>(body->rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    const QTextTableCell crossing = table->cellAt(1, 0);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(crossing.firstPosition()), 2);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(crossing.lastPosition()), 3);
+    const QTextBlock fifth = body->findBlock(doc.pageLayout().linesAtPageTop(body, 4).value(0).position);
+    QCOMPARE(fifth.layout()->lineCount(), 1);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(fifth.previous().position()), 3);
+    QCOMPARE(editor.renderer().pageOfBodyPosition(body->characterCount() - 1), 5);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("range-%1-%2.pdf").arg(from).arg(to));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(PagePrinter::print(editor, printer, from, to));
+    QCOMPARE(pdfPageCount(pdf), to - from + 1);
+    for (int page = from; page <= to; ++page) {
+        const QString expected = QStringLiteral("病历页眉") + bodyTextOfPage(doc, page - 1)
+                                 + QStringLiteral("病历页脚") + label.arg(6).arg(page);
+        const QString printed = pdfPageText(pdf, page - from + 1);
+        QVERIFY2(sortedCharacters(printed) == sortedCharacters(expected),
+                 qPrintable(QStringLiteral("page %1: %2").arg(page).arg(difference(printed, expected))));
     }
 }
 
