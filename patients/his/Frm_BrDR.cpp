@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +46,13 @@ QDateEdit *dateBox(QWidget *parent, const char *name)
     d->setSpecialValueText(QStringLiteral(" "));
     d->setCalendarPopup(true);
     d->setDate(noDate);
+    d->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(d, &QWidget::customContextMenuRequested, d, [d](const QPoint &at) {
+        QMenu menu(d);
+        menu.addAction(QStringLiteral("今天"), d, [d] { d->setDate(QDate::currentDate()); });
+        menu.addAction(QStringLiteral("清除"), d, [d] { d->setDate(noDate); });
+        menu.exec(d->mapToGlobal(at));
+    });
     return d;
 }
 

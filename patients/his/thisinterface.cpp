@@ -223,6 +223,7 @@ void THisInterface::UpdatePatients(const QString &deptNo, QProgressBar *bar)
         return;
     const QString select = QStringLiteral("select * from (select ") + map.SelectList() + QStringLiteral(" from ")
         + map.HisTable() + QStringLiteral(") h");
+    // An empty read first: a HIS that cannot answer the map's query stops the call before the EMR is read.
     TQuery probe;
     if (!readHis(select + QStringLiteral(" where 1 = 2 and TagReciveUnitID = :dept"), {{QStringLiteral(":dept"), deptNo}},
                  probe))
@@ -241,7 +242,6 @@ void THisInterface::UpdatePatients(const QString &deptNo, QProgressBar *bar)
     const QStringList columns = map.Columns();
     struct Change {
         QString number;
-        QString count;
         SqlParams params;
         QStringList set;
     };
@@ -265,14 +265,15 @@ void THisInterface::UpdatePatients(const QString &deptNo, QProgressBar *bar)
                     changed = changed || timeOf(value, emr) != emrRows.AsDateTime(column);
                 } else if (column == stateColumn) {
                     const QString translated = StateText(value.toString());
-                    changed = changed || (translated.isEmpty() ? textOf(value) : translated) != emrRows.AsString(column).trimmed();
+                    const QString state = translated.isEmpty() ? textOf(value) : translated;
+                    changed = changed || state != emrRows.AsString(column).trimmed();
                 } else {
                     changed = changed || textOf(value) != emrRows.AsString(column).trimmed();
                 }
             }
             if (!changed)
                 continue;
-            Change change{number, count, {}, {}};
+            Change change{number, {}, {}};
             QString error;
             bool ok = true;
             for (int i = 0; ok && i < columns.size(); ++i) {

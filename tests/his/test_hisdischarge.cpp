@@ -1,10 +1,17 @@
+#include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "patients/his/hisdischarge.h"
 #include "platform/secretbox.h"
+#include "patients/Frm_BrList.h"
 #include "tests/his/hisdesk.h"
+#include "tests/patients/deskfixture.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The discharge question to the HIS charge system and the discharge time it leads to: no interface,
 // discharged today, earlier or not, an unreachable HIS, another database kind, the JK_CON row's own
@@ -97,6 +104,40 @@ private slots:
             QCOMPARE(when, askedTime);
         if (time == "his")
             QCOMPARE(when, setup == "earlier" ? earlier : today);
+    }
+
+    // The list's discharge button: the HIS time on the server, the time dialog on the local file.
+    void listButton_data() { TestDatabase::addBackendRows(); }
+    void listButton()
+    {
+        HisDesk f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.emr("insert into EMR_KB (BH, KSMC, BQMC) values ('01', '内科', '一病区')"));
+        QVERIFY(f.program().addUser({"D1", "pw"}));
+        QVERIFY(f.emr("update EMR_YHB set KBBH = '01', XM = '张医生', DoctorWorkStation = 1 where GZKH = 'D1'"));
+        QVERIFY(DMod->Person->LoadUser("D1"));
+        QVERIFY(f.program().grant("D1", "出院审核权限", "医生工作站"));
+        QVERIFY(f.configureInterface());
+        const QDateTime his(QDate::currentDate(), QTime(7, 6, 5));
+        QVERIFY(f.addHis("ZY_BRXX", {"Z20", 2, "王一", "男", "01", "12", "出院", "D1", his.addDays(-3), his}));
+        QVERIFY(f.emr("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, Sex, TagReciveUnitID, "
+                      "ChuangHao, PeopleEmrState, ZhuZhiYiShengUid) values ('Z20', 2, '王一', '男', '01', '12', '在院', 'D1')"));
+        Tfm_BrList list;
+        list.resize(900, 600);
+        list.show();
+        list.ComboBox1->setCurrentIndex(0);
+        QVERIFY(DeskFixture::clickCard(list, "Z20", "2"));
+        const QDateTime picked(QDate(2013, 2, 3), QTime(14, 5, 6));
+        bool dialog = false;
+        auto answer = whenShown("fm_Input", [&](QWidget *box) {
+            dialog = true;
+            box->findChild<QDateTimeEdit *>("DateTimePicker")->setDateTime(picked);
+            box->findChild<QPushButton *>("Button1")->click();
+        });
+        list.suiImageButton3->click();
+        QCOMPARE(dialog, f.isSqlite());
+        QCOMPARE(f.emrValue("Z20", 2, "PeopleEmrState").toString(), QStringLiteral("出院"));
+        QCOMPARE(f.emrValue("Z20", 2, "ChuYuanDate").toDateTime(), f.isSqlite() ? picked : his);
     }
 
     void unreachable_data() { TestDatabase::addBackendRows(); }
