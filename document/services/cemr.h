@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 class QVariant;
 class QWidget;
 class StyleTable;
+class TDateXML;
 class TQuery;
 
 // The document services every editor and template form owns one of: it fills their trees and
@@ -188,6 +189,11 @@ public:
     void JustifyParagraph(PageEditor &editor);
     // What a host answers to JustifyConversion: the style as it is, with character spacing 1.
     static int WidenedStyle(StyleTable &styles, int styleNo);
+
+    // Stores the editor's document (plain stream) and the element XML as a new template whose
+    // attributes the user gives in "模板属性". True when stored, the new number in templateNumber; a
+    // cancelled dialog writes nothing, and a body that cannot be stored takes its new row away again.
+    bool SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber = nullptr);
 
 private:
     QList<TMyFiledDate> m_patientFields;

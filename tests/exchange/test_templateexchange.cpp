@@ -426,6 +426,38 @@ private slots:
                                             row("病程记录", twoTemplates().at(1).body, "作者")}));
     }
 
+    // Two rows of one name and business item: the first is replaced, the other left alone.
+    void firstOfTwoReplaced_data() { TestDatabase::addBackendRows(); }
+    void firstOfTwoReplaced()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        f.module().Person->Name = "导入人";
+        const Template &original = twoTemplates().at(0);
+        QVERIFY(addTemplate(f.database(), original));
+        QVERIFY(addTemplate(f.database(), original));
+        QTemporaryDir dir;
+        CEmr emr;
+        TQuery first;
+        f.db().ExecSql(first, "select * from Emr_BlGSNew where gsbh = 1");
+        {
+            Dialogs dialogs({dir.filePath("one.emr")});
+            QCOMPARE(emr.ExportTemplates(first, nullptr, QString(), 0), 0);
+        }
+        QVERIFY(f.database().exec("update Emr_BlGSNew set GsRl = :b where gsbh = 1", {{":b", QByteArray("x")}}));
+        QVERIFY(f.database().exec("update Emr_BlGSNew set GsRl = :b where gsbh = 2", {{":b", QByteArray("y")}}));
+        TQuery fileRow;
+        QVERIFY(emr.ReadTemplateFileRow(fileRow, dir.filePath("one.emr"), "1", 0));
+        QCOMPARE(emr.ImportTemplates(fileRow, nullptr, 0), 0);
+        TQuery bodies;
+        f.db().ExecSql(bodies, "select GsRl from Emr_BlGSNew order by gsbh");
+        QCOMPARE(bodies.RecordCount(), 2);
+        QCOMPARE(bodies.AsBytes("GsRl"), original.body);
+        bodies.Next();
+        QCOMPARE(bodies.AsBytes("GsRl"), QByteArray("y"));
+    }
+
     // A file made elsewhere, without the suite's constraints: null flags, a name too long for the database.
     void foreignRows_data() { TestDatabase::addBackendRows(); }
     void foreignRows()

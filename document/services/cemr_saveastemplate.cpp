@@ -1,0 +1,42 @@
+#include "document/services/cemr.h"
+
+#include "core/access/cemrerror.h"
+#include "core/datamodule/tdatexml.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "document/domwriter.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/pageeditor.h"
+#include "templates/attributes/Frm_mdsx.h"
+
+bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber)
+{
+    if (templateNumber)
+        templateNumber->clear();
+    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    if (!db)
+        return false;
+    Tfm_MdSx attributes(editor.window(), QString(), db->profile());
+    if (attributes.exec() != QDialog::Accepted || attributes.GSBH.isEmpty())
+        return false;
+    const SqlParams key{{QStringLiteral(":gsbh"), attributes.GSBH.toInt()}};
+    SqlParams content = key;
+    content.append({QStringLiteral(":body"), DocumentStream::save(*editor.document())});
+    content.append({QStringLiteral(":xml"), DomWriter::toBytes(elementXml.XMLDocument1)});
+    TQuery query;
+    db->ExecSql(query, QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml where gsbh = :gsbh"), content,
+                false);
+    if (query.Failed() || query.RowsAffected() < 1) {
+        // A template without its body would be offered in every list.
+        TQuery remove;
+        db->ExecSql(remove, QStringLiteral("delete from Emr_BlGSNew where gsbh = :gsbh"), key, false);
+        CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("模板保存失败！"));
+        return false;
+    }
+    editor.setModified(false);
+    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("保存成功！"));
+    if (templateNumber)
+        *templateNumber = attributes.GSBH;
+    return true;
+}
