@@ -80,22 +80,39 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
     for (query.First(); !query.Eof(); query.Next())
         departments << query.AsString(QStringLiteral("KSMC"));
 
-    db.ExecSql(query, QStringLiteral("select SUBMBBH, SUBMBMC, Kind, ksName, ywyNo, ywy, Doc, DocEnable, Zhxgr "
-                                     "from EMR_SUBMB order by SUBMBBH"));
+    // Only the rows some node shows are read: kinds 0 and 1 of a listed department, kind 2 where
+    // its root is there; the owner only where the personal items depend on it.
+    QString statement = QStringLiteral("select SUBMBBH, SUBMBMC, Kind, ksName, ywyNo, ywy, Doc, DocEnable%1 from EMR_SUBMB "
+                                       "where (Kind in (0, 1)%2)%3 order by SUBMBBH")
+                            .arg(options.ownerName.isEmpty() ? QString() : QStringLiteral(", Zhxgr"),
+                                 options.departmentScope ? QStringLiteral(" and ksName = :name") : QString(),
+                                 options.hospitalWide ? QStringLiteral(" or Kind = 2") : QString());
+    db.ExecSql(query, statement,
+               options.departmentScope ? SqlParams{{QStringLiteral(":name"), options.departmentName}} : SqlParams{});
+    // Columns by position: the rows are many, the names few.
+    auto text = [&query](int field) {
+        const QVariant value = query.Value(field);
+        return value.isNull() ? QString() : value.toString();
+    };
     QList<Row> rows;
     rows.reserve(query.RecordCount());
     for (query.First(); !query.Eof(); query.Next()) {
         Row r;
-        r.number = query.AsString(QStringLiteral("SUBMBBH"));
-        r.name = query.AsString(QStringLiteral("SUBMBMC"));
-        r.department = query.AsString(QStringLiteral("ksName"));
-        r.itemNo = query.AsString(QStringLiteral("ywyNo"));
-        r.item = query.AsString(QStringLiteral("ywy"));
-        r.section = query.AsString(QStringLiteral("Doc"));
-        r.owner = query.AsString(QStringLiteral("Zhxgr"));
-        r.kind = query.IsNull(QStringLiteral("Kind")) ? -1 : query.AsInteger(QStringLiteral("Kind"));
-        if (!query.IsNull(QStringLiteral("DocEnable")))
-            r.sectionUsed = query.AsInteger(QStringLiteral("DocEnable")) != 0 ? 1 : 0;
+        r.number = text(0);
+        r.name = text(1);
+        const QVariant kind = query.Value(2);
+        r.kind = kind.isNull() ? -1 : kind.toInt();
+        if (r.kind < 0 || r.kind > 2)
+            continue;
+        r.department = text(3);
+        r.itemNo = text(4);
+        r.item = text(5);
+        r.section = text(6);
+        const QVariant used = query.Value(7);
+        if (!used.isNull())
+            r.sectionUsed = used.toInt() != 0 ? 1 : 0;
+        if (!options.ownerName.isEmpty())
+            r.owner = text(8);
         rows << r;
     }
     // Rows of a kind per department name, in the order read.
@@ -108,12 +125,15 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
             hospitalWide << &r;
     }
 
+    // The roots are filled before they join the tree, so the view hears of them once.
+    QList<QTreeWidgetItem *> roots;
     QTreeWidgetItem *hospitalRoot = nullptr;
     if (options.hospitalWide)
-        hospitalRoot = new QTreeWidgetItem(tree, QStringList{QStringLiteral("标准全院模板")});
+        roots << (hospitalRoot = new QTreeWidgetItem(QStringList{QStringLiteral("标准全院模板")}));
     auto *standardRoot = new QTreeWidgetItem(
-        tree, QStringList{options.hospitalWide ? QStringLiteral("标准专科模板") : QStringLiteral("标准模板")});
-    auto *personalRoot = new QTreeWidgetItem(tree, QStringList{QStringLiteral("个人模板")});
+        QStringList{options.hospitalWide ? QStringLiteral("标准专科模板") : QStringLiteral("标准模板")});
+    auto *personalRoot = new QTreeWidgetItem(QStringList{QStringLiteral("个人模板")});
+    roots << standardRoot << personalRoot;
     for (const QString &department : departments) {
         fillDepartment(addNode(standardRoot, department), byDepartment[0].value(department), QString());
         fillDepartment(addNode(personalRoot, department), byDepartment[1].value(department), options.ownerName);
@@ -121,6 +141,7 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
     if (hospitalRoot)
         for (const Row *r : hospitalWide)
             addLeaf(hospitalRoot, *r);
+    tree->addTopLevelItems(roots);
 }
 
 int SubTemplateTree::Level(const QTreeWidgetItem *node)

@@ -13,6 +13,17 @@
 TemplateFixture::TemplateFixture(const QString &program)
     : m_program(program)
 {
+    setUp();
+}
+
+TemplateFixture::TemplateFixture(const QString &backend, const QString &program)
+    : m_program(backend, program, ProgramFixture::NoSkin, MessageButton::Ok)
+{
+    setUp();
+}
+
+void TemplateFixture::setUp()
+{
     if (!m_program.isValid())
         return;
     TestDatabase &t = m_program.database();

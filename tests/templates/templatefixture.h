@@ -16,6 +16,7 @@ class TEmrRz;
 class TemplateFixture {
 public:
     explicit TemplateFixture(const QString &program = QStringLiteral("doctordesk"));
+    TemplateFixture(const QString &backend, const QString &program);
     ~TemplateFixture();
 
     bool isValid() const { return m_error.isEmpty() && m_program.isValid(); }
@@ -60,6 +61,8 @@ public:
     int count(const QString &statement, const SqlParams &params = {});
 
 private:
+    void setUp();
+
     ProgramFixture m_program;
     std::unique_ptr<TEmrRz> m_log;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "tests/templates/templatefixture.h"
 
+#include "core/db/connectionsettings.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
 
 #include <QCheckBox>
@@ -7,7 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 // The sub-template attribute dialog: presets and stored rows shown, the five checks in order, the
 // kind and owner columns it derives, and the numbers new rows get.
@@ -59,6 +65,46 @@ private slots:
         QVERIFY(f.addSubTemplate({"999999", 0, "最后", "内科", "首次病程", 0, ""}));
         QCOMPARE(create("头痛", "标准模板", "内科", "首次病程"), QStringLiteral("1000000"));
         QCOMPARE(create("胸痛", "标准模板", "内科", "首次病程"), QStringLiteral("1000001"));
+    }
+
+    // Another seat takes the next number while this one is numbering: the insert meets the unique
+    // number, and the dialog retries with a fresh one.
+    void twoSeatsNumbering()
+    {
+        ConnectionSettings server;
+        if (!TestDatabase::serverSettings(&server))
+            QSKIP("needs the server (EMR_TEST_PG); the local file lets one writer in at a time");
+        TemplateFixture f(QStringLiteral("postgresql"), QStringLiteral("doctordesk"));
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const ConnectionSettings settings = f.database().settings();
+        QSemaphore inserted;
+        std::thread other([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other-seat");
+                db.setHostName(settings.host());
+                if (settings.port() > 0)
+                    db.setPort(settings.port());
+                db.setDatabaseName(settings.Database);
+                db.setUserName(settings.User);
+                db.setPassword(settings.Password);
+                if (db.open() && db.transaction()) {
+                    QSqlQuery(db).exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC) values ('000001', '别处的')");
+                    inserted.release();
+                    QThread::msleep(400);
+                    db.commit();
+                } else {
+                    inserted.release();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("other-seat");
+        });
+        inserted.acquire();
+        const QString number = create("咳嗽", "标准模板", "内科", "首次病程");
+        other.join();
+        QCOMPARE(number, QStringLiteral("000002"));
+        QCOMPARE(f.subValue("000001", "SUBMBMC").toString(), QStringLiteral("别处的"));
+        QCOMPARE(f.subValue("000002", "SUBMBMC").toString(), QStringLiteral("咳嗽"));
     }
 
     void derivedColumns_data()

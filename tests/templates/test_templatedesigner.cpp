@@ -21,7 +21,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 
 // The template designer: the page-number state it opens with, the labels it paints on every
 // page on paper, what a save stores, the zoom box both ways and the closing question.
@@ -250,6 +253,33 @@ private slots:
         size->setEditText("16");
         emit size->lineEdit()->returnPressed();
         QCOMPARE(sizeOfText(), 16.0);
+    }
+
+    // "存为数据组" binds the table at the caret to the chosen data group; outside a table it does nothing.
+    void saveAsDataGroup_data() { TestDatabase::addBackendRows(); }
+    void saveAsDataGroup()
+    {
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        PageEditor *editor = designer.editor();
+        editor->insertText("血常规");
+        QString picked;
+        auto choose = whenShown("fm_datagroupset", [&](QWidget *dialog) {
+            auto *grid = dialog->findChild<QTableWidget *>("DBGrid1");
+            grid->selectRow(0);
+            picked = grid->item(0, 0)->data(Qt::UserRole).toString();
+            dialog->findChild<QPushButton *>("btn_ok")->click();
+        });
+        action(designer, "pmDataGroup")->trigger();
+        QCOMPARE(picked, QString());
+        editor->insertText("\n");
+        editor->insertTable(2, 2);
+        QVERIFY(editor->caretItem().isTable());
+        action(designer, "pmDataGroup")->trigger();
+        QVERIFY(!picked.isEmpty());
+        QCOMPARE(editor->caretItem().tag(), picked);
+        QCOMPARE(f.messages().texts(), QStringList{"设置成功"});
     }
 
     void closingQuestion_data() { TestDatabase::addBackendRows(); }
