@@ -113,18 +113,6 @@ struct ProgramProfile {
     };
     PagePrinting pagePrinting;
 
-<<<<<<< HEAD
-=======
-    // Template exchange files.
-    struct TemplateExchange {
-        bool subTemplates = false; // kind 1 exchanges sub-templates (".subemr"); the file dialogs start in
-                                   // "模板" or "子模板" of the program folder, made when missing; the
-                                   // replace question of an existing file names its path
-        bool proposesName = true;  // exporting one template proposes its name as the file name
-        bool listsOneFile = false; // the listing opens one file, not several
-    };
-    TemplateExchange templateExchange;
->>>>>>> issue-12a
     // The template forms: attributes, chooser, management, designers and sub-templates.
     struct TemplateForms {
         bool attributesLog = true;         // the attribute dialog writes "新增"/"修改" log rows
@@ -186,7 +174,6 @@ struct ProgramProfile {
         QString designerKeywordCaption = QStringLiteral("关键字");
     };
     TemplateForms templates;
-<<<<<<< HEAD
 
     // Template exchange files.
     struct TemplateExchange {
@@ -197,8 +184,6 @@ struct ProgramProfile {
         bool listsOneFile = false; // the listing opens one file, not several
     };
     TemplateExchange templateExchange;
-=======
->>>>>>> issue-12a
 
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
