@@ -5,6 +5,8 @@
 #include "core/db/tquery.h"
 #include "document/filedialogs.h"
 #include "templates/exchange/Frm_mbdaocr.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -12,8 +14,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <memory>
 
 // The template export and import dialog driven by its controls: what each opening shows, the
@@ -353,6 +358,50 @@ private slots:
             QCOMPARE(f.messages().texts(), QStringList{"导入成功！"});
         }
         QCOMPARE(f.count("select count(*) from EMR_SUBMB where ksName = '内科' and BZ = SUBMBMC"), 2);
+    }
+    void openers()
+    {
+        TemplateFixture f("sqlite", "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.addTemplate({"入院记录", 10, 2}) > 0);
+        QVERIFY(f.addSubTemplate({"000001", 0, "已有的", "内科", "首次病程", 0, ""}));
+        QStringList seen;
+        auto watch = [&seen] {
+            return whenShown("fm_MbDaoCR", [&seen](QWidget *w) {
+                auto *dialog = static_cast<Tfm_MbDaoCR *>(w);
+                seen << dialog->windowTitle() + ":" + listed(*dialog).join(";")
+                            + (dialog->findChild<QWidget *>("suiButton5")->isVisible() ? ":open" : "");
+                dialog->reject();
+            });
+        };
+        {
+            Tfm_BaseMbEdt form(nullptr);
+            form.show();
+            auto *tree = child<QTreeWidget>(form, "TreeView1");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->text(0) == "个人模板")
+                    tree->setCurrentItem(tree->topLevelItem(i));
+            auto *grid = child<QTableView>(form, "DBGridEh1");
+            QCOMPARE(grid->model()->rowCount(), 1);
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            auto exportWatch = watch();
+            child<QPushButton>(form, "suiButton6")->click();
+            auto importWatch = watch();
+            child<QPushButton>(form, "suiButton5")->click();
+        }
+        {
+            TFm_SubMbXj form(nullptr);
+            form.show();
+            for (QTreeWidgetItemIterator it(child<QTreeWidget>(form, "RzCheckTree")); *it; ++it)
+                if ((*it)->text(0) == "已有的")
+                    (*it)->setCheckState(0, Qt::Checked);
+            auto exportWatch = watch();
+            child<QPushButton>(form, "btn2")->click();
+            auto importWatch = watch();
+            child<QPushButton>(form, "btn3")->click();
+        }
+        QCOMPARE(seen, (QStringList{"模板导出导入:入院记录,否,通用,否,", "模板导出导入::open",
+                                    "子模板导出:已有的,是,通用,否,:open", "子模板导入::open"}));
     }
 };
 
