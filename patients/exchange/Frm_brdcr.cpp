@@ -322,10 +322,15 @@ void Tfm_BrDCR::exportChecked()
     const QList<Admission> admissions = checkedAdmissions();
     QStringList tests;
     SqlParams params;
+    // Where the list reads no admission count, a patient stands for every admission of the number.
     for (const Admission &a : admissions) {
         const int n = params.size();
-        tests << QStringLiteral("(ZhuYuanNo = :z%1 and RuYuanCount = :c%2)").arg(n).arg(n + 1);
         params.append({QStringLiteral(":z%1").arg(n), a.first});
+        if (a.second.isEmpty()) {
+            tests << QStringLiteral("ZhuYuanNo = :z%1").arg(n);
+            continue;
+        }
+        tests << QStringLiteral("(ZhuYuanNo = :z%1 and RuYuanCount = :c%2)").arg(n).arg(n + 1);
         params.append({QStringLiteral(":c%1").arg(n + 1), a.second.toInt()});
     }
     TQuery rows;

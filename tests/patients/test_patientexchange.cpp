@@ -257,6 +257,37 @@ private slots:
         QCOMPARE(list.findChild<QPushButton *>("suiImageButton11")->text(), QString("患者导出"));
         QCOMPARE(seen, (QStringList{"患者导出导入:import", "患者导出导入:export"}));
     }
+    void nurseExportByNumber_data() { TestDatabase::addBackendRows(); }
+
+    void nurseExportByNumber()
+    {
+        DeskFixture f("nursedesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
+        QVERIFY(addAdmission(f.database(), {"Z1", 2, "甲", "在院", "01", "D1"}));
+        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z1", 2, "二", "2"));
+        QTemporaryDir dir;
+        {
+            Tfm_BrDCR form(nullptr, false, true);
+            QCOMPARE(button(form, "suiButton2")->text(), QString("全不选"));
+            QVERIFY(form.findChild<QTreeWidget *>("ListView1")->isColumnHidden(6));
+            QVERIFY(listed(form) > 0);
+            form.findChild<QTreeWidget *>("ListView1")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            Dialogs dialogs({dir.filePath("n.br")});
+            button(form, "suiButton3")->click();
+        }
+        QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "nurse-file");
+            db.setDatabaseName(dir.filePath("n.br"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("select (select count(*) from EMR_DOC_EMR_INFO), (select count(*) from EMR_BGBLB)") && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            QCOMPARE(q.value(1).toInt(), 2);
+        }
+        QSqlDatabase::removeDatabase("nurse-file");
+    }
 };
 
 QTEST_MAIN(TestPatientExchange)
