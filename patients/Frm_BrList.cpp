@@ -8,6 +8,7 @@
 #include "patients/bedcarddelegate.h"
 #include "patients/bedcardmodel.h"
 #include "patients/dischargetime.h"
+#include "patients/Frm_brdcr.h"
 #include "patients/his/Frm_BrDR.h"
 #include "patients/his/hisdischarge.h"
 #include "patients/his/hispatientinterface.h"
@@ -191,9 +192,13 @@ QWidget *Tfm_BrList::buildTopBar()
         suiImageButton3 = button(bar, "suiImageButton3", QStringLiteral("病人出院"));
         suiImageButton2 = button(bar, "suiImageButton2", QStringLiteral("病人转科"));
         btn_GuiDan = button(bar, "btn_GuiDan", QStringLiteral("病历归档"));
+        suiImageButton10 = button(bar, "suiImageButton10", QStringLiteral("导入患者"));
+        suiImageButton11 = button(bar, "suiImageButton11", QStringLiteral("患者导出"));
         for (QPushButton *b : {suiImageButton1, suiImageButton7, suiImageButton4, suiImageButton3, suiImageButton2,
-                               btn_GuiDan})
+                               btn_GuiDan, suiImageButton10, suiImageButton11})
             first->addWidget(b);
+        connect(suiImageButton10, &QPushButton::clicked, this, [this] { openPatientExchange(true); });
+        connect(suiImageButton11, &QPushButton::clicked, this, [this] { openPatientExchange(false); });
         connect(suiImageButton1, &QPushButton::clicked, this, &Tfm_BrList::suiImageButton1Click);
         connect(suiImageButton7, &QPushButton::clicked, this, &Tfm_BrList::suiImageButton7Click);
         connect(suiImageButton4, &QPushButton::clicked, this, &Tfm_BrList::suiImageButton4Click);
@@ -660,6 +665,13 @@ void Tfm_BrList::suiImageButton4Click()
     RefreshList();
     clearCurrentPatient();
     emit patientCleared();
+}
+
+void Tfm_BrList::openPatientExchange(bool importMode)
+{
+    Tfm_BrDCR exchange(this, importMode, m_settings.actions == PatientListSettings::Actions::Nurse);
+    if (exchange.exec() == QDialog::Accepted)
+        RefreshList();
 }
 
 void Tfm_BrList::suiImageButton3Click()

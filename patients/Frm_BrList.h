@@ -50,6 +50,8 @@ public:
     QPushButton *suiImageButton3 = nullptr;  // 病人出院 / 病人反出院
     QPushButton *suiImageButton2 = nullptr;  // 病人转科
     QPushButton *btn_GuiDan = nullptr;       // 病历归档 / 患者归档 / 患者反归档
+    QPushButton *suiImageButton10 = nullptr; // 导入患者
+    QPushButton *suiImageButton11 = nullptr; // 患者导出
     QPushButton *suiImageButton5 = nullptr;  // 高级查询
     QPushButton *suiImageButton6 = nullptr;  // 开始查询
     QPushButton *suiImageButton8 = nullptr;  // 取消查询 (nursedesk 在院病人)
@@ -107,6 +109,8 @@ private:
     void suiImageButton3Click();
     void suiImageButton2Click();
     void btn_GuiDanClick();
+    // The patient exchange dialog in import or export mode; an import refreshes the list.
+    void openPatientExchange(bool importMode);
     void suiImageButton5Click();
     void suiImageButton8Click();
     void sortBy(int mode);

@@ -49,6 +49,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.easyElements = false;
         p.keywordDialogs = false;
         p.templateExchange.subTemplates = true;
+        p.templateExchange.dialogLog = true;
+        p.templateExchange.dialogPerFile = true;
+        p.templateExchange.dialogNothingChecked = QStringLiteral("请选择导入的模板！");
     } else if (program == QLatin1String("admindesk")) {
         p.backupCommands = BackupCommands::AutomaticManualRestore;
         p.version = QStringLiteral("5.9.4");
@@ -103,6 +106,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.icd10.noKindText = QStringLiteral("请先选择类别！");
         p.templateExchange.proposesName = false;
         p.templateExchange.listsOneFile = true;
+        p.templateExchange.dialogFilter = false;
         p.wideEmptyNameMessage = true;
         p.templates.attributesLog = false;
         p.templates.kindButtons = false;
@@ -176,6 +180,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templateTreeOwnDepartment = true;
         p.templateExchange.proposesName = false;
         p.templateExchange.listsOneFile = true;
+        p.templateExchange.dialogFilter = false;
+        p.templateExchange.dialogClearCaption = QStringLiteral("全不选");
         p.icd10.insertChoice = true;
         p.templates.attributesLog = false;
         p.templates.attributesReadKind = false;

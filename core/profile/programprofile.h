@@ -189,6 +189,12 @@ struct ProgramProfile {
                                    // replace question of an existing file names its path
         bool proposesName = true;  // exporting one template proposes its name as the file name
         bool listsOneFile = false; // the listing opens one file, not several
+        // The export and import dialog.
+        bool dialogLog = false;     // the operation log of module "模板导出导入"
+        bool dialogPerFile = false; // "导出成多个文件"
+        bool dialogFilter = true;   // name and sex boxes; template management hands its chosen template
+        QString dialogNothingChecked = QStringLiteral("请先选择模板！");
+        QString dialogClearCaption = QStringLiteral("清  空");
     };
     TemplateExchange templateExchange;
 

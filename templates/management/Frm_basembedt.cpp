@@ -11,6 +11,7 @@
 #include "document/services/cemr.h"
 #include "templates/attributes/Frm_mdsx.h"
 #include "templates/designer/Frm_mbxj.h"
+#include "templates/exchange/Frm_mbdaocr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,9 +115,8 @@ void Tfm_BaseMbEdt::buildForm()
     suiButton8 = button("suiButton8", QStringLiteral("退出"));
     btn_webmb = button("btn_webmb", QStringLiteral("在线模板"));
     btn_plan = button("btn_plan", QStringLiteral("医生方案模板设置"));
-    // The exchange dialog and the on-line browser are not part of this form's build.
-    for (QPushButton *b : {suiButton5, suiButton6, btn_webmb})
-        b->setEnabled(false);
+    // The on-line browser is not part of this form's build.
+    btn_webmb->setEnabled(false);
     btn_webmb->setVisible(t.managementDoctorTools);
     btn_plan->setVisible(t.managementPlanButton && bool(planSetHook()));
 
@@ -219,6 +219,8 @@ void Tfm_BaseMbEdt::buildForm()
     connect(suiButton3, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton3Click);
     connect(suiButton4, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton4Click);
     connect(suiButton9, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton9Click);
+    connect(suiButton5, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton5Click);
+    connect(suiButton6, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton6Click);
     connect(suiButton8, &QPushButton::clicked, this, &QDialog::accept);
     connect(btn_plan, &QPushButton::clicked, this, [this] {
         if (planSetHook())
@@ -389,6 +391,18 @@ void Tfm_BaseMbEdt::suiButton4Click()
     writeLog(QStringLiteral("修改"), QStringLiteral("修改") + rowValue(QStringLiteral("模板名称")));
     TFm_MbXj designer(this, 0, rowValue(QStringLiteral("gsbh")), m_profile);
     designer.exec();
+}
+
+void Tfm_BaseMbEdt::suiButton5Click()
+{
+    Tfm_MbDaoCR exchange(this, QString(), true);
+    exchange.exec();
+}
+
+void Tfm_BaseMbEdt::suiButton6Click()
+{
+    Tfm_MbDaoCR exchange(this, m_listOpen ? rowValue(QStringLiteral("gsbh")) : QString(), false);
+    exchange.exec();
 }
 
 void Tfm_BaseMbEdt::writeLog(const QString &operation, const QString &content)

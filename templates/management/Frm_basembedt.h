@@ -37,6 +37,8 @@ public:
     void suiButton2Click();
     void suiButton3Click();
     void suiButton4Click();
+    void suiButton5Click();
+    void suiButton6Click();
     void N2Click();
     void N1Click();
     void N4Click();

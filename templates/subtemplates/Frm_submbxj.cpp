@@ -14,6 +14,7 @@
 #include "platform/messageservice.h"
 #include "templates/editorframe/designerframe.h"
 #include "templates/editorframe/pagenumberlabel.h"
+#include "templates/exchange/Frm_mbdaocr.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
 #include "templates/subtemplates/subtemplatetree.h"
 
@@ -114,9 +115,9 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
     btn8 = button("btn8", QStringLiteral("刷新"));
     btn3 = button("btn3", QStringLiteral("导入"));
     btn2 = button("btn2", QStringLiteral("导出"));
-    // The exchange dialog is not part of this form's build.
-    btn3->setEnabled(false);
-    btn2->setEnabled(false);
+    // Sub-template files are exchanged only where the program's document services make them.
+    btn3->setEnabled(m_profile.templateExchange.subTemplates);
+    btn2->setEnabled(m_profile.templateExchange.subTemplates);
     RzCheckTree = new QTreeWidget(panel);
     RzCheckTree->setObjectName(QStringLiteral("RzCheckTree"));
     RzCheckTree->setHeaderHidden(true);
@@ -156,6 +157,17 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
     connect(btn7, &QPushButton::clicked, this, &TFm_SubMbXj::EditAttributes);
     connect(btn6, &QPushButton::clicked, this, &TFm_SubMbXj::deleteChecked);
     connect(btn8, &QPushButton::clicked, this, &TFm_SubMbXj::rebuildTree);
+    connect(btn3, &QPushButton::clicked, this, [this] {
+        Tfm_MbDaoCR exchange(this, 1, QString(), true);
+        if (exchange.exec() == QDialog::Accepted)
+            rebuildTree();
+    });
+    connect(btn2, &QPushButton::clicked, this, [this] {
+        const QStringList numbers = checkedNumbers();
+        Tfm_MbDaoCR exchange(this, numbers, 1, numbers.value(0), false);
+        if (exchange.exec() == QDialog::Accepted)
+            rebuildTree();
+    });
 }
 
 void TFm_SubMbXj::buildMenus()

@@ -1,0 +1,614 @@
+#include "patients/Frm_brdcr.h"
+
+#include "core/access/cemrerror.h"
+#include "core/access/cperson.h"
+#include "core/access/temrrz.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/schema/emrschema.h"
+#include "document/filedialogs.h"
+#include "patients/admissionactions.h"
+#include "platform/messageservice.h"
+#include "platform/programfolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+const QString kHint = QStringLiteral("提示：");
+const QString kFilter = QStringLiteral("*.br (*.br)");
+constexpr int CountColumn = 6;
+constexpr int PathColumn = 8;
+
+TDataBase &database()
+{
+    return *DMod->DataBase;
+}
+
+CPerson &person()
+{
+    return *DMod->Person;
+}
+
+void tell(const QString &text)
+{
+    CEmrError::ShowError(kHint, text);
+}
+
+bool patientFolder(QString *folder)
+{
+    *folder = ProgramFolder::file(QStringLiteral("患者"));
+    if (QDir().mkpath(*folder))
+        return true;
+    CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("创建目录失败！"));
+    return false;
+}
+
+bool isDateTimeColumn(const QString &column)
+{
+    static const QSet<QString> columns{QStringLiteral("ruyuandate"), QStringLiteral("bingshicaijidate"),
+                                       QStringLiteral("chuyuandate"), QStringLiteral("guidangdate"),
+                                       QStringLiteral("csny"),        QStringLiteral("cjrq"),
+                                       QStringLiteral("zhxgrq")};
+    return columns.contains(column.toLower());
+}
+
+// A value as the target connection stores it: the archive flag 0 or 1 (null as 0), date-times
+// bound as date-times, everything else unchanged (bodies byte for byte).
+QVariant stored(const QString &column, const QVariant &value, const QSqlDatabase &target)
+{
+    if (column.compare(QLatin1String("GuiDang"), Qt::CaseInsensitive) == 0)
+        return value.toLongLong() != 0 ? 1 : 0;
+    if (isDateTimeColumn(column) && !value.isNull()) {
+        QDateTime time = value.toDateTime();
+        if (!time.isValid())
+            time = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return time.isValid() ? TDataBase::DateTimeValue(target, time) : QVariant();
+    }
+    return value;
+}
+
+bool plainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+void closeFile(QSqlDatabase &db)
+{
+    TQuery::ForgetPrepared(db.connectionName());
+    db.close();
+    db.setConnectOptions(QString());
+}
+
+// Points db at a patient file, read-only; false (db closed) when it is no sound patient file.
+bool openForReading(QSqlDatabase &db, const QString &path)
+{
+    closeFile(db);
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=ro"));
+    TQuery probe;
+    bool sound = db.open() && probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) > 0
+                 && probe.Value(0).toString() == QLatin1String("ok");
+    sound = sound && probe.Run(db, QStringLiteral("select * from EMR_DOC_EMR_INFO limit 0"), {}, true) >= 0
+            && !probe.Failed() && probe.HasField(QStringLiteral("ZhuYuanNo"))
+            && probe.HasField(QStringLiteral("RuYuanCount"));
+    sound = sound && probe.Run(db, QStringLiteral("select * from EMR_BGBLB limit 0"), {}, true) >= 0 && !probe.Failed()
+            && probe.HasField(QStringLiteral("ZYH"));
+    if (!sound)
+        closeFile(db);
+    return sound;
+}
+
+QStringList columnsOf(const QSqlDatabase &db, const QString &table, bool *ok)
+{
+    TQuery probe;
+    probe.Run(db, QStringLiteral("select * from %1 where 1 = 0").arg(table), {}, true);
+    *ok = !probe.Failed();
+    return probe.FieldNames();
+}
+
+// The insert of the target's columns (but the key) that the source also has, and their names.
+QString insertOf(const QString &table, const QStringList &target, const TQuery &source, QStringList *columns)
+{
+    QStringList values;
+    for (const QString &column : target) {
+        if (column.compare(QLatin1String("BH"), Qt::CaseInsensitive) == 0 || !source.HasField(column)
+            || !plainIdentifier(column))
+            continue;
+        values << QStringLiteral(":p%1").arg(columns->size());
+        *columns << column;
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns->join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+Tfm_BrDCR::Tfm_BrDCR(QWidget *owner, bool importMode, bool nurse)
+    : QDialog(owner)
+    , m_importMode(importMode)
+    , m_nurse(nurse)
+{
+    setObjectName(QStringLiteral("fm_BrDCR"));
+    setWindowTitle(QStringLiteral("患者导出导入"));
+    buildForm();
+    if (!DMod)
+        return;
+    cbbgzkh->addItem(QStringLiteral("全部"));
+    TQuery doctors;
+    database().ExecSql(doctors,
+                       QStringLiteral("select GZKH from EMR_YHB where Zt <> 0 and DoctorWorkStation <> 0 and KBBH = :dept"),
+                       {{QStringLiteral(":dept"), person().DeptNo}});
+    for (doctors.First(); !doctors.Eof(); doctors.Next())
+        cbbgzkh->addItem(doctors.AsString(QStringLiteral("GZKH")).trimmed());
+    const int own = cbbgzkh->findText(person().GZKH);
+    cbbgzkh->setCurrentIndex(own >= 0 ? own : -1);
+    Panel3->setVisible(!importMode);
+    chkdel->setVisible(!importMode && !nurse);
+    suiButton5->setVisible(importMode);
+    if (!importMode)
+        FillPatientList();
+}
+
+Tfm_BrDCR::~Tfm_BrDCR() = default;
+
+void Tfm_BrDCR::buildForm()
+{
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto *filters = new QGridLayout(Panel3);
+    filters->setContentsMargins(0, 0, 0, 0);
+    int cell = 0;
+    auto add = [&](const char *name, const QString &label, QWidget *field) {
+        field->setObjectName(QString::fromLatin1(name));
+        filters->addWidget(new QLabel(label, Panel3), cell / 4, (cell % 4) * 2);
+        filters->addWidget(field, cell / 4, (cell % 4) * 2 + 1);
+        ++cell;
+    };
+    auto date = [this] {
+        auto *e = new QLineEdit(Panel3);
+        e->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+        return e;
+    };
+    add("edt_BinAnno", QStringLiteral("病案号:"), edt_BinAnno = new QLineEdit(Panel3));
+    add("Edit1", QStringLiteral("住院号:"), Edit1 = new QLineEdit(Panel3));
+    add("Edit2", QStringLiteral("姓名:"), Edit2 = new QLineEdit(Panel3));
+    add("suiEdit1", QStringLiteral("床位:"), suiEdit1 = new QLineEdit(Panel3));
+    add("RzDateTimeEdit1", QStringLiteral("入院日期:"), RzDateTimeEdit1 = date());
+    add("RzDateTimeEdit2", QStringLiteral("至:"), RzDateTimeEdit2 = date());
+    add("RzDateTimeEdit3", QStringLiteral("出院日期:"), RzDateTimeEdit3 = date());
+    add("RzDateTimeEdit4", QStringLiteral("至:"), RzDateTimeEdit4 = date());
+    add("ComboBox1", QStringLiteral("状态:"), ComboBox1 = new QComboBox(Panel3));
+    ComboBox1->addItems({QStringLiteral("全部"), QStringLiteral("在院"), QStringLiteral("出院")});
+    ComboBox1->setCurrentIndex(1);
+    add("cbbgzkh", QStringLiteral("工作卡号:"), cbbgzkh = new QComboBox(Panel3));
+    if (m_nurse)
+        cbbgzkh->setEnabled(false);
+    btnquery = new QPushButton(QStringLiteral("查找"), Panel3);
+    btnquery->setObjectName(QStringLiteral("btnquery"));
+    filters->addWidget(btnquery, cell / 4, (cell % 4) * 2);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setColumnCount(PathColumn + 1);
+    ListView1->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("住院号"), QStringLiteral("病案号"),
+                                QStringLiteral("性别"), QStringLiteral("床位"), QStringLiteral("状态"),
+                                QStringLiteral("入院次数"), QStringLiteral("主治医生工作卡号")});
+    ListView1->setColumnHidden(PathColumn, true);
+    ListView1->setColumnHidden(CountColumn, m_nurse);
+    ListView1->setColumnHidden(CountColumn + 1, m_nurse);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+    suiButton1 = button("suiButton1", QStringLiteral("全  选"));
+    suiButton2 = button("suiButton2", m_nurse ? QStringLiteral("全不选") : QStringLiteral("清  空"));
+    suiButton5 = button("suiButton5", QStringLiteral("打开文件"));
+    chkdel = new QCheckBox(QStringLiteral("导出并从数据库中删除"), this);
+    chkdel->setObjectName(QStringLiteral("chkdel"));
+    suiButton3 = button("suiButton3", QStringLiteral("确  定"));
+    suiButton4 = button("suiButton4", QStringLiteral("取  消"));
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(suiButton1), static_cast<QWidget *>(suiButton2),
+                       static_cast<QWidget *>(suiButton5), static_cast<QWidget *>(chkdel)})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    buttons->addWidget(suiButton3);
+    buttons->addWidget(suiButton4);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Panel3);
+    layout->addWidget(ListView1, 1);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+    resize(820, 520);
+
+    auto checkAll = [this](bool on) {
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+            ListView1->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    };
+    connect(suiButton1, &QPushButton::clicked, this, [checkAll] { checkAll(true); });
+    connect(suiButton2, &QPushButton::clicked, this, [checkAll] { checkAll(false); });
+    connect(suiButton3, &QPushButton::clicked, this, &Tfm_BrDCR::suiButton3Click);
+    connect(suiButton4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(suiButton5, &QPushButton::clicked, this, &Tfm_BrDCR::suiButton5Click);
+    connect(btnquery, &QPushButton::clicked, this, &Tfm_BrDCR::FillPatientList);
+}
+
+void Tfm_BrDCR::FillPatientList()
+{
+    ListView1->clear();
+    if (!DMod)
+        return;
+    TDataBase::PatientFilter filter;
+    filter.BingAnHao = edt_BinAnno->text().trimmed();
+    filter.ZhuYuanNo = Edit1->text().trimmed();
+    filter.PeopleName = Edit2->text().trimmed();
+    filter.RuYuanDateFrom = RzDateTimeEdit1->text().trimmed();
+    filter.ChuangHao = suiEdit1->text().trimmed();
+    filter.RuYuanDateTo = RzDateTimeEdit2->text().trimmed();
+    filter.State = ComboBox1->currentText();
+    filter.Department = person().DeptNo;
+    filter.ChuYuanDateFrom = RzDateTimeEdit3->text().trimmed();
+    filter.ChuYuanDateTo = RzDateTimeEdit4->text().trimmed();
+    filter.ZhuZhiYiSheng = m_nurse ? QStringLiteral("全部") : cbbgzkh->currentText();
+    TQuery rows;
+    database().QueryPatients(rows, filter);
+    for (rows.First(); !rows.Failed() && !rows.Eof(); rows.Next()) {
+        QStringList texts;
+        for (const char *column : {"PeopleName", "ZhuYuanNo", "BingAnHao", "Sex", "chuanghao", "PeopleEmrState",
+                                   "ruyuancount", "ZhuZhiYiShengUid"})
+            texts << rows.AsString(QString::fromLatin1(column)).trimmed();
+        auto *item = new QTreeWidgetItem(ListView1, texts);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+QList<Tfm_BrDCR::Admission> Tfm_BrDCR::checkedAdmissions() const
+{
+    QList<Admission> admissions;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            admissions.append({item->text(1), item->text(CountColumn)});
+    }
+    return admissions;
+}
+
+void Tfm_BrDCR::suiButton3Click()
+{
+    if (checkedAdmissions().isEmpty()) {
+        tell(QStringLiteral("请先选择患者！"));
+        return;
+    }
+    if (m_importMode)
+        importChecked();
+    else
+        exportChecked();
+    closeFile(DMod->ADO_Acs);
+}
+
+void Tfm_BrDCR::exportChecked()
+{
+    const QList<Admission> admissions = checkedAdmissions();
+    QStringList tests;
+    SqlParams params;
+    // Where the list reads no admission count, a patient stands for every admission of the number.
+    for (const Admission &a : admissions) {
+        const int n = params.size();
+        params.append({QStringLiteral(":z%1").arg(n), a.first});
+        if (a.second.isEmpty()) {
+            tests << QStringLiteral("ZhuYuanNo = :z%1").arg(n);
+            continue;
+        }
+        tests << QStringLiteral("(ZhuYuanNo = :z%1 and RuYuanCount = :c%2)").arg(n).arg(n + 1);
+        params.append({QStringLiteral(":c%1").arg(n + 1), a.second.toInt()});
+    }
+    TQuery rows;
+    database().ExecSql(rows,
+                       QStringLiteral("select * from EMR_DOC_EMR_INFO where %1 order by ZhuYuanNo, RuYuanCount")
+                           .arg(tests.join(QStringLiteral(" or "))),
+                       params);
+    const int result = rows.Failed() ? 1 : ExportToFile(rows, ProgressBar1);
+    tell(result == 0 ? QStringLiteral("导出成功！") : QStringLiteral("导出失败！"));
+    if (result == 0 && chkdel->isChecked() && !m_nurse)
+        deleteExported(admissions);
+}
+
+int Tfm_BrDCR::ExportToFile(TQuery &admissions, QProgressBar *progress)
+{
+    QString folder;
+    if (!patientFolder(&folder))
+        return 1;
+    QString path = FileDialogs::saveFile(this, QString(), folder, kFilter, QString());
+    if (path.isEmpty())
+        return 2;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".br");
+    const QFileInfo target(path);
+    if (target.exists() && !CEmrError::Confirm(kHint, QStringLiteral("文件已存在，是否替换?")))
+        return 1;
+    // The file is made complete under a private name and then put in place: the full identity of
+    // the patients is inside, so only the owner may read it.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return 1;
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    temp.close();
+    QSqlDatabase &file = DMod->ADO_Acs;
+    closeFile(file);
+    file.setDatabaseName(temp.fileName());
+    QString error;
+    bool written = file.open() && EmrSchema::createExchangeFile(file, EmrSchema::FileKind::PatientFile, &error)
+                   && copyPatientRows(file, admissions, progress);
+    closeFile(file);
+    written = written
+              && std::rename(QFile::encodeName(temp.fileName()).constData(),
+                             QFile::encodeName(target.absoluteFilePath()).constData())
+                     == 0;
+    if (written)
+        temp.setAutoRemove(false);
+    return written ? 0 : 1;
+}
+
+bool Tfm_BrDCR::copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgressBar *progress)
+{
+    bool ok = false;
+    const QStringList admissionColumns = columnsOf(file, QStringLiteral("EMR_DOC_EMR_INFO"), &ok);
+    bool recordsOk = false;
+    const QStringList recordColumns = columnsOf(file, QStringLiteral("EMR_BGBLB"), &recordsOk);
+    if (!ok || !recordsOk || !file.transaction())
+        return false;
+    progress->setMaximum(admissions.RecordCount());
+    progress->setValue(0);
+    bool copied = true;
+    for (admissions.First(); copied && !admissions.Eof(); admissions.Next()) {
+        QStringList columns;
+        const QString insert = insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), admissionColumns, admissions, &columns);
+        SqlParams params;
+        for (int i = 0; i < columns.size(); ++i)
+            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), admissions.Value(columns.at(i)), file)});
+        TQuery query;
+        query.Run(file, insert, params, false);
+        copied = !query.Failed();
+        TQuery records;
+        database().ExecSql(records, QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c order by BH"),
+                           {{QStringLiteral(":z"), admissions.AsString(QStringLiteral("ZhuYuanNo"))},
+                            {QStringLiteral(":c"), admissions.AsInteger(QStringLiteral("RuYuanCount"))}});
+        copied = copied && !records.Failed();
+        for (records.First(); copied && !records.Eof(); records.Next()) {
+            QStringList recordFields;
+            const QString recordInsert = insertOf(QStringLiteral("EMR_BGBLB"), recordColumns, records, &recordFields);
+            SqlParams values;
+            for (int i = 0; i < recordFields.size(); ++i)
+                values.append(
+                    {QStringLiteral(":p%1").arg(i), stored(recordFields.at(i), records.Value(recordFields.at(i)), file)});
+            query.Run(file, recordInsert, values, false);
+            copied = !query.Failed();
+        }
+        progress->setValue(progress->value() + 1);
+    }
+    copied = copied && file.commit();
+    if (!copied)
+        file.rollback();
+    progress->setValue(0);
+    return copied;
+}
+
+void Tfm_BrDCR::deleteExported(const QList<Admission> &admissions)
+{
+    AdmissionActions actions(database(), TEmrRz::current(), person().Name, person().GZKH);
+    QStringList kept;
+    for (const Admission &a : admissions) {
+        const bool own = actions.DoctorCard(a.first, a.second) == person().GZKH;
+        if (own && actions.Delete(a.first, a.second) == AdmissionActions::DeleteResult::Deleted) {
+            for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i) {
+                QTreeWidgetItem *item = ListView1->topLevelItem(i);
+                if (item->text(1) == a.first && item->text(CountColumn) == a.second)
+                    delete item;
+            }
+        } else {
+            kept << actions.PeopleName(a.first, a.second) + QLatin1Char('(') + a.first + QLatin1Char(')');
+        }
+    }
+    if (!kept.isEmpty())
+        tell(QStringLiteral("以下患者未从数据库中删除：") + kept.join(QStringLiteral("、")));
+}
+
+void Tfm_BrDCR::suiButton5Click()
+{
+    QString folder;
+    if (!patientFolder(&folder))
+        return;
+    const QStringList files = FileDialogs::openFiles(this, QString(), folder, kFilter);
+    if (files.isEmpty())
+        return;
+    ListView1->clear();
+    QSqlDatabase &file = DMod->ADO_Acs;
+    for (const QString &path : files) {
+        if (!openForReading(file, path))
+            continue;
+        TQuery rows;
+        rows.Run(file,
+                 QStringLiteral("select PeopleName, ZhuYuanNo, BingAnHao, Sex, chuanghao, PeopleEmrState, ruyuancount,"
+                                " ZhuZhiYiShengUid from EMR_DOC_EMR_INFO"),
+                 {}, true);
+        closeFile(file);
+        for (rows.First(); !rows.Failed() && !rows.Eof(); rows.Next()) {
+            QStringList texts;
+            for (int c = 0; c < CountColumn + 2; ++c)
+                texts << rows.Value(c).toString().trimmed();
+            texts << QFileInfo(path).absoluteFilePath();
+            new QTreeWidgetItem(ListView1, texts);
+        }
+    }
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+void Tfm_BrDCR::importChecked()
+{
+    int imported = 0;
+    m_recordsTaken.clear();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked
+            && ImportPatientRows(item->text(PathColumn), {item->text(1), item->text(CountColumn)}, ProgressBar1) == 0)
+            ++imported;
+    }
+    tell(imported > 0 ? QStringLiteral("导入成功！") : QStringLiteral("导入失败！"));
+    if (imported > 0)
+        accept();
+}
+
+bool Tfm_BrDCR::ReplaceExistingPatient(const QString &zhuYuanNo, const QString &, bool exists)
+{
+    if (!exists || !m_askReplace)
+        return true;
+    MessageRequest question;
+    question.caption = kHint;
+    question.text = QStringLiteral("已存在患者") + zhuYuanNo + QStringLiteral(",是否替换?");
+    question.buttons = {MessageButton::Yes, MessageButton::No, MessageButton::All};
+    switch (MessageService::ask(question)) {
+    case MessageButton::All:
+        m_askReplace = false;
+        return true;
+    case MessageButton::Yes:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission, QProgressBar *progress)
+{
+    QSqlDatabase &file = DMod->ADO_Acs;
+    if (!openForReading(file, path))
+        return 1;
+    const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
+    TQuery patient;
+    patient.Run(file, QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"), key, true);
+    TQuery probe;
+    probe.Run(file, QStringLiteral("select * from EMR_BGBLB limit 0"), {}, true);
+    const bool recordsCarryAdmission = probe.HasField(QStringLiteral("RuYuanCount"));
+    // Records without their admission's count belong to the number: they come in once, with the
+    // first admission of that number taken from the file.
+    const QString numberKey = QFileInfo(path).absoluteFilePath() + QChar(0x1F) + admission.first;
+    const bool takeRecords = recordsCarryAdmission || !m_recordsTaken.contains(numberKey);
+    TQuery records;
+    if (takeRecords)
+        records.Run(file,
+                    recordsCarryAdmission
+                        ? QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c order by BH")
+                        : QStringLiteral("select * from EMR_BGBLB where ZYH = :z order by BH"),
+                    recordsCarryAdmission ? key : SqlParams{key.first()}, true);
+    closeFile(file);
+    if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
+        return 1;
+    patient.First();
+
+    TDataBase &db = database();
+    TQuery existing;
+    db.ExecSql(existing,
+               QStringLiteral("select ZhuZhiYiShengUid from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
+               key);
+    if (existing.Failed())
+        return 1;
+    const bool exists = existing.RecordCount() > 0;
+    if (!ReplaceExistingPatient(admission.first, admission.second, exists))
+        return 1;
+    // Only an admission the user may delete is replaced.
+    if (exists && existing.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed() != person().GZKH)
+        return 1;
+
+    bool ok = false;
+    const QStringList admissionColumns = columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok);
+    bool recordsOk = false;
+    const QStringList recordColumns = columnsOf(db.connection(), QStringLiteral("EMR_BGBLB"), &recordsOk);
+    if (!ok || !recordsOk)
+        return 1;
+    progress->setMaximum(1 + (takeRecords ? records.RecordCount() : 0));
+    progress->setValue(0);
+    TDataBase::Transaction transaction(db);
+    bool written = transaction.Active();
+    TQuery query;
+    if (written && exists) {
+        db.ExecSql(query, QStringLiteral("delete from EMR_BGBLB where ZYH = :z and RuYuanCount = :c"), key, false);
+        written = !query.Failed();
+        db.ExecSql(query, QStringLiteral("delete from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"), key,
+                   false);
+        written = written && !query.Failed();
+    }
+    if (written) {
+        QStringList columns;
+        const QString insert = insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), admissionColumns, patient, &columns);
+        SqlParams params;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString &column = columns.at(i);
+            QVariant value = stored(column, patient.Value(column), db.connection());
+            if (column.compare(QLatin1String("ZhuZhiYiShengUid"), Qt::CaseInsensitive) == 0)
+                value = person().GZKH;
+            else if (column.compare(QLatin1String("ZhuZhiYiShengName"), Qt::CaseInsensitive) == 0)
+                value = person().Name;
+            else if (column.compare(QLatin1String("TagReciveUnitID"), Qt::CaseInsensitive) == 0)
+                value = person().DeptNo;
+            params.append({QStringLiteral(":p%1").arg(i), value});
+        }
+        db.ExecSql(query, insert, params, false);
+        written = !query.Failed();
+        progress->setValue(1);
+    }
+    for (records.First(); written && takeRecords && !records.Eof(); records.Next()) {
+        QStringList columns;
+        const QString insert = insertOf(QStringLiteral("EMR_BGBLB"), recordColumns, records, &columns);
+        SqlParams params;
+        for (int i = 0; i < columns.size(); ++i)
+            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), records.Value(columns.at(i)), db.connection())});
+        QString statement = insert;
+        if (!recordsCarryAdmission) {
+            statement.replace(QStringLiteral(") values ("), QStringLiteral(", RuYuanCount) values ("));
+            statement.chop(1);
+            statement += QStringLiteral(", :admissionCount)");
+            params.append({QStringLiteral(":admissionCount"), admission.second.toInt()});
+        }
+        db.ExecSql(query, statement, params, false);
+        written = !query.Failed();
+        progress->setValue(progress->value() + 1);
+    }
+    written = written && transaction.Commit();
+    progress->setValue(0);
+    if (!written)
+        return 1;
+    if (takeRecords)
+        m_recordsTaken.insert(numberKey);
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSqlDatabase;
+class QTreeWidget;
+class QWidget;
+class TQuery;
+
+// "患者导出导入": chosen admissions with all their records into a ".br" file, deleted afterwards on
+// request, and the admissions of such files into the database for the signed-in user. nurse: the
+// nurse station's form (fewer columns, no doctor filter, no deletion).
+class Tfm_BrDCR : public QDialog {
+    Q_OBJECT
+public:
+    Tfm_BrDCR(QWidget *owner, bool importMode, bool nurse = false);
+    ~Tfm_BrDCR() override;
+
+    using Admission = QPair<QString, QString>; // inpatient number, admission count
+
+    void FillPatientList();
+    void suiButton3Click();
+    void suiButton5Click();
+    // 0 written, 1 failed, 2 cancelled.
+    int ExportToFile(TQuery &admissions, QProgressBar *progress);
+    // 0 imported, 1 failed or skipped; the whole admission is written in one transaction or not at all.
+    int ImportPatientRows(const QString &path, const Admission &admission, QProgressBar *progress);
+    // Whether an existing admission may be replaced: asks while askReplace holds; false skips it.
+    bool ReplaceExistingPatient(const QString &zhuYuanNo, const QString &count, bool exists);
+
+private:
+    void buildForm();
+    QList<Admission> checkedAdmissions() const;
+    void exportChecked();
+    void importChecked();
+    void deleteExported(const QList<Admission> &admissions);
+    bool copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgressBar *progress);
+
+    bool m_importMode;
+    bool m_nurse;
+    bool m_askReplace = true;
+    // Inpatient numbers of files whose records, carrying no admission count, came in already.
+    QSet<QString> m_recordsTaken;
+
+    QWidget *Panel3;
+    QLineEdit *edt_BinAnno;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QLineEdit *RzDateTimeEdit1;
+    QLineEdit *RzDateTimeEdit2;
+    QLineEdit *suiEdit1;
+    QComboBox *ComboBox1;
+    QLineEdit *RzDateTimeEdit3;
+    QLineEdit *RzDateTimeEdit4;
+    QComboBox *cbbgzkh;
+    QPushButton *btnquery;
+    QTreeWidget *ListView1;
+    QProgressBar *ProgressBar1;
+    QPushButton *suiButton1;
+    QPushButton *suiButton2;
+    QPushButton *suiButton5;
+    QCheckBox *chkdel;
+    QPushButton *suiButton3;
+    QPushButton *suiButton4;
+};

@@ -1,0 +1,434 @@
+#include "templates/exchange/Frm_mbdaocr.h"
+
+#include "core/access/cemrerror.h"
+#include "core/access/cperson.h"
+#include "core/access/temrrz.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/querybuilders.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "core/profile/programprofile.h"
+#include "document/services/cemr.h"
+#include "document/services/exchangefile.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kHint = QStringLiteral("提示：");
+constexpr int KeyColumn = 5;
+constexpr int PathColumn = 6;
+
+const ProgramProfile &activeProfile()
+{
+    return DMod && DMod->DataBase ? DMod->DataBase->profile() : ProgramProfile::current();
+}
+
+QString sexText(int value)
+{
+    switch (value) {
+    case 0: return QStringLiteral("通用");
+    case 1: return QStringLiteral("男");
+    case 2: return QStringLiteral("女");
+    default: return QString();
+    }
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+void tell(const QString &text)
+{
+    CEmrError::ShowError(kHint, text);
+}
+
+// Named parameters for "in (...)" over the keys, bound as the kind's key column takes them.
+QString keyList(const QStringList &keys, int kind, SqlParams *params)
+{
+    QStringList names;
+    for (const QString &key : keys) {
+        const QString name = QStringLiteral(":k%1").arg(names.size());
+        names << name;
+        params->append({name, kind == ExchangeFile::SubTemplates ? QVariant(key) : QueryBuilders::integerKey(key)});
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, bool importMode)
+    : QDialog(owner)
+    , m_profile(activeProfile())
+    , m_importMode(importMode)
+    , m_templateKind(templateKind == ExchangeFile::SubTemplates && m_profile.templateExchange.subTemplates
+                         ? ExchangeFile::SubTemplates
+                         : ExchangeFile::Templates)
+    , m_emr(std::make_unique<CEmr>())
+{
+    setObjectName(QStringLiteral("fm_MbDaoCR"));
+    buildForm();
+    FormCreate();
+}
+
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const QString &templateNumber, bool importMode)
+    : Tfm_MbDaoCR(owner, ExchangeFile::Templates, importMode)
+{
+    if (m_profile.templateExchange.dialogLog)
+        if (TEmrRz *log = TEmrRz::current())
+            log->SetModule(QStringLiteral("模板导出导入"));
+    if (!importMode && !templateNumber.isEmpty() && m_profile.templateExchange.dialogFilter)
+        listKeys({templateNumber});
+    finishCreate();
+}
+
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, const QString &, bool importMode)
+    : Tfm_MbDaoCR(owner, templateKind, importMode)
+{
+    finishCreate();
+}
+
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const QStringList &keys, int templateKind, const QString &firstKey,
+                         bool importMode)
+    : Tfm_MbDaoCR(owner, templateKind, importMode)
+{
+    m_givenKeys = keys;
+    if (!firstKey.isEmpty())
+        listKeys(keys);
+    finishCreate();
+}
+
+Tfm_MbDaoCR::~Tfm_MbDaoCR() = default;
+
+void Tfm_MbDaoCR::buildForm()
+{
+    const auto &x = m_profile.templateExchange;
+    const bool sub = m_templateKind == ExchangeFile::SubTemplates;
+    setWindowTitle(!sub ? QStringLiteral("模板导出导入")
+                        : m_importMode ? QStringLiteral("子模板导入") : QStringLiteral("子模板导出"));
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto box = [this](const char *name, const QString &caption, QWidget *parent) {
+        auto *b = new QCheckBox(caption, parent ? parent : this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setMinimumWidth(180);
+
+    Panel7 = new QWidget(this);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Edit1 = new QLineEdit(Panel7);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    suiButton7 = new QPushButton(QStringLiteral("查询"), Panel7);
+    suiButton7->setObjectName(QStringLiteral("suiButton7"));
+    auto *sexBox = new QGroupBox(QStringLiteral("适应性别"), Panel7);
+    CheckBox1 = box("CheckBox1", QStringLiteral("通用模板"), sexBox);
+    CheckBox2 = box("CheckBox2", QStringLiteral("男性模板"), sexBox);
+    CheckBox3 = box("CheckBox3", QStringLiteral("女性模板"), sexBox);
+    auto *sexRow = new QHBoxLayout(sexBox);
+    for (QCheckBox *b : {CheckBox1, CheckBox2, CheckBox3})
+        sexRow->addWidget(b);
+    auto *filterRow = new QHBoxLayout(Panel7);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->addWidget(new QLabel(QStringLiteral("模板名称:"), Panel7));
+    filterRow->addWidget(Edit1, 1);
+    filterRow->addWidget(suiButton7);
+    filterRow->addWidget(sexBox);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setColumnCount(7);
+    ListView1->setHeaderLabels({QStringLiteral("模板名称"), QStringLiteral("是否多份"), QStringLiteral("适应性别"),
+                                QStringLiteral("是否必须"), QStringLiteral("备注")});
+    ListView1->setColumnHidden(KeyColumn, true);
+    ListView1->setColumnHidden(PathColumn, true);
+    ListView1->header()->resizeSection(0, 220);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+    suiButton1 = button("suiButton1", QStringLiteral("全  选"));
+    suiButton2 = button("suiButton2", x.dialogClearCaption);
+    suiButton5 = button("suiButton5", QStringLiteral("打开模板"));
+    check = box("check", QStringLiteral("导出成多个文件"), nullptr);
+    suiButton3 = button("suiButton3", QStringLiteral("确  定"));
+    suiButton4 = button("suiButton4", QStringLiteral("取  消"));
+
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(suiButton1), static_cast<QWidget *>(suiButton2),
+                       static_cast<QWidget *>(suiButton5), static_cast<QWidget *>(check)})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    buttons->addWidget(suiButton3);
+    buttons->addWidget(suiButton4);
+    auto *right = new QVBoxLayout;
+    right->addWidget(Panel7);
+    right->addWidget(ListView1, 1);
+    right->addWidget(ProgressBar1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(TreeView1);
+    top->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(760, 480);
+
+    connect(suiButton1, &QPushButton::clicked, this, &Tfm_MbDaoCR::suiButton1Click);
+    connect(suiButton2, &QPushButton::clicked, this, &Tfm_MbDaoCR::suiButton2Click);
+    connect(suiButton3, &QPushButton::clicked, this, &Tfm_MbDaoCR::suiButton3Click);
+    connect(suiButton4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(suiButton5, &QPushButton::clicked, this, &Tfm_MbDaoCR::suiButton5Click);
+    connect(suiButton7, &QPushButton::clicked, this, &Tfm_MbDaoCR::suiButton7Click);
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &text) { nameQuery(text.trimmed()); });
+    for (QCheckBox *b : {CheckBox1, CheckBox2, CheckBox3})
+        connect(b, &QCheckBox::clicked, this, [this] { nameQuery(QString()); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1Click(node); });
+}
+
+void Tfm_MbDaoCR::FormCreate()
+{
+    const auto &x = m_profile.templateExchange;
+    const bool sub = m_templateKind == ExchangeFile::SubTemplates;
+    const bool templateExport = !sub && !m_importMode;
+    TreeView1->setVisible(templateExport);
+    Panel7->setVisible(!m_importMode && x.dialogFilter);
+    suiButton5->setVisible(m_importMode || sub);
+    check->setVisible(!m_importMode && x.dialogPerFile);
+    if (templateExport && DMod)
+        m_emr->FillBusinessTree(TreeView1, false, QStringLiteral("全部"));
+    TreeView1->expandToDepth(0);
+}
+
+void Tfm_MbDaoCR::finishCreate()
+{
+    setAllChecked(true);
+    for (QCheckBox *b : {CheckBox1, CheckBox2, CheckBox3})
+        b->setChecked(true);
+    m_listReady = true;
+}
+
+void Tfm_MbDaoCR::listKeys(const QStringList &keys)
+{
+    if (!DMod || keys.isEmpty())
+        return;
+    SqlParams params;
+    const QString in = keyList(keys, m_templateKind, &params);
+    const QString text =
+        m_templateKind == ExchangeFile::SubTemplates
+            ? QStringLiteral("select SUBMBMC, sexfiter, BZ, SUBMBBH from EMR_SUBMB where SUBMBBH in (%1) order by SUBMBBH")
+            : QStringLiteral("select GsMc, IsSingle, SexFiter, MustFiter, BZ, gsbh from Emr_BlGSNew where gsbh in (%1)"
+                             " order by gsbh");
+    TQuery rows;
+    DMod->DataBase->ExecSql(rows, text.arg(in), params);
+    if (!rows.Failed())
+        fillList(rows, true);
+}
+
+void Tfm_MbDaoCR::nameQuery(const QString &name)
+{
+    if (!m_listReady || !DMod)
+        return;
+    const bool sub = m_templateKind == ExchangeFile::SubTemplates;
+    const QString sexColumn = sub ? QStringLiteral("sexfiter") : QStringLiteral("SexFiter");
+    QStringList excluded;
+    if (!CheckBox1->isChecked())
+        excluded << QStringLiteral("0");
+    if (!CheckBox2->isChecked())
+        excluded << QStringLiteral("1");
+    if (!CheckBox3->isChecked())
+        excluded << QStringLiteral("2");
+    SqlParams params{{QStringLiteral(":name"), QueryBuilders::containsPattern(name)}};
+    QString text = sub ? QStringLiteral("select SUBMBMC, sexfiter, BZ, SUBMBBH from EMR_SUBMB where ksName = :dept"
+                                        " and SUBMBMC like :name escape '\\'")
+                       : QStringLiteral("select GsMc, IsSingle, SexFiter, MustFiter, BZ, gsbh from Emr_BlGSNew"
+                                        " where GsMc like :name escape '\\'");
+    if (sub)
+        params.append({QStringLiteral(":dept"), DMod->Person ? DMod->Person->DeptName : QString()});
+    if (!excluded.isEmpty())
+        text += QStringLiteral(" and (%1 is null or %1 not in (%2))").arg(sexColumn, excluded.join(QStringLiteral(", ")));
+    text += sub ? QStringLiteral(" order by SUBMBBH") : QStringLiteral(" order by gsbh");
+    TQuery rows;
+    DMod->DataBase->ExecSql(rows, text, params);
+    ListView1->clear();
+    if (!rows.Failed())
+        fillList(rows, false);
+}
+
+void Tfm_MbDaoCR::fillList(TQuery &rows, bool checked)
+{
+    ListView1->clear();
+    const bool sub = m_templateKind == ExchangeFile::SubTemplates;
+    const bool shownTexts = rows.HasField(QStringLiteral("模板名称"));
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        QStringList texts;
+        if (shownTexts) {
+            for (const char *column : {"模板名称", "是否多份", "适应性别", "是否必须", "备注"})
+                texts << rows.AsString(QString::fromUtf8(column));
+            texts << rows.AsString(QStringLiteral("gsbh"));
+        } else if (sub) {
+            texts << rows.AsString(QStringLiteral("SUBMBMC")) << yesNo(true)
+                  << sexText(rows.Value(QStringLiteral("sexfiter")).isNull() ? -1 : rows.AsInteger(QStringLiteral("sexfiter")))
+                  << yesNo(false) << rows.AsString(QStringLiteral("BZ")) << rows.AsString(QStringLiteral("SUBMBBH"));
+        } else {
+            texts << rows.AsString(QStringLiteral("GsMc")) << yesNo(rows.AsInteger(QStringLiteral("IsSingle")) != 0)
+                  << sexText(rows.Value(QStringLiteral("SexFiter")).isNull() ? -1 : rows.AsInteger(QStringLiteral("SexFiter")))
+                  << yesNo(rows.AsInteger(QStringLiteral("MustFiter")) != 0) << rows.AsString(QStringLiteral("BZ"))
+                  << rows.AsString(QStringLiteral("gsbh"));
+        }
+        auto *item = new QTreeWidgetItem(ListView1, texts);
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void Tfm_MbDaoCR::setAllChecked(bool checked)
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<QTreeWidgetItem *> Tfm_MbDaoCR::checkedRows() const
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            rows << ListView1->topLevelItem(i);
+    return rows;
+}
+
+void Tfm_MbDaoCR::suiButton1Click()
+{
+    setAllChecked(true);
+}
+
+void Tfm_MbDaoCR::suiButton2Click()
+{
+    setAllChecked(false);
+}
+
+void Tfm_MbDaoCR::suiButton5Click()
+{
+    m_emr->OpenTemplateFiles(ListView1, m_templateKind);
+    ListView1->setColumnHidden(KeyColumn, true);
+    ListView1->setColumnHidden(PathColumn, true);
+    setAllChecked(true);
+}
+
+void Tfm_MbDaoCR::suiButton7Click()
+{
+    const QString name = Edit1->text().trimmed();
+    if (name.isEmpty())
+        CEmrError::ShowError(QStringLiteral("提示"), QStringLiteral("模板名称不能为空！"));
+    else
+        nameQuery(name);
+}
+
+void Tfm_MbDaoCR::TreeView1Click(QTreeWidgetItem *node)
+{
+    if (m_importMode || !node || !DMod)
+        return;
+    int level = 0;
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        ++level;
+    const QString code = level == 0 ? QString() : node->data(0, CEmr::CodeRole).toString();
+    TQuery rows;
+    DMod->DataBase->ExecSql(rows, DMod->DataBase->GetTemplateQuerySql(level, code));
+    ListView1->clear();
+    if (!rows.Failed())
+        fillList(rows, false);
+}
+
+void Tfm_MbDaoCR::suiButton3Click()
+{
+    const QList<QTreeWidgetItem *> rows = checkedRows();
+    if (rows.isEmpty()) {
+        tell(m_profile.templateExchange.dialogNothingChecked);
+        return;
+    }
+    if (m_importMode)
+        runImport(rows);
+    else
+        runExport(rows);
+    if (DMod)
+        ExchangeFile::close(DMod->ADO_Acs);
+}
+
+void Tfm_MbDaoCR::runExport(const QList<QTreeWidgetItem *> &rows)
+{
+    m_logOperation = QStringLiteral("导出");
+    m_exportKeys.clear();
+    QString content;
+    for (QTreeWidgetItem *row : rows) {
+        m_exportKeys << row->text(KeyColumn);
+        if (m_templateKind == ExchangeFile::Templates)
+            content += QLatin1Char('[') + row->text(0) + QLatin1Char(']');
+    }
+    if (!DMod)
+        return;
+    int result = 1;
+    if (m_profile.templateExchange.dialogPerFile && check->isChecked()) {
+        result = m_emr->ExportTemplatesToFolder(m_exportKeys, ProgressBar1, m_templateKind);
+    } else {
+        SqlParams params;
+        const QString in = keyList(m_exportKeys, m_templateKind, &params);
+        TQuery chosen;
+        DMod->DataBase->ExecSql(chosen, QStringLiteral("select * from %1 where %2 in (%3) order by %2")
+                                            .arg(ExchangeFile::table(m_templateKind),
+                                                 ExchangeFile::keyColumn(m_templateKind), in),
+                                params);
+        if (!chosen.Failed())
+            result = m_emr->ExportTemplates(chosen, ProgressBar1, m_exportKeys.size() == 1 ? m_exportKeys.first() : QString(),
+                                            m_templateKind);
+    }
+    if (result == 0) {
+        tell(QStringLiteral("导出成功！"));
+        writeLog(m_logOperation, content);
+    } else if (result == 1) {
+        tell(QStringLiteral("导出失败！"));
+    }
+}
+
+void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
+{
+    m_logOperation = QStringLiteral("导入");
+    QString content;
+    int failures = 0;
+    for (QTreeWidgetItem *row : rows) {
+        const QString path = row->text(PathColumn);
+        content += QLatin1Char('[') + path + QLatin1Char(']');
+        TQuery fileRow;
+        if (!m_emr->ReadTemplateFileRow(fileRow, path, row->text(KeyColumn), m_templateKind))
+            ++failures;
+        else if (m_emr->ImportTemplates(fileRow, ProgressBar1, m_templateKind) != 0)
+            ++failures;
+    }
+    setResult(QDialog::Accepted);
+    writeLog(m_logOperation, content);
+    tell(failures == rows.size() ? QStringLiteral("导入失败！") : QStringLiteral("导入成功！"));
+    accept();
+}
+
+void Tfm_MbDaoCR::writeLog(const QString &operation, const QString &content)
+{
+    if (!m_profile.templateExchange.dialogLog || !DMod || !DMod->Person)
+        return;
+    if (TEmrRz *log = TEmrRz::current())
+        log->WriteLog(operation, content, DMod->Person->Name, DMod->Person->GZKH);
+}

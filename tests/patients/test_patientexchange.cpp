@@ -1,0 +1,294 @@
+#include "tests/patients/deskfixture.h"
+#include "tests/support/messagerecorder.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "document/filedialogs.h"
+#include "patients/Frm_BrList.h"
+#include "patients/Frm_brdcr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+// The patient exchange dialog driven by its controls: export of the checked admissions with their
+// records, deletion after a written file only, import for the signed-in user with the replace
+// question, and files whose records carry no admission count, on both back ends.
+class TestPatientExchange : public QObject {
+    Q_OBJECT
+
+private:
+    struct Dialogs {
+        explicit Dialogs(QStringList answer)
+            : answer(std::move(answer))
+        {
+            FileDialogs::setResponder([this](const FileDialogs::Request &r) {
+                requests << r;
+                return this->answer;
+            });
+        }
+        ~Dialogs() { FileDialogs::setResponder({}); }
+        QStringList answer;
+        QList<FileDialogs::Request> requests;
+    };
+
+    static bool addRecord(DeskFixture &f, const QString &zyh, int count, const QString &name, const QByteArray &body)
+    {
+        return f.database().exec("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, BLNR, CJR) values (10, :n, :z, :c, :b, '作者')",
+                                 {{":n", name}, {":z", zyh}, {":c", count}, {":b", body}});
+    }
+    // "zyh/count/name/md5" of every record, sorted.
+    static QStringList records(DeskFixture &f)
+    {
+        TQuery q;
+        f.program().db().ExecSql(q, "select ZYH, RuYuanCount, BLMC, BLNR from EMR_BGBLB");
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.AsString("ZYH") + "/" + q.AsString("RuYuanCount") + "/" + q.AsString("BLMC") + "/"
+                       + QCryptographicHash::hash(q.AsBytes("BLNR"), QCryptographicHash::Md5).toHex().left(8);
+        out.sort();
+        return out;
+    }
+    static QString digest(const QByteArray &body)
+    {
+        return QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex().left(8);
+    }
+    static void checkOnly(Tfm_BrDCR &form, const QString &zyh, const QString &count)
+    {
+        auto *list = form.findChild<QTreeWidget *>("ListView1");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(i);
+            item->setCheckState(0, item->text(1) == zyh && item->text(6) == count ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    static QPushButton *button(Tfm_BrDCR &form, const char *name)
+    {
+        return form.findChild<QPushButton *>(name);
+    }
+    static int listed(Tfm_BrDCR &form) { return form.findChild<QTreeWidget *>("ListView1")->topLevelItemCount(); }
+
+private slots:
+    void roundTrip_data() { TestDatabase::addBackendRows(); }
+
+    void roundTrip()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const QByteArray first(60000, 'a'), second("\x00\x01zlib", 6), other("other");
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "出院", "01", "D1", "3"}));
+        QVERIFY(addAdmission(f.database(), {"Z1", 2, "甲", "在院", "01", "D1", "2"}));
+        QVERIFY(addAdmission(f.database(), {"Z3", 1, "丙", "在院", "01", "D2", "1"}));
+        QVERIFY(addRecord(f, "Z1", 1, "入院记录", first) && addRecord(f, "Z1", 1, "病程", second)
+                && addRecord(f, "Z1", 2, "再入院", other) && addRecord(f, "Z3", 1, "丙的", other));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("甲.br");
+        {
+            Tfm_BrDCR form(nullptr, false);
+            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
+            form.findChild<QComboBox *>("cbbgzkh")->setCurrentIndex(0);
+            button(form, "btnquery")->click();
+            QCOMPARE(listed(form), 3);
+            // A cancelled save with deletion asked deletes nothing.
+            checkOnly(form, "Z1", "1");
+            form.findChild<QCheckBox *>("chkdel")->setChecked(true);
+            {
+                Dialogs cancel({});
+                button(form, "suiButton3")->click();
+            }
+            QCOMPARE(f.program().messages().texts(), QStringList{"导出失败！"});
+            QCOMPARE(f.rows("EMR_BGBLB", "ZYH", "Z1", 1), 2);
+            f.program().messages().clear();
+            Dialogs dialogs({dir.filePath("甲")});
+            button(form, "suiButton3")->click();
+            QCOMPARE(dialogs.requests.at(0).filter, QString("*.br (*.br)"));
+            QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+            QCOMPARE(listed(form), 2);
+        }
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        // Only the checked admission went, with its records; the other admission kept its own.
+        QVERIFY(!f.value("Z1", 1, "PeopleName").isValid());
+        QCOMPARE(records(f), (QStringList{"Z1/2/再入院/" + digest(other), "Z3/1/丙的/" + digest(other)}));
+
+        // Into the database again, for the signed-in user: the file's doctor D2 becomes D1.
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set ZhuZhiYiShengUid = 'D2'"));
+        auto asked = std::make_shared<QStringList>();
+        auto answers = std::make_shared<QList<MessageButton>>();
+        MessageService::setResponder([asked, answers](const MessageRequest &r) {
+            *asked << r.text;
+            return answers->isEmpty() ? MessageButton::Ok : answers->takeFirst();
+        });
+        {
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            QCOMPARE(listed(form), 1);
+            button(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(*asked, QStringList{"导入成功！"});
+        QCOMPARE(f.value("Z1", 1, "ZhuZhiYiShengUid").toString(), QString("D1"));
+        QCOMPARE(f.value("Z1", 1, "ZhuZhiYiShengName").toString(), QString("张医生"));
+        QCOMPARE(f.value("Z1", 1, "TagReciveUnitID").toString(), QString("01"));
+        QCOMPARE(f.value("Z1", 1, "PeopleEmrState").toString(), QString("出院"));
+        QCOMPARE(records(f), (QStringList{"Z1/1/入院记录/" + digest(first), "Z1/1/病程/" + digest(second),
+                                          "Z1/2/再入院/" + digest(other), "Z3/1/丙的/" + digest(other)}));
+
+        // Existing: "否" keeps it; "全部" replaces it without doubling its records.
+        asked->clear();
+        *answers = {MessageButton::No};
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改' where ZhuYuanNo = 'Z1' and RuYuanCount = 1"));
+        {
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            button(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(*asked, (QStringList{"已存在患者Z1,是否替换?", "导入失败！"}));
+        QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("改"));
+        asked->clear();
+        *answers = {MessageButton::All};
+        {
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            button(form, "suiButton3")->click();
+        }
+        QCOMPARE(asked->last(), QString("导入成功！"));
+        QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("甲"));
+        QCOMPARE(f.rows("EMR_BGBLB", "ZYH", "Z1", 1), 2);
+
+        // Another doctor's admission is not replaced.
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set ZhuZhiYiShengUid = 'D2', PeopleName = '他的'"
+                                  " where ZhuYuanNo = 'Z1' and RuYuanCount = 1"));
+        asked->clear();
+        *answers = {MessageButton::Yes};
+        {
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            button(form, "suiButton3")->click();
+        }
+        QCOMPARE(asked->last(), QString("导入失败！"));
+        QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("他的"));
+    }
+
+    void recordsWithoutCount_data() { TestDatabase::addBackendRows(); }
+
+    void recordsWithoutCount()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"Z5", 1, "戊", "出院", "01", "D1"}));
+        QVERIFY(addAdmission(f.database(), {"Z5", 2, "戊", "在院", "01", "D1"}));
+        QVERIFY(addRecord(f, "Z5", 1, "一", "1") && addRecord(f, "Z5", 2, "二", "2"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("戊.br");
+        {
+            Tfm_BrDCR form(nullptr, false);
+            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
+            button(form, "btnquery")->click();
+            button(form, "suiButton1")->click();
+            Dialogs dialogs({file});
+            button(form, "suiButton3")->click();
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older-file");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("alter table EMR_BGBLB drop column RuYuanCount"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("older-file");
+        QVERIFY(f.database().exec("delete from EMR_BGBLB"));
+        QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO"));
+        {
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            QCOMPARE(listed(form), 2);
+            button(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        // Once, with the first admission taken from the file.
+        QCOMPARE(records(f), (QStringList{"Z5/1/一/" + digest("1"), "Z5/1/二/" + digest("2")}));
+        QVERIFY(f.value("Z5", 2, "PeopleName").isValid());
+    }
+
+    void nothingChecked_data() { TestDatabase::addBackendRows(); }
+
+    void nothingChecked()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        Tfm_BrDCR form(nullptr, true);
+        QVERIFY(!form.findChild<QWidget *>("Panel3")->isVisibleTo(&form));
+        button(form, "suiButton3")->click();
+        QCOMPARE(f.program().messages().texts(), QStringList{"请先选择患者！"});
+        QCOMPARE(f.program().messages().captions(), QStringList{"提示："});
+    }
+    void listButtons_data() { TestDatabase::addBackendRows(); }
+
+    void listButtons()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        Tfm_BrList list;
+        list.show();
+        QStringList seen;
+        for (const char *name : {"suiImageButton10", "suiImageButton11"}) {
+            auto watch = whenShown("fm_BrDCR", [&seen](QWidget *w) {
+                seen << w->windowTitle() + (w->findChild<QWidget *>("suiButton5")->isVisible() ? ":import" : ":export");
+                static_cast<QDialog *>(w)->reject();
+            });
+            list.findChild<QPushButton *>(name)->click();
+        }
+        QCOMPARE(list.findChild<QPushButton *>("suiImageButton10")->text(), QString("导入患者"));
+        QCOMPARE(list.findChild<QPushButton *>("suiImageButton11")->text(), QString("患者导出"));
+        QCOMPARE(seen, (QStringList{"患者导出导入:import", "患者导出导入:export"}));
+    }
+    void nurseExportByNumber_data() { TestDatabase::addBackendRows(); }
+
+    void nurseExportByNumber()
+    {
+        DeskFixture f("nursedesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
+        QVERIFY(addAdmission(f.database(), {"Z1", 2, "甲", "在院", "01", "D1"}));
+        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z1", 2, "二", "2"));
+        QTemporaryDir dir;
+        {
+            Tfm_BrDCR form(nullptr, false, true);
+            QCOMPARE(button(form, "suiButton2")->text(), QString("全不选"));
+            QVERIFY(form.findChild<QTreeWidget *>("ListView1")->isColumnHidden(6));
+            QVERIFY(listed(form) > 0);
+            form.findChild<QTreeWidget *>("ListView1")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            Dialogs dialogs({dir.filePath("n.br")});
+            button(form, "suiButton3")->click();
+        }
+        QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "nurse-file");
+            db.setDatabaseName(dir.filePath("n.br"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("select (select count(*) from EMR_DOC_EMR_INFO), (select count(*) from EMR_BGBLB)") && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            QCOMPARE(q.value(1).toInt(), 2);
+        }
+        QSqlDatabase::removeDatabase("nurse-file");
+    }
+};
+
+QTEST_MAIN(TestPatientExchange)
+#include "test_patientexchange.moc"

@@ -1,0 +1,409 @@
+#include "tests/templates/templatefixture.h"
+
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+#include "document/filedialogs.h"
+#include "templates/exchange/Frm_mbdaocr.h"
+#include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_submbxj.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+
+// The template export and import dialog driven by its controls: what each opening shows, the
+// name, sex and tree queries, export to one file or one file per row with the log row, and import
+// with the replace question held for the dialog's life, on both back ends.
+class TestTemplateExchangeDialog : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T>
+    static T *child(QWidget &form, const char *name)
+    {
+        T *w = form.findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("control %s missing", name);
+        return w;
+    }
+    static QStringList listed(Tfm_MbDaoCR &form, bool withChecks = false)
+    {
+        auto *list = child<QTreeWidget>(form, "ListView1");
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(i);
+            QStringList texts;
+            for (int c = 0; c < 5; ++c)
+                texts << item->text(c);
+            out << texts.join(",") + (withChecks ? (item->checkState(0) == Qt::Checked ? "+" : "-") : "");
+        }
+        return out;
+    }
+    static void checkOnly(Tfm_MbDaoCR &form, const QStringList &names)
+    {
+        auto *list = child<QTreeWidget>(form, "ListView1");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            list->topLevelItem(i)->setCheckState(0, names.contains(list->topLevelItem(i)->text(0)) ? Qt::Checked
+                                                                                                  : Qt::Unchecked);
+    }
+    static QByteArray bytes(int size, quint32 seed)
+    {
+        QByteArray out(size, Qt::Uninitialized);
+        QRandomGenerator random(seed);
+        for (int i = 0; i < size; ++i)
+            out[i] = char(random.bounded(256));
+        return out;
+    }
+
+    // Answers the file dialogs with fixed paths and keeps what they were asked.
+    struct Dialogs {
+        explicit Dialogs(QStringList answer)
+            : answer(std::move(answer))
+        {
+            FileDialogs::setResponder([this](const FileDialogs::Request &r) {
+                requests << r;
+                return this->answer;
+            });
+        }
+        ~Dialogs() { FileDialogs::setResponder({}); }
+        QStringList answer;
+        QList<FileDialogs::Request> requests;
+    };
+
+    // "name|body|BZ|Zhxgr|sex" of every template, sorted: the rows but their keys.
+    static QStringList templateRows(TemplateFixture &f)
+    {
+        TQuery q;
+        f.program().db().ExecSql(q, "select GsMc, GsRl, BZ, Zhxgr, SexFiter, YWHDNO from Emr_BlGSNew");
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << QStringList{q.AsString("GsMc"), QString::number(qHash(q.AsBytes("GsRl"))), q.AsString("BZ"),
+                               q.AsString("Zhxgr"), q.AsString("SexFiter"), q.AsString("YWHDNO")}
+                       .join("|");
+        out.sort();
+        return out;
+    }
+
+private slots:
+    void openings_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("opening"); // 0 templates export, 1 templates import, 2 sub import, 3 sub export
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("visible"); // tree, filter, 打开模板, 导出成多个文件
+        QTest::addColumn<QString>("clear");
+        QTest::newRow("doctordesk/export") << "doctordesk" << 0 << "模板导出导入" << "1101" << "清  空";
+        QTest::newRow("doctordesk/import") << "doctordesk" << 1 << "模板导出导入" << "0010" << "清  空";
+        QTest::newRow("doctordesk/sub import") << "doctordesk" << 2 << "子模板导入" << "0010" << "清  空";
+        QTest::newRow("doctordesk/sub export") << "doctordesk" << 3 << "子模板导出" << "0111" << "清  空";
+        QTest::newRow("admindesk/export") << "admindesk" << 0 << "模板导出导入" << "1100" << "清  空";
+        QTest::newRow("recorddesk/export") << "recorddesk" << 0 << "模板导出导入" << "1000" << "清  空";
+        QTest::newRow("nursedesk/export") << "nursedesk" << 0 << "模板导出导入" << "1000" << "全不选";
+        QTest::newRow("nursedesk/import") << "nursedesk" << 1 << "模板导出导入" << "0010" << "全不选";
+    }
+
+    void openings()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, opening);
+        QFETCH(QString, caption);
+        QFETCH(QString, visible);
+        QFETCH(QString, clear);
+        TemplateFixture f("sqlite", program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        std::unique_ptr<Tfm_MbDaoCR> form;
+        switch (opening) {
+        case 0: form = std::make_unique<Tfm_MbDaoCR>(nullptr, QString(), false); break;
+        case 1: form = std::make_unique<Tfm_MbDaoCR>(nullptr, QString(), true); break;
+        case 2: form = std::make_unique<Tfm_MbDaoCR>(nullptr, 1, QString(), true); break;
+        default: form = std::make_unique<Tfm_MbDaoCR>(nullptr, QStringList{}, 1, QString(), false); break;
+        }
+        form->show();
+        QCOMPARE(form->windowTitle(), caption);
+        QString shown;
+        for (const char *name : {"TreeView1", "Panel7", "suiButton5", "check"})
+            shown += form->findChild<QWidget *>(name)->isVisible() ? "1" : "0";
+        QCOMPARE(shown, visible);
+        QCOMPARE(child<QPushButton>(*form, "suiButton2")->text(), clear);
+        QVERIFY(listed(*form).isEmpty());
+    }
+
+    void nothingChecked_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("doctordesk") << "doctordesk" << "请选择导入的模板！";
+        QTest::newRow("admindesk") << "admindesk" << "请先选择模板！";
+        QTest::newRow("nursedesk") << "nursedesk" << "请先选择模板！";
+    }
+
+    void nothingChecked()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, message);
+        TemplateFixture f("sqlite", program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = f.addTemplate({"入院记录"});
+        Tfm_MbDaoCR form(nullptr, QString::number(gsbh), false);
+        child<QPushButton>(form, "suiButton2")->click();
+        Dialogs dialogs({});
+        child<QPushButton>(form, "suiButton3")->click();
+        QCOMPARE(f.messages().texts(), QStringList{message});
+        QCOMPARE(f.messages().captions(), QStringList{"提示："});
+        QVERIFY(dialogs.requests.isEmpty());
+    }
+
+    void queries_data() { TestDatabase::addBackendRows(); }
+
+    void queries()
+    {
+        QFETCH(QString, backend);
+        TemplateFixture f(backend, "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TemplateFixture::Template common("入院记录", 10, 0);
+        TemplateFixture::Template male("男病程_记录", 11, 0);
+        male.sex = 1;
+        TemplateFixture::Template female("女病程记录", 10, 2);
+        female.sex = 2;
+        female.owner = "李医生";
+        const int first = f.addTemplate(common);
+        QVERIFY(first > 0 && f.addTemplate(male) > 0 && f.addTemplate(female) > 0);
+
+        Tfm_MbDaoCR form(nullptr, QString::number(first), false);
+        QCOMPARE(listed(form, true), QStringList{"入院记录,否,通用,否,+"});
+        auto *edit = child<QLineEdit>(form, "Edit1");
+        edit->setText("病程");
+        QCOMPARE(listed(form, true), (QStringList{"男病程_记录,否,男,否,-", "女病程记录,否,女,否,-"}));
+        // "_" is no wildcard.
+        edit->setText(" 程_ ");
+        QCOMPARE(listed(form), QStringList{"男病程_记录,否,男,否,"});
+        // A sex box lists every template of the checked sexes, whatever the name box holds.
+        child<QCheckBox>(form, "CheckBox2")->click();
+        QCOMPARE(listed(form), (QStringList{"入院记录,否,通用,否,", "女病程记录,否,女,否,"}));
+        child<QCheckBox>(form, "CheckBox1")->click();
+        child<QCheckBox>(form, "CheckBox3")->click();
+        QVERIFY(listed(form).isEmpty());
+        f.messages().clear();
+        edit->clear();
+        child<QPushButton>(form, "suiButton7")->click();
+        QCOMPARE(f.messages().texts(), QStringList{"模板名称不能为空！"});
+        QCOMPARE(f.messages().captions(), QStringList{"提示"});
+
+        // The tree: an item lists its templates; another user's personal one stays out.
+        auto *tree = child<QTreeWidget>(form, "TreeView1");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("全部"));
+        QTreeWidgetItem *item10 = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == "首次病程")
+                item10 = *it;
+        QVERIFY(item10);
+        form.TreeView1Click(item10);
+        QCOMPARE(listed(form, true), QStringList{"入院记录,否,通用,否,-"});
+    }
+
+    void templateRoundTrip_data() { TestDatabase::addBackendRows(); }
+
+    void templateRoundTrip()
+    {
+        QFETCH(QString, backend);
+        TemplateFixture f(backend, "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TemplateFixture::Template admission("入院记录", 10, 2);
+        admission.remark = QString(200, QChar(0x5907));
+        TemplateFixture::Template course("病程记录", 11, 2);
+        course.sex = 1;
+        const int first = f.addTemplate(admission);
+        const int second = f.addTemplate(course);
+        QVERIFY(first > 0 && second > 0);
+        QVERIFY(f.database().exec("update Emr_BlGSNew set GsRl = :b where gsbh = :k",
+                                  {{":b", bytes(120000, 7)}, {":k", first}}));
+        const QStringList before = templateRows(f);
+        QTemporaryDir dir;
+
+        // One template: its name is proposed; the log row names it.
+        {
+            Tfm_MbDaoCR form(nullptr, QString::number(first), false);
+            Dialogs dialogs({dir.filePath("one.emr")});
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(dialogs.requests.size(), 1);
+            QCOMPARE(dialogs.requests.at(0).fileName, QString("入院记录"));
+            QCOMPARE(f.messages().texts(), QStringList{"导出成功！"});
+            QVERIFY(f.program().logRows().join("\n").contains("|导出|[入院记录]|张医生|D1"));
+            QCOMPARE(form.exportKeys(), QStringList{QString::number(first)});
+        }
+        // Both, by name query: no name proposed, one file.
+        {
+            Tfm_MbDaoCR form(nullptr, QString(), false);
+            child<QLineEdit>(form, "Edit1")->setText("记录");
+            child<QPushButton>(form, "suiButton1")->click();
+            Dialogs dialogs({dir.filePath("both.emr")});
+            child<QPushButton>(form, "suiButton3")->click();
+            QVERIFY(dialogs.requests.at(0).fileName.isEmpty());
+            QVERIFY(f.program().logRows().join("\n").contains("|导出|[入院记录][病程记录]|"));
+        }
+        // A cancelled save dialog says nothing.
+        {
+            f.messages().clear();
+            Tfm_MbDaoCR form(nullptr, QString::number(first), false);
+            Dialogs dialogs({});
+            child<QPushButton>(form, "suiButton3")->click();
+            QVERIFY(f.messages().texts().isEmpty());
+        }
+
+        // Into an empty database: rows equal but the keys.
+        QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
+        {
+            f.messages().clear();
+            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Dialogs dialogs({dir.filePath("both.emr")});
+            child<QPushButton>(form, "suiButton5")->click();
+            QCOMPARE(listed(form, true), (QStringList{"入院记录,否,通用,否," + admission.remark + "+",
+                                                      "病程记录,否,男,否,+"}));
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QCOMPARE(f.messages().texts(), QStringList{"导入成功！"});
+            QVERIFY(f.program().logRows().join("\n").contains("|导入|[" + dir.filePath("both.emr") + "][" +
+                                                              dir.filePath("both.emr") + "]|"));
+        }
+        QCOMPARE(templateRows(f), before);
+
+        // Again: the replace question, answered per row; "全部" holds for the dialog's life.
+        auto asked = std::make_shared<QStringList>();
+        auto answers = std::make_shared<QList<MessageButton>>(QList<MessageButton>{MessageButton::No, MessageButton::All});
+        MessageService::setResponder([asked, answers](const MessageRequest &r) {
+            *asked << r.text;
+            return answers->isEmpty() ? MessageButton::Ok : answers->takeFirst();
+        });
+        QVERIFY(f.database().exec("update Emr_BlGSNew set Zhxgr = '旧'"));
+        {
+            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Dialogs dialogs({dir.filePath("both.emr"), dir.filePath("one.emr")});
+            child<QPushButton>(form, "suiButton5")->click();
+            QCOMPARE(listed(form).size(), 3);
+            child<QPushButton>(form, "suiButton3")->click();
+        }
+        QCOMPARE(*asked, (QStringList{"已存在模板入院记录,是否替换?", "已存在模板病程记录,是否替换?", "导入成功！"}));
+        QStringList owners;
+        TQuery q;
+        f.program().db().ExecSql(q, "select GsMc, Zhxgr from Emr_BlGSNew order by GsMc");
+        for (q.First(); !q.Eof(); q.Next())
+            owners << q.AsString("GsMc") + "|" + q.AsString("Zhxgr");
+        QCOMPARE(owners, (QStringList{"入院记录|张医生", "病程记录|张医生"}));
+
+        // Every row skipped: "导入失败！" and still OK.
+        asked->clear();
+        *answers = {MessageButton::No, MessageButton::No};
+        {
+            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Dialogs dialogs({dir.filePath("both.emr")});
+            child<QPushButton>(form, "suiButton5")->click();
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(asked->last(), QString("导入失败！"));
+        QCOMPARE(f.count("select count(*) from Emr_BlGSNew"), 2);
+    }
+
+    void subTemplatesPerFile_data() { TestDatabase::addBackendRows(); }
+
+    void subTemplatesPerFile()
+    {
+        QFETCH(QString, backend);
+        TemplateFixture f(backend, "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.addSubTemplate({"000001", 1, "查体", "内科", "首次病程", 0, ""}));
+        QVERIFY(f.addSubTemplate({"000002", 1, "护理", "内科", "首次病程", 0, ""}));
+        QVERIFY(f.addSubTemplate({"000003", 1, "其他科", "外科", "首次病程", 0, ""}));
+        QVERIFY(f.database().exec("update EMR_SUBMB set SUBMB = :b, BZ = SUBMBMC", {{":b", bytes(5000, 3)}}));
+        QTemporaryDir dir;
+        {
+            Tfm_MbDaoCR form(nullptr, QStringList{"000001", "000002"}, 1, "000001", false);
+            QCOMPARE(listed(form, true), (QStringList{"查体,是,通用,否,查体+", "护理,是,通用,否,护理+"}));
+            // The name query keeps to the user's department.
+            child<QLineEdit>(form, "Edit1")->setText("");
+            QCOMPARE(listed(form).size(), 2);
+            child<QPushButton>(form, "suiButton1")->click();
+            child<QCheckBox>(form, "check")->setChecked(true);
+            Dialogs dialogs({dir.path()});
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(dialogs.requests.size(), 1);
+            QCOMPARE(dialogs.requests.at(0).caption, QString("导出子模板到:"));
+            QCOMPARE(f.messages().texts(), QStringList{"导出成功！"});
+        }
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"护理.subemr", "查体.subemr"}));
+        // Sub-template exports name nothing in the log.
+        QVERIFY(f.program().logRows().join("\n").contains("|导出||张医生|D1"));
+
+        QVERIFY(f.database().exec("delete from EMR_SUBMB where ksName = '内科'"));
+        {
+            f.messages().clear();
+            Tfm_MbDaoCR form(nullptr, 1, QString(), true);
+            Dialogs dialogs({dir.filePath("护理.subemr"), dir.filePath("查体.subemr")});
+            child<QPushButton>(form, "suiButton5")->click();
+            QCOMPARE(listed(form).size(), 2);
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(f.messages().texts(), QStringList{"导入成功！"});
+        }
+        QCOMPARE(f.count("select count(*) from EMR_SUBMB where ksName = '内科' and BZ = SUBMBMC"), 2);
+    }
+    void openers()
+    {
+        TemplateFixture f("sqlite", "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.addTemplate({"入院记录", 10, 2}) > 0);
+        QVERIFY(f.addSubTemplate({"000001", 0, "已有的", "内科", "首次病程", 0, ""}));
+        QStringList seen;
+        auto watch = [&seen] {
+            return whenShown("fm_MbDaoCR", [&seen](QWidget *w) {
+                auto *dialog = static_cast<Tfm_MbDaoCR *>(w);
+                seen << dialog->windowTitle() + ":" + listed(*dialog).join(";")
+                            + (dialog->findChild<QWidget *>("suiButton5")->isVisible() ? ":open" : "");
+                dialog->reject();
+            });
+        };
+        {
+            Tfm_BaseMbEdt form(nullptr);
+            form.show();
+            auto *tree = child<QTreeWidget>(form, "TreeView1");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->text(0) == "个人模板")
+                    tree->setCurrentItem(tree->topLevelItem(i));
+            auto *grid = child<QTableView>(form, "DBGridEh1");
+            QCOMPARE(grid->model()->rowCount(), 1);
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            auto exportWatch = watch();
+            child<QPushButton>(form, "suiButton6")->click();
+            auto importWatch = watch();
+            child<QPushButton>(form, "suiButton5")->click();
+        }
+        {
+            TFm_SubMbXj form(nullptr);
+            form.show();
+            for (QTreeWidgetItemIterator it(child<QTreeWidget>(form, "RzCheckTree")); *it; ++it)
+                if ((*it)->text(0) == "已有的")
+                    (*it)->setCheckState(0, Qt::Checked);
+            auto exportWatch = watch();
+            child<QPushButton>(form, "btn2")->click();
+            auto importWatch = watch();
+            child<QPushButton>(form, "btn3")->click();
+        }
+        QCOMPARE(seen, (QStringList{"模板导出导入:入院记录,否,通用,否,", "模板导出导入::open",
+                                    "子模板导出:已有的,是,通用,否,:open", "子模板导入::open"}));
+    }
+};
+
+QTEST_MAIN(TestTemplateExchangeDialog)
+#include "test_templateexchangedialog.moc"
