@@ -1,5 +1,3 @@
-#include "templates/chooser/Frm_addbl.h"
-
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -10,7 +8,8 @@
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/pageeditor.h"
-
+#include "templates/chooser/Frm_addbl.h"
+#include "templates/lists/treenodes.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +25,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using TreeNodes::levelOf;
+using TreeNodes::rootOf;
+
 namespace {
 
 const QString kError = QStringLiteral("错误：");
@@ -36,21 +38,6 @@ const QString kOnlineRoot = QStringLiteral("网上模板");
 TDataBase &database()
 {
     return *DMod->DataBase;
-}
-
-QTreeWidgetItem *rootOf(QTreeWidgetItem *node)
-{
-    while (node->parent())
-        node = node->parent();
-    return node;
-}
-
-int levelOf(const QTreeWidgetItem *node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
-        ++level;
-    return level;
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include "templates/management/Frm_basembedt.h"
-
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
@@ -12,7 +10,8 @@
 #include "templates/attributes/Frm_mdsx.h"
 #include "templates/designer/Frm_mbxj.h"
 #include "templates/exchange/Frm_mbdaocr.h"
-
+#include "templates/lists/treenodes.h"
+#include "templates/management/Frm_basembedt.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,6 +28,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using TreeNodes::levelOf;
+using TreeNodes::rootOf;
+
 namespace {
 
 const QString kNote = QStringLiteral("提示：");
@@ -37,21 +39,6 @@ const QString kDefault = QStringLiteral("默认");
 TDataBase &database()
 {
     return *DMod->DataBase;
-}
-
-QTreeWidgetItem *rootOf(QTreeWidgetItem *node)
-{
-    while (node->parent())
-        node = node->parent();
-    return node;
-}
-
-int levelOf(const QTreeWidgetItem *node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
-        ++level;
-    return level;
 }
 
 TemplateLists::Scope searchScope(ProgramProfile::TemplateForms::ChooserSearch search)
