@@ -103,26 +103,18 @@ void Tfm_Edit::buildForm()
     AdvToolBar3->addWidget(cmbFont);
     AdvToolBar3->addWidget(cmbFontSize);
     AdvToolBar3->addWidget(cmbZoom);
-    connect(cmbFont, &QComboBox::activated, this, [this] {
-        if (CurrentPage)
-            CurrentPage->FontNameClick();
-    });
-    connect(cmbFont->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (CurrentPage)
-            CurrentPage->FontNameClick();
-    });
-    connect(cmbFontSize, &QComboBox::activated, this, [this] {
-        if (CurrentPage)
-            CurrentPage->FontSizeClick();
-    });
-    connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (CurrentPage)
-            CurrentPage->FontSizeClick();
-    });
-    connect(cmbZoom, &QComboBox::currentIndexChanged, this, [this] {
-        if (CurrentPage)
-            CurrentPage->ZoomChange();
-    });
+    // The boxes act on the page of the current tab, when there is one.
+    const auto onPage = [this](void (Tfm_EditSub::*command)()) {
+        return [this, command] {
+            if (CurrentPage)
+                (CurrentPage->*command)();
+        };
+    };
+    connect(cmbFont, &QComboBox::activated, this, onPage(&Tfm_EditSub::FontNameClick));
+    connect(cmbFont->lineEdit(), &QLineEdit::returnPressed, this, onPage(&Tfm_EditSub::FontNameClick));
+    connect(cmbFontSize, &QComboBox::activated, this, onPage(&Tfm_EditSub::FontSizeClick));
+    connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this, onPage(&Tfm_EditSub::FontSizeClick));
+    connect(cmbZoom, &QComboBox::currentIndexChanged, this, onPage(&Tfm_EditSub::ZoomChange));
 
     auto button = [this](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
