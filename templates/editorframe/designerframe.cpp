@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -282,9 +283,13 @@ int DesignerFrame::convertStyle(int styleNo, int code)
 
 bool DesignerFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only keys that type text: a navigation key must not unprotect the selection it extends.
     if (watched == m_editor && event->type() == QEvent::KeyPress
-        && m_editor->document()->styles()->textStyle(m_editor->currentTextStyle()).protectModify)
-        m_editor->applyStyleConversion(11);
+        && m_editor->document()->styles()->textStyle(m_editor->currentTextStyle()).protectModify) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint())
+            m_editor->applyStyleConversion(11);
+    }
     return QObject::eventFilter(watched, event);
 }
 

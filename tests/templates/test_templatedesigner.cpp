@@ -440,6 +440,11 @@ private slots:
         locked.protectDelete = true;
         editor->setCurrentTextStyle(styles->findOrAppendTextStyle(locked));
         editor->insertText("主诉：");
+        QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+        for (const DocumentItem &item : editor->document()->items(EditorArea::Body))
+            if (item.text().contains(QStringLiteral("主诉")))
+                QVERIFY(styles->textStyle(item.styleNo()).protectModify);
+        QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClicks(editor, "x");
         bool found = false;
         for (const DocumentItem &item : editor->document()->items(EditorArea::Body))
