@@ -74,6 +74,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.attributesReadKind = false;
         p.templates.newTemplatePersonal = false;
         p.templates.subPlainTree = true;
+        p.templates.subPreviewMenu = TemplateForms::PreviewMenu::SwitchView;
+        p.templates.subPreviewTool = true;
         p.templates.managementRoots = {QStringLiteral("标准模板"), QStringLiteral("专科模板")};
         p.templates.managementOwnOnly = false;
         p.templates.managementPresetsPersonal = false;
@@ -116,6 +118,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.designerExtras = false;
         p.templates.designerRvf = false;
         p.templates.designerKeywordCaption = QStringLiteral("关健字");
+        p.templates.designerMenuCommands = false;
         p.templates.managementRoots = {QStringLiteral("标准模板"), QStringLiteral("个人模板")};
         p.templates.managementOwnOnly = false;
         p.templates.managementPresetsPersonal = false;
@@ -190,6 +193,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.standardCaption = QStringLiteral("基本模板");
         p.templates.subHospitalWide = false;
         p.templates.subPlainTree = true;
+        p.templates.subPreviewMenu = TemplateForms::PreviewMenu::Inert;
         p.templates.subSections = true;
         p.templates.subItemAll = false;
         p.templates.subOlderDesigner = true;

@@ -133,6 +133,13 @@ struct ProgramProfile {
         bool subSections = false;          // the sub-template attributes show the section box and "启用"
         bool subItemAll = true;            // the sub-template business item list starts with "全部"
         bool subOlderDesigner = false;     // the sub-template designer's "文本属性(&T)", "页眉", "页脚" and "是否显示页数"
+        enum class PreviewMenu {
+            PagePreview, // "打印预览" opens the print preview
+            SwitchView,  // "打印预览" switches the editor between edit view and preview
+            Inert        // "打印预览" does nothing
+        };
+        PreviewMenu subPreviewMenu = PreviewMenu::PagePreview;
+        bool subPreviewTool = false;       // the sub-template designer's "Main" bar has the print preview button
 
         // The new-record template chooser.
         enum class ChooserSearch {
@@ -179,6 +186,7 @@ struct ProgramProfile {
         bool designerSavedMessage = false;   // "保存成功！" after a save
         bool designerUnprotect = false;      // style conversion 11 and unprotected typing
         QString designerKeywordCaption = QStringLiteral("关键字");
+        bool designerMenuCommands = true;    // else the editor's stock items of the main menus do nothing (the tool bars keep theirs)
     };
     TemplateForms templates;
 

@@ -1,6 +1,7 @@
 #include "templates/designer/Frm_mbxj.h"
 
 #include "core/access/cemrerror.h"
+#include "core/datamodule/tdatexml.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
@@ -60,6 +61,7 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramPr
     options.zoomBox = m_profile.templates.designerZoomBox;
     options.unprotectConversion = m_profile.templates.designerUnprotect;
     options.keywordMenuCaption = m_profile.templates.designerKeywordCaption;
+    options.stockMenuCommands = m_profile.templates.designerMenuCommands;
     m_frame = new DesignerFrame(this, *m_doc, *m_emr, options);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,6 +108,10 @@ void TFm_MbXj::buildMenus()
     addAction(print);
     file->addSeparator();
     file->addAction(QStringLiteral("退出"), this, &QWidget::close)->setObjectName(QStringLiteral("Exit1"));
+    if (t.designerSaveAs)
+        m_frame->mainBar()
+            ->addAction(QStringLiteral("另存为"), this, [this] { m_emr->SaveAsTemplate(*editor(), *m_doc->DateXML); })
+            ->setObjectName(QStringLiteral("tbSaveAs"));
     if (QAction *previewTool = m_frame->actions()->action(QStringLiteral("srvActionPreview1")))
         previewTool->setVisible(t.designerRvf);
 

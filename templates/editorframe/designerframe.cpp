@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +51,8 @@ DesignerFrame::DesignerFrame(QWidget *host, TDoc &doc, CEmr &emr, const Options 
     m_actions = new EditorActions(this);
     m_actions->setEditor(m_editor);
     m_editor->setStyleConversionHandler([this](int styleNo, int code) { return convertStyle(styleNo, code); });
+    if (m_options.unprotectConversion)
+        m_editor->installEventFilter(this);
 
     buildMenus();
     buildToolBars();
@@ -109,6 +112,15 @@ void DesignerFrame::buildMenus()
     table->setTitle(QStringLiteral("表格"));
     m_menuBar->addMenu(table);
 
+    if (!m_options.stockMenuCommands) {
+        for (QMenu *menu : {edit, font, paragraph, format, table})
+            makeInert(menu);
+        QAction *line = stock("rvActionInsertHLine1");
+        auto *inertLine = new QAction(line->icon(), line->text(), m_insert);
+        m_insert->insertAction(line, inertLine);
+        m_insert->removeAction(line);
+    }
+
     QMenu *keys = m_menuBar->addMenu(m_options.keywordMenuCaption);
     keys->setObjectName(QStringLiteral("mitKeyword"));
     keys->addAction(QStringLiteral("插入关键字"), this, [this] { m_elements.InsertElement(*m_editor); })
@@ -117,6 +129,20 @@ void DesignerFrame::buildMenus()
         ->setObjectName(QStringLiteral("actEditKey"));
     keys->addAction(QStringLiteral("删除关键字"), this, [this] { m_elements.ClearElementAtCaret(*m_editor); })
         ->setObjectName(QStringLiteral("actClearKey"));
+}
+
+void DesignerFrame::makeInert(QMenu *menu)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->menu()) {
+            makeInert(a->menu());
+        } else if (!a->isSeparator()) {
+            auto *copy = new QAction(a->icon(), a->text(), menu);
+            copy->setCheckable(a->isCheckable());
+            menu->insertAction(a, copy);
+            menu->removeAction(a);
+        }
+    }
 }
 
 void DesignerFrame::buildToolBars()
@@ -253,6 +279,18 @@ int DesignerFrame::convertStyle(int styleNo, int code)
         return styleNo;
     }
     return styles->findOrAppendTextStyle(style);
+}
+
+bool DesignerFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only keys that type text: a navigation key must not unprotect the selection it extends.
+    if (watched == m_editor && event->type() == QEvent::KeyPress
+        && m_editor->document()->styles()->textStyle(m_editor->currentTextStyle()).protectModify) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint())
+            m_editor->applyStyleConversion(11);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DesignerFrame::styleChanged(int styleNo)

@@ -28,9 +28,11 @@ class DesignerFrame : public QObject {
 public:
     struct Options {
         bool zoomBox = true;            // else a zoom above 100 % is set back to 100 %
-        bool unprotectConversion = false; // style conversion 11 removes the modify and delete protection
+        bool unprotectConversion = false; // style conversion 11 removes the modify and delete protection,
+                                          // and a key pressed in protected text applies it first
         QString keywordMenuCaption = QStringLiteral("关键字");
         bool alignmentSubmenu = true;   // the context submenu "文本属性(&T)"
+        bool stockMenuCommands = true;  // else the stock items of the main menus are inert copies
     };
 
     DesignerFrame(QWidget *host, TDoc &doc, CEmr &emr, const Options &options);
@@ -68,6 +70,9 @@ public:
 signals:
     void saveRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildMenus();
     void buildToolBars();
@@ -75,6 +80,7 @@ private:
     void styleChanged(int styleNo);
     void zoomChanged();
     QAction *stock(const char *name) const;
+    void makeInert(QMenu *menu);
 
     QWidget *m_host;
     TDoc &m_doc;

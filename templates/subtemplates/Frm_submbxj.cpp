@@ -8,6 +8,7 @@
 #include "core/profile/programprofile.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
+#include "pageeditor/editoractions.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "pageeditor/pageprinter.h"
@@ -194,9 +195,21 @@ void TFm_SubMbXj::buildMenus()
                 if (!name.isEmpty() && !m_frame->openRvf(name, &error))
                     CEmrError::ShowError(QStringLiteral("错误："), error);
             })->setObjectName(QStringLiteral("RVF2"));
-        file->addAction(QStringLiteral("打印预览"), this, [this] { PagePrinter::preview(*editor(), this); })
-            ->setObjectName(QStringLiteral("PrintPreview1"));
     }
+    QAction *preview = file->addAction(QStringLiteral("打印预览"));
+    preview->setObjectName(QStringLiteral("PrintPreview1"));
+    switch (m_profile.templates.subPreviewMenu) {
+    case ProgramProfile::TemplateForms::PreviewMenu::PagePreview:
+        connect(preview, &QAction::triggered, this, [this] { PagePrinter::preview(*editor(), this); });
+        break;
+    case ProgramProfile::TemplateForms::PreviewMenu::SwitchView:
+        connect(preview, &QAction::triggered, this, [this] { editor()->setPreview(!editor()->isPreview()); });
+        break;
+    case ProgramProfile::TemplateForms::PreviewMenu::Inert:
+        break;
+    }
+    if (QAction *previewTool = m_frame->actions()->action(QStringLiteral("srvActionPreview1")))
+        previewTool->setVisible(m_profile.templates.subPreviewTool);
     QAction *print = file->addAction(QStringLiteral("打印"), m_frame, &DesignerFrame::print);
     print->setObjectName(QStringLiteral("Print1"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));

@@ -102,6 +102,39 @@ private slots:
         }
     }
 
+    // The print and preview commands of each program's copy.
+    void previewCommands_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("previewTool");
+        QTest::addColumn<bool>("menuSwitches");
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/doctordesk")) << b << "doctordesk" << false << false;
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/admindesk")) << b << "admindesk" << true << true;
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/nursedesk")) << b << "nursedesk" << false << false;
+    }
+    void previewCommands()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, previewTool);
+        QFETCH(bool, menuSwitches);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_SubMbXj form(nullptr);
+        QCOMPARE(form.findChild<QAction *>("tbPrint")->text(), QStringLiteral("打印"));
+        QCOMPARE(form.findChild<QAction *>("srvActionPreview1")->isVisible(), previewTool);
+        QAction *menu = form.findChild<QAction *>("PrintPreview1");
+        QVERIFY(menu);
+        if (program == "doctordesk")
+            return; // its item opens the modal print preview
+        menu->trigger();
+        QCOMPARE(form.editor()->isPreview(), menuSwitches);
+        QCOMPARE(f.messages().texts(), QStringList());
+    }
+
     void switchingAsks_data()
     {
         QTest::addColumn<QString>("backend");

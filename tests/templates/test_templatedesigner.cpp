@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -338,6 +340,119 @@ private slots:
         second.reject();
         QCOMPARE(f.messages().texts(), QStringList{"模板没有保存，确定退出?"});
         QCOMPARE(secondClosed.count(), 0);
+    }
+
+    // recorddesk's main menus carry the editor's items without their commands; its tool bars keep them.
+    void stockMenuItems_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("commands");
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/doctordesk")) << b << "doctordesk" << true;
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/recorddesk")) << b << "recorddesk" << false;
+    }
+    void stockMenuItems()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, commands);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        designer.editor()->insertText("查体合作");
+        QAction *selectAll = action(designer, "rvActionSelectAll1");
+        QAction *line = action(designer, "rvActionInsertHLine1");
+        QMenu *edit = nullptr;
+        for (QMenu *m : designer.findChildren<QMenu *>())
+            if (m->title() == QStringLiteral("编辑"))
+                edit = m;
+        QVERIFY(edit);
+        QAction *item = nullptr;
+        for (QAction *a : edit->actions())
+            if (a->text() == selectAll->text())
+                item = a;
+        QVERIFY(item);
+        QCOMPARE(item == selectAll, commands);
+        item->trigger();
+        QCOMPARE(designer.editor()->hasSelection(), commands);
+        QCOMPARE(designer.findChild<QMenu *>("mitInsert")->actions().contains(line), commands);
+        QVERIFY(designer.findChild<QToolBar *>("tbMain")->actions().contains(action(designer, "rvActionCut1")));
+    }
+
+    // admindesk's "另存为" stores the page as a new template through the attribute dialog.
+    void saveAsNewTemplate_data() { TestDatabase::addBackendRows(); }
+    void saveAsNewTemplate()
+    {
+        TemplateFixture f("admindesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = emptyTemplate(f, 0);
+        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        designer.editor()->insertText("另存的正文");
+        auto answer = whenShown("fm_mdsx", [](QWidget *form) {
+            form->findChild<QLineEdit *>("Edit1")->setText("另存模板");
+            auto *items = form->findChild<QComboBox *>("cb_ywy");
+            items->setCurrentIndex(items->findData("11"));
+            form->findChild<QPushButton *>("bu_ok")->click();
+        });
+        action(designer, "tbSaveAs")->trigger();
+        QCOMPARE(f.messages().texts(), QStringList{"保存成功！"});
+        TQuery query;
+        f.program().db().ExecSql(query, "select gsbh, GsRL from Emr_BlGSNew where GsMc = '另存模板'");
+        QCOMPARE(query.RecordCount(), 1);
+        QVERIFY(query.AsInteger("gsbh") != gsbh);
+        PageDocument stored;
+        QVERIFY(DocumentStream::load(stored, query.AsBytes("GsRL")));
+        QVERIFY(stored.area(EditorArea::Body)->toPlainText().contains("另存的正文"));
+        QVERIFY(f.value(gsbh, "GsRL").toString() == "<null>");
+    }
+    void saveAsOnlyInAdmindesk_data() { TestDatabase::addBackendRows(); }
+    void saveAsOnlyInAdmindesk()
+    {
+        TemplateFixture f("doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        QCOMPARE(designer.findChild<QAction *>("tbSaveAs"), nullptr);
+    }
+
+    // In admindesk a key pressed in protected text types unprotected text; elsewhere the protection stays.
+    void typingInProtectedText_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("protectedAfter");
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/admindesk")) << b << "admindesk" << false;
+        for (const QString &b : TestDatabase::backendNames())
+            QTest::newRow(qPrintable(b + "/doctordesk")) << b << "doctordesk" << true;
+    }
+    void typingInProtectedText()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, protectedAfter);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        PageEditor *editor = designer.editor();
+        StyleTable *styles = editor->document()->styles();
+        TextStyle locked = styles->textStyle(0);
+        locked.protectModify = true;
+        locked.protectDelete = true;
+        editor->setCurrentTextStyle(styles->findOrAppendTextStyle(locked));
+        editor->insertText("主诉：");
+        QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+        for (const DocumentItem &item : editor->document()->items(EditorArea::Body))
+            if (item.text().contains(QStringLiteral("主诉")))
+                QVERIFY(styles->textStyle(item.styleNo()).protectModify);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "x");
+        bool found = false;
+        for (const DocumentItem &item : editor->document()->items(EditorArea::Body))
+            if (item.text().contains('x')) {
+                found = true;
+                QCOMPARE(styles->textStyle(item.styleNo()).protectModify, protectedAfter);
+            }
+        QVERIFY(found);
     }
 
     // nursedesk keeps one page-number form, stored in showPageNo, and says when the save worked.
