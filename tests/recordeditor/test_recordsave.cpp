@@ -46,27 +46,27 @@ namespace {
 const QString kItem = QStringLiteral("62");
 
 // One top-level table per entry: its tag, its rows and columns and the text items of each cell.
-struct TableSpec {
+struct TableShape {
     QString uid;
     int rows;
     int columns;
     int itemsPerCell;
 };
 
-QByteArray tablesBody(const QList<TableSpec> &tables)
+QByteArray tablesBody(const QList<TableShape> &tables)
 {
     PageDocument doc;
     QTextCursor c(doc.area(EditorArea::Body));
     doc.insertText(c, QStringLiteral("基础信息"), 0);
-    for (const TableSpec &spec : tables) {
+    for (const TableShape &shape : tables) {
         c.movePosition(QTextCursor::End);
         doc.insertParagraph(c, 0);
-        QTextTable *table = doc.insertTable(c, spec.rows, spec.columns);
-        for (int r = 0; r < spec.rows; ++r)
-            for (int col = 0; col < spec.columns; ++col) {
+        QTextTable *table = doc.insertTable(c, shape.rows, shape.columns);
+        for (int r = 0; r < shape.rows; ++r)
+            for (int col = 0; col < shape.columns; ++col) {
                 QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
                 // Runs of alternating styles stay apart as items.
-                for (int i = 0; i < spec.itemsPerCell; ++i)
+                for (int i = 0; i < shape.itemsPerCell; ++i)
                     doc.insertText(cell, QStringLiteral("t"), i % 2 == 0 ? 0 : 2);
             }
         c.movePosition(QTextCursor::End);
