@@ -67,3 +67,15 @@ QString StoredDateFormat::format(const QDateTime &value, const QString &pattern)
         return QString();
     return value.toString(toQt(pattern));
 }
+
+QString StoredDateFormat::valueText(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return value.isNull() ? QString() : value.toString();
+    }
+}

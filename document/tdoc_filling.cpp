@@ -18,18 +18,6 @@
 #include <QTextDocument>
 
 namespace {
-QString fieldText(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return value.isNull() ? QString() : value.toString();
-    }
-}
-
 // Field values are kept in ISO form ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss").
 QDateTime readIsoDate(const QString &text)
 {
@@ -69,7 +57,7 @@ void TDoc::LoadPatientFields()
         return;
     const QStringList names = query.FieldNames();
     for (int i = 0; i < names.size(); ++i)
-        PatientFields << TMyFiledDate{names.at(i), rows > 0 ? fieldText(query.Value(i)) : QString()};
+        PatientFields << TMyFiledDate{names.at(i), rows > 0 ? StoredDateFormat::valueText(query.Value(i)) : QString()};
 }
 
 void TDoc::FillElements(PageEditor &editor)

@@ -4,6 +4,7 @@
 #include "document/services/timetext.h"
 
 #include "document/Frm_Edt_EasyElenment.h"
+#include "document/storeddateformat.h"
 #include "document/tbaseelement.h"
 
 #include "core/access/cemrerror.h"
@@ -104,18 +105,6 @@ void collectEmptiedItems(const QVector<DocumentItem> &items, QVector<DocumentIte
     }
 }
 
-QString fieldText(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return value.isNull() ? QString() : value.toString();
-    }
-}
-
 // Dates of the patient view as the two back ends give them as text.
 QDateTime readDate(const QString &text)
 {
@@ -211,7 +200,7 @@ void CEmr::FillPatientFields(PageDocument &document)
         TMyFiledDate field;
         field.FieldName = names.at(i);
         field.WubiCode = codes.at(i);
-        field.Value = rows > 0 ? fieldText(query.Value(i)) : QString();
+        field.Value = rows > 0 ? StoredDateFormat::valueText(query.Value(i)) : QString();
         m_patientFields.append(field);
     }
 

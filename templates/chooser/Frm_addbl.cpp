@@ -1,3 +1,5 @@
+#include "templates/chooser/Frm_addbl.h"
+
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -8,8 +10,8 @@
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/pageeditor.h"
-#include "templates/chooser/Frm_addbl.h"
 #include "templates/lists/treenodes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

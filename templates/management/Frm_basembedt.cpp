@@ -1,3 +1,5 @@
+#include "templates/management/Frm_basembedt.h"
+
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
@@ -11,7 +13,7 @@
 #include "templates/designer/Frm_mbxj.h"
 #include "templates/exchange/Frm_mbdaocr.h"
 #include "templates/lists/treenodes.h"
-#include "templates/management/Frm_basembedt.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
