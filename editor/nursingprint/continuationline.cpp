@@ -1,5 +1,7 @@
 #include "editor/nursingprint/continuationline.h"
 
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagesetup.h"
 #include "pageeditor/pageeditor.h"
 
 #include <QKeyEvent>
@@ -18,6 +20,7 @@ bool ContinuationLine::KeyDown(const QKeyEvent &event)
 {
     if (!m_adjusting)
         return false;
+    const double before = m_position;
     switch (event.key()) {
     case Qt::Key_Up:
     case Qt::Key_Left:
@@ -30,8 +33,18 @@ bool ContinuationLine::KeyDown(const QKeyEvent &event)
     default:
         break;
     }
-    m_editor.viewport()->update();
+    updateBand(before, m_position);
     return true;
+}
+
+void ContinuationLine::updateBand(double from, double to) const
+{
+    // Only the strip between the old and the new line changes: the veil's edge and the line.
+    const QRectF page = m_editor.pageRectInViewport(m_editor.currentPage() - 1);
+    const double scale = page.width() / m_editor.document()->pageSetup().pageSizePixels().width();
+    const double top = page.top() + (qMin(from, to) + 1) * scale;
+    const double bottom = page.top() + (qMax(from, to) + 1) * scale;
+    m_editor.viewport()->update(QRectF(page.left(), top, page.width(), bottom - top).toAlignedRect().adjusted(0, -2, 0, 2));
 }
 
 void ContinuationLine::Paint(QPainter &painter, const QRectF &pageRect) const

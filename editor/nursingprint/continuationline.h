@@ -30,6 +30,8 @@ public:
     QPainterPath PrintedPart(const QRectF &pageRect, double bottomMarginPixels) const;
 
 private:
+    void updateBand(double from, double to) const;
+
     PageEditor &m_editor;
     bool m_adjusting = false;
     double m_position = 0;
