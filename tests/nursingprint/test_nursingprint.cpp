@@ -527,6 +527,10 @@ void TestNursingPrint::continuationNeedsLine()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     NursingHost host;
     host.fillPages(2);
+    // A line set for the record before is gone once a record opens.
+    host.printing().N43->trigger();
+    host.caretAt(2, 3);
+    host.printing().RecordOpened(false);
     toPdf(host.printing().Printer(), m_dir.filePath(QStringLiteral("noline.pdf")));
     Seen seen;
     auto watch = answerPrint(&seen, false);
