@@ -111,7 +111,13 @@ void PageDocument::connectArea(QTextDocument *doc)
     connect(doc, &QTextDocument::contentsChange, this, [this, doc](int from, int removed, int added) {
         if (doc == m_body.get())
             m_pageLayout.contentsChanged(from, removed, added);
-        if (!m_switchingLayout && qobject_cast<BlockLayout *>(doc->documentLayout()) && !BlockLayout::handles(doc))
+    });
+    // Emitted once the layout has followed the edit: content it does not lay out goes to Qt's.
+    connect(doc, &QTextDocument::contentsChanged, this, [this, doc] {
+        if (m_switchingLayout)
+            return;
+        const auto *own = qobject_cast<const BlockLayout *>(doc->documentLayout());
+        if (own && !own->supported())
             chooseLayout(doc);
     });
     connectLayout(doc);

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -62,10 +63,32 @@ QTextBlockFormat spaced(double percent, double before, double after)
     return f;
 }
 
+// A table as the page document inserts one: collapsed one-pixel borders, columns sharing the
+// width, or the fixed widths a stream carries.
+QTextTable *table(QTextCursor &c, int rows, int columns, bool fixedWidths = false)
+{
+    QTextTableFormat f;
+    f.setBorder(1);
+    f.setBorderCollapse(true);
+    f.setBorderBrush(Qt::black);
+    f.setCellPadding(2);
+    f.setCellSpacing(0);
+    QList<QTextLength> widths;
+    for (int i = 0; i < columns; ++i)
+        widths << (fixedWidths ? QTextLength(QTextLength::FixedLength, 60 + 25 * i)
+                               : QTextLength(QTextLength::PercentageLength, 100.0 / columns));
+    f.setColumnWidthConstraints(widths);
+    QTextTable *t = c.insertTable(rows, columns, f);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < columns; ++col)
+            t->cellAt(r, col).firstCursorPosition().insertText(text((r * 3 + col) % 4).left(3 + 17 * ((r + col) % 3)));
+    c.setPosition(t->lastPosition() + 1);
+    return t;
+}
+
 void compareGeometry(QTextDocument *own, QTextDocument *qt)
 {
     QCOMPARE(own->blockCount(), qt->blockCount());
-    QCOMPARE(own->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
     for (QTextBlock a = own->begin(), b = qt->begin(); a.isValid(); a = a.next(), b = b.next()) {
         QCOMPARE(own->documentLayout()->blockBoundingRect(a), qt->documentLayout()->blockBoundingRect(b));
         QCOMPARE(a.layout()->lineCount(), b.layout()->lineCount());
@@ -77,6 +100,12 @@ void compareGeometry(QTextDocument *own, QTextDocument *qt)
             QCOMPARE(la.width(), lb.width());
         }
     }
+    QCOMPARE(own->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
+    const QList<QTextFrame *> frames = qt->rootFrame()->childFrames();
+    const QList<QTextFrame *> ownFrames = own->rootFrame()->childFrames();
+    QCOMPARE(ownFrames.size(), frames.size());
+    for (int i = 0; i < frames.size(); ++i)
+        QCOMPARE(own->documentLayout()->frameBoundingRect(ownFrames.at(i)), qt->documentLayout()->frameBoundingRect(frames.at(i)));
     const QSizeF size = qt->documentLayout()->documentSize();
     for (double y = -5; y < size.height() + 20; y += 3.7)
         for (double x : {-3.0, 0.0, 17.0, 290.5, 599.0, 640.0}) {
@@ -181,6 +210,42 @@ private slots:
             c.insertText(QString(QChar::ObjectReplacementCharacter), empty);
             c.insertText(text(1));
         });
+        QTest::newRow("tables") << Fill([](QTextDocument *d) {
+            QTextCursor c(d);
+            table(c, 3, 4);
+            c.insertText(text(2));
+            c.insertBlock();
+            QTextTable *merged = table(c, 4, 3);
+            merged->mergeCells(1, 0, 2, 1);
+            merged->mergeCells(3, 0, 1, 3);
+            c.insertText(text(1));
+            table(c, 2, 3, true);
+        });
+        QTest::newRow("cell formats and table alignment") << Fill([](QTextDocument *d) {
+            QTextCursor c(d);
+            c.insertText(text(1));
+            c.insertBlock();
+            QTextTable *t = table(c, 3, 3, true);
+            QTextTableFormat f = t->format();
+            f.setAlignment(Qt::AlignHCenter);
+            f.setBorder(2);
+            t->setFormat(f);
+            QTextTableCellFormat middle;
+            middle.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            middle.setBackground(Qt::yellow);
+            t->cellAt(1, 1).setFormat(middle);
+            QTextTableCellFormat bottom;
+            bottom.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            bottom.setLeftBorder(0);
+            bottom.setTopBorder(0);
+            t->cellAt(1, 2).setFormat(bottom);
+            t->cellAt(1, 0).firstCursorPosition().insertText(text(3));
+            QTextCursor inCell = t->cellAt(2, 2).firstCursorPosition();
+            inCell.insertBlock(spaced(150, 4, 2));
+            inCell.insertText(text(1));
+            c.insertBlock();
+            c.insertText(text(1));
+        });
     }
 
     // Every paragraph and line where Qt's layout puts it, and the same position under any
@@ -233,6 +298,44 @@ private slots:
             c.removeSelectedText();
         });
         QTest::newRow("a narrower width") << Edit([](QTextDocument *d) { d->setTextWidth(377); });
+        auto firstTable = [](QTextDocument *d) { return qobject_cast<QTextTable *>(d->rootFrame()->childFrames().first()); };
+        QTest::newRow("typing in a cell") << Edit([firstTable](QTextDocument *d) {
+            firstTable(d)->cellAt(1, 2).lastCursorPosition().insertText(text(2));
+        });
+        QTest::newRow("a paragraph in a cell") << Edit([firstTable](QTextDocument *d) {
+            QTextCursor c = firstTable(d)->cellAt(2, 0).firstCursorPosition();
+            c.insertBlock();
+            c.insertText(QStringLiteral("次行"));
+        });
+        QTest::newRow("emptying a cell") << Edit([firstTable](QTextDocument *d) {
+            QTextTableCell cell = firstTable(d)->cellAt(0, 1);
+            QTextCursor c = cell.firstCursorPosition();
+            c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        });
+        QTest::newRow("a row added") << Edit([firstTable](QTextDocument *d) { firstTable(d)->insertRows(1, 2); });
+        QTest::newRow("cells merged") << Edit([firstTable](QTextDocument *d) { firstTable(d)->mergeCells(0, 0, 2, 2); });
+        QTest::newRow("typing before a table") << Edit([firstTable](QTextDocument *d) {
+            QTextCursor c(d);
+            c.setPosition(firstTable(d)->firstPosition() - 1);
+            c.insertText(QStringLiteral("表前"));
+        });
+        QTest::newRow("typing after a table") << Edit([firstTable](QTextDocument *d) {
+            QTextCursor c(d);
+            c.setPosition(firstTable(d)->lastPosition() + 1);
+            c.insertText(text(1));
+        });
+        QTest::newRow("a table inserted") << Edit([at](QTextDocument *d) {
+            QTextCursor c = at(d, 2, 4);
+            table(c, 2, 2);
+        });
+        QTest::newRow("a table removed") << Edit([firstTable](QTextDocument *d) {
+            QTextTable *t = firstTable(d);
+            QTextCursor c(d);
+            c.setPosition(t->firstPosition() - 1);
+            c.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        });
     }
 
     // An edit lays out only the paragraphs it touched and moves the rest: the result is the
@@ -248,6 +351,11 @@ private slots:
                 if (i > 0)
                     c.insertBlock(spaced(100 + 10 * i, i % 3, i % 2 * 5));
                 c.insertText(text(i % 4));
+                if (i == 5) {
+                    c.insertBlock();
+                    table(c, 4, 3);
+                    c.insertText(text(1));
+                }
             }
             edit(d);
         }
