@@ -227,6 +227,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
     p.pageSetupDialog.sizeBoxes = !recordOrNurse;
     p.pageSetupDialog.sizesInCaptions = recordOrNurse;
     p.pageSetupDialog.digitsOnlySizes = program == QLatin1String("warddesk");
+    p.pageSetupDialog.paperHandlers = !recordOrNurse;
+    if (program == QLatin1String("warddesk"))
+        p.pageSetupDialog.startWidth = QStringLiteral("210");
     return p;
 }
 

@@ -117,6 +117,8 @@ struct ProgramProfile {
         bool sizeBoxes = true;           // the width and height boxes are shown
         bool digitsOnlySizes = false;    // the size boxes take digits only
         bool sizesInCaptions = false;    // built-in papers show their size and none is chosen at first
+        bool paperHandlers = true;       // choosing a paper or an orientation fills the size boxes and turns the margins
+        QString startWidth = QStringLiteral("210 "); // the width box's text at opening
     };
     PageSetupDialog pageSetupDialog;
 
