@@ -24,14 +24,18 @@ void CompactLocalDatabase(QWidget *parent)
     }
     const QString text = waiting->Label1->text();
     const bool barShown = !waiting->ProgressBar1->isHidden();
+    const Qt::WindowModality modality = waiting->windowModality();
     waiting->Label1->setText(QStringLiteral("正在压缩数据库，请稍候.."));
     waiting->ProgressBar1->hide();
+    // Events run while the copy is made; the windows behind take no input meanwhile.
+    waiting->setWindowModality(Qt::ApplicationModal);
     waiting->show();
     QCoreApplication::processEvents();
 
     const LocalCompaction::Result result = LocalCompaction::Run(*DMod->DataBase);
 
     waiting->hide();
+    waiting->setWindowModality(modality);
     waiting->Label1->setText(text);
     waiting->ProgressBar1->setVisible(barShown);
     switch (result) {

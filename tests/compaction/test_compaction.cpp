@@ -8,6 +8,7 @@
 #include "core/db/tdatabase.h"
 #include "frame/Frm_Waiting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,7 +97,9 @@ void TestCompaction::populatedFileShrinksAndReadsBack()
     QString shownText;
     bool shownVisible = false;
     bool barHidden = false;
+    bool blocksInput = false;
     QTimer::singleShot(0, [&] {
+        blocksInput = QApplication::activeModalWidget() == &waiting;
         shownText = waiting.Label1->text();
         shownVisible = waiting.isVisible();
         barHidden = waiting.ProgressBar1->isHidden();
@@ -107,6 +110,8 @@ void TestCompaction::populatedFileShrinksAndReadsBack()
     QCOMPARE(shownText, QStringLiteral("正在压缩数据库，请稍候.."));
     QVERIFY(shownVisible);
     QVERIFY(barHidden);
+    QVERIFY(blocksInput);
+    QCOMPARE(waiting.windowModality(), Qt::NonModal);
     QVERIFY(!waiting.isVisible());
     QCOMPARE(waiting.Label1->text(), QStringLiteral("别的文字"));
     QVERIFY(!waiting.ProgressBar1->isHidden());
