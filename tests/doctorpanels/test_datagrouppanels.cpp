@@ -1,4 +1,6 @@
 #include "doctordesk/panels/datagrouppanel.h"
+#include "doctordesk/panels/recordpanels.h"
+#include "doctordesk/panels/subtemplatepanel.h"
 #include "doctordesk/panels/typicalcasepanel.h"
 
 #include "tests/recordeditor/recordfixture.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -177,6 +180,8 @@ private slots:
     void storeAsTypicalCase();
     void doubleClicksPourText_data() { TestDatabase::addBackendRows(); }
     void doubleClicksPourText();
+    void editorReportsReachThePanels_data() { TestDatabase::addBackendRows(); }
+    void editorReportsReachThePanels();
 };
 
 void TestDataGroupPanels::patientGroups()
@@ -489,6 +494,39 @@ void TestDataGroupPanels::doubleClicksPourText()
     doubleClick(caseTree, root->child(1));
     QVERIFY(RecordWorld::shown(*p.page->Editor()).contains(QStringLiteral("三天")));
     QVERIFY(RecordWorld::shown(*p.page->Editor()).contains(QStringLiteral("原文")));
+}
+
+void TestDataGroupPanels::editorReportsReachThePanels()
+{
+    PanelWorld p;
+    QVERIFY2(p.valid, qPrintable(p.w.error()));
+    QVERIFY(p.w.exec(QStringLiteral("insert into EMR_SUBMB (SUBMBBH, Kind, SUBMBMC, ksName, ywyNo, ywy, Doc, DocEnable, "
+                                    "zhxgr, Py, iszip) values ('000001', 0, '查体', '内科', 3, '病程记录', '', 0, 'x', "
+                                    "'CT', 0)")));
+    Tfm_Edit edit;
+    QWidget host;
+    const RecordPanels panels = MakeRecordPanels(edit, &host);
+    QVERIFY(panels.subTemplates && panels.dataGroups && panels.typicalCases);
+    QCOMPARE(panels.subTemplates->parent(), &host);
+    QCOMPARE(edit.DataGroupTree.data(), panels.dataGroups->tv_datagroup);
+    QCOMPARE(edit.TypicalCaseTree.data(), panels.typicalCases->tvlocal);
+
+    edit.OpenRecord(5, false);
+    QVERIFY(edit.CurrentPage);
+    QCOMPARE(panels.subTemplates->CurYwyNo, QStringLiteral("3"));
+    QCOMPARE(panels.subTemplates->DBGridEh1->rowCount(), 1);
+    QCOMPARE(roots(panels.dataGroups->tv_datagroup), (QStringList{QStringLiteral("主诉"), QStringLiteral("诊断")}));
+    QCOMPARE(roots(panels.typicalCases->tvlocal), QStringList{QStringLiteral("感冒(重)(通用)")});
+    QCOMPARE(edit.CurrentPage->DataGroupTree.data(), panels.dataGroups->tv_datagroup);
+
+    // A typical case stored from the patient's groups shows in the case tree at once.
+    auto watch = whenShown(QStringLiteral("fm_datagroupsx"), [](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("adv_mbname"))->setText(QStringLiteral("新病例"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
+    });
+    panels.dataGroups->agb_saveas->click();
+    QCOMPARE(roots(panels.typicalCases->tvlocal),
+             (QStringList{QStringLiteral("感冒(重)(通用)"), QStringLiteral("新病例(通用)")}));
 }
 
 QTEST_MAIN(TestDataGroupPanels)
