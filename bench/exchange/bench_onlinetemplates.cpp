@@ -30,8 +30,8 @@ QByteArray downloadAnswer(const QString &baseUrl)
             {QStringLiteral("TField"), fields.at(i % 4)},
             {QStringLiteral("TAddDate"), QStringLiteral("2026-03-%1 08:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
             {QStringLiteral("TClicks"), QString::number(i * 7)},
-            {QStringLiteral("LittlePicPath"), QStringLiteral("%1/pics/small/%2.png").arg(baseUrl).arg(i)},
-            {QStringLiteral("BigPicPath"), QStringLiteral("%1/pics/large/%2.png").arg(baseUrl).arg(i)},
+            {QStringLiteral("LittlePicPath"), QStringLiteral("%1/pictures/small/template-%2-thumbnail.png").arg(baseUrl).arg(i)},
+            {QStringLiteral("BigPicPath"), QStringLiteral("%1/pictures/large/template-%2-preview-full-size.png").arg(baseUrl).arg(i)},
             {QStringLiteral("DownloadPath"), QStringLiteral("%1/templates/files/%2/%3").arg(baseUrl).arg(i).arg(name)}};
     }
     return WebTemplateServer::answer(QString::fromLatin1(Ns), QStringLiteral("Download"), QStringLiteral("WSTemplate"),
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         return 1;
     }
     double filterBest = 1e12;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 200; ++round) {
         QElapsedTimer timer;
         timer.start();
         const QList<const WSTemplate *> found =

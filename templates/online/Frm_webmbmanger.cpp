@@ -60,7 +60,7 @@ void Tfm_WebMbManger::buildForm()
     heading->setFont(bold);
     lst_kb = new QListWidget(this);
     lst_kb->setObjectName(QStringLiteral("lst_kb"));
-    lst_kb->setMinimumWidth(180);
+    lst_kb->setFixedWidth(200);
     cb_ywy = new QComboBox(this);
     cb_ywy->setObjectName(QStringLiteral("cb_ywy"));
     cb_ywy->setEditable(true);
@@ -80,8 +80,13 @@ void Tfm_WebMbManger::buildForm()
     advstrngrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
     advstrngrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[] = {92, 135, 308, 139, 88, 90};
-    for (int c = 0; c < 6; ++c)
+    int gridWidth = 0;
+    for (int c = 0; c < 6; ++c) {
         advstrngrd1->setColumnWidth(c, widths[c]);
+        gridWidth += widths[c];
+    }
+    // Every column, the two button columns too, shows without scrolling.
+    advstrngrd1->setMinimumWidth(gridWidth + 2 * advstrngrd1->frameWidth() + 20);
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("业务域"), this));
@@ -98,7 +103,7 @@ void Tfm_WebMbManger::buildForm()
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(right, 1);
-    resize(1000, 640);
+    resize(1180, 680);
 
     connect(lst_kb, &QListWidget::itemClicked, this, [this] { ShowList(); });
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_WebMbManger::ShowList);

@@ -102,8 +102,11 @@ QList<const WSTemplate *> TWebMbManger::Filter(const QString &kind, const QStrin
     for (const WSTemplate &t : m_templates) {
         if ((!k.isEmpty() && t.TKind != k) || (!f.isEmpty() && t.TField != f))
             continue;
-        if (!n.isEmpty() && !t.DisplayName().contains(n))
-            continue;
+        if (!n.isEmpty()) {
+            const qsizetype end = t.TName.indexOf(QLatin1String("__"));
+            if (end < 0 || !QStringView(t.TName).left(end).contains(n))
+                continue;
+        }
         out.append(&t);
     }
     return out;

@@ -92,7 +92,7 @@ private:
 
     // A template exchange file of one template whose body the document object loads.
     static QByteArray templateFile(const QString &name, int kind, const QString &specialty, const QDateTime &changed,
-                                   const QString &text = QStringLiteral("网上模板正文"))
+                                   const QString &text = QStringLiteral("网上模板正文"), const QString &remark = QString())
     {
         PageDocument document;
         QTextCursor(document.area(EditorArea::Body)).insertText(text);
@@ -106,13 +106,16 @@ private:
             if (!db.open() || !EmrSchema::createExchangeFile(db, EmrSchema::FileKind::TemplateFile, &error))
                 return QByteArray();
             QSqlQuery q(db);
-            q.prepare("insert into Emr_BlGSNew (GsMc, kind, SpecialistName, YWHDNO, GsRl, zhxgrq, Zhxgr)"
-                      " values (?, ?, ?, 11, ?, ?, '网上')");
+            // A file made elsewhere need not keep the suite's widths.
+            q.exec("pragma ignore_check_constraints = 1");
+            q.prepare("insert into Emr_BlGSNew (GsMc, kind, SpecialistName, YWHDNO, GsRl, zhxgrq, Zhxgr, BZ)"
+                      " values (?, ?, ?, 11, ?, ?, '网上', ?)");
             q.addBindValue(name);
             q.addBindValue(kind);
             q.addBindValue(specialty);
             q.addBindValue(body);
             q.addBindValue(changed.toString("yyyy-MM-dd HH:mm:ss"));
+            q.addBindValue(remark);
             if (!q.exec())
                 return QByteArray();
             q = QSqlQuery();
@@ -415,6 +418,30 @@ private slots:
         QCOMPARE(f.db().ExecSql(row, "select gsbh, zhxgrq from Emr_WebBlGSNew"), 1);
         QVERIFY(row.AsInteger("gsbh") != firstKey);
         QCOMPARE(row.AsDateTime("zhxgrq"), QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
+    }
+
+    // The rows of the name go only together with the append: a row the database refuses keeps them.
+    void failedAppendKeepsRows_data() { TestDatabase::addBackendRows(); }
+    void failedAppendKeepsRows()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.database().exec("insert into Emr_WebBlGSNew (GsMc, kind, SpecialistName, BZ) values ('入院记录', 1, '内科', '旧的')"));
+        auto server = standIn({});
+        QVERIFY(server);
+        server->setFile("/f/1", WebTemplateServer::file(templateFile("入院记录", 1, "内科", QDateTime(QDate(2026, 3, 4), QTime()),
+                                                                   "正文", QString(300, QChar(0x957F)))));
+        server->setOperation("Download", WebTemplateServer::soap(templates(
+                                             {templateRecord("入院记录__a.emr", "内科", "入院记录", server->baseUrl() + "/f/1")})));
+        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        browser.ShowList();
+        browser.DownloadClick(0);
+        QVERIFY2(f.messages().texts().value(0).startsWith("已存在入院记录("), qPrintable(f.messages().texts().join("|")));
+        QVERIFY(!f.messages().texts().contains("导入成功"));
+        TQuery row;
+        QCOMPARE(f.db().ExecSql(row, "select BZ from Emr_WebBlGSNew"), 1);
+        QCOMPARE(row.AsString("BZ"), QString("旧的"));
     }
 
     void downloadFailures_data()
