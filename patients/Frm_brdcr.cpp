@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,7 +102,18 @@ void closeFile(QSqlDatabase &db)
 }
 
 // Points db at a patient file, read-only; false (db closed) when it is no sound patient file.
-bool openForReading(QSqlDatabase &db, const QString &path)
+// Path, size and modification time: a file of the same signature was found sound already.
+QString signatureOf(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringList{file.absoluteFilePath(), QString::number(file.size()),
+                       QString::number(file.lastModified().toMSecsSinceEpoch())}
+        .join(QLatin1Char('|'));
+}
+
+// The whole-file check reads every page, so a file is checked once and then only opened while it
+// stays unchanged (*checked holds the signature of the last file found sound).
+bool openForReading(QSqlDatabase &db, const QString &path, QString *checked)
 {
     closeFile(db);
     const QFileInfo file(path);
@@ -110,9 +122,12 @@ bool openForReading(QSqlDatabase &db, const QString &path)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
     db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + QStringLiteral("?mode=ro"));
+    const QString signature = signatureOf(path);
     TQuery probe;
-    bool sound = db.open() && probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) > 0
-                 && probe.Value(0).toString() == QLatin1String("ok");
+    bool sound = db.open()
+                 && (signature == *checked
+                     || (probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) > 0
+                         && probe.Value(0).toString() == QLatin1String("ok")));
     sound = sound && probe.Run(db, QStringLiteral("select * from EMR_DOC_EMR_INFO limit 0"), {}, true) >= 0
             && !probe.Failed() && probe.HasField(QStringLiteral("ZhuYuanNo"))
             && probe.HasField(QStringLiteral("RuYuanCount"));
@@ -120,6 +135,7 @@ bool openForReading(QSqlDatabase &db, const QString &path)
             && probe.HasField(QStringLiteral("ZYH"));
     if (!sound)
         closeFile(db);
+    *checked = sound ? signature : QString();
     return sound;
 }
 
@@ -455,7 +471,7 @@ void Tfm_BrDCR::suiButton5Click()
     ListView1->clear();
     QSqlDatabase &file = DMod->ADO_Acs;
     for (const QString &path : files) {
-        if (!openForReading(file, path))
+        if (!openForReading(file, path, &m_checkedFile))
             continue;
         TQuery rows;
         rows.Run(file,
@@ -490,6 +506,25 @@ void Tfm_BrDCR::importChecked()
         accept();
 }
 
+const QList<qint64> *Tfm_BrDCR::recordKeys(QSqlDatabase &file, const QString &path, const QString &zhuYuanNo)
+{
+    const QString signature = signatureOf(path);
+    if (signature != m_keyedFile) {
+        m_keyedFile.clear();
+        m_recordKeys.clear();
+        TQuery keys;
+        keys.Run(file, QStringLiteral("select BH, ZYH from EMR_BGBLB"), {}, true);
+        if (keys.Failed())
+            return nullptr;
+        for (keys.First(); !keys.Eof(); keys.Next())
+            m_recordKeys[keys.Value(QStringLiteral("ZYH")).toString()].append(keys.Value(QStringLiteral("BH")).toLongLong());
+        m_keyedFile = signature;
+    }
+    static const QList<qint64> none;
+    const auto found = m_recordKeys.constFind(zhuYuanNo);
+    return found == m_recordKeys.constEnd() ? &none : &found.value();
+}
+
 bool Tfm_BrDCR::ReplaceExistingPatient(const QString &zhuYuanNo, const QString &, bool exists)
 {
     if (!exists || !m_askReplace)
@@ -512,7 +547,7 @@ bool Tfm_BrDCR::ReplaceExistingPatient(const QString &zhuYuanNo, const QString &
 int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission, QProgressBar *progress)
 {
     QSqlDatabase &file = DMod->ADO_Acs;
-    if (!openForReading(file, path))
+    if (!openForReading(file, path, &m_checkedFile))
         return 1;
     const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
     TQuery patient;
@@ -525,12 +560,24 @@ int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission
     const QString numberKey = QFileInfo(path).absoluteFilePath() + QChar(0x1F) + admission.first;
     const bool takeRecords = recordsCarryAdmission || !m_recordsTaken.contains(numberKey);
     TQuery records;
-    if (takeRecords)
-        records.Run(file,
-                    recordsCarryAdmission
-                        ? QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c order by BH")
-                        : QStringLiteral("select * from EMR_BGBLB where ZYH = :z order by BH"),
-                    recordsCarryAdmission ? key : SqlParams{key.first()}, true);
+    if (takeRecords) {
+        QString statement = recordsCarryAdmission
+                                ? QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c")
+                                : QStringLiteral("select * from EMR_BGBLB where ZYH = :z");
+        SqlParams params = recordsCarryAdmission ? key : SqlParams{key.first()};
+        // The file has no index on the inpatient number: each admission's scan would read every
+        // record, so the records' keys by number are read once per file and the rows taken by key.
+        if (const QList<qint64> *keys = recordKeys(file, path, admission.first)) {
+            QStringList names;
+            for (qint64 number : *keys) {
+                names << QStringLiteral(":k%1").arg(names.size());
+                params.append({names.last(), number});
+            }
+            statement += names.isEmpty() ? QStringLiteral(" and 1 = 0")
+                                         : QStringLiteral(" and BH in (%1)").arg(names.join(QStringLiteral(", ")));
+        }
+        records.Run(file, statement + QStringLiteral(" order by BH"), params, true);
+    }
     closeFile(file);
     if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
         return 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -44,12 +45,19 @@ private:
     void importChecked();
     void deleteExported(const QList<Admission> &admissions);
     bool copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgressBar *progress);
+    // The keys of the file's records of an inpatient number, read once per file; null when the file
+    // gives none.
+    const QList<qint64> *recordKeys(QSqlDatabase &file, const QString &path, const QString &zhuYuanNo);
 
     bool m_importMode;
     bool m_nurse;
     bool m_askReplace = true;
     // Inpatient numbers of files whose records, carrying no admission count, came in already.
     QSet<QString> m_recordsTaken;
+    // The signature of the last patient file found sound.
+    QString m_checkedFile;
+    QString m_keyedFile;
+    QHash<QString, QList<qint64>> m_recordKeys;
 
     QWidget *Panel3;
     QLineEdit *edt_BinAnno;

@@ -227,6 +227,15 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
     p.pageSetupDialog.sizeBoxes = !recordOrNurse;
     p.pageSetupDialog.sizesInCaptions = recordOrNurse;
     p.pageSetupDialog.digitsOnlySizes = program == QLatin1String("warddesk");
+    p.pageSetupDialog.paperHandlers = !recordOrNurse;
+    if (program == QLatin1String("warddesk"))
+        p.pageSetupDialog.startWidth = QStringLiteral("210");
+    if (admindesk)
+        p.templates.designerPreviewMenu = TemplateForms::PreviewMenu::SwitchView;
+    else if (program == QLatin1String("nursedesk"))
+        p.templates.designerPreviewMenu = TemplateForms::PreviewMenu::TogglePreview;
+    else if (program == QLatin1String("recorddesk") || program == QLatin1String("warddesk"))
+        p.templates.designerPreviewMenu = TemplateForms::PreviewMenu::Inert;
     return p;
 }
 

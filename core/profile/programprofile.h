@@ -117,6 +117,8 @@ struct ProgramProfile {
         bool sizeBoxes = true;           // the width and height boxes are shown
         bool digitsOnlySizes = false;    // the size boxes take digits only
         bool sizesInCaptions = false;    // built-in papers show their size and none is chosen at first
+        bool paperHandlers = true;       // choosing a paper or an orientation fills the size boxes and turns the margins
+        QString startWidth = QStringLiteral("210 "); // the width box's text at opening
     };
     PageSetupDialog pageSetupDialog;
 
@@ -136,6 +138,7 @@ struct ProgramProfile {
         enum class PreviewMenu {
             PagePreview, // "打印预览" opens the print preview
             SwitchView,  // "打印预览" switches the editor between edit view and preview
+            TogglePreview, // "打印预览" switches through CEmr::TogglePreview, hiding back colours in preview
             Inert        // "打印预览" does nothing
         };
         PreviewMenu subPreviewMenu = PreviewMenu::PagePreview;
@@ -187,6 +190,7 @@ struct ProgramProfile {
         bool designerUnprotect = false;      // style conversion 11 and unprotected typing
         QString designerKeywordCaption = QStringLiteral("关键字");
         bool designerMenuCommands = true;    // else the editor's stock items of the main menus do nothing (the tool bars keep theirs)
+        PreviewMenu designerPreviewMenu = PreviewMenu::PagePreview;
     };
     TemplateForms templates;
 

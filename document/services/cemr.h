@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <Qt>
 
@@ -134,8 +135,13 @@ public:
     // file is unreadable or has no such row.
     bool ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind = 0);
     // Whether an imported template of this name and business item is new: 1 append, 0 replace, 2 skip
-    // (asked while the prompt flag is set; closing the question skips), -1 when the look-up failed.
+    // (refused by the replace check, or asked while the prompt flag is set; closing the question
+    // skips), -1 when the look-up failed.
     int CheckTemplateExists(const QString &name, const QVariant &item);
+    // Whether the import may replace the existing row of that kind and key; without a check every
+    // existing row may be replaced. A refused one is skipped with "不能替换模板" + name.
+    using ReplaceCheck = std::function<bool(int kind, const QVariant &key)>;
+    void SetReplaceCheck(ReplaceCheck check) { m_replaceCheck = std::move(check); }
     // Imports exchange rows and closes ADO_Acs. Every question is asked first; then the rows are
     // written in one transaction, so a failure writes none of them. 0 when rows were written, 1 when
     // none was (all skipped or failed). An appended template is numbered by the database (a
@@ -204,6 +210,7 @@ private:
     int askReplace(const QString &name);
     // The kind of the last exchange operation.
     int m_exportKind = 0;
+    ReplaceCheck m_replaceCheck;
     // The signature of the last exchange file read through in full, so that importing its rows one by
     // one does not read it through again.
     QString m_checkedFile;

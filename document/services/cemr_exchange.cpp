@@ -68,6 +68,14 @@ QString withSuffix(const QString &path, int kind)
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + ExchangeFile::suffix(kind) : path;
 }
 
+// A file of its own for a template or sub-template name: always with the kind's extension, so that
+// the open dialog's filter lists it, whatever dots the name holds.
+QString perFileName(const QString &name, int kind)
+{
+    const QString suffix = QLatin1Char('.') + ExchangeFile::suffix(kind);
+    return name.endsWith(suffix) ? name : name + suffix;
+}
+
 bool confirmReplaceFile(const QString &path, bool namesPath)
 {
     const QString question = QStringLiteral("文件已存在，是否替换?");
@@ -250,7 +258,7 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
         const QString name = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
         if (name.isEmpty())
             continue;
-        const QString path = withSuffix(QDir(chosen).filePath(name), m_exportKind);
+        const QString path = QDir(chosen).filePath(perFileName(name, m_exportKind));
         if (QFileInfo::exists(path) && !confirmReplaceFile(path, true))
             continue;
         if (writeExchangeFile(*this, path, row, progress))
@@ -378,10 +386,17 @@ bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString 
 
 int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
 {
-    const int found = findExisting(m_exportKind, name, item, nullptr);
+    QVariant key;
+    const int found = findExisting(m_exportKind, name, item, &key);
     if (found < 0)
         return -1;
-    return found == 0 ? 1 : askReplace(name);
+    if (found == 0)
+        return 1;
+    if (m_replaceCheck && !m_replaceCheck(m_exportKind, key)) {
+        CEmrError::ShowError(kHint, QStringLiteral("不能替换模板") + name);
+        return 2;
+    }
+    return askReplace(name);
 }
 
 int CEmr::askReplace(const QString &name)

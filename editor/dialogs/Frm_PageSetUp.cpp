@@ -109,7 +109,7 @@ Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
     }
     Button1 = new QPushButton(QStringLiteral("自定义"), paper);
     Button1->setObjectName(QStringLiteral("Button1"));
-    edtwidth = sizeBox(paper, "edtwidth", QStringLiteral("210 "));
+    edtwidth = sizeBox(paper, "edtwidth", profile.startWidth);
     edtheight = sizeBox(paper, "edtheight", QStringLiteral("297 "));
     auto *paperGrid = new QGridLayout(paper);
     paperGrid->addWidget(new QLabel(QStringLiteral("纸张大小:"), paper), 0, 0);
@@ -149,8 +149,10 @@ Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
         for (QLineEdit *box : {edtwidth, edtheight})
             box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
     }
-    connect(ListPaper, &QComboBox::activated, this, [this] { ListPaperClick(); });
-    connect(m_orientation, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+    if (profile.paperHandlers) {
+        connect(ListPaper, &QComboBox::activated, this, [this] { ListPaperClick(); });
+        connect(m_orientation, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+    }
     if (!profile.sizeBoxes) {
         for (QWidget *w : paper->findChildren<QWidget *>())
             if (w == edtwidth || w == edtheight || w->property("sizeLabel").toBool())

@@ -1,5 +1,7 @@
 #include "pageeditor/model/linescanner.h"
 
+#include "pageeditor/model/blocklayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -34,6 +36,8 @@ LineScanner::LineScanner(const QTextDocument *body) : m_doc(body)
 {
     // Lines are read from the blocks' layouts, which must be complete.
     body->documentLayout()->documentSize();
+    // BlockLayout keeps every paragraph's top itself and finds it without a frame search.
+    m_rootOffsetUsable = !qobject_cast<const BlockLayout *>(body->documentLayout());
 }
 
 LineScanner::Element LineScanner::elementAt(int position) const
@@ -108,7 +112,7 @@ void LineScanner::appendBlockLines(const QTextBlock &block, bool topLevel, QVect
     if (!tl || tl->lineCount() == 0)
         return;
     double origin = 0;
-    if (topLevel && m_rootOffsetKnown) {
+    if (topLevel && m_rootOffsetKnown && m_rootOffsetUsable) {
         origin = tl->position().y() + m_rootOffset;
     } else {
         const QRectF rect = m_doc->documentLayout()->blockBoundingRect(block);

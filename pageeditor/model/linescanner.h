@@ -65,4 +65,5 @@ private:
     // own layout, without the frame search of blockBoundingRect.
     mutable double m_rootOffset = 0;
     mutable bool m_rootOffsetKnown = false;
+    bool m_rootOffsetUsable = true;
 };

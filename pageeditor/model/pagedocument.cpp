@@ -1,5 +1,6 @@
 #include "pageeditor/model/pagedocument.h"
 
+#include "pageeditor/model/blocklayout.h"
 #include "pageeditor/model/checkboxobject.h"
 #include "pageeditor/model/emptyitemobject.h"
 #include "pageeditor/model/itemproperty.h"
@@ -60,9 +61,8 @@ void PageDocument::configureArea(QTextDocument *doc)
 {
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(true);
-    doc->documentLayout()->setPaintDevice(layoutDevice());
-    doc->documentLayout()->registerHandler(ItemProperty::CheckBoxObject, CheckBoxObject::instance());
-    doc->documentLayout()->registerHandler(ItemProperty::EmptyItemObject, EmptyItemObject::instance());
+    doc->setDocumentLayout(new BlockLayout(doc));
+    setUpLayout(doc);
     QTextOption option = doc->defaultTextOption();
     option.setWrapMode(m_wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Paragraphs run left to right. Left to decide, Qt reads every paragraph's text for its
@@ -76,14 +76,51 @@ void PageDocument::configureArea(QTextDocument *doc)
         doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
 }
 
-void PageDocument::connectArea(QTextDocument *doc)
+void PageDocument::setUpLayout(QTextDocument *doc)
 {
-    if (doc == m_body.get())
-        connect(doc, &QTextDocument::contentsChange, this,
-                [this](int from, int removed, int added) { m_pageLayout.contentsChanged(from, removed, added); });
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    layout->setPaintDevice(layoutDevice());
+    layout->registerHandler(ItemProperty::CheckBoxObject, CheckBoxObject::instance());
+    layout->registerHandler(ItemProperty::EmptyItemObject, EmptyItemObject::instance());
+}
+
+void PageDocument::connectLayout(QTextDocument *doc)
+{
     if (doc != m_body.get())
         connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 &PageDocument::followHeaderAndFooter);
+}
+
+void PageDocument::chooseLayout(QTextDocument *doc)
+{
+    const bool own = qobject_cast<BlockLayout *>(doc->documentLayout()) != nullptr;
+    if (m_switchingLayout || own == BlockLayout::handles(doc))
+        return;
+    m_switchingLayout = true;
+    disconnect(doc->documentLayout(), nullptr, this, nullptr);
+    doc->setDocumentLayout(own ? nullptr : new BlockLayout(doc));
+    setUpLayout(doc);
+    connectLayout(doc);
+    // Lays the area out again against the layout device.
+    doc->setDefaultTextOption(doc->defaultTextOption());
+    m_switchingLayout = false;
+}
+
+void PageDocument::connectArea(QTextDocument *doc)
+{
+    connect(doc, &QTextDocument::contentsChange, this, [this, doc](int from, int removed, int added) {
+        if (doc == m_body.get())
+            m_pageLayout.contentsChanged(from, removed, added);
+    });
+    // Emitted once the layout has followed the edit: content it does not lay out goes to Qt's.
+    connect(doc, &QTextDocument::contentsChanged, this, [this, doc] {
+        if (m_switchingLayout)
+            return;
+        const auto *own = qobject_cast<const BlockLayout *>(doc->documentLayout());
+        if (own && !own->supported())
+            chooseLayout(doc);
+    });
+    connectLayout(doc);
     connect(doc, &QTextDocument::modificationChanged, this, [this](bool) {
         if (!m_settingModified)
             emit modificationChanged(isModified());
@@ -223,6 +260,7 @@ void PageDocument::clear()
 {
     for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()}) {
         doc->clear();
+        chooseLayout(doc);
         QTextCursor c(doc);
         c.setBlockFormat(m_styles->blockFormat(0));
         c.setBlockCharFormat(runFormat(0));

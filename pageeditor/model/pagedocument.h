@@ -130,6 +130,10 @@ signals:
 private:
     void configureArea(QTextDocument *doc);
     void connectArea(QTextDocument *doc);
+    void setUpLayout(QTextDocument *doc);
+    void connectLayout(QTextDocument *doc);
+    // An area with a table is laid out by Qt's layout, one of paragraphs only by BlockLayout.
+    void chooseLayout(QTextDocument *doc);
     void restyle(int styleNo);
     void reparagraph(int paraNo);
     void restyleAll();
@@ -147,6 +151,7 @@ private:
     QHash<QString, Picture> m_pictures;
     int m_nextPicture = 1;
     bool m_settingModified = false;
+    bool m_switchingLayout = false;
     PageLayout m_pageLayout;
     QRectF m_bodyRect;
 };

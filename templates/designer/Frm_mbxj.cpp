@@ -13,9 +13,9 @@
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/pageeditor.h"
-#include "pageeditor/pageprinter.h"
 #include "platform/messageservice.h"
 #include "templates/editorframe/designerframe.h"
+#include "templates/editorframe/previewmenu.h"
 #include "templates/editorframe/pagenumberlabel.h"
 
 #include <QAction>
@@ -100,8 +100,9 @@ void TFm_MbXj::buildMenus()
     openRvfAction->setVisible(t.designerRvf);
     file->addAction(QStringLiteral("页面设置"), this, [this] { m_frame->pageSetup(m_mode == 0 ? m_key : QString()); })
         ->setObjectName(QStringLiteral("PageSetup1"));
-    QAction *preview = file->addAction(QStringLiteral("打印预览"), this, [this] { PagePrinter::preview(*editor(), this); });
+    QAction *preview = file->addAction(QStringLiteral("打印预览"));
     preview->setObjectName(QStringLiteral("PrintPreview1"));
+    BindPreviewMenu(preview, *m_frame, this, t.designerPreviewMenu);
     QAction *print = file->addAction(QStringLiteral("打印"), m_frame, &DesignerFrame::print);
     print->setObjectName(QStringLiteral("Print1"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));

@@ -65,6 +65,25 @@ QString keyList(const QStringList &keys, int kind, SqlParams *params)
     return names.join(QStringLiteral(", "));
 }
 
+// The rule of "修改模板": only the signed-in user's own personal template (sub-template) may be
+// changed, so only such a one may be replaced by an import.
+bool ownPersonal(int kind, const QVariant &key)
+{
+    if (!DMod || !DMod->Person)
+        return false;
+    TQuery row;
+    if (kind == ExchangeFile::SubTemplates) {
+        DMod->DataBase->ExecSql(row, QStringLiteral("select Kind, yhNO from EMR_SUBMB where SUBMBBH = :key"),
+                                {{QStringLiteral(":key"), key}});
+        return row.RecordCount() > 0 && row.AsInteger(QStringLiteral("Kind")) == 1
+               && row.AsString(QStringLiteral("yhNO")).trimmed() == DMod->Person->GZKH;
+    }
+    DMod->DataBase->ExecSql(row, QStringLiteral("select kind, zhxgr from Emr_BlGSNew where gsbh = :key"),
+                            {{QStringLiteral(":key"), key}});
+    return row.RecordCount() > 0 && row.AsInteger(QStringLiteral("kind")) == 2
+           && row.AsString(QStringLiteral("zhxgr")).trimmed() == DMod->Person->Name;
+}
+
 } // namespace
 
 Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, bool importMode)
@@ -77,6 +96,8 @@ Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, bool importMode)
     , m_emr(std::make_unique<CEmr>())
 {
     setObjectName(QStringLiteral("fm_MbDaoCR"));
+    if (m_profile.templates.managementOwnOnly)
+        m_emr->SetReplaceCheck(ownPersonal);
     buildForm();
     FormCreate();
 }

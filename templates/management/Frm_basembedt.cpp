@@ -13,6 +13,7 @@
 #include "templates/designer/Frm_mbxj.h"
 #include "templates/exchange/Frm_mbdaocr.h"
 #include "templates/lists/treenodes.h"
+#include "templates/online/Frm_webmbmanger.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,8 +105,6 @@ void Tfm_BaseMbEdt::buildForm()
     suiButton8 = button("suiButton8", QStringLiteral("退出"));
     btn_webmb = button("btn_webmb", QStringLiteral("在线模板"));
     btn_plan = button("btn_plan", QStringLiteral("医生方案模板设置"));
-    // The on-line browser is not part of this form's build.
-    btn_webmb->setEnabled(false);
     btn_webmb->setVisible(t.managementDoctorTools);
     btn_plan->setVisible(t.managementPlanButton && bool(planSetHook()));
 
@@ -211,6 +210,7 @@ void Tfm_BaseMbEdt::buildForm()
     connect(suiButton5, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton5Click);
     connect(suiButton6, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton6Click);
     connect(suiButton8, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_webmb, &QPushButton::clicked, this, [this] { Tfm_WebMbManger::Open(this); });
     connect(btn_plan, &QPushButton::clicked, this, [this] {
         if (planSetHook())
             planSetHook()(nullptr);

@@ -11,9 +11,9 @@
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
-#include "pageeditor/pageprinter.h"
 #include "platform/messageservice.h"
 #include "templates/editorframe/designerframe.h"
+#include "templates/editorframe/previewmenu.h"
 #include "templates/editorframe/pagenumberlabel.h"
 #include "templates/exchange/Frm_mbdaocr.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
@@ -198,16 +198,7 @@ void TFm_SubMbXj::buildMenus()
     }
     QAction *preview = file->addAction(QStringLiteral("打印预览"));
     preview->setObjectName(QStringLiteral("PrintPreview1"));
-    switch (m_profile.templates.subPreviewMenu) {
-    case ProgramProfile::TemplateForms::PreviewMenu::PagePreview:
-        connect(preview, &QAction::triggered, this, [this] { PagePrinter::preview(*editor(), this); });
-        break;
-    case ProgramProfile::TemplateForms::PreviewMenu::SwitchView:
-        connect(preview, &QAction::triggered, this, [this] { editor()->setPreview(!editor()->isPreview()); });
-        break;
-    case ProgramProfile::TemplateForms::PreviewMenu::Inert:
-        break;
-    }
+    BindPreviewMenu(preview, *m_frame, this, m_profile.templates.subPreviewMenu);
     if (QAction *previewTool = m_frame->actions()->action(QStringLiteral("srvActionPreview1")))
         previewTool->setVisible(m_profile.templates.subPreviewTool);
     QAction *print = file->addAction(QStringLiteral("打印"), m_frame, &DesignerFrame::print);

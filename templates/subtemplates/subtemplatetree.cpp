@@ -3,9 +3,12 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "templates/subtemplates/subtemplateleaf.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -28,40 +31,61 @@ QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text)
     return new QTreeWidgetItem(parent, QStringList{text});
 }
 
-void addLeaf(QTreeWidgetItem *parent, const Row &row)
+void addLeaf(QTreeWidgetItem *parent, const Row &row, const QIcon &icon)
 {
-    QTreeWidgetItem *leaf = addNode(parent, row.name);
-    leaf->setData(0, Qt::UserRole, row.number);
-    if (DMod && DMod->ico16.size() > 14)
-        leaf->setIcon(0, DMod->ico16.at(14));
+    new SubTemplateLeaf(parent, row.name, row.number, icon);
 }
 
-// One department node of one kind: its business items, their sections and leaves.
-void fillDepartment(QTreeWidgetItem *department, const QList<const Row *> &rows, const QString &ownerName)
+// What one department of one kind shows below the business items of one name: its sections in
+// the order first read, the leaves of each, then the leaves without a section.
+struct ItemContent {
+    QStringList sections;
+    QHash<QString, QList<const Row *>> bySection;
+    QList<const Row *> plain;
+};
+
+// One department node of one kind: its business items, their sections and leaves, in one pass
+// over the department's rows.
+void fillDepartment(QTreeWidgetItem *department, const QList<const Row *> &rows, const QString &ownerName,
+                    const QIcon &icon)
 {
     QList<QPair<QString, QString>> items;
+    QSet<QPair<QString, QString>> listed;
+    QHash<QString, ItemContent> byItem;
     for (const Row *r : rows) {
-        if (!ownerName.isEmpty() && r->owner != ownerName)
-            continue;
-        const QPair<QString, QString> pair{r->itemNo, r->item};
-        if (!items.contains(pair))
-            items << pair;
-    }
-    for (const auto &pair : items) {
-        QTreeWidgetItem *item = addNode(department, pair.second);
-        QStringList sections;
-        for (const Row *r : rows)
-            if (r->item == pair.second && r->sectionUsed == 1 && !sections.contains(r->section))
-                sections << r->section;
-        for (const QString &section : sections) {
-            QTreeWidgetItem *node = addNode(item, section);
-            for (const Row *r : rows)
-                if (r->item == pair.second && r->sectionUsed == 1 && r->section == section)
-                    addLeaf(node, *r);
+        if (ownerName.isEmpty() || r->owner == ownerName) {
+            const QPair<QString, QString> pair{r->itemNo, r->item};
+            if (!listed.contains(pair)) {
+                listed.insert(pair);
+                items << pair;
+            }
         }
-        for (const Row *r : rows)
-            if (r->item == pair.second && r->sectionUsed == 0)
-                addLeaf(item, *r);
+        if (r->sectionUsed < 0)
+            continue;
+        ItemContent &content = byItem[r->item];
+        if (r->sectionUsed == 0) {
+            content.plain << r;
+            continue;
+        }
+        auto section = content.bySection.find(r->section);
+        if (section == content.bySection.end()) {
+            content.sections << r->section;
+            section = content.bySection.insert(r->section, {});
+        }
+        *section << r;
+    }
+    for (const auto &pair : std::as_const(items)) {
+        QTreeWidgetItem *item = addNode(department, pair.second);
+        const auto content = byItem.constFind(pair.second);
+        if (content == byItem.constEnd())
+            continue;
+        for (const QString &section : content->sections) {
+            QTreeWidgetItem *node = addNode(item, section);
+            for (const Row *r : content->bySection.value(section))
+                addLeaf(node, *r, icon);
+        }
+        for (const Row *r : content->plain)
+            addLeaf(item, *r, icon);
     }
 }
 
@@ -87,34 +111,34 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
                             .arg(options.ownerName.isEmpty() ? QString() : QStringLiteral(", Zhxgr"),
                                  options.departmentScope ? QStringLiteral(" and ksName = :name") : QString(),
                                  options.hospitalWide ? QStringLiteral(" or Kind = 2") : QString());
-    db.ExecSql(query, statement,
-               options.departmentScope ? SqlParams{{QStringLiteral(":name"), options.departmentName}} : SqlParams{});
-    // Columns by position: the rows are many, the names few.
-    auto text = [&query](int field) {
-        const QVariant value = query.Value(field);
-        return value.isNull() ? QString() : value.toString();
-    };
+    // Columns by position, read straight from the driver: the rows are many, the names few.
     QList<Row> rows;
-    rows.reserve(query.RecordCount());
-    for (query.First(); !query.Eof(); query.Next()) {
+    const bool owners = !options.ownerName.isEmpty();
+    query.SetRowReader([&rows, owners](const QSqlQuery &row) {
+        auto text = [&row](int field) {
+            const QVariant value = row.value(field);
+            return value.isNull() ? QString() : value.toString();
+        };
+        const QVariant kind = row.value(2);
+        if (kind.isNull() || kind.toInt() < 0 || kind.toInt() > 2)
+            return;
         Row r;
+        r.kind = kind.toInt();
         r.number = text(0);
         r.name = text(1);
-        const QVariant kind = query.Value(2);
-        r.kind = kind.isNull() ? -1 : kind.toInt();
-        if (r.kind < 0 || r.kind > 2)
-            continue;
         r.department = text(3);
         r.itemNo = text(4);
         r.item = text(5);
         r.section = text(6);
-        const QVariant used = query.Value(7);
+        const QVariant used = row.value(7);
         if (!used.isNull())
             r.sectionUsed = used.toInt() != 0 ? 1 : 0;
-        if (!options.ownerName.isEmpty())
+        if (owners)
             r.owner = text(8);
-        rows << r;
-    }
+        rows.append(std::move(r));
+    });
+    db.ExecSql(query, statement,
+               options.departmentScope ? SqlParams{{QStringLiteral(":name"), options.departmentName}} : SqlParams{});
     // Rows of a kind per department name, in the order read.
     QHash<QString, QList<const Row *>> byDepartment[2];
     QList<const Row *> hospitalWide;
@@ -125,6 +149,7 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
             hospitalWide << &r;
     }
 
+    const QIcon icon = DMod && DMod->ico16.size() > 14 ? DMod->ico16.at(14) : QIcon();
     // The roots are filled before they join the tree, so the view hears of them once.
     QList<QTreeWidgetItem *> roots;
     QTreeWidgetItem *hospitalRoot = nullptr;
@@ -135,12 +160,13 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
     auto *personalRoot = new QTreeWidgetItem(QStringList{QStringLiteral("个人模板")});
     roots << standardRoot << personalRoot;
     for (const QString &department : departments) {
-        fillDepartment(addNode(standardRoot, department), byDepartment[0].value(department), QString());
-        fillDepartment(addNode(personalRoot, department), byDepartment[1].value(department), options.ownerName);
+        fillDepartment(addNode(standardRoot, department), byDepartment[0].value(department), QString(), icon);
+        fillDepartment(addNode(personalRoot, department), byDepartment[1].value(department), options.ownerName,
+                       icon);
     }
     if (hospitalRoot)
         for (const Row *r : hospitalWide)
-            addLeaf(hospitalRoot, *r);
+            addLeaf(hospitalRoot, *r, icon);
     tree->addTopLevelItems(roots);
 }
 

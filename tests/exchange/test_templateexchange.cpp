@@ -594,7 +594,7 @@ private slots:
             QCOMPARE(no.texts(), QStringList{QDir::toNativeSeparators(dir.filePath("入院记录.emr")) + "文件已存在，是否替换?"});
         }
         QCOMPARE(result, 0);
-        QCOMPARE(filesIn(dir.path()), (QStringList{"..出院.记录", "入院记录.emr"}));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"..出院.记录.emr", "入院记录.emr"}));
         QTreeWidget list;
         Dialogs dialogs({dir.filePath("入院记录.emr")});
         QCOMPARE(emr.OpenTemplateFiles(&list, 0), 0);
@@ -603,6 +603,62 @@ private slots:
         QVERIFY(emr.ReadTemplateFileRow(fileRow, dir.filePath("入院记录.emr"), "1", 0));
         QCOMPARE(fileRow.AsBytes("GsRl"), twoTemplates().at(0).body);
         DMod->ADO_Acs.close();
+    }
+
+    // One file per name in the chosen folder: separators, colons and control characters dropped, the
+    // kind's extension always there, so the open dialog's filter lists every file written.
+    void perFileNames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("plain") << 0 << QStringList{"入院记录"} << QStringList{"入院记录.emr"} << 0;
+        QTest::newRow("dotted") << 0 << QStringList{"a.b"} << QStringList{"a.b.emr"} << 0;
+        QTest::newRow("path") << 0 << QStringList{"x/../y"} << QStringList{"x..y.emr"} << 0;
+        QTest::newRow("backslash, colon, control")
+            << 0 << QStringList{QString("c:\\d") + QChar(9) + "e"} << QStringList{"cde.emr"} << 0;
+        QTest::newRow("own extension") << 0 << QStringList{"已有.emr"} << QStringList{"已有.emr"} << 0;
+        QTest::newRow("other kind's extension") << 0 << QStringList{"子.subemr"} << QStringList{"子.subemr.emr"} << 0;
+        QTest::newRow("duplicate names") << 0 << QStringList{"病程", "病程"} << QStringList{"病程.emr"} << 1;
+        QTest::newRow("sub-template dotted") << 1 << QStringList{"主诉.v2"} << QStringList{"主诉.v2.subemr"} << 0;
+        QTest::newRow("sub-template path") << 1 << QStringList{"../现病史"} << QStringList{"..现病史.subemr"} << 0;
+    }
+
+    void perFileNames()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, files);
+        QFETCH(int, questions);
+        ProgramFixture f("sqlite", "doctordesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QStringList keys;
+        for (int i = 0; i < names.size(); ++i) {
+            Template t = twoTemplates().at(0);
+            t.name = names.at(i);
+            const QString key = QString("%1").arg(i + 1, 6, 10, QChar('0'));
+            QVERIFY(kind == 0 ? addTemplate(f.database(), t) : addSubTemplate(f.database(), key, t.name, 11, t.body, 0));
+            keys << (kind == 0 ? QString::number(i + 1) : key);
+        }
+        QTemporaryDir dir;
+        CEmr emr;
+        {
+            Dialogs dialogs({dir.path()});
+            QCOMPARE(emr.ExportTemplatesToFolder(keys, nullptr, kind), 0);
+        }
+        QCOMPARE(f.messages().count(), questions);
+        QCOMPARE(filesIn(dir.path()), files);
+        const QString suffix = kind == 0 ? "*.emr" : "*.subemr";
+        QCOMPARE(QDir(dir.path()).entryList({suffix}, QDir::Files | QDir::Hidden, QDir::Name), files);
+        QTreeWidget list;
+        QStringList paths;
+        for (const QString &file : files)
+            paths << dir.filePath(file);
+        Dialogs dialogs(paths);
+        QCOMPARE(emr.OpenTemplateFiles(&list, kind), 0);
+        QCOMPARE(list.topLevelItemCount(), files.size());
+        QCOMPARE(list.topLevelItem(0)->text(0), names.last());
     }
 };
 

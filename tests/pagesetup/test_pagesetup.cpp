@@ -96,7 +96,7 @@ const QStringList builtIn{"A3", "A4", "A5", "B3", "B4", "B5", "16开"};
 
 void TestPageSetup::paperList()
 {
-    ProgramFixture f("warddesk");
+    ProgramFixture f("doctordesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const int id = addSize(f, "病历纸", 190, 270);
     QVERIFY(id > 0);

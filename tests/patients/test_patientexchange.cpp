@@ -288,6 +288,60 @@ private slots:
         }
         QSqlDatabase::removeDatabase("nurse-file");
     }
+
+    // A record of the file that the database refuses takes the whole admission back: the admission it
+    // was to replace keeps its row and its records.
+    void failingRecordKeepsReplaced_data() { TestDatabase::addBackendRows(); }
+
+    void failingRecordKeepsReplaced()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
+        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z1", 1, "二", "2"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("甲.br");
+        {
+            Tfm_BrDCR form(nullptr, false);
+            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
+            button(form, "btnquery")->click();
+            checkOnly(form, "Z1", "1");
+            Dialogs dialogs({file});
+            button(form, "suiButton3")->click();
+            QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged-file");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("pragma ignore_check_constraints = 1"));
+            QVERIFY(q.prepare("update EMR_BGBLB set BLMC = ? where BLMC = '二'"));
+            q.addBindValue(QString(300, QChar(0x957F)));
+            QVERIFY(q.exec());
+            QCOMPARE(q.numRowsAffected(), 1);
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("damaged-file");
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改' where ZhuYuanNo = 'Z1'"));
+        QVERIFY(f.database().exec("update EMR_BGBLB set BLNR = :b where BLMC = '一'", {{":b", QByteArray("新")}}));
+        const QStringList before = records(f);
+        f.program().messages().clear();
+        {
+            MessageRecorder yes(MessageButton::Yes);
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            QCOMPARE(listed(form), 1);
+            button(form, "suiButton3")->click();
+            QCOMPARE(yes.texts().first(), QString("已存在患者Z1,是否替换?"));
+            QCOMPARE(yes.texts().last(), QString("导入失败！"));
+        }
+        QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("改"));
+        QCOMPARE(records(f), before);
+        QCOMPARE(records(f).size(), 2);
+    }
 };
 
 QTEST_MAIN(TestPatientExchange)

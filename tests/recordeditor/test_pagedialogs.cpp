@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 class TestPageDialogs : public QObject {
@@ -27,15 +28,16 @@ void TestPageDialogs::paperLists_data()
     QTest::addColumn<int>("chosen");
     QTest::addColumn<bool>("sizeBoxes");
     QTest::addColumn<QString>("width");
+    QTest::addColumn<bool>("handlers");
     const QStringList plain{"A3", "A4", "A5", "B3", "B4", "B5", "16开"};
     const QStringList sized{"A3   (297 x 420)", "A4   (210 x 297)", "A5   (148 x 210)", "B3   (353 x 500)",
                             "B4   (250 x 353)", "B5   (176 x 250)", "16开 (184 x 260)"};
-    QTest::newRow("doctordesk") << "doctordesk" << plain << 1 << true << "210 ";
-    QTest::newRow("admindesk") << "admindesk" << plain << 1 << true << "210 ";
-    QTest::newRow("warddesk") << "warddesk" << plain << 1 << true << "210 ";
-    QTest::newRow("nursedesk") << "nursedesk" << sized << -1 << false << "210 ";
+    QTest::newRow("doctordesk") << "doctordesk" << plain << 1 << true << "210 " << true;
+    QTest::newRow("admindesk") << "admindesk" << plain << 1 << true << "210 " << true;
+    QTest::newRow("warddesk") << "warddesk" << plain << 1 << true << "210" << true;
+    QTest::newRow("nursedesk") << "nursedesk" << sized << -1 << false << "210 " << false;
     // recorddesk's B papers carry the same sizes as every other program's.
-    QTest::newRow("recorddesk") << "recorddesk" << sized << -1 << false << "210 ";
+    QTest::newRow("recorddesk") << "recorddesk" << sized << -1 << false << "210 " << false;
 }
 
 void TestPageDialogs::paperLists()
@@ -45,6 +47,7 @@ void TestPageDialogs::paperLists()
     QFETCH(int, chosen);
     QFETCH(bool, sizeBoxes);
     QFETCH(QString, width);
+    QFETCH(bool, handlers);
     const ProgramProfile before = ProgramProfile::current();
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     Tfm_PageSetUp dialog(nullptr);
@@ -55,9 +58,19 @@ void TestPageDialogs::paperLists()
     QCOMPARE(dialog.ListPaper->currentIndex(), chosen);
     QCOMPARE(!dialog.edtwidth->isHidden(), sizeBoxes);
     QCOMPARE(dialog.edtwidth->text(), width);
+    QCOMPARE(dialog.edtheight->text(), QStringLiteral("297 "));
+
+    // Without the handlers the paper and the orientation change neither the sizes nor the margins.
     dialog.ListPaper->setCurrentIndex(4);
     emit dialog.ListPaper->activated(4);
-    QCOMPARE(dialog.edtwidth->text(), QStringLiteral("250"));
+    QCOMPARE(dialog.edtwidth->text(), handlers ? QStringLiteral("250") : width);
+    dialog.PageTop->setText("20");
+    dialog.PageLeft->setText("15");
+    dialog.findChild<QRadioButton *>("RadioGroup1Landscape")->click();
+    QCOMPARE(dialog.OrientationIndex(), 1);
+    QCOMPARE(dialog.edtwidth->text(), handlers ? QStringLiteral("353") : width);
+    QCOMPARE(dialog.PageTop->text(), handlers ? QStringLiteral("15") : QStringLiteral("20"));
+    QCOMPARE(dialog.PageLeft->text(), handlers ? QStringLiteral("0") : QStringLiteral("15"));
     if (program == QLatin1String("warddesk")) {
         QVERIFY(dialog.edtwidth->validator());
         int pos = 0;

@@ -3,6 +3,9 @@
 #include "core/db/tdatabase.h"
 #include "templates/subtemplates/subtemplatetree.h"
 
+#include <QIcon>
+#include <QPixmap>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -101,6 +104,36 @@ private slots:
             dump(tree.topLevelItem(i), QString(), shown);
         QCOMPARE(shown, expected);
         QCOMPARE(tree.topLevelItemCount(), hospitalWide ? 3 : 2);
+    }
+
+    // A leaf takes what a form sets on it later, and the view hears of each change.
+    void leafEdits_data() { TestDatabase::addBackendRows(); }
+    void leafEdits()
+    {
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY2(f.addSubTemplate({"000002", 0, "内科主诉", "内科", "首次病程", 0, ""}), qPrintable(f.database().error()));
+        QTreeWidget tree;
+        SubTemplateTree::Options options;
+        options.departmentScope = false;
+        SubTemplateTree::Fill(&tree, f.program().moduleDb(), options);
+        QTreeWidgetItem *leaf = tree.topLevelItem(1)->child(0)->child(0)->child(0);
+        QCOMPARE(leaf->text(0), QStringLiteral("内科主诉"));
+        QSignalSpy changed(tree.model(), &QAbstractItemModel::dataChanged);
+        leaf->setText(0, QStringLiteral("新名"));
+        leaf->setData(0, Qt::UserRole, QStringLiteral("000003"));
+        leaf->setFlags(leaf->flags() | Qt::ItemIsUserCheckable);
+        leaf->setCheckState(0, Qt::Checked);
+        QPixmap red(4, 4);
+        red.fill(Qt::red);
+        leaf->setIcon(0, QIcon(red));
+        QCOMPARE(changed.count(), 5);
+        const QModelIndex index = tree.model()->index(0, 0, tree.model()->index(0, 0, tree.model()->index(0, 0,
+                                                       tree.model()->index(1, 0))));
+        QCOMPARE(index.data().toString(), QStringLiteral("新名"));
+        QCOMPARE(index.data(Qt::UserRole).toString(), QStringLiteral("000003"));
+        QCOMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(!leaf->icon(0).isNull());
     }
 };
 

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
+#include <QApplication>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -378,6 +380,63 @@ private slots:
         QCOMPARE(designer.editor()->hasSelection(), commands);
         QCOMPARE(designer.findChild<QMenu *>("mitInsert")->actions().contains(line), commands);
         QVERIFY(designer.findChild<QToolBar *>("tbMain")->actions().contains(action(designer, "rvActionCut1")));
+    }
+
+    // "打印预览" of each program's copy: the print preview, the view switched with or without the back
+    // colours hidden, or nothing.
+    void previewMenu_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("coloursHidden");
+        const struct {
+            const char *program;
+            bool dialog, preview, coloursHidden;
+        } cases[] = {
+            {"doctordesk", true, false, false}, {"admindesk", false, true, false}, {"nursedesk", false, true, true},
+            {"recorddesk", false, false, false}, {"warddesk", false, false, false},
+        };
+        for (const QString &b : TestDatabase::backendNames())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(b + "/" + c.program))
+                    << b << QString(c.program) << c.dialog << c.preview << c.coloursHidden;
+    }
+    void previewMenu()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, dialog);
+        QFETCH(bool, preview);
+        QFETCH(bool, coloursHidden);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        StyleTable &styles = *designer.editor()->document()->styles();
+        TextStyle marked = styles.textStyle(0);
+        marked.backColor = QColor(255, 255, 0);
+        styles.setTextStyle(0, marked);
+
+        QString shownTitle;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto *shown = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+                shownTitle = shown->windowTitle();
+                shown->reject();
+            }
+        });
+        watch.start(10);
+        action(designer, "PrintPreview1")->trigger();
+        watch.stop();
+        QCOMPARE(shownTitle, dialog ? QStringLiteral("打印预览") : QString());
+        QCOMPARE(designer.editor()->isPreview(), preview);
+        QCOMPARE(styles.textStyle(0).backColor.isValid(), !coloursHidden);
+        if (preview) {
+            action(designer, "PrintPreview1")->trigger();
+            QVERIFY(!designer.editor()->isPreview());
+            QCOMPARE(styles.textStyle(0).backColor, QColor(255, 255, 0));
+        }
+        QCOMPARE(f.messages().texts(), QStringList());
     }
 
     // admindesk's "另存为" stores the page as a new template through the attribute dialog.

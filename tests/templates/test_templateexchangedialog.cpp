@@ -285,7 +285,7 @@ private slots:
             *asked << r.text;
             return answers->isEmpty() ? MessageButton::Ok : answers->takeFirst();
         });
-        QVERIFY(f.database().exec("update Emr_BlGSNew set Zhxgr = '旧'"));
+        QVERIFY(f.database().exec("update Emr_BlGSNew set BZ = '旧'"));
         {
             Tfm_MbDaoCR form(nullptr, QString(), true);
             Dialogs dialogs({dir.filePath("both.emr"), dir.filePath("one.emr")});
@@ -296,10 +296,10 @@ private slots:
         QCOMPARE(*asked, (QStringList{"已存在模板入院记录,是否替换?", "已存在模板病程记录,是否替换?", "导入成功！"}));
         QStringList owners;
         TQuery q;
-        f.program().db().ExecSql(q, "select GsMc, Zhxgr from Emr_BlGSNew order by GsMc");
+        f.program().db().ExecSql(q, "select GsMc, Zhxgr, BZ from Emr_BlGSNew order by GsMc");
         for (q.First(); !q.Eof(); q.Next())
-            owners << q.AsString("GsMc") + "|" + q.AsString("Zhxgr");
-        QCOMPARE(owners, (QStringList{"入院记录|张医生", "病程记录|张医生"}));
+            owners << q.AsString("GsMc") + "|" + q.AsString("Zhxgr") + "|" + q.AsString("BZ");
+        QCOMPARE(owners, (QStringList{"入院记录|张医生|" + admission.remark, "病程记录|张医生|"}));
 
         // Every row skipped: "导入失败！" and still OK.
         asked->clear();

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QBrush>
+#include <QPointer>
+#include <QRectF>
+#include <QTextTable>
+#include <QTextTableCell>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+// The geometry of one table of an area laid out by BlockLayout, computed as Qt's layout
+// computes a collapsed-border table (column widths from their constraints and the cells'
+// narrowest content, rows as tall as their tallest cell, cells aligned in their rows), in
+// Qt's text units (1/64 pixel) from the table's top-left corner. A cell edit lays out again
+// only the rows it touched.
+class TableBox
+{
+public:
+    // Lays out a cell's content at a width (text units) and gives its height and narrowest
+    // unbreakable width.
+    using CellLayouter = std::function<qint64(const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth)>;
+
+    TableBox(QTextTable *table, double scale);
+
+    // Whether a table can be laid out here: collapsed borders, fixed or proportional columns,
+    // no header rows.
+    static bool handles(const QTextTable *table);
+
+    QTextTable *table() const { return m_table; }
+    void layout(qint64 width, const CellLayouter &layoutCell);
+    // Lays out again the rows from `firstRow` to `lastRow` after an edit inside them; false
+    // when the whole table must be laid out again (columns, spans or the grid changed).
+    bool relayoutRows(int firstRow, int lastRow, const CellLayouter &layoutCell);
+
+    qint64 width() const { return m_width; }
+    qint64 height() const { return m_height; }
+    qint64 minimumWidth() const { return m_minimumWidth; }
+    // Where the content of a cell begins, from the table's corner.
+    QPointF cellOrigin(const QTextTableCell &cell) const;
+    QRectF cellRect(const QTextTableCell &cell) const;
+    // The cell under a point (table coordinates, text units).
+    QTextTableCell cellAt(qint64 x, qint64 y) const;
+    // Rows whose cells may show in a vertical range (table coordinates, pixels).
+    void rowsIn(double top, double bottom, int *first, int *last) const;
+    // A cell's rectangle with half of each of its borders around it.
+    QRectF withBorders(const QTextTableCell &cell, const QRectF &rect) const;
+    void paintCell(QPainter *painter, const QTextTableCell &cell, const QRectF &rect) const;
+
+private:
+    struct Edge
+    {
+        double width = 0;
+        int kind = 0;  // none, grid, table border, set in the cell's format
+        int side = 0;
+        QBrush brush;
+        bool operator<(const Edge &other) const;
+    };
+    struct Cell
+    {
+        int row;
+        int column;
+        int rowSpan;
+        int columnSpan;
+        qint64 minWidth;
+        qint64 contentHeight;
+    };
+    Edge cellEdge(const QTextTableCell &cell, int side) const;
+    Edge axisEdge(const QTextTableCell &cell, int side) const;
+    QTextTableCell adjacent(const QTextTableCell &cell, int side) const;
+    qint64 padding(const QTextTableCell &cell, int side) const;
+    void readFormat(qint64 width);
+    bool columnWidths();
+    void layoutRow(int row, const CellLayouter &layoutCell, std::vector<qint64> &spanHeights);
+    void placeRows(int fromRow);
+    void alignCells(int firstRow, int lastRow);
+
+    QPointer<QTextTable> m_table;
+    QTextTableFormat m_format;
+    double m_scale;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_drawGrid = false;
+    qint64 m_border = 0;
+    qint64 m_padding = 0;
+    qint64 m_margins[4] = {0, 0, 0, 0};
+    qint64 m_effectiveBorder[4] = {0, 0, 0, 0};
+    qint64 m_cellPadding = 0;
+    qint64 m_contentsWidth = 0;
+    qint64 m_available = 0;
+    bool m_anywhere = false;
+    std::vector<Cell> m_cells;   // the cells by the grid index of their top-left corner
+    std::vector<int> m_cellOf;   // grid index -> index in m_cells
+    std::vector<qint64> m_minWidths;
+    std::vector<qint64> m_widths;
+    std::vector<qint64> m_columnPositions;
+    std::vector<qint64> m_heights;
+    std::vector<qint64> m_rowPositions;
+    std::vector<qint64> m_offsets;  // vertical alignment, per grid index
+    qint64 m_width = 0;
+    qint64 m_height = 0;
+    qint64 m_minimumWidth = 0;
+};

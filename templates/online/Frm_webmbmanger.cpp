@@ -1,0 +1,220 @@
+#include "templates/online/Frm_webmbmanger.h"
+
+#include "editor/record/Frm_Edit.h"
+#include "platform/messageservice.h"
+#include "templates/online/twebmbmanger.h"
+#include "templates/online/webtemplatefile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+constexpr int DownloadColumn = 4;
+constexpr int PreviewColumn = 5;
+
+} // namespace
+
+void Tfm_WebMbManger::Open(QWidget *owner)
+{
+    const WebTemplateSettings settings = WebTemplateSettings::read();
+    if (settings.baseUrl.isEmpty()) {
+        MessageService::inform(kHint, QStringLiteral("未设置网上模板服务的地址。"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Tfm_WebMbManger browser(owner, settings);
+    QApplication::restoreOverrideCursor();
+    browser.exec();
+}
+
+Tfm_WebMbManger::Tfm_WebMbManger(QWidget *owner, const WebTemplateSettings &settings)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("fm_WebMbManger"));
+    setWindowTitle(QStringLiteral("网上模板下载"));
+    buildForm();
+    m_client = std::make_unique<TWebMbManger>(settings);
+    FormCreate();
+    setWindowState(Qt::WindowMaximized);
+}
+
+Tfm_WebMbManger::~Tfm_WebMbManger() = default;
+
+void Tfm_WebMbManger::buildForm()
+{
+    auto *heading = new QLabel(QStringLiteral("科室分类"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    lst_kb = new QListWidget(this);
+    lst_kb->setObjectName(QStringLiteral("lst_kb"));
+    lst_kb->setFixedWidth(200);
+    cb_ywy = new QComboBox(this);
+    cb_ywy->setObjectName(QStringLiteral("cb_ywy"));
+    cb_ywy->setEditable(true);
+    cb_ywy->setMinimumWidth(160);
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    suiButton1 = new QPushButton(QStringLiteral("查询"), this);
+    suiButton1->setObjectName(QStringLiteral("suiButton1"));
+
+    advstrngrd1 = new QTableWidget(1, 6, this);
+    advstrngrd1->setObjectName(QStringLiteral("advstrngrd1"));
+    advstrngrd1->setHorizontalHeaderLabels({QStringLiteral("科  室"), QStringLiteral("业务域"), QStringLiteral("模板"),
+                                            QStringLiteral("更新时间"), QStringLiteral("下载"), QStringLiteral("预览")});
+    advstrngrd1->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    advstrngrd1->verticalHeader()->setVisible(false);
+    advstrngrd1->verticalHeader()->setDefaultSectionSize(30);
+    advstrngrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advstrngrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int widths[] = {92, 135, 308, 139, 88, 90};
+    int gridWidth = 0;
+    for (int c = 0; c < 6; ++c) {
+        advstrngrd1->setColumnWidth(c, widths[c]);
+        gridWidth += widths[c];
+    }
+    // Every column, the two button columns too, shows without scrolling.
+    advstrngrd1->setMinimumWidth(gridWidth + 2 * advstrngrd1->frameWidth() + 20);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("业务域"), this));
+    filters->addWidget(cb_ywy);
+    filters->addWidget(new QLabel(QStringLiteral("模板名称"), this));
+    filters->addWidget(AdvEdit1, 1);
+    filters->addWidget(suiButton1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(heading);
+    left->addWidget(lst_kb, 1);
+    auto *right = new QVBoxLayout;
+    right->addLayout(filters);
+    right->addWidget(advstrngrd1, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+    resize(1180, 680);
+
+    connect(lst_kb, &QListWidget::itemClicked, this, [this] { ShowList(); });
+    connect(suiButton1, &QPushButton::clicked, this, &Tfm_WebMbManger::ShowList);
+}
+
+void Tfm_WebMbManger::FormCreate()
+{
+    lst_kb->clear();
+    cb_ywy->clear();
+    // A service that could not be reached has said so once; its lists stay empty.
+    if (!m_client->Bound())
+        return;
+    QList<WSKV> kinds;
+    QString error;
+    if (!m_client->GetKinds(&kinds, &error)) {
+        MessageService::inform(kHint, error);
+        return;
+    }
+    QFont font(QStringLiteral("宋体"), 14);
+    for (const WSKV &kind : kinds) {
+        auto *item = new QListWidgetItem(kind.Key, lst_kb);
+        item->setFont(font);
+        bool number = false;
+        const int tag = kind.Value.trimmed().toInt(&number);
+        item->setData(Qt::UserRole, number ? tag : 0);
+    }
+    QList<WSKV> fields;
+    if (!m_client->GetFields(&fields, &error)) {
+        MessageService::inform(kHint, error);
+        return;
+    }
+    for (const WSKV &field : fields)
+        cb_ywy->addItem(field.Key, field.Value);
+    cb_ywy->setCurrentIndex(-1);
+    cb_ywy->setEditText(QString());
+}
+
+void Tfm_WebMbManger::ShowList()
+{
+    const QListWidgetItem *kind = lst_kb->currentItem();
+    const QList<const WSTemplate *> found =
+        m_client->Filter(kind && kind->isSelected() ? kind->text() : QString(), cb_ywy->currentText(), AdvEdit1->text());
+    m_shown.clear();
+    for (const WSTemplate *record : found)
+        m_shown.append({record, -1});
+    FillGrid();
+}
+
+void Tfm_WebMbManger::FillGrid()
+{
+    advstrngrd1->setUpdatesEnabled(false);
+    advstrngrd1->clearContents();
+    advstrngrd1->setRowCount(qMax(1, int(m_shown.size())));
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const WSTemplate &t = *m_shown.at(i).record;
+        const QStringList texts{t.TKind, t.TField, t.DisplayName(), t.TAddDate};
+        for (int c = 0; c < texts.size(); ++c)
+            advstrngrd1->setItem(i, c, new QTableWidgetItem(texts.at(c)));
+        auto *down = new QPushButton(QStringLiteral("下 载"));
+        auto *preview = new QPushButton(QStringLiteral("预 览"));
+        for (QPushButton *b : {down, preview}) {
+            auto *cell = new QWidget;
+            auto *centre = new QHBoxLayout(cell);
+            centre->setContentsMargins(1, 1, 1, 1);
+            centre->addWidget(b);
+            advstrngrd1->setCellWidget(i, b == down ? DownloadColumn : PreviewColumn, cell);
+        }
+        connect(down, &QPushButton::clicked, this, [this, i] { DownloadClick(i); });
+        connect(preview, &QPushButton::clicked, this, [this, i] { PreviewClick(i); });
+        m_shown[i].row = i;
+    }
+    advstrngrd1->setUpdatesEnabled(true);
+}
+
+const WSTemplate *Tfm_WebMbManger::templateAt(int row) const
+{
+    for (const Shown &shown : m_shown)
+        if (shown.row == row)
+            return shown.record;
+    return nullptr;
+}
+
+QString Tfm_WebMbManger::fileOf(int row)
+{
+    const WSTemplate *record = templateAt(row);
+    if (!record)
+        return QString();
+    const QString path = WebTemplateFile::localPath(*record);
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo::exists(path))
+        return path;
+    return m_client->DownloadFile(this, record->DownloadPath, path) ? path : QString();
+}
+
+void Tfm_WebMbManger::DownloadClick(int row)
+{
+    const QString path = fileOf(row);
+    if (!path.isEmpty() && m_client->ImportTemplateFile(path))
+        MessageService::inform(kHint, QStringLiteral("导入成功"));
+}
+
+void Tfm_WebMbManger::PreviewClick(int row)
+{
+    const QString path = fileOf(row);
+    if (!path.isEmpty())
+        PreviewFile(path);
+}
+
+void Tfm_WebMbManger::PreviewFile(const QString &localPath)
+{
+    if (WebTemplateFile::check(localPath))
+        Tfm_Edit::ShowPreview(this, localPath);
+}
