@@ -227,6 +227,21 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
     p.pageSetupDialog.sizeBoxes = !recordOrNurse;
     p.pageSetupDialog.sizesInCaptions = recordOrNurse;
     p.pageSetupDialog.digitsOnlySizes = program == QLatin1String("warddesk");
+    // The nursing record editor's copies.
+    if (program == QLatin1String("recorddesk")) {
+        p.nursingEditor.readOnlyView = true;
+        p.nursingEditor.recordsInDoctorTable = true;
+        p.nursingEditor.pageNumberStyles = false;
+        p.nursingEditor.byAdmissionCount = false;
+        p.nursingEditor.qualityMessage = true;
+        p.nursingEditor.printMenuOnly = true;
+    } else if (program == QLatin1String("nursedesk")) {
+        p.nursingEditor.recordsInDoctorTable = true;
+        p.nursingEditor.pageNumberStyles = false;
+        p.nursingEditor.rightsEditState = true;
+        p.nursingEditor.printMenuOnly = true;
+        p.nursingEditor.minuteCaptionsMM = true;
+    }
     return p;
 }
 
