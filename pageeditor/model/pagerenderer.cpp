@@ -200,7 +200,9 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
         painter->setClipPath(o.printClip, Qt::IntersectClip);
     }
     const QPointF header = headerOrigin();
-    const QRectF headerRect(header, QSizeF(body.width(), qMax(body.top() - header.y(), 1.0) + 200));
+    // The header's own extent: a print clip that starts below it leaves its text out of the print,
+    // not only out of sight.
+    const QRectF headerRect(header, QSizeF(body.width(), qMax(m_doc.area(EditorArea::Header)->size().height(), 1.0)));
     if (!allowed(headerRect).isEmpty())
         drawArea(EditorArea::Header, header, QRectF(0, 0, body.width(), headerRect.height()), 0);
     const double contentHeight = m_doc.pageLayout().pageContentHeight(m_doc.area(EditorArea::Body), index);

@@ -192,6 +192,7 @@ private slots:
     void pageLabelsKeepTheirSize_data();
     void pageLabelsKeepTheirSize();
     void printClipLeavesContentOut();
+    void printClipBelowHeaderLeavesHeaderOut();
 
 private:
     QTemporaryDir m_dir;
@@ -353,6 +354,30 @@ void TestPageEditorPrinting::printClipLeavesContentOut()
     const QString printed = pdfPageText(pdf, 1);
     QVERIFY2(sortedCharacters(printed) == sortedCharacters(expected),
              qPrintable(difference(printed, expected)));
+}
+
+void TestPageEditorPrinting::printClipBelowHeaderLeavesHeaderOut()
+{
+    PageEditor editor;
+    buildRecord(editor);
+    const PageDocument &doc = *editor.document();
+    // A clip that starts just below the header's text, near the top of the body: the header's
+    // text is left out of the file, not only out of sight.
+    const double cut = PageSetup::mmToPixels(doc.pageSetup().headerMm) + doc.area(EditorArea::Header)->size().height() + 1;
+    QVERIFY(cut < doc.bodyRect().top() + 100);
+    editor.setPrintClip([cut](int, const QRectF &page) {
+        QPainterPath path;
+        path.addRect(QRectF(0, cut, page.width(), page.height() - cut));
+        return path;
+    });
+    const QString pdf = m_dir.filePath(QStringLiteral("belowheader.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(PagePrinter::print(editor, printer, 1, 1));
+    const QString printed = pdfPageText(pdf, 1);
+    QVERIFY2(!printed.contains(QStringLiteral("病历页眉")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("病历页脚")), qPrintable(printed));
 }
 
 QTEST_MAIN(TestPageEditorPrinting)

@@ -1,0 +1,74 @@
+#include "editor/nursingprint/continuationline.h"
+
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/pageeditor.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+void ContinuationLine::FollowCaret()
+{
+    if (!m_adjusting)
+        return;
+    m_position = m_editor.caretPageY();
+    m_editor.viewport()->update();
+}
+
+bool ContinuationLine::KeyDown(const QKeyEvent &event)
+{
+    if (!m_adjusting)
+        return false;
+    const double before = m_position;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        m_position = qMax(0.0, m_position - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        m_position = qMin(qMax(m_position, m_editor.documentHeight()), m_position + 1);
+        break;
+    default:
+        break;
+    }
+    updateBand(before, m_position);
+    return true;
+}
+
+void ContinuationLine::updateBand(double from, double to) const
+{
+    // Only the strip between the old and the new line changes: the veil's edge and the line.
+    const QRectF page = m_editor.pageRectInViewport(m_editor.currentPage() - 1);
+    const double scale = page.width() / m_editor.document()->pageSetup().pageSizePixels().width();
+    const double top = page.top() + (qMin(from, to) + 1) * scale;
+    const double bottom = page.top() + (qMax(from, to) + 1) * scale;
+    m_editor.viewport()->update(QRectF(page.left(), top, page.width(), bottom - top).toAlignedRect().adjusted(0, -2, 0, 2));
+}
+
+void ContinuationLine::Paint(QPainter &painter, const QRectF &pageRect) const
+{
+    const int y = int(pageRect.top() + m_position + 1);
+    painter.save();
+    painter.fillRect(QRectF(pageRect.left(), pageRect.top(), pageRect.width(), y - pageRect.top()),
+                     QColor(128, 128, 128, 90));
+    QPen pen(QColor(255, 0, 0));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(pageRect.left(), y), QPointF(pageRect.right(), y));
+    painter.restore();
+}
+
+QPainterPath ContinuationLine::PrintedPart(const QRectF &pageRect, double bottomMarginPixels) const
+{
+    const double top = int(pageRect.top() + m_position - 1);
+    const double bottom = pageRect.bottom() - bottomMarginPixels;
+    QPainterPath path;
+    if (bottom > top)
+        path.addRect(QRectF(pageRect.left(), top, pageRect.width(), bottom - top));
+    else
+        // An empty path would print the whole page: a speck beyond the page keeps all of it out.
+        path.addRect(QRectF(pageRect.left(), pageRect.bottom() + 1, 1, 1));
+    return path;
+}
