@@ -1,5 +1,8 @@
 #include "editor/nursing/Frm_edt_bl.h"
 
+#include "editor/nursing/oldtracepainter.h"
+#include "editor/nursingprint/nursingprinting.h"
+
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -70,6 +73,17 @@ void Tfm_Edt_Bl::buildForm()
     SRichViewEdit1 = new PageEditor(this);
     SRichViewEdit1->setObjectName(QStringLiteral("SRichViewEdit1"));
     setUpEditor();
+    Printing = new NursingPrinting(*SRichViewEdit1, *this);
+    N44 = Printing->N44;
+    N11 = Printing->N11;
+    N12 = Printing->N12;
+    N43 = Printing->N43;
+    N42 = Printing->N42;
+    N28 = Printing->N28;
+    Printing->setSaveEnabler([this](bool modified) { RzToolButton1->setEnabled(m_recordEditable && modified); });
+    Printing->setEditStateRestorer([this] { SetEditState(m_recordEditable); });
+    Printing->setDischargeTest([this] { return IsDischarged(); });
+    Printing->setPrintCopySetUp([](PageEditor &copy) { copy.setTextRunPainter(OldTracePainter(&copy)); });
     Actions = new EditorActions(this);
     Actions->setEditor(SRichViewEdit1);
     SclRVRuler1 = new PageRuler(Qt::Horizontal, this);
@@ -106,7 +120,6 @@ void Tfm_Edt_Bl::setUpEditor()
     editor->document()->setModified(false);
     editor->setEdgeTyping(PageEditor::EdgeTyping::Plain);
     editor->setStyleConversionHandler([this](int styleNo, int code) { return styleConversion(styleNo, code); });
-    editor->installEventFilter(this);
     editor->viewport()->installEventFilter(this);
     connect(editor, &PageEditor::zoomChanged, this, [editor](int percent) {
         if (percent > 100)
@@ -115,10 +128,6 @@ void Tfm_Edt_Bl::setUpEditor()
     connect(editor, &PageEditor::itemDoubleClicked, this, [this, editor] {
         if (editor->activeArea() == EditorArea::Body && !editor->isReadOnly())
             m_elements->EditSpecialExpressionAtCaret(*editor);
-    });
-    connect(editor, &PageEditor::pagePaint, this, [this](QPainter *, int, const QRectF &, bool before, bool printing) {
-        if (!before && !printing)
-            RzToolButton1->setEnabled(m_recordEditable && IsModified());
     });
 }
 
@@ -179,43 +188,14 @@ void Tfm_Edt_Bl::fillPatientFields()
     m_doc->FillElements(*SRichViewEdit1);
 }
 
-void Tfm_Edt_Bl::applyPageNumbers(int style)
+void Tfm_Edt_Bl::showFlagOnly(bool showPageNo)
 {
-    if (!m_profile.nursingEditor.pageNumberStyles)
-        style = 0;
-    N11->setChecked(style == 2);
-    N12->setChecked(style == 1);
-    PageNumbers = style == 1 || style == 2;
-    PageNumberStyle = PageNumbers ? style : 0;
-    SRichViewEdit1->viewport()->update();
-}
-
-void Tfm_Edt_Bl::PageNumberItemClicked(int style)
-{
-    // Both items toggle their own mark; the one just clicked is tested first.
-    const bool first = style == 2 ? N11->isChecked() : N12->isChecked();
-    const bool second = style == 2 ? N12->isChecked() : N11->isChecked();
-    if (first) {
-        PageNumbers = true;
-        PageNumberStyle = style;
-    } else if (second) {
-        PageNumbers = true;
-        PageNumberStyle = style == 2 ? 1 : 2;
-    } else {
-        PageNumbers = false;
-        PageNumberStyle = 0;
-    }
-    SRichViewEdit1->viewport()->update();
-}
-
-void Tfm_Edt_Bl::endContinueLine()
-{
-    N43->setText(QStringLiteral("调整续打线"));
+    Printing->ShowRecordStyle(showPageNo ? 1 : 0, showPageNo);
 }
 
 void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessItem)
 {
-    endContinueLine();
+    Printing->RecordOpened(true);
     ShowSelTab->hide();
     TemplateNo = templateNo;
     BusinessItem = businessItem;
@@ -225,19 +205,15 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
     m_unnumberedTraces.clear();
     m_doc->LoadTemplate(*SRichViewEdit1, templateNo.toInt());
     const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(templateNo);
-    N44->setChecked(settings.showPageNo);
     fillPatientFields();
     refreshRulers();
     SRichViewEdit1->setModified(false);
     SRichViewEdit1->setZoomPercent(100);
-    // A new record always shows page labels.
-    if (settings.sort == 2) {
-        applyPageNumbers(2);
-    } else if (settings.sort == 1) {
-        applyPageNumbers(1);
+    if (m_profile.nursingEditor.pageNumberStyles) {
+        Printing->SetShowPageNo(settings.showPageNo);
+        Printing->ShowTemplateStyle(settings.sort);
     } else {
-        N44->setChecked(true);
-        applyPageNumbers(1);
+        showFlagOnly(settings.showPageNo);
     }
     bool editable = !m_profile.nursingEditor.readOnlyView;
     if (DMod && DMod->GuiDang)
@@ -248,7 +224,7 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
 
 void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem, const QString &kindText)
 {
-    endContinueLine();
+    Printing->RecordOpened(false);
     ShowSelTab->hide();
     const ProgramProfile::NursingEditor &copy = m_profile.nursingEditor;
     QString number = recordNo;
@@ -271,8 +247,10 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
         RecordKind = TDoc::RecordKindFromText(kindText).value_or(TDoc::RecordKind::Nursing);
     m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind);
     const NursingRecordSql::RecordSettings settings = NursingRecordSql::ReadRecord(RecordKind, number);
-    N44->setChecked(settings.showPageNo);
-    applyPageNumbers(settings.gkbz);
+    if (m_profile.nursingEditor.pageNumberStyles)
+        Printing->ShowRecordStyle(settings.gkbz, settings.showPageNo);
+    else
+        showFlagOnly(settings.showPageNo);
     refreshRulers();
     SRichViewEdit1->setModified(false);
     SRichViewEdit1->setZoomPercent(100);
@@ -306,9 +284,9 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
         TDataBase::Transaction transaction(*db);
         const bool stored = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false)
                             && NursingRecordSql::WritePageFlags(
-                                RecordKind, bh, N44->isChecked(),
+                                RecordKind, bh, Printing->ShowPageNo(),
                                 writeStyle && m_profile.nursingEditor.pageNumberStyles
-                                    ? std::optional<int>(PageNumbers ? PageNumberStyle : 0)
+                                    ? std::optional<int>(Printing->PageNumberStyle())
                                     : std::nullopt);
         if (!stored || !transaction.Commit()) {
             SRichViewEdit1->setModified(true);
@@ -353,9 +331,9 @@ bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
                                       TemplateNo, TDoc::SaveDialogs::Caller);
         const bool complete =
             stored
-            && NursingRecordSql::WritePageFlags(RecordKind, *stored, N44->isChecked(),
+            && NursingRecordSql::WritePageFlags(RecordKind, *stored, Printing->ShowPageNo(),
                                                 withQuestions && m_profile.nursingEditor.pageNumberStyles
-                                                    ? std::optional<int>(PageNumbers ? PageNumberStyle : 0)
+                                                    ? std::optional<int>(Printing->PageNumberStyle())
                                                     : std::nullopt)
             && NursingRecordSql::NumberTraces(m_unnumberedTraces, *stored, RecordKind);
         if (!complete || !transaction.Commit()) {

@@ -13,6 +13,7 @@
 class CEmr;
 class EditorActions;
 class ElementCommands;
+class NursingPrinting;
 class PageEditor;
 class PageRuler;
 class QAction;
@@ -62,8 +63,6 @@ public:
     void IcdPicker();
     void TogglePreview();
     void SavePictureProperty();
-    // The page-number items: "<共 页 第 页>" (2) or "<第 页>" (1) was clicked.
-    void PageNumberItemClicked(int style);
 
     // The option panel.
     void ShowOptionPanel();
@@ -92,9 +91,8 @@ public:
     QString RecordNo;
     TDoc::RecordKind RecordKind = TDoc::RecordKind::Nursing;
     bool Saved = false;
-    // The page labels: on exactly when the style is 1 or 2; "是否显示页数" is ShowPageNo.
-    bool PageNumbers = false;
-    int PageNumberStyle = 0;
+    // Page labels, the continuation line and the prints.
+    NursingPrinting *Printing;
 
     // The controls.
     QToolBar *RzToolbar1;
@@ -116,6 +114,7 @@ public:
     QMenu *Pp_Insert;
     QMenu *Pp_Edt;
     QMenu *AdvPopupMenu2;
+    // The printing component's items.
     QAction *N44; // "是否显示页数"
     QAction *N11; // "<共 页 第 页>"
     QAction *N12; // "<第 页>"
@@ -155,8 +154,8 @@ private:
     void setUpEditor();
     void refreshRulers();
     void fillPatientFields();
-    void applyPageNumbers(int style);
-    void endContinueLine();
+    // The copies without page-number styles label every page while "是否显示页数" is checked.
+    void showFlagOnly(bool showPageNo);
     QList<QToolButton *> stateButtons() const;
 
     NursingRecordSql::Admission admission() const;

@@ -1,4 +1,5 @@
 #include "editor/nursing/Frm_edt_bl.h"
+#include "editor/nursingprint/nursingprinting.h"
 
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/record/Frm_Edit.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -108,12 +108,7 @@ void Tfm_Edt_Bl::buildMenus()
           [this] { m_emr->PageSetup(*SRichViewEdit1, SclRVRuler1, SclRVRuler2, QString()); });
     entry(Pp_print, "N27", QStringLiteral("打印预览"),
           [this] { SRichViewEdit1->setPreview(!SRichViewEdit1->isPreview()); });
-    N28 = entry(Pp_print, "N28", QStringLiteral("打    印"), [this] {
-        QPrinter printer;
-        m_emr->Print(*SRichViewEdit1, printer, true);
-    });
-    N43 = entry(Pp_print, "N43", QStringLiteral("调整续打线"), [] {});
-    N42 = entry(Pp_print, "N42", QStringLiteral("续打印病历"), [] {});
+    Printing->AddPrintItems(*Pp_print);
     btn_print->setMenu(Pp_print);
     if (!m_profile.nursingEditor.printMenuOnly)
         connect(btn_print, &QToolButton::clicked, N28, &QAction::trigger);
@@ -141,14 +136,11 @@ void Tfm_Edt_Bl::buildMenus()
         m_emr->InsertPicture(*SRichViewEdit1);
     });
     Pp_Insert->addSeparator();
-    N44 = entry(Pp_Insert, "N44", QStringLiteral("是否显示页数"), [this] { SRichViewEdit1->viewport()->update(); });
-    N44->setCheckable(true);
-    N11 = entry(Pp_Insert, "N11", QStringLiteral("<共 页 第 页>"), [this] { PageNumberItemClicked(2); });
-    N12 = entry(Pp_Insert, "N12", QStringLiteral("<第 页>"), [this] { PageNumberItemClicked(1); });
-    N11->setCheckable(true);
-    N12->setCheckable(true);
+    Printing->AddPageNumberItems(*Pp_Insert);
     N11->setVisible(m_profile.nursingEditor.pageNumberStyles);
     N12->setVisible(m_profile.nursingEditor.pageNumberStyles);
+    if (!m_profile.nursingEditor.pageNumberStyles)
+        connect(N44, &QAction::triggered, this, &Tfm_Edt_Bl::showFlagOnly);
     Pp_Insert->addSeparator();
     QMenu *times = Pp_Insert->addMenu(QStringLiteral("当前时间"));
     times->setObjectName(QStringLiteral("N46"));

@@ -1,5 +1,6 @@
 #include "editor/nursing/Frm_edt_bl.h"
 #include "editor/nursing/nursingrecordsql.h"
+#include "editor/nursingprint/nursingprinting.h"
 
 #include "tests/nursingeditor/nursingfixture.h"
 
@@ -78,9 +79,8 @@ void TestNursingSave::sortZeroSavesStyleOne()
     SignalLog log(editor);
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     QVERIFY(editor.N44->isChecked());
-    QVERIFY(editor.N12->isChecked());
-    QVERIFY(!editor.N11->isChecked());
-    QCOMPARE(editor.PageNumberStyle, 1);
+    QVERIFY(editor.Printing->PageNumbersOn());
+    QCOMPARE(editor.Printing->PageNumberStyle(), 1);
     QVERIFY(!editor.Saved);
     typeSomething(editor);
     editor.RzToolButton1Click();
@@ -389,11 +389,11 @@ void TestNursingSave::styleZeroStaysZero()
     Tfm_Edt_Bl editor;
     editor.OpenRecord(QString::number(two), QString::number(NursingWorld::Item));
     QVERIFY(editor.N11->isChecked());
-    QCOMPARE(editor.PageNumberStyle, 2);
+    QCOMPARE(editor.Printing->PageNumberStyle(), 2);
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     QVERIFY(!editor.N11->isChecked());
     QVERIFY(!editor.N12->isChecked());
-    QVERIFY(!editor.PageNumbers);
+    QVERIFY(!editor.Printing->PageNumbersOn());
     typeSomething(editor);
     editor.N44->trigger();
     editor.RzToolButton1Click();
