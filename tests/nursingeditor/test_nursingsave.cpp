@@ -46,6 +46,10 @@ private slots:
     void nurseStationCountsTheStay();
     void recordViewFrontPage_data() { TestDatabase::addBackendRows(); }
     void recordViewFrontPage();
+    void nurseStationRights_data();
+    void nurseStationRights();
+    void qualityMessage_data() { TestDatabase::addBackendRows(); }
+    void qualityMessage();
 };
 
 namespace {
@@ -437,6 +441,66 @@ void TestNursingSave::recordViewFrontPage()
     QCOMPARE(editor.RecordNo, QString::number(bh));
     QCOMPARE(NursingWorld::shown(*editor.Editor()), QStringLiteral("首页"));
     QVERIFY(editor.Editor()->isReadOnly());
+}
+
+void TestNursingSave::nurseStationRights_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("otherUsers");
+    QTest::addColumn<bool>("editRight");
+    QTest::addColumn<bool>("deleteRight");
+    QTest::addColumn<bool>("editable");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        auto row = [&](const char *name) {
+            return &(QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(name))) << backend);
+        };
+        *row("own patient") << false << false << false << true;
+        *row("other's, no right") << true << false << false << false;
+        *row("other's, edit right") << true << true << false << true;
+        *row("other's, delete right") << true << false << true << true;
+    }
+}
+
+void TestNursingSave::nurseStationRights()
+{
+    QFETCH(bool, otherUsers);
+    QFETCH(bool, editRight);
+    QFETCH(bool, deleteRight);
+    QFETCH(bool, editable);
+    NursingWorld w(QStringLiteral("nursedesk"));
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    const int bh = w.addRecord(QStringLiteral("EMR_BGBLB"), NursingWorld::Item, QStringLiteral("旧"));
+    DMod->OtherUsersPatient = otherUsers;
+    DMod->Person->EditRight = editRight;
+    DMod->Person->DeleteRight = deleteRight;
+    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("nursedesk")));
+    editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
+    QCOMPARE(editor.Editor()->isReadOnly(), !editable);
+    QCOMPARE(editor.btn_trace->isEnabled(), editable);
+    DMod->OtherUsersPatient = false;
+}
+
+void TestNursingSave::qualityMessage()
+{
+    NursingWorld w(QStringLiteral("recorddesk"));
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addPatient(NursingWorld::Patient, 2));
+    const int bh = w.addRecord(QStringLiteral("EMR_BGBLB"), NursingWorld::Item, QStringLiteral("病程"), 0,
+                               NursingWorld::Patient, 2);
+    QStringList sent;
+    Tfm_Edt_Bl::SetQualityMessageHook([&](QWidget *, const QString &record, const QString &count, const QString &zyh) {
+        sent << record << count << zyh;
+    });
+    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("recorddesk")));
+    editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
+    QAction *item = editor.findChild<QAction *>(QStringLiteral("N12_zk"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("质控消息发送"));
+    item->trigger();
+    Tfm_Edt_Bl::SetQualityMessageHook({});
+    QCOMPARE(sent, (QStringList{QString::number(bh), QStringLiteral("2"), NursingWorld::Patient}));
+    Tfm_Edt_Bl ward(nullptr, ProgramProfile::forProgram(QStringLiteral("warddesk")));
+    QVERIFY(!ward.findChild<QAction *>(QStringLiteral("N12_zk")));
 }
 
 QTEST_MAIN(TestNursingSave)
