@@ -1,6 +1,6 @@
 // The nursing record editor on a stored 30-page nursing record with 300 elements: opening it (load,
-// fill, first paint), one repaint of the body after a caret move, and saving it (stream, zlib, row)
-// on each back end.
+// fill, first paint), one repaint of the body while the continuation line follows the caret, and
+// saving it (stream, zlib, row) on each back end.
 #include "bench/support/benchfigure.h"
 
 #include "editor/nursing/Frm_edt_bl.h"
@@ -16,6 +16,7 @@
 #include "platform/programfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -109,6 +110,8 @@ int main(int argc, char **argv)
         editor.show();
         editor.OpenRecord(QStringLiteral("1"), QStringLiteral("601"));
         QPixmap shot(editor.Editor()->viewport()->size());
+        // While the continuation line is adjusted it follows the caret.
+        editor.N43->trigger();
         QVector<double> repaints;
         for (int i = 0; i < 21; ++i) {
             editor.Editor()->setCaret(i * 3, 1);
@@ -117,6 +120,7 @@ int main(int argc, char **argv)
             editor.Editor()->viewport()->render(&shot);
             repaints << timer.nsecsElapsed() / 1e6;
         }
+        editor.N43->trigger();
         met &= bench::reportFigure(("nursing_repaint_ms_" + backend).toUtf8().constData(), median(repaints), "ms",
                                    10);
 
