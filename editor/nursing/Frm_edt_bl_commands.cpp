@@ -4,7 +4,6 @@
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/record/Frm_Edit.h"
 
-#include "core/datamodule/tdmod.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
 #include "lookups/Frm_YaoPinList.h"
@@ -13,7 +12,6 @@
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
-#include "pageeditor/pageprinter.h"
 #include "platform/programfolder.h"
 
 #include <QDateTime>

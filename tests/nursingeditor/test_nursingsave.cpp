@@ -63,12 +63,12 @@ void typeSomething(Tfm_Edt_Bl &editor)
     QVERIFY(editor.IsModified());
 }
 
-QString bodyOf(NursingWorld &w, const QString &table, int bh)
+// The body of a stored record as a second editor opens it.
+QString bodyOf(const QString &table, int bh)
 {
     Tfm_Edt_Bl reader;
     reader.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item),
                       table == QLatin1String("EMR_BGBLB") ? Tfm_Edt_Bl::DoctorKindText : Tfm_Edt_Bl::NursingKindText);
-    Q_UNUSED(w);
     return NursingWorld::shown(*reader.Editor());
 }
 
@@ -98,7 +98,7 @@ void TestNursingSave::sortZeroSavesStyleOne()
              NursingWorld::ItemName);
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB")), 0);
     QVERIFY(!editor.IsModified());
-    QVERIFY(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), editor.RecordNo.toInt()).startsWith(QStringLiteral("体温正常")));
+    QVERIFY(bodyOf(QStringLiteral("EMR_NURSEHULI"), editor.RecordNo.toInt()).startsWith(QStringLiteral("体温正常")));
 }
 
 void TestNursingSave::numberOfTheInsertedRow()
@@ -125,8 +125,8 @@ void TestNursingSave::numberOfTheInsertedRow()
     editor.Editor()->setCaret(0, 0);
     editor.Editor()->insertText(QStringLiteral("再记"));
     editor.RzToolButton1Click();
-    QVERIFY(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), ours).startsWith(QStringLiteral("再记")));
-    QCOMPARE(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), other), QStringLiteral("别人的记录"));
+    QVERIFY(bodyOf(QStringLiteral("EMR_NURSEHULI"), ours).startsWith(QStringLiteral("再记")));
+    QCOMPARE(bodyOf(QStringLiteral("EMR_NURSEHULI"), other), QStringLiteral("别人的记录"));
 }
 
 void TestNursingSave::namePreset_data()
@@ -218,13 +218,13 @@ void TestNursingSave::replaceQuestion()
         QCOMPARE(editor.RecordNo, QString::number(stored));
         QVERIFY(editor.Saved);
         QCOMPARE(log.signalNames, QStringList{QStringLiteral("recordsChanged")});
-        QVERIFY(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), stored).startsWith(QStringLiteral("体温正常")));
+        QVERIFY(bodyOf(QStringLiteral("EMR_NURSEHULI"), stored).startsWith(QStringLiteral("体温正常")));
     } else {
         QVERIFY(!editor.Saved);
         QVERIFY(editor.IsModified());
         QVERIFY(log.signalNames.isEmpty());
         QCOMPARE(answers.count(), 1);
-        QCOMPARE(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), stored), NursingWorld::ItemName);
+        QCOMPARE(bodyOf(QStringLiteral("EMR_NURSEHULI"), stored), NursingWorld::ItemName);
     }
 }
 
@@ -291,7 +291,7 @@ void TestNursingSave::discharged()
         editor.SaveRecord();
     QCOMPARE(answers.texts().value(0),
              modified ? QStringLiteral("病人已出院，是否保存修改?") : QString());
-    QCOMPARE(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), bh).startsWith(QStringLiteral("体温正常")), stored);
+    QCOMPARE(bodyOf(QStringLiteral("EMR_NURSEHULI"), bh).startsWith(QStringLiteral("体温正常")), stored);
     QCOMPARE(log.signalNames, signalNames);
 }
 
@@ -362,8 +362,8 @@ void TestNursingSave::doctorRecordItems()
     typeSomething(editor);
     editor.RzToolButton1Click();
     QCOMPARE(w.fixture().messages().texts(), QStringList{QStringLiteral("保存成功！")});
-    QVERIFY(bodyOf(w, QStringLiteral("EMR_BGBLB"), 7).startsWith(QStringLiteral("体温正常")));
-    QCOMPARE(bodyOf(w, QStringLiteral("EMR_NURSEHULI"), 7), QStringLiteral("护士"));
+    QVERIFY(bodyOf(QStringLiteral("EMR_BGBLB"), 7).startsWith(QStringLiteral("体温正常")));
+    QCOMPARE(bodyOf(QStringLiteral("EMR_NURSEHULI"), 7), QStringLiteral("护士"));
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_NURSEHULI where iszip = 1")), 0);
 }
 
