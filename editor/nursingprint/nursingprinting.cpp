@@ -82,6 +82,14 @@ void NursingPrinting::setPrintCopySetUp(const std::function<void(PageEditor &)> 
         setUp(*m_copy);
 }
 
+void NursingPrinting::SetPageNumberStyles(bool styles)
+{
+    m_pageNumberStyles = styles;
+    N11->setVisible(styles);
+    N12->setVisible(styles);
+    repaint();
+}
+
 void NursingPrinting::setStyle(int style)
 {
     m_pageNumbers = style != PageLabel::None;
@@ -197,6 +205,11 @@ void NursingPrinting::SRichViewEdit1PaintPage(PageEditor &editor, QPainter &pain
     }
     if (visible && !printing && m_line.IsAdjusting() && pageNo == m_editor.currentPage())
         m_line.Paint(painter, pageRect);
+    if (!m_pageNumberStyles) {
+        if (ShowPageNo())
+            PageLabel::Draw(painter, *editor.document(), pageRect, PageLabel::Text(PageLabel::PageOnly, pageNo, 0));
+        return;
+    }
     if (m_pageNumbers)
         PageLabel::Draw(painter, *editor.document(), pageRect, PageLabel::Text(m_style, pageNo, editor.pageCount()));
 }

@@ -15,7 +15,8 @@ class QWidget;
 
 // Page labels, the continuation line and the two prints of the nursing record editor, hosted on
 // its page editor. The host puts the menu items where its menus want them, tells the component
-// the page-number style of each record it opens and reads it back when it saves.
+// the page-number style of each record it opens and reads it back when it saves. The component
+// connects to the editor's page paint and caret, filters its keys and owns its print clip.
 class NursingPrinting : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,12 @@ public:
     void AddPageNumberItems(QMenu &menu);
     // N28, N43 and N42.
     void AddPrintItems(QMenu &menu);
+
+    // Without page-number styles (the record view and the older nurse station copy) every page shows
+    // "第 P 页" while "是否显示页数" is checked, the style items are hidden and "打    印" prints the
+    // visible editor itself.
+    void SetPageNumberStyles(bool styles);
+    bool HasPageNumberStyles() const { return m_pageNumberStyles; }
 
     // A new record from a template of page-number style `sort`: page numbers are always on.
     void ShowTemplateStyle(int sort);
@@ -94,6 +101,7 @@ private:
     QPrinter m_printer{QPrinter::HighResolution};
     QPrinter m_copyPrinter{QPrinter::HighResolution};
     ContinuationLine m_line;
+    bool m_pageNumberStyles = true;
     bool m_pageNumbers = false;
     int m_style = 0;
     bool m_continuationPrinting = false;

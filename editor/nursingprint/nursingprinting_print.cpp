@@ -66,13 +66,17 @@ void NursingPrinting::N28Click()
     if (m_dischargeTest && m_dischargeTest()
         && !CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("病人已归档，是否打印?")))
         return;
+    CEmr emr;
+    if (!m_pageNumberStyles) {
+        emr.Print(m_editor, m_printer, true);
+        return;
+    }
     QString error;
     if (!DocumentStream::load(*m_copy->document(), DocumentStream::save(*m_editor.document()), &error)) {
         CEmrError::ShowError(QStringLiteral("错误："), error);
         return;
     }
     m_copy->reformat();
-    CEmr emr;
     emr.HideStyleBackColors(*m_copy, *m_copy->document()->styles());
     PagePrinter::preparePrinter(*m_copy, m_copyPrinter);
     emr.Print(*m_copy, m_copyPrinter, true);

@@ -35,6 +35,8 @@ private slots:
     void recordStyle_data();
     void recordStyle();
     void labelPlacement();
+    void withoutStyles_data();
+    void withoutStyles();
     void saveFollowsModified();
     void printLabelsEveryPage();
     void printHidesBackColours();
@@ -306,6 +308,47 @@ void TestNursingPrint::labelPlacement()
     const int x = (0 + int(doc.pageSetup().pageSizePixels().width()) - metrics.horizontalAdvance(label)) / 2;
     QCOMPARE(qRound(at.x()), x);
     QCOMPARE(qRound(at.y()), labelBaseline(doc));
+}
+
+void TestNursingPrint::withoutStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("showPageNo");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("shown, no style") << 0 << true << "第 2 页";
+    QTest::newRow("shown, count style") << 2 << true << "第 2 页";
+    QTest::newRow("not shown, page style") << 1 << false << "";
+}
+
+// The record view and the older nurse station: "是否显示页数" alone decides, on screen and on paper,
+// and "打    印" prints the visible editor.
+void TestNursingPrint::withoutStyles()
+{
+    QFETCH(int, style);
+    QFETCH(bool, showPageNo);
+    QFETCH(QString, label);
+    ProgramFixture f("sqlite", "recorddesk", ProgramFixture::NoSkin, MessageButton::Ok);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    NursingHost host;
+    host.fillPages(3);
+    NursingPrinting &p = host.printing();
+    p.SetPageNumberStyles(false);
+    QVERIFY(!p.N11->isVisible() && !p.N12->isVisible());
+    p.ShowRecordStyle(style, showPageNo);
+    QCOMPARE(labelOf(pageTexts(host.editor(), 1, false), *host.editor().document()), label);
+    QCOMPARE(labelOf(pageTexts(host.editor(), 1, true), *host.editor().document()), label);
+    const QString pdf = m_dir.filePath(QStringLiteral("view-%1.pdf").arg(QTest::currentDataTag()));
+    toPdf(p.Printer(), pdf);
+    toPdf(p.CopyPrinter(), m_dir.filePath(QStringLiteral("unused.pdf")));
+    Seen seen;
+    auto answer = answerPrint(&seen, true);
+    p.N28->trigger();
+    QVERIFY(seen.shown);
+    const QStringList pages = pdfPageTexts(pdf);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(withoutBlanks(pages.at(1)).endsWith(QStringLiteral("第2页")), showPageNo);
+    QVERIFY(!withoutBlanks(pages.at(1)).contains(QStringLiteral("共")));
+    QCOMPARE(p.PrintCopy().pageCount(), 1);
 }
 
 void TestNursingPrint::saveFollowsModified()
