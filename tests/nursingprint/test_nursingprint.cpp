@@ -46,6 +46,7 @@ private slots:
     void lineFollowsCaretAndKeys();
     void adjustingIsReadOnly_data();
     void adjustingIsReadOnly();
+    void veilAboveLine();
     void openingEndsAdjusting();
     void continuationNeedsLine();
     void continuationPrint_data();
@@ -530,15 +531,47 @@ void TestNursingPrint::adjustingIsReadOnly()
     QVERIFY(p.IsAdjusting());
     QVERIFY(host.editor().isReadOnly());
     QCOMPARE(p.N43->text(), QStringLiteral("返回编辑"));
-    host.caretAt(2, 3);
-    // The veil and the line show on the line's page only, on screen only.
-    const QVector<TextRecorder::Text> shown = pageTexts(host.editor(), 1, false);
-    QVERIFY(!shown.isEmpty());
     p.N43->trigger();
     QVERIFY(!p.IsAdjusting());
     QCOMPARE(host.restores, 1);
     QCOMPARE(host.editor().isReadOnly(), !editable);
     QCOMPARE(p.N43->text(), QStringLiteral("调整续打线"));
+}
+
+void TestNursingPrint::veilAboveLine()
+{
+    NursingHost host;
+    host.fillPages(3);
+    PageEditor &editor = host.editor();
+    NursingPrinting &p = host.printing();
+    p.N43->trigger();
+    host.caretAt(2, 3);
+    const int y = int(p.LinePosition() + 1);
+    const QSizeF size = editor.document()->pageSetup().pageSizePixels();
+    auto page = [&](int index, bool printing) {
+        QImage image(size.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        editor.paintPage(&painter, index, printing);
+        return image;
+    };
+    // A point of the right margin, clear of any text: veiled above the line, white below it.
+    const int x = int(size.width()) - 20;
+    const QImage shown = page(1, false);
+    QVERIFY(QColor(shown.pixel(x, y - 6)).lightness() < 240);
+    QCOMPARE(QColor(shown.pixel(x, y + 6)), QColor(Qt::white));
+    QCOMPARE(QColor(shown.pixel(x, 5)), QColor(shown.pixel(x, y - 6)));
+    bool red = false;
+    for (int dx = 0; dx < 8 && !red; ++dx) {
+        const QColor c = shown.pixel(x + dx - 4, y);
+        red = c.red() > 200 && c.green() < 120 && c.blue() < 120;
+    }
+    QVERIFY(red);
+    // Other pages and paper show no veil.
+    QCOMPARE(QColor(page(0, false).pixel(x, y - 6)), QColor(Qt::white));
+    QCOMPARE(QColor(page(1, true).pixel(x, y - 6)), QColor(Qt::white));
+    p.N43->trigger();
+    QCOMPARE(QColor(page(1, false).pixel(x, y - 6)), QColor(Qt::white));
 }
 
 void TestNursingPrint::openingEndsAdjusting()
