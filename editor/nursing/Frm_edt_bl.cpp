@@ -79,6 +79,7 @@ void Tfm_Edt_Bl::buildForm()
     N43 = Printing->N43;
     N42 = Printing->N42;
     N28 = Printing->N28;
+    Printing->SetPageNumberStyles(m_profile.nursingEditor.pageNumberStyles);
     Printing->setSaveEnabler([this](bool modified) { RzToolButton1->setEnabled(m_recordEditable && modified); });
     Printing->setEditStateRestorer([this] { SetEditState(m_recordEditable); });
     Printing->setDischargeTest([this] { return IsDischarged(); });
@@ -187,11 +188,6 @@ void Tfm_Edt_Bl::fillPatientFields()
     m_doc->FillElements(*SRichViewEdit1);
 }
 
-void Tfm_Edt_Bl::showFlagOnly(bool showPageNo)
-{
-    Printing->ShowRecordStyle(showPageNo ? 1 : 0, showPageNo);
-}
-
 void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessItem)
 {
     Printing->RecordOpened(true);
@@ -212,7 +208,7 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
         Printing->SetShowPageNo(settings.showPageNo);
         Printing->ShowTemplateStyle(settings.sort);
     } else {
-        showFlagOnly(settings.showPageNo);
+        Printing->SetShowPageNo(settings.showPageNo);
     }
     bool editable = !m_profile.nursingEditor.readOnlyView;
     if (DMod && DMod->GuiDang)
@@ -249,7 +245,7 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     if (m_profile.nursingEditor.pageNumberStyles)
         Printing->ShowRecordStyle(settings.gkbz, settings.showPageNo);
     else
-        showFlagOnly(settings.showPageNo);
+        Printing->SetShowPageNo(settings.showPageNo);
     refreshRulers();
     SRichViewEdit1->setModified(false);
     SRichViewEdit1->setZoomPercent(100);

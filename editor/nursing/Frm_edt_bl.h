@@ -154,8 +154,6 @@ private:
     void setUpEditor();
     void refreshRulers();
     void fillPatientFields();
-    // The copies without page-number styles label every page while "是否显示页数" is checked.
-    void showFlagOnly(bool showPageNo);
     QList<QToolButton *> stateButtons() const;
 
     NursingRecordSql::Admission admission() const;

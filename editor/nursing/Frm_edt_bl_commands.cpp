@@ -135,10 +135,6 @@ void Tfm_Edt_Bl::buildMenus()
     });
     Pp_Insert->addSeparator();
     Printing->AddPageNumberItems(*Pp_Insert);
-    N11->setVisible(m_profile.nursingEditor.pageNumberStyles);
-    N12->setVisible(m_profile.nursingEditor.pageNumberStyles);
-    if (!m_profile.nursingEditor.pageNumberStyles)
-        connect(N44, &QAction::triggered, this, &Tfm_Edt_Bl::showFlagOnly);
     Pp_Insert->addSeparator();
     QMenu *times = Pp_Insert->addMenu(QStringLiteral("当前时间"));
     times->setObjectName(QStringLiteral("N46"));

@@ -441,6 +441,10 @@ void TestNursingSave::recordViewFrontPage()
     QCOMPARE(editor.RecordNo, QString::number(bh));
     QCOMPARE(NursingWorld::shown(*editor.Editor()), QStringLiteral("首页"));
     QVERIFY(editor.Editor()->isReadOnly());
+    // The record view keeps "是否显示页数" alone.
+    QVERIFY(editor.N44->isVisible());
+    QVERIFY(!editor.N11->isVisible());
+    QVERIFY(!editor.N12->isVisible());
 }
 
 void TestNursingSave::nurseStationRights_data()
