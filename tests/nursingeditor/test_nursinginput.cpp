@@ -10,6 +10,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "pageeditor/model/documentitem.h"
+#include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/styletable.h"
 #include "pageeditor/pageeditor.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextTable>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +41,8 @@ private slots:
     void traceRow();
     void traceCancelled_data() { TestDatabase::addBackendRows(); }
     void traceCancelled();
+    void traceInTableCell_data() { TestDatabase::addBackendRows(); }
+    void traceInTableCell();
     void traceStyleComparesNames();
     void struckOutByNameOrFont_data();
     void struckOutByNameOrFont();
@@ -248,6 +252,44 @@ void TestNursingInput::traceCancelled()
     QCOMPARE(NursingWorld::shown(*editor.Editor()), QStringLiteral("体温三十八度"));
     QCOMPARE(editor.Editor()->document()->items(EditorArea::Body).size(), 1);
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_Trace")), 0);
+}
+
+void TestNursingInput::traceInTableCell()
+{
+    NursingWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    PageDocument doc;
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertText(c, QStringLiteral("表前"), 0);
+    doc.insertParagraph(c, 0);
+    QTextTable *table = doc.insertTable(c, 1, 2);
+    QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+    doc.insertText(cell, QStringLiteral("脉搏八十"), 0);
+    QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, false, 0, DocumentStream::save(doc)));
+    Tfm_Edt_Bl editor;
+    editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
+    PageEditor *e = editor.Editor();
+    QTextTable *shownTable = nullptr;
+    for (const DocumentItem &item : e->document()->items(EditorArea::Body))
+        if (item.isTable())
+            shownTable = item.table();
+    QVERIFY(shownTable);
+    QTextCursor select = shownTable->cellAt(0, 1).firstCursorPosition();
+    select.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+    select.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
+    e->setTextCursor(select);
+    QCOMPARE(e->selectedText(), QStringLiteral("八十"));
+    auto watch = whenShown(QStringLiteral("suiInputDialog1"), [](QWidget *box) {
+        auto *dialog = static_cast<QInputDialog *>(box);
+        dialog->setTextValue(QStringLiteral("九十"));
+        dialog->accept();
+    });
+    editor.TraceEdit();
+    QTextCursor whole = shownTable->cellAt(0, 1).firstCursorPosition();
+    whole.setPosition(shownTable->cellAt(0, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QCOMPARE(whole.selectedText(), QStringLiteral("脉搏八十九十"));
+    QCOMPARE(shownTable->cellAt(0, 0).firstCursorPosition().block().text(), QString());
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_Trace")), 1);
 }
 
 void TestNursingInput::traceStyleComparesNames()
