@@ -1,6 +1,7 @@
 #include "chart/chartlauncher.h"
 #include "document/Frm_GroupEdt.h"
 #include "document/designer/Frm_GroupSJ.h"
+#include "editor/nursing/nursinghostpage.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
 #include "templates/management/Frm_basembedt.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
         Tfm_GroupEdt(window).exec();
     });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
+    PlaceholderExtensions::addPage(QStringLiteral("pg_records"), QStringLiteral("护理记录"), MakeNursingRecordPage);
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_addhljl"), QStringLiteral("添加护理记录"), AddNursingRecord);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
                                       [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"));

@@ -236,6 +236,21 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.designerPreviewMenu = TemplateForms::PreviewMenu::TogglePreview;
     else if (program == QLatin1String("recorddesk") || program == QLatin1String("warddesk"))
         p.templates.designerPreviewMenu = TemplateForms::PreviewMenu::Inert;
+    // The nursing record editor's copies.
+    if (program == QLatin1String("recorddesk")) {
+        p.nursingEditor.readOnlyView = true;
+        p.nursingEditor.recordsInDoctorTable = true;
+        p.nursingEditor.pageNumberStyles = false;
+        p.nursingEditor.byAdmissionCount = false;
+        p.nursingEditor.qualityMessage = true;
+        p.nursingEditor.printMenuOnly = true;
+    } else if (program == QLatin1String("nursedesk")) {
+        p.nursingEditor.recordsInDoctorTable = true;
+        p.nursingEditor.pageNumberStyles = false;
+        p.nursingEditor.rightsEditState = true;
+        p.nursingEditor.printMenuOnly = true;
+        p.nursingEditor.minuteCaptionsMM = true;
+    }
     return p;
 }
 

@@ -210,6 +210,19 @@ struct ProgramProfile {
     };
     TemplateExchange templateExchange;
 
+    // The nursing record editor: warddesk's, recorddesk's record view and nursedesk's older copy.
+    struct NursingEditor {
+        bool readOnlyView = false;         // records always open read-only; no record number opens the front page
+        bool recordsInDoctorTable = false; // every record is a row of EMR_BGBLB
+        bool pageNumberStyles = true;      // "<共 页 第 页>" and "<第 页>" kept in GKBZ; else "是否显示页数" alone
+        bool byAdmissionCount = true;      // counting, numbering and the discharge test take the admission count too
+        bool rightsEditState = false;      // another user's patient opens editable by the group's edit or delete right
+        bool qualityMessage = false;       // the context menu's "质控消息发送"
+        bool printMenuOnly = false;        // the button "打印" has only its drop-down
+        bool minuteCaptionsMM = false;     // the time items read "HH:MM" for "HH:NN"
+    };
+    NursingEditor nursingEditor;
+
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();
     static void setCurrent(const ProgramProfile &profile);

@@ -1,0 +1,139 @@
+// The nursing record editor on a stored 30-page nursing record with 300 elements: opening it (load,
+// fill, first paint), one repaint of the body while the continuation line follows the caret, and
+// saving it (stream, zlib, row) on each back end.
+#include "bench/support/benchfigure.h"
+
+#include "editor/nursing/Frm_edt_bl.h"
+
+#include "core/access/cperson.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "document/zlibbytes.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/pageeditor.h"
+#include "platform/messageservice.h"
+#include "platform/programfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTextCursor>
+#include <algorithm>
+
+namespace {
+
+// Paragraphs of text, every fifth one with an element, until the body fills 30 pages.
+QByteArray record(QByteArray *xml)
+{
+    PageDocument doc;
+    QTextCursor c(doc.area(EditorArea::Body));
+    *xml = R"(<?xml version="1.0" encoding="UTF-8"?><doc GUID="D1"><dategroup GUID="G1">)";
+    for (int i = 0; doc.pageCount() < 30 || i % 100 != 0; ++i) {
+        if (i > 0)
+            doc.insertParagraph(c, 0);
+        doc.insertText(
+            c, QStringLiteral("护理记录第%1条：患者神志清，精神可，体温正常，遵医嘱给予护理，夜间睡眠可。").arg(i), 0);
+        if (i % 5 == 0) {
+            const QString guid = QStringLiteral("E%1").arg(i);
+            doc.insertText(c, QStringLiteral("值"), 1, guid);
+            *xml += "<date GUID=\"" + guid.toUtf8()
+                    + "\" DateGroupNo=\"\" IsMutile=\"false\" kind=\"自由输入\" "
+                      "Must=\"false\" DefineStr=\"\" DateFiled=\"\" TimeFormate=\"\" DateFiledTimeFormate=\"\" "
+                      "SplitStr=\"\"/>";
+        }
+        if (i % 100 == 99)
+            doc.reformat();
+    }
+    *xml += "</dategroup></doc>";
+    doc.reformat();
+    std::printf("info: record_pages %d\n", doc.pageCount());
+    QByteArray packed;
+    ZlibBytes::compress(DocumentStream::save(doc), &packed);
+    return packed;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("warddesk")));
+    MessageService::setResponder([](const MessageRequest &) { return MessageButton::Yes; });
+    bool met = true;
+    QByteArray xml;
+    const QByteArray body = record(&xml);
+    for (const QString &backend : TestDatabase::configuredBackendNames()) {
+        TestDatabase t(backend, TestDatabase::Schema::Full);
+        if (!t.isValid()) {
+            std::printf("error: %s\n", qPrintable(t.error()));
+            return 1;
+        }
+        ProgramFolder::setPath(t.folder());
+        TDMod module;
+        module.ConKind = t.kind();
+        module.DataBase = TDataBase::Create(t.kind(), t.settings());
+        module.DataBase->Connect(t.kind());
+        module.Person->GZKH = QStringLiteral("2001");
+        module.ZhuYuanNo = QStringLiteral("Z1");
+        module.RuYuanCount = QStringLiteral("1");
+        t.exec(QStringLiteral(
+            "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid) values ('Z1', 1, '1001')"));
+        t.exec(QStringLiteral("insert into EMR_NURSEHULI (BH, ywyno, BLMC, zyh, ruyuancount, BLNR, ZSK, GKBZ) "
+                              "values (1, 601, '护理记录1', 'Z1', 1, :b, :x, 2)"),
+               {{QStringLiteral(":b"), body}, {QStringLiteral(":x"), xml}});
+
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            Tfm_Edt_Bl editor;
+            editor.resize(1000, 800);
+            editor.show();
+            QPixmap shot(editor.Editor()->viewport()->size());
+            QElapsedTimer timer;
+            timer.start();
+            editor.OpenRecord(QStringLiteral("1"), QStringLiteral("601"));
+            editor.Editor()->viewport()->render(&shot);
+            best = qMin(best, timer.nsecsElapsed() / 1e6);
+        }
+        met &= bench::reportFigure(("nursing_open_ms_" + backend).toUtf8().constData(), best, "ms", 250);
+
+        Tfm_Edt_Bl editor;
+        editor.resize(1000, 800);
+        editor.show();
+        editor.OpenRecord(QStringLiteral("1"), QStringLiteral("601"));
+        QPixmap shot(editor.Editor()->viewport()->size());
+        // While the continuation line is adjusted it follows the caret.
+        editor.N43->trigger();
+        QVector<double> repaints;
+        for (int i = 0; i < 21; ++i) {
+            editor.Editor()->setCaret(i * 3, 1);
+            QElapsedTimer timer;
+            timer.start();
+            editor.Editor()->viewport()->render(&shot);
+            repaints << timer.nsecsElapsed() / 1e6;
+        }
+        editor.N43->trigger();
+        met &= bench::reportFigure(("nursing_repaint_ms_" + backend).toUtf8().constData(), median(repaints), "ms",
+                                   10);
+
+        QVector<double> saves;
+        for (int i = 0; i < 7; ++i) {
+            editor.Editor()->setCaret(0, 0);
+            editor.Editor()->insertText(QStringLiteral("记"));
+            QElapsedTimer timer;
+            timer.start();
+            editor.RzToolButton1Click();
+            saves << timer.nsecsElapsed() / 1e6;
+        }
+        met &= bench::reportFigure(("nursing_save_ms_" + backend).toUtf8().constData(), median(saves), "ms", 100);
+    }
+    return met ? 0 : 1;
+}

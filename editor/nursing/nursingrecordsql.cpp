@@ -1,0 +1,206 @@
+#include "editor/nursing/nursingrecordsql.h"
+
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+
+#include <QSet>
+
+namespace {
+
+TDataBase *db()
+{
+    return DMod ? DMod->DataBase.get() : nullptr;
+}
+
+int open(TQuery &query, const QString &statement, const SqlParams &params)
+{
+    TDataBase *database = db();
+    return database ? database->ExecSql(query, statement, params) : 0;
+}
+
+bool exec(const QString &statement, const SqlParams &params)
+{
+    TDataBase *database = db();
+    if (!database)
+        return false;
+    TQuery query;
+    database->ExecSql(query, statement, params, false);
+    return !query.Failed();
+}
+
+// Numbers that arrive as text: bound as integers, an empty or other text as null.
+QVariant number(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? QVariant(value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+struct Columns {
+    QString item;
+    QString zyh;
+    QString count;
+};
+
+Columns columns(TDoc::RecordKind kind)
+{
+    if (kind == TDoc::RecordKind::Nursing)
+        return {QStringLiteral("ywyno"), QStringLiteral("zyh"), QStringLiteral("ruyuancount")};
+    return {QStringLiteral("YwyNo"), QStringLiteral("ZYH"), QStringLiteral("RuYuanCount")};
+}
+
+} // namespace
+
+namespace NursingRecordSql {
+
+QString Table(TDoc::RecordKind kind)
+{
+    return kind == TDoc::RecordKind::Nursing ? QStringLiteral("EMR_NURSEHULI") : QStringLiteral("EMR_BGBLB");
+}
+
+TemplateSettings ReadTemplate(const QString &templateNo)
+{
+    TemplateSettings settings;
+    TQuery query;
+    if (open(query, QStringLiteral("select showPageNo, Sort, issingle from Emr_BlGSNew where GSBH = :no"),
+             {{QStringLiteral(":no"), number(templateNo)}})
+        == 0)
+        return settings;
+    settings.showPageNo = query.AsInteger(QStringLiteral("showPageNo")) != 0;
+    settings.sort = query.AsInteger(QStringLiteral("Sort"));
+    settings.copies = query.AsInteger(QStringLiteral("issingle")) != 0;
+    return settings;
+}
+
+RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
+{
+    RecordSettings settings;
+    TQuery query;
+    if (open(query, QStringLiteral("select showPageNo, GKBZ from %1 where BH = :bh").arg(Table(kind)),
+             {{QStringLiteral(":bh"), number(recordNo)}})
+        == 0)
+        return settings;
+    settings.showPageNo = query.AsInteger(QStringLiteral("showPageNo")) != 0;
+    settings.gkbz = query.AsInteger(QStringLiteral("GKBZ"));
+    return settings;
+}
+
+QString ItemName(const QString &item)
+{
+    TQuery query;
+    if (open(query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"), {{QStringLiteral(":id"), number(item)}})
+        == 0)
+        return QString();
+    return query.AsString(QStringLiteral("mc"));
+}
+
+QString NamePreset(TDoc::RecordKind kind, const QString &base, const QString &item, const Admission &admission)
+{
+    const Columns c = columns(kind);
+    QString statement = QStringLiteral("select BLMC from %1 where %2 = :item and %3 = :zyh")
+                            .arg(Table(kind), c.item, c.zyh);
+    SqlParams params{{QStringLiteral(":item"), number(item)}, {QStringLiteral(":zyh"), admission.zyh}};
+    if (admission.byCount) {
+        statement += QStringLiteral(" and %1 = :count").arg(c.count);
+        params << SqlParam{QStringLiteral(":count"), number(admission.ruyuancount)};
+    }
+    TQuery query;
+    const int rows = open(query, statement, params);
+    QSet<QString> taken;
+    for (int row = 0; row < rows; ++row) {
+        query.Seek(row);
+        taken.insert(query.AsString(QStringLiteral("BLMC")));
+    }
+    int n = rows + 1;
+    while (taken.contains(base + QString::number(n)))
+        ++n;
+    return base + QString::number(n);
+}
+
+bool IsDischarged(const Admission &admission)
+{
+    QString statement = QStringLiteral("select PeopleEmrState from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh");
+    SqlParams params{{QStringLiteral(":zyh"), admission.zyh}};
+    if (admission.byCount) {
+        statement += QStringLiteral(" and RuYuanCount = :count");
+        params << SqlParam{QStringLiteral(":count"), number(admission.ruyuancount)};
+    }
+    TQuery query;
+    if (open(query, statement, params) == 0)
+        return false;
+    return query.AsString(QStringLiteral("PeopleEmrState")) == QStringLiteral("出院");
+}
+
+int FrontPage(const QString &item, const QString &zyh)
+{
+    TQuery query;
+    if (open(query, QStringLiteral("select BH from EMR_BGBLB where YwyNo = :item and ZYH = :zyh order by BH"),
+             {{QStringLiteral(":item"), number(item)}, {QStringLiteral(":zyh"), zyh}})
+        == 0)
+        return 0;
+    return query.AsInteger(QStringLiteral("BH"));
+}
+
+bool RecordAdmission(const QString &recordNo, QString *zyh, QString *ruyuancount)
+{
+    TQuery query;
+    if (open(query, QStringLiteral("select ZYH, RuYuanCount from EMR_BGBLB where BH = :bh"),
+             {{QStringLiteral(":bh"), number(recordNo)}})
+        == 0)
+        return false;
+    *zyh = query.AsString(QStringLiteral("ZYH"));
+    *ruyuancount = query.AsString(QStringLiteral("RuYuanCount"));
+    return true;
+}
+
+bool WritePageFlags(TDoc::RecordKind kind, int recordNo, bool showPageNo, std::optional<int> gkbz)
+{
+    SqlParams params{{QStringLiteral(":show"), showPageNo ? 1 : 0}, {QStringLiteral(":bh"), recordNo}};
+    QString set = QStringLiteral("showPageNo = :show");
+    if (gkbz) {
+        set += QStringLiteral(", GKBZ = :gkbz");
+        params << SqlParam{QStringLiteral(":gkbz"), *gkbz};
+    }
+    return exec(QStringLiteral("update %1 set %2 where BH = :bh").arg(Table(kind), set), params);
+}
+
+bool AppendTrace(const Trace &trace)
+{
+    QString peopleName, caseNo;
+    TQuery patient;
+    if (open(patient,
+             QStringLiteral("select PeopleName, BingAnHao from EMR_DOC_EMR_INFO "
+                            "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
+             {{QStringLiteral(":zyh"), trace.zyh}, {QStringLiteral(":count"), number(trace.ruyuancount)}})
+        > 0) {
+        peopleName = patient.AsString(QStringLiteral("PeopleName"));
+        caseNo = patient.AsString(QStringLiteral("BingAnHao"));
+    }
+    return exec(QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
+                               "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
+                               ":time, :blno, :kind)"),
+                {{QStringLiteral(":id"), trace.id},
+                 {QStringLiteral(":name"), trace.userName},
+                 {QStringLiteral(":card"), trace.userCard},
+                 {QStringLiteral(":zyh"), trace.zyh},
+                 {QStringLiteral(":people"), peopleName},
+                 {QStringLiteral(":caseno"), caseNo},
+                 {QStringLiteral(":time"), trace.time},
+                 {QStringLiteral(":blno"), trace.recordNo.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                                    : QVariant(trace.recordNo)},
+                 {QStringLiteral(":kind"), trace.kind == TDoc::RecordKind::Nursing ? 1 : 0}});
+}
+
+bool NumberTraces(const QStringList &ids, int recordNo, TDoc::RecordKind kind)
+{
+    for (const QString &id : ids)
+        if (!exec(QStringLiteral("update EMR_Trace set blNo = :blno where gdui = :id and blKind = :kind"),
+                  {{QStringLiteral(":blno"), QString::number(recordNo)},
+                   {QStringLiteral(":id"), id},
+                   {QStringLiteral(":kind"), kind == TDoc::RecordKind::Nursing ? 1 : 0}}))
+            return false;
+    return true;
+}
+
+} // namespace NursingRecordSql
