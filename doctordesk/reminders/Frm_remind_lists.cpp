@@ -7,11 +7,13 @@
 #include "core/db/tquery.h"
 #include "platform/messageservice.h"
 
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
 
 const QString kAdmitted = QStringLiteral("入院之后");
+const QString kDischarged = QStringLiteral("出院之后");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 TDataBase &database()
@@ -29,43 +31,65 @@ QString hoursText(const QVariant &value)
 
 QString dateTimeText(const QVariant &value)
 {
-    if (value.isNull())
-        return QString();
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(kDateTimeFormat);
-    return value.toString();
+    const QDateTime time = WallClock(value);
+    return time.isValid() ? time.toString(kDateTimeFormat) : QString();
 }
 
 } // namespace
 
-// One statement for all the doctor's admissions: each gets the rules of its event (discharge
-// recorded or not) whose record is missing from that same admission.
+// The doctor's admissions, the rules and the records of those admissions are read once each; an
+// admission gets the rules of its event (discharge recorded or not) whose record is missing from
+// that same admission.
 void Tfm_remind::FillWriteReminders()
 {
     ListView2->clear();
-    const QDateTime now = QDateTime::currentDateTime();
-    TQuery query;
-    const int rows = database().ExecSql(
-        query,
-        QStringLiteral("select i.ZhuYuanNo, i.PeopleName, i.RuYuanCount, i.RuYuanDate, i.ChuYuanDate, w.SXXM, w.Event,"
-                       " w.SX from EMR_DOC_EMR_INFO i join EMR_BlWriteControl w on w.Event = case when i.ChuYuanDate"
-                       " is null then '入院之后' else '出院之后' end"
-                       " where i.TagReciveUnitID = :dept and i.ZhuZhiYiShengUid = :card and not exists (select 1 from"
-                       " EMR_BGBLB b where b.ZYH = i.ZhuYuanNo and b.RuYuanCount = i.RuYuanCount and b.YwyNo ="
-                       " w.SXYWYNO) order by i.ZhuYuanNo, i.RuYuanCount, w.BH"),
-        {{QStringLiteral(":dept"), m_deptNo}, {QStringLiteral(":card"), m_card}});
+    const QDateTime now = WallClockNow();
+    const SqlParams doctor{{QStringLiteral(":dept"), m_deptNo}, {QStringLiteral(":card"), m_card}};
+    TQuery admissions;
+    const int admissionRows = database().ExecSql(
+        admissions,
+        QStringLiteral("select ZhuYuanNo, PeopleName, RuYuanCount, RuYuanDate, ChuYuanDate from EMR_DOC_EMR_INFO"
+                       " where TagReciveUnitID = :dept and ZhuZhiYiShengUid = :card order by ZhuYuanNo, RuYuanCount"),
+        doctor);
+    TQuery rules;
+    const int ruleRows =
+        database().ExecSql(rules, QStringLiteral("select SXXM, Event, SX, SXYWYNO from EMR_BlWriteControl order by BH"));
+    TQuery written;
+    const int writtenRows = database().ExecSql(
+        written,
+        QStringLiteral("select b.ZYH, b.RuYuanCount, b.YwyNo from EMR_BGBLB b join EMR_DOC_EMR_INFO i"
+                       " on b.ZYH = i.ZhuYuanNo and b.RuYuanCount = i.RuYuanCount"
+                       " where i.TagReciveUnitID = :dept and i.ZhuZhiYiShengUid = :card"),
+        doctor);
+    if (admissions.Failed() || rules.Failed() || written.Failed())
+        return;
+    QSet<QString> done;
+    for (int row = 0; row < writtenRows; ++row) {
+        written.Seek(row);
+        done.insert(written.AsString(QStringLiteral("ZYH")) + QLatin1Char('\n') + written.AsString(QStringLiteral("RuYuanCount"))
+                    + QLatin1Char('\n') + written.AsString(QStringLiteral("YwyNo")));
+    }
     QList<QTreeWidgetItem *> items;
-    items.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        query.Seek(row);
-        const QString event = query.AsString(QStringLiteral("Event"));
-        const QVariant limit = query.Value(QStringLiteral("SX"));
-        const QDateTime from = query.AsDateTime(event == kAdmitted ? QStringLiteral("RuYuanDate") : QStringLiteral("ChuYuanDate"));
-        const std::optional<double> hours = LimitHours(limit);
-        items.append(new QTreeWidgetItem(
-            {query.AsString(QStringLiteral("ZhuYuanNo")), query.AsString(QStringLiteral("PeopleName")),
-             query.AsString(QStringLiteral("RuYuanCount")), query.AsString(QStringLiteral("SXXM")), event,
-             hoursText(limit), hours ? RemainingTimeText(*hours, from, now) : QString()}));
+    for (int a = 0; a < admissionRows; ++a) {
+        admissions.Seek(a);
+        const QString zhuYuanNo = admissions.AsString(QStringLiteral("ZhuYuanNo"));
+        const QString name = admissions.AsString(QStringLiteral("PeopleName"));
+        const QString count = admissions.AsString(QStringLiteral("RuYuanCount"));
+        const bool discharged = !admissions.IsNull(QStringLiteral("ChuYuanDate"));
+        const QString event = discharged ? kDischarged : kAdmitted;
+        const QDateTime from =
+            WallClock(admissions.Value(discharged ? QStringLiteral("ChuYuanDate") : QStringLiteral("RuYuanDate")));
+        const QString key = zhuYuanNo + QLatin1Char('\n') + count + QLatin1Char('\n');
+        for (int r = 0; r < ruleRows; ++r) {
+            rules.Seek(r);
+            if (rules.AsString(QStringLiteral("Event")) != event
+                || done.contains(key + rules.AsString(QStringLiteral("SXYWYNO"))))
+                continue;
+            const QVariant limit = rules.Value(QStringLiteral("SX"));
+            const std::optional<double> hours = LimitHours(limit);
+            items.append(new QTreeWidgetItem({zhuYuanNo, name, count, rules.AsString(QStringLiteral("SXXM")), event,
+                                              hoursText(limit), hours ? RemainingTimeText(*hours, from, now) : QString()}));
+        }
     }
     ListView2->addTopLevelItems(items);
 }
@@ -84,11 +108,11 @@ void Tfm_remind::FillArchiveReminders()
                        " from EMR_DOC_EMR_INFO where TagReciveUnitID = :dept and GuiDang = 0"
                        " and PeopleEmrState = '出院' order by ZhuYuanNo, RuYuanCount"),
         {{QStringLiteral(":dept"), m_deptNo}});
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = WallClockNow();
     QList<QTreeWidgetItem *> items;
     for (int row = 0; row < rows; ++row) {
         query.Seek(row);
-        const QDateTime discharged = query.AsDateTime(QStringLiteral("ChuYuanDate"));
+        const QDateTime discharged = WallClock(query.Value(QStringLiteral("ChuYuanDate")));
         QString remaining = QStringLiteral("24小时");
         if (!query.IsNull(QStringLiteral("ChuYuanDate")))
             remaining = hours ? RemainingTimeText(*hours, discharged, now) : QString();

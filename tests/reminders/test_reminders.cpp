@@ -26,6 +26,8 @@ private slots:
     void remainingTime();
     void limitHours_data();
     void limitHours();
+    void wallClock_data();
+    void wallClock();
     void writeReminders_data() { TestDatabase::addBackendRows(); }
     void writeReminders();
     void archiveReminders_data() { TestDatabase::addBackendRows(); }
@@ -140,6 +142,29 @@ void TestReminders::limitHours()
     QCOMPARE(limit.has_value(), present);
     if (present)
         QCOMPARE(*limit, hours);
+}
+
+void TestReminders::wallClock_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("timestamp") << QVariant(QDateTime(QDate(2026, 3, 10), QTime(8, 30, 5))) << "2026-03-10 08:30:05";
+    QTest::newRow("text") << QVariant("2026-03-10 23:59:59") << "2026-03-10 23:59:59";
+    QTest::newRow("day only") << QVariant("2026-03-10") << "2026-03-10 00:00:00";
+    QTest::newRow("date value") << QVariant(QDate(2026, 3, 10)) << "2026-03-10 00:00:00";
+    QTest::newRow("null") << QVariant(QMetaType(QMetaType::QDateTime)) << "";
+    QTest::newRow("no date") << QVariant("明天") << "";
+    QTest::newRow("no day") << QVariant("2026-02-30 08:00:00") << "";
+}
+
+void TestReminders::wallClock()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    const QDateTime time = WallClock(value);
+    QCOMPARE(time.isValid() ? time.toString("yyyy-MM-dd HH:mm:ss") : QString(), shown);
+    if (time.isValid())
+        QCOMPARE(time.timeSpec(), Qt::UTC);
 }
 
 void TestReminders::writeReminders()
