@@ -12,6 +12,9 @@ const char memberOf[] = "';' || AllPara like '%;' || :dir || ';%'";
 // The same test for SQLite, which pays per row for each function and each text it builds: the number
 // between two ";" anywhere, or first and followed by ";".
 const char sqliteMemberOf[] = "(instr(AllPara, :inside) > 0 or substr(AllPara, 1, :length) = :first)";
+// The listing on PostgreSQL: the index of the path's parts finds the candidates, the first test decides.
+const char indexedMemberOf[] =
+    "string_to_array(AllPara, ';') @> array[cast(:dir as text)] and ';' || AllPara like '%;' || :dir || ';%'";
 
 }
 
@@ -44,7 +47,7 @@ bool DrugStore::ListDirectory(int directoryId, QVector<DrugEntry> *entries)
                       {QStringLiteral(":length"), int(first.size())},
                       {QStringLiteral(":first"), first}});
     } else {
-        m_db.ExecSql(query, where + QLatin1String(memberOf) + order, {{QStringLiteral(":dir"), id}});
+        m_db.ExecSql(query, where + QLatin1String(indexedMemberOf) + order, {{QStringLiteral(":dir"), id}});
     }
     return readEntries(query, entries);
 }

@@ -139,6 +139,14 @@ bool insertSeed(QSqlDatabase &db, const Seed &seed, QString *error)
     return true;
 }
 
+QStringList namesOf(const QList<Table> &tables)
+{
+    QStringList names;
+    for (const Table &t : tables)
+        names << t.name;
+    return names;
+}
+
 // Runs the whole creation in one transaction; nothing stays behind when a step fails.
 bool build(QSqlDatabase &db, const QList<Table> &tables, const QList<View> &views, const QList<Seed> &seeds,
            bool lengthChecks, const FillStep &fill, QString *error)
@@ -162,6 +170,10 @@ bool build(QSqlDatabase &db, const QList<Table> &tables, const QList<View> &view
     QStringList statements;
     for (const Table &t : tables)
         statements << writer.table(t) << writer.indexes(t);
+    const QStringList names = namesOf(tables);
+    for (const ExpressionIndex &x : expressionIndexes())
+        if (x.dialect == dialect && names.contains(x.table))
+            statements << QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(x.name, x.table, x.definition);
     for (const View &v : views)
         statements << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
 
@@ -191,13 +203,6 @@ bool build(QSqlDatabase &db, const QList<Table> &tables, const QList<View> &view
     return true;
 }
 
-QStringList namesOf(const QList<Table> &tables)
-{
-    QStringList names;
-    for (const Table &t : tables)
-        names << t.name;
-    return names;
-}
 
 } // namespace
 
@@ -225,6 +230,15 @@ bool create(QSqlDatabase &db, QString *error, const FillStep &fill)
 bool createExchangeFile(QSqlDatabase &db, FileKind kind, QString *error)
 {
     return build(db, fileTables(kind), {}, {}, false, {}, error);
+}
+
+QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(const QString &table)> &tableExists)
+{
+    QStringList statements;
+    for (const ExpressionIndex &x : expressionIndexes())
+        if (x.dialect == dialect && tableExists(x.table))
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 %3").arg(x.name, x.table, x.definition);
+    return statements;
 }
 
 QStringList tableNames() { return namesOf(sharedTables()); }

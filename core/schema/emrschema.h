@@ -32,6 +32,10 @@ bool create(QSqlDatabase &db, QString *error);
 using FillStep = std::function<bool(QSqlDatabase &db, QString *error)>;
 bool create(QSqlDatabase &db, QString *error, const FillStep &fill);
 
+// The statements that give a database made before them the expression indexes of its dialect, on
+// the tables it has; they leave an index that is there alone.
+QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(const QString &table)> &tableExists);
+
 // Creates the tables of one exchange or migration file (always SQLite in practice; both dialects work).
 // Refuses when the database already holds tables.
 bool createExchangeFile(QSqlDatabase &db, FileKind kind, QString *error);

@@ -58,6 +58,15 @@ struct View {
     QString select; // written once for both dialects
 };
 
+// An index over an expression, which one dialect makes in its own words ("CREATE INDEX name ON
+// table" and then the definition).
+struct ExpressionIndex {
+    QString name;
+    QString table;
+    Dialect dialect;
+    QString definition;
+};
+
 struct Seed {
     QString table;
     QStringList columns;
@@ -93,6 +102,7 @@ QList<Table> chartTables();     // temperature chart, quality control, messages
 QList<Table> settingTables();   // settings, menus, version, logs, dictionaries, interfaces
 QList<View> views();
 QList<Seed> seeds();
+QList<ExpressionIndex> expressionIndexes();
 
 // Column sets that the shared tables and the exchange files have in common, in file order.
 QList<Column> admissionColumns();   // EMR_DOC_EMR_INFO, 64 columns

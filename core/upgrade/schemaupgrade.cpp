@@ -79,6 +79,7 @@ SchemaUpgrade::Result SchemaUpgrade::runFullForm()
         }
         allDone = outcome == Outcome::Done;
     }
+    allDone = createExpressionIndexes() && allDone;
     MigrationRunner runner(m_db, m_progress);
     const Outcome outcome = runner.Run(m_databaseVersion);
     if (outcome == Outcome::Aborted) {
@@ -88,6 +89,22 @@ SchemaUpgrade::Result SchemaUpgrade::runFullForm()
     if (!allDone || outcome != Outcome::Done)
         return Result::StepsFailed;
     return SaveVersion() ? Result::Upgraded : Result::StepsFailed;
+}
+
+// Databases made before an expression index of their dialect get it; a failure is reported by the
+// runner and retried at the next start.
+bool SchemaUpgrade::createExpressionIndexes()
+{
+    const EmrSchema::Dialect dialect = m_db.isSqlite() ? EmrSchema::Dialect::Sqlite : EmrSchema::Dialect::PostgreSql;
+    const QStringList statements =
+        EmrSchema::expressionIndexStatements(dialect, [this](const QString &table) { return m_db.TableExists(table); });
+    for (const QString &statement : statements) {
+        TQuery query;
+        m_db.ExecSql(query, statement, {}, false);
+        if (query.Failed())
+            return false;
+    }
+    return true;
 }
 
 // The other programs of the local file apply the migration steps from doctordesk's version.

@@ -64,6 +64,7 @@ private:
     Result runMigrationOnlyForm();
     Result runNurseStationForm();
     bool ensureUpdateLog();
+    bool createExpressionIndexes();
 
     TDataBase &m_db;
     Progress &m_progress;

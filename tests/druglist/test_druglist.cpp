@@ -112,8 +112,9 @@ void TestDrugList::membership_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("leftAfterDelete");
-    // e1x leads with one directory and holds another; e2x holds none (12, 1 and 21 are traps).
-    const QStringList all{"e1", "e10", "e11", "e12", "e13", "e1x", "e21", "e2x", "e3", "e37", "e7"};
+    // e1x leads with one directory and holds another; e2x holds none (12, 1 and 21 are traps); e3z's
+    // path lacks its closing ";", so it is in no directory.
+    const QStringList all{"e1", "e10", "e11", "e12", "e13", "e1x", "e21", "e2x", "e3", "e37", "e3z", "e7"};
     auto without = [&](const QStringList &gone) {
         QStringList left = all;
         for (const QString &g : gone)
@@ -151,7 +152,7 @@ void TestDrugList::membership()
     QVERIFY(addDirectory(f, 7, 3, "d7"));
     for (const auto &e : {std::pair{"e1", ";-1;1;"}, {"e3", ";-1;3;"}, {"e7", ";-1;3;7;"}, {"e10", ";-1;10;"},
                           {"e11", ";-1;11;"}, {"e12", "12;"}, {"e13", ";-1;13;"}, {"e21", ";-1;21;"}, {"e37", ";-1;37;"},
-                          {"e1x", "13;1;"}, {"e2x", "121;"}})
+                          {"e1x", "13;1;"}, {"e2x", "121;"}, {"e3z", ";-1;3"}})
         QVERIFY(addEntry(f, e.first, e.second));
 
     Tfm_YaoPinList form(nullptr);

@@ -70,6 +70,44 @@ private slots:
         QVERIFY(users.record().indexOf(QStringLiteral("权限组")) >= 0);
     }
 
+    // The server's index over the parts of a drug entry's directory path: made with the database, and
+    // given again to a database that lacks it; SQLite has none.
+    void expressionIndexes_data() { TestDatabase::addBackendRows(); }
+    void expressionIndexes()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QSqlDatabase db = t.connection();
+        QString error;
+        QVERIFY2(EmrSchema::create(db, &error), qPrintable(error));
+        const bool server = !t.isSqlite();
+        const QString name = QStringLiteral("ix_emr_yaopinlist_allpara_parts");
+        auto indexed = [&] {
+            return scalar(db, server ? QStringLiteral("select count(*) from pg_indexes where indexname = ?")
+                                     : QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?"),
+                          {name})
+                .toInt();
+        };
+        QCOMPARE(indexed(), server ? 1 : 0);
+
+        const EmrSchema::Dialect dialect = server ? EmrSchema::Dialect::PostgreSql : EmrSchema::Dialect::Sqlite;
+        QVERIFY(EmrSchema::expressionIndexStatements(dialect, [](const QString &) { return false; }).isEmpty());
+        QString table;
+        const QStringList statements = EmrSchema::expressionIndexStatements(dialect, [&](const QString &t) {
+            table = t;
+            return true;
+        });
+        QCOMPARE(statements.size(), server ? 1 : 0);
+        if (!server)
+            return;
+        QCOMPARE(table, QStringLiteral("EMR_YAOPINLIST"));
+        QVERIFY2(exec(db, QStringLiteral("drop index ") + name, {}, &error), qPrintable(error));
+        QCOMPARE(indexed(), 0);
+        for (int round = 0; round < 2; ++round)
+            QVERIFY2(exec(db, statements.first(), {}, &error), qPrintable(error));
+        QCOMPARE(indexed(), 1);
+    }
+
     void createRefusesADatabaseWithTables_data() { TestDatabase::addBackendRows(); }
     void createRefusesADatabaseWithTables()
     {

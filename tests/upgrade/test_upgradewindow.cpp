@@ -97,6 +97,12 @@ void TestUpgradeWindow::windowShowsProgressToCompletion()
                                  QStringLiteral("insert into SourceZY values ('71', 'a'), ('72', 'b'), ('73', 'c')")},
                                 &error),
              qPrintable(error));
+    // A server database made before the index of drug paths gets it.
+    const QString pathIndex = QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_emr_yaopinlist_allpara_parts'");
+    if (!t.isSqlite()) {
+        QVERIFY2(t.exec(QStringLiteral("drop index ix_emr_yaopinlist_allpara_parts")), qPrintable(t.error()));
+        QCOMPARE(columnValues(t.db(), pathIndex), QStringList{"0"});
+    }
     MessageRecorder messages;
 
     Tfm_Ver window(nullptr, QString(), t.db());
@@ -121,6 +127,8 @@ void TestUpgradeWindow::windowShowsProgressToCompletion()
     QCOMPARE(status->text().isEmpty(), !t.isSqlite());
     QVERIFY(window.IsUpdateApplied(QStringLiteral("1")));
     QCOMPARE(SchemaUpgrade::DatabaseVersion(t.db(), 0), ProgramProfile::current().version);
+    if (!t.isSqlite())
+        QCOMPARE(columnValues(t.db(), pathIndex), QStringList{"1"});
 
     // Opened again at the same version, it does nothing and closes at its first tick.
     Tfm_Ver again(nullptr, ProgramProfile::current().version, t.db());

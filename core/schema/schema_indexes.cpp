@@ -1,0 +1,15 @@
+#include "core/schema/schema_definition.h"
+
+namespace EmrSchema::Definition {
+
+QList<ExpressionIndex> expressionIndexes()
+{
+    return {
+        // A drug entry belongs to every directory of its path ";-1;3;7;": the server finds a
+        // directory's entries through the path's parts instead of testing every entry.
+        {QStringLiteral("ix_emr_yaopinlist_allpara_parts"), QStringLiteral("EMR_YAOPINLIST"), Dialect::PostgreSql,
+         QStringLiteral("USING gin (string_to_array(AllPara, ';')) WITH (fastupdate = off)")},
+    };
+}
+
+} // namespace EmrSchema::Definition
