@@ -203,7 +203,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     return y - top;
 }
 
-qint64 BlockLayout::layoutCell(const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth)
+qint64 BlockLayout::layoutCell(const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth)
 {
     qint64 y = 0;
     *minWidth = 0;
@@ -217,6 +217,8 @@ qint64 BlockLayout::layoutCell(const QTextTableCell &cell, qint64 width, bool an
             if (previous.isValid())
                 y += gapBefore(b, previous);
             b.clearLayout();
+            // Finding a block's cell again from its position searches the table's cells.
+            b.setUserState(key);
             qint64 right = 0;
             qint64 blockMin = 0;
             y += layoutBlock(b, y, 0, width, y, anywhere, &right, &blockMin);
@@ -249,8 +251,8 @@ BlockLayout::Entry BlockLayout::layoutTable(QTextTable *table, qint64 y)
     if (!TableBox::handles(table))
         m_supported = false;
     Entry e{table->firstPosition(), y, y, 0, m_frame.left, Kind::Table, std::make_shared<TableBox>(table, scale())};
-    e.table->layout(m_frame.width, [this](const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth) {
-        return layoutCell(cell, width, anywhere, minWidth);
+    e.table->layout(m_frame.width, [this](const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth) {
+        return layoutCell(cell, key, width, anywhere, minWidth);
     });
     placeTable(e);
     return e;
@@ -358,8 +360,8 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
     const QTextTableCell b = table->cellAt(from + added);
     if (!a.isValid() || !b.isValid())
         return false;
-    auto layouter = [this](const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth) {
-        return layoutCell(cell, width, anywhere, minWidth);
+    auto layouter = [this](const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth) {
+        return layoutCell(cell, key, width, anywhere, minWidth);
     };
     const int firstRow = qMin(a.row(), b.row());
     const int lastRow = qMax(a.row() + a.rowSpan(), b.row() + b.rowSpan()) - 1;
@@ -490,8 +492,10 @@ QRectF BlockLayout::blockBoundingRect(const QTextBlock &block) const
     const Entry &e = m_entries[size_t(entryAt(block.position()))];
     QPointF origin(0, real(e.top));
     if (e.kind == Kind::Table) {
-        const QTextTableCell cell = e.table->table()->cellAt(block.position());
-        origin = QPointF(real(e.left), real(e.top)) + e.table->cellOrigin(cell);
+        const int key = block.userState();
+        origin = QPointF(real(e.left), real(e.top))
+                 + (e.table->hasCellKey(key) ? e.table->cellOrigin(key)
+                                             : e.table->cellOrigin(e.table->table()->cellAt(block.position())));
     }
     const QTextLayout *tl = block.layout();
     QRectF rect = tl->boundingRect();
