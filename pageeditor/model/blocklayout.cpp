@@ -370,9 +370,9 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
     if (!e.table->relayoutRows(firstRow, lastRow, layouter))
         e.table->layout(m_frame.width, layouter);
     const qint64 oldEnd = e.end;
+    const bool widestLeft = e.right >= m_widest;
     placeTable(e);
-    if (e.right >= m_widest)
-        m_widest = -1;
+    noteWidest(e.right, widestLeft);
     shiftAfter(next, shift, e.end - oldEnd);
     if (next < m_entries.size() && m_entries[next].kind == Kind::AfterTable) {
         Entry &after = m_entries[next];
@@ -434,15 +434,27 @@ void BlockLayout::documentChanged(int from, int removed, int added)
     }
     const qint64 moved = end - m_entries[size_t(lastOld)].end;
     shiftAfter(next, shift, moved);
-    for (int i = first; i <= lastOld; ++i)
-        if (m_entries[size_t(i)].right >= m_widest)
-            m_widest = -1;
+    qint64 freshWidest = 0;
     for (const Entry &e : fresh)
-        if (m_widest >= 0)
-            m_widest = qMax(m_widest, e.right);
+        freshWidest = qMax(freshWidest, e.right);
+    bool widestLeft = false;
+    for (int i = first; i <= lastOld; ++i)
+        widestLeft |= m_entries[size_t(i)].right >= m_widest;
+    noteWidest(freshWidest, widestLeft);
     m_entries.erase(m_entries.begin() + first, m_entries.begin() + lastOld + 1);
     m_entries.insert(m_entries.begin() + first, fresh.cbegin(), fresh.cend());
     finishChange();
+}
+
+void BlockLayout::noteWidest(qint64 fresh, bool widestLeft)
+{
+    // Found again from all items only when the widest one went and nothing as wide came in.
+    if (m_widest < 0)
+        return;
+    if (fresh >= m_widest)
+        m_widest = fresh;
+    else if (widestLeft)
+        m_widest = -1;
 }
 
 void BlockLayout::finishChange()

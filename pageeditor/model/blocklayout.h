@@ -82,6 +82,7 @@ private:
     bool tableEdit(int first, int from, int removed, int added);
     int entryAt(int position) const;
     void shiftAfter(size_t index, int positions, qint64 height);
+    void noteWidest(qint64 fresh, bool widestLeft);
     void finishChange();
     int hitFlowBlock(const QTextBlock &block, const QPointF &point, const QPointF &offset, int *position,
                      Qt::HitTestAccuracy accuracy) const;
