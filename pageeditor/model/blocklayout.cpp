@@ -203,7 +203,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     return y - top;
 }
 
-qint64 BlockLayout::layoutCell(const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth)
+qint64 BlockLayout::layoutCell(const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth)
 {
     qint64 y = 0;
     *minWidth = 0;
@@ -217,6 +217,8 @@ qint64 BlockLayout::layoutCell(const QTextTableCell &cell, qint64 width, bool an
             if (previous.isValid())
                 y += gapBefore(b, previous);
             b.clearLayout();
+            // Finding a block's cell again from its position searches the table's cells.
+            b.setUserState(key);
             qint64 right = 0;
             qint64 blockMin = 0;
             y += layoutBlock(b, y, 0, width, y, anywhere, &right, &blockMin);
@@ -249,8 +251,8 @@ BlockLayout::Entry BlockLayout::layoutTable(QTextTable *table, qint64 y)
     if (!TableBox::handles(table))
         m_supported = false;
     Entry e{table->firstPosition(), y, y, 0, m_frame.left, Kind::Table, std::make_shared<TableBox>(table, scale())};
-    e.table->layout(m_frame.width, [this](const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth) {
-        return layoutCell(cell, width, anywhere, minWidth);
+    e.table->layout(m_frame.width, [this](const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth) {
+        return layoutCell(cell, key, width, anywhere, minWidth);
     });
     placeTable(e);
     return e;
@@ -358,8 +360,8 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
     const QTextTableCell b = table->cellAt(from + added);
     if (!a.isValid() || !b.isValid())
         return false;
-    auto layouter = [this](const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth) {
-        return layoutCell(cell, width, anywhere, minWidth);
+    auto layouter = [this](const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth) {
+        return layoutCell(cell, key, width, anywhere, minWidth);
     };
     const int firstRow = qMin(a.row(), b.row());
     const int lastRow = qMax(a.row() + a.rowSpan(), b.row() + b.rowSpan()) - 1;
@@ -368,9 +370,9 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
     if (!e.table->relayoutRows(firstRow, lastRow, layouter))
         e.table->layout(m_frame.width, layouter);
     const qint64 oldEnd = e.end;
+    const bool widestLeft = e.right >= m_widest;
     placeTable(e);
-    if (e.right >= m_widest)
-        m_widest = -1;
+    noteWidest(e.right, widestLeft);
     shiftAfter(next, shift, e.end - oldEnd);
     if (next < m_entries.size() && m_entries[next].kind == Kind::AfterTable) {
         Entry &after = m_entries[next];
@@ -432,15 +434,27 @@ void BlockLayout::documentChanged(int from, int removed, int added)
     }
     const qint64 moved = end - m_entries[size_t(lastOld)].end;
     shiftAfter(next, shift, moved);
-    for (int i = first; i <= lastOld; ++i)
-        if (m_entries[size_t(i)].right >= m_widest)
-            m_widest = -1;
+    qint64 freshWidest = 0;
     for (const Entry &e : fresh)
-        if (m_widest >= 0)
-            m_widest = qMax(m_widest, e.right);
+        freshWidest = qMax(freshWidest, e.right);
+    bool widestLeft = false;
+    for (int i = first; i <= lastOld; ++i)
+        widestLeft |= m_entries[size_t(i)].right >= m_widest;
+    noteWidest(freshWidest, widestLeft);
     m_entries.erase(m_entries.begin() + first, m_entries.begin() + lastOld + 1);
     m_entries.insert(m_entries.begin() + first, fresh.cbegin(), fresh.cend());
     finishChange();
+}
+
+void BlockLayout::noteWidest(qint64 fresh, bool widestLeft)
+{
+    // Found again from all items only when the widest one went and nothing as wide came in.
+    if (m_widest < 0)
+        return;
+    if (fresh >= m_widest)
+        m_widest = fresh;
+    else if (widestLeft)
+        m_widest = -1;
 }
 
 void BlockLayout::finishChange()
@@ -490,8 +504,10 @@ QRectF BlockLayout::blockBoundingRect(const QTextBlock &block) const
     const Entry &e = m_entries[size_t(entryAt(block.position()))];
     QPointF origin(0, real(e.top));
     if (e.kind == Kind::Table) {
-        const QTextTableCell cell = e.table->table()->cellAt(block.position());
-        origin = QPointF(real(e.left), real(e.top)) + e.table->cellOrigin(cell);
+        const int key = block.userState();
+        origin = QPointF(real(e.left), real(e.top))
+                 + (e.table->hasCellKey(key) ? e.table->cellOrigin(key)
+                                             : e.table->cellOrigin(e.table->table()->cellAt(block.position())));
     }
     const QTextLayout *tl = block.layout();
     QRectF rect = tl->boundingRect();

@@ -77,11 +77,12 @@ private:
     void placeTable(Entry &entry) const;
     qint64 layoutBlock(const QTextBlock &block, qint64 top, qint64 frameLeft, qint64 frameWidth, qint64 positionY,
                        bool anywhere, qint64 *right, qint64 *minWidth) const;
-    qint64 layoutCell(const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth);
+    qint64 layoutCell(const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth);
     qint64 gapBefore(const QTextBlock &block, const QTextBlock &previous) const;
     bool tableEdit(int first, int from, int removed, int added);
     int entryAt(int position) const;
     void shiftAfter(size_t index, int positions, qint64 height);
+    void noteWidest(qint64 fresh, bool widestLeft);
     void finishChange();
     int hitFlowBlock(const QTextBlock &block, const QPointF &point, const QPointF &offset, int *position,
                      Qt::HitTestAccuracy accuracy) const;

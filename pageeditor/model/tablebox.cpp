@@ -114,29 +114,33 @@ bool TableBox::handles(const QTextTable *table)
     });
 }
 
-QTextTableCell TableBox::adjacent(const QTextTableCell &cell, int side) const
+int TableBox::adjacent(int index, int side) const
 {
-    int row = cell.row();
-    int column = cell.column();
+    if (index < 0)
+        return -1;
+    const Cell &cell = m_cells[size_t(index)];
+    int row = cell.row;
+    int column = cell.column;
     switch (side) {
     case Left: --column; break;
-    case Right: column += cell.columnSpan(); break;
+    case Right: column += cell.columnSpan; break;
     case Top: --row; break;
-    default: row += cell.rowSpan(); break;
+    default: row += cell.rowSpan; break;
     }
     if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
-        return {};
-    return m_table->cellAt(row, column);
+        return -1;
+    return m_cellOf[size_t(row * m_columns + column)];
 }
 
-TableBox::Edge TableBox::cellEdge(const QTextTableCell &cell, int side) const
+TableBox::Edge TableBox::cellEdge(int index, int side) const
 {
     Edge e;
     e.side = side;
-    if (!cell.isValid())
+    if (index < 0)
         return e;
-    const QTextTableCellFormat f = cell.format().toTableCellFormat();
-    e.brush = m_table->format().borderBrush();
+    const Cell &cell = m_cells[size_t(index)];
+    const QTextTableCellFormat &f = cell.format;
+    e.brush = m_format.borderBrush();
     if (f.hasProperty(borderStyleProperty(side))) {
         e.width = f.hasProperty(borderProperty(side)) ? f.property(borderProperty(side)).toDouble() : 3;
         e.kind = Explicit;
@@ -148,10 +152,10 @@ TableBox::Edge TableBox::cellEdge(const QTextTableCell &cell, int side) const
         e.kind = None;
         return e;
     }
-    const bool outermost = (side == Left && cell.column() == 0) || (side == Top && cell.row() == 0)
-                           || (side == Right && cell.column() + cell.columnSpan() >= m_columns)
-                           || (side == Bottom && cell.row() + cell.rowSpan() >= m_rows);
-    const double border = m_table->format().border();
+    const bool outermost = (side == Left && cell.column == 0) || (side == Top && cell.row == 0)
+                           || (side == Right && cell.column + cell.columnSpan >= m_columns)
+                           || (side == Bottom && cell.row + cell.rowSpan >= m_rows);
+    const double border = m_format.border();
     if (outermost && border > 1.0) {
         e.width = border;
         e.kind = TableBorder;
@@ -162,24 +166,24 @@ TableBox::Edge TableBox::cellEdge(const QTextTableCell &cell, int side) const
     return e;
 }
 
-TableBox::Edge TableBox::axisEdge(const QTextTableCell &cell, int side) const
+TableBox::Edge TableBox::axisEdge(int index, int side) const
 {
-    Edge result = cellEdge(cell, side);
-    const QTextTableCell next = adjacent(cell, side);
+    Edge result = cellEdge(index, side);
+    const int next = adjacent(index, side);
     result = std::max(result, cellEdge(next, opposite(side)));
-    if (next.isValid()) {
-        const bool third = vertical(side) ? cell.row() != next.row() : cell.column() != next.column();
+    if (next >= 0) {
+        const Cell &a = m_cells[size_t(index)];
+        const Cell &b = m_cells[size_t(next)];
+        const bool third = vertical(side) ? a.row != b.row : a.column != b.column;
         if (third)
             result = std::max(result, cellEdge(adjacent(next, opposite(side)), side));
     }
     return result;
 }
 
-qint64 TableBox::padding(const QTextTableCell &cell, int side) const
+const TableBox::Cell &TableBox::record(const QTextTableCell &cell) const
 {
-    const QVariant v = cell.format().property(paddingProperty(side));
-    const qint64 own = v.isNull() ? m_cellPadding : fixed(v.toReal() * m_scale);
-    return own + fixed(axisEdge(cell, side).width / 2 * m_scale);
+    return m_cells[size_t(m_cellOf[size_t(cell.row() * m_columns + cell.column())])];
 }
 
 void TableBox::readFormat(qint64 width)
@@ -278,13 +282,20 @@ void TableBox::layoutRow(int row, const CellLayouter &layoutCell, std::vector<qi
             continue;
         }
         const QTextTableCell qtCell = m_table->cellAt(row, c);
-        const qint64 top = padding(qtCell, Top);
-        const qint64 bottom = padding(qtCell, Bottom);
-        const qint64 sides = padding(qtCell, Left) + padding(qtCell, Right);
+        const int index = m_cellOf[size_t(row * m_columns + c)];
+        for (int side = 0; side < 4; ++side) {
+            cell.edges[side] = axisEdge(index, side);
+            const QVariant v = cell.format.property(paddingProperty(side));
+            cell.padding[side] = (v.isNull() ? m_cellPadding : fixed(v.toReal() * m_scale))
+                                 + fixed(cell.edges[side].width / 2 * m_scale);
+        }
+        const qint64 top = cell.padding[Top];
+        const qint64 bottom = cell.padding[Bottom];
+        const qint64 sides = cell.padding[Left] + cell.padding[Right];
         const size_t last = size_t(c + cell.columnSpan - 1);
         const qint64 width = m_columnPositions[last] + m_widths[last] - m_columnPositions[size_t(c)] - sides;
         qint64 minWidth = 0;
-        cell.contentHeight = layoutCell(qtCell, width, m_anywhere, &minWidth);
+        cell.contentHeight = layoutCell(qtCell, row * m_columns + c, width, m_anywhere, &minWidth);
         cell.minWidth = minWidth + sides;
         const qint64 height = rounded(cell.contentHeight + bottom + top);
         if (cell.rowSpan > 1)
@@ -318,7 +329,7 @@ void TableBox::alignCells(int firstRow, int lastRow)
             const size_t lastRowOfCell = size_t(r + cell.rowSpan - 1);
             const qint64 available = m_rowPositions[lastRowOfCell] + m_heights[lastRowOfCell] - m_rowPositions[size_t(r)];
             const QTextTableCell qtCell = m_table->cellAt(r, c);
-            const qint64 height = cell.contentHeight + padding(qtCell, Top) + padding(qtCell, Bottom);
+            const qint64 height = cell.contentHeight + cell.padding[Top] + cell.padding[Bottom];
             qint64 offset = 0;
             switch (qtCell.format().verticalAlignment()) {
             case QTextCharFormat::AlignMiddle: offset = (available - height) / 2; break;
@@ -348,16 +359,17 @@ void TableBox::layout(qint64 width, const CellLayouter &layoutCell)
                 continue;
             }
             m_cellOf[size_t(r * m_columns + c)] = int(m_cells.size());
-            m_cells.push_back({r, c, cell.rowSpan(), cell.columnSpan(), 0, 0});
+            m_cells.push_back({r, c, cell.rowSpan(), cell.columnSpan(), 0, 0, {}, {}, cell.format().toTableCellFormat()});
         }
     double outer[4] = {0, 0, 0, 0};
     for (int r = 0; r < m_rows; ++r) {
+        const int *at = &m_cellOf[size_t(r * m_columns)];
         for (int c = 0; r == 0 && c < m_columns; ++c)
-            outer[Top] = qMax(outer[Top], cellEdge(m_table->cellAt(r, c), Top).width);
+            outer[Top] = qMax(outer[Top], cellEdge(at[c], Top).width);
         for (int c = 0; r == m_rows - 1 && c < m_columns; ++c)
-            outer[Bottom] = qMax(outer[Bottom], cellEdge(m_table->cellAt(r, c), Bottom).width);
-        outer[Left] = qMax(outer[Left], cellEdge(m_table->cellAt(r, 0), Left).width);
-        outer[Right] = qMax(outer[Right], cellEdge(m_table->cellAt(r, m_columns - 1), Right).width);
+            outer[Bottom] = qMax(outer[Bottom], cellEdge(at[c], Bottom).width);
+        outer[Left] = qMax(outer[Left], cellEdge(at[0], Left).width);
+        outer[Right] = qMax(outer[Right], cellEdge(at[m_columns - 1], Right).width);
     }
     for (int side = 0; side < 4; ++side)
         m_effectiveBorder[side] = rounded(fixed(m_scale * outer[side] / 2));
@@ -397,6 +409,9 @@ void TableBox::layout(qint64 width, const CellLayouter &layoutCell)
 
 bool TableBox::relayoutRows(int firstRow, int lastRow, const CellLayouter &layoutCell)
 {
+    // The rows beside share their borders with the edited ones.
+    firstRow = qMax(0, firstRow - 1);
+    lastRow = qMin(m_table->rows() - 1, lastRow + 1);
     if (m_table->rows() != m_rows || m_table->columns() != m_columns || firstRow < 0 || lastRow >= m_rows
         || m_table->format() != m_format)
         return false;
@@ -409,10 +424,25 @@ bool TableBox::relayoutRows(int firstRow, int lastRow, const CellLayouter &layou
             if (cell.column == c && (qtCell.columnSpan() != cell.columnSpan || qtCell.rowSpan() != 1))
                 return false;
         }
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            Cell &cell = m_cells[size_t(m_cellOf[size_t(r * m_columns + c)])];
+            if (cell.column == c)
+                cell.format = m_table->cellAt(r, c).format().toTableCellFormat();
+        }
+    std::vector<qint64> narrowest;
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = 0; c < m_columns; ++c)
+            narrowest.push_back(m_cells[size_t(m_cellOf[size_t(r * m_columns + c)])].minWidth);
     std::vector<qint64> spanHeights(size_t(m_columns), 0);
     for (int r = firstRow; r <= lastRow; ++r)
         layoutRow(r, layoutCell, spanHeights);
-    if (columnWidths())
+    // The columns follow the cells' narrowest content: only a change there can move them.
+    bool narrowestMoved = false;
+    for (int r = firstRow, i = 0; r <= lastRow; ++r)
+        for (int c = 0; c < m_columns; ++c, ++i)
+            narrowestMoved |= m_cells[size_t(m_cellOf[size_t(r * m_columns + c)])].minWidth != narrowest[size_t(i)];
+    if (narrowestMoved && columnWidths())
         return false;
     placeRows(firstRow);
     alignCells(firstRow, lastRow);
@@ -421,10 +451,20 @@ bool TableBox::relayoutRows(int firstRow, int lastRow, const CellLayouter &layou
 
 QPointF TableBox::cellOrigin(const QTextTableCell &cell) const
 {
-    const int row = cell.row();
-    const int column = cell.column();
-    return QPointF(real(m_columnPositions[size_t(column)] + padding(cell, Left)),
-                   real(m_rowPositions[size_t(row)] + m_offsets[size_t(row * m_columns + column)] + padding(cell, Top)));
+    return originOf(record(cell));
+}
+
+QPointF TableBox::cellOrigin(int key) const
+{
+    if (key < 0 || size_t(key) >= m_cellOf.size())
+        return {};
+    return originOf(m_cells[size_t(m_cellOf[size_t(key)])]);
+}
+
+QPointF TableBox::originOf(const Cell &c) const
+{
+    return QPointF(real(m_columnPositions[size_t(c.column)] + c.padding[Left]),
+                   real(m_rowPositions[size_t(c.row)] + m_offsets[size_t(c.row * m_columns + c.column)] + c.padding[Top]));
 }
 
 QRectF TableBox::cellRect(const QTextTableCell &cell) const
@@ -469,8 +509,8 @@ void TableBox::rowsIn(double top, double bottom, int *first, int *last) const
 
 QRectF TableBox::withBorders(const QTextTableCell &cell, const QRectF &rect) const
 {
-    return rect.adjusted(-axisEdge(cell, Left).width / 2, -axisEdge(cell, Top).width / 2, axisEdge(cell, Right).width / 2,
-                         axisEdge(cell, Bottom).width / 2);
+    const Edge *e = record(cell).edges;
+    return rect.adjusted(-e[Left].width / 2, -e[Top].width / 2, e[Right].width / 2, e[Bottom].width / 2);
 }
 
 void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, const QRectF &rect) const
@@ -484,9 +524,7 @@ void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, const QR
     }
     // Each edge is drawn across the grid line it lies on, half of it into each cell, and long
     // enough to close the corners with the edges it meets.
-    Edge edges[4];
-    for (int side = 0; side < 4; ++side)
-        edges[side] = axisEdge(cell, side);
+    const Edge *edges = record(cell).edges;
     const auto half = [this](const Edge &e) { return m_scale * e.width / 2; };
     for (int side = 0; side < 4; ++side) {
         const Edge &e = edges[side];

@@ -20,7 +20,9 @@ class TableBox
 public:
     // Lays out a cell's content at a width (text units) and gives its height and narrowest
     // unbreakable width.
-    using CellLayouter = std::function<qint64(const QTextTableCell &cell, qint64 width, bool anywhere, qint64 *minWidth)>;
+    // `key` tells the cell apart within the table (see cellOrigin).
+    using CellLayouter =
+        std::function<qint64(const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth)>;
 
     TableBox(QTextTable *table, double scale);
 
@@ -39,6 +41,9 @@ public:
     qint64 minimumWidth() const { return m_minimumWidth; }
     // Where the content of a cell begins, from the table's corner.
     QPointF cellOrigin(const QTextTableCell &cell) const;
+    // The same for the cell a CellLayouter was given `key` for, without looking the cell up.
+    QPointF cellOrigin(int key) const;
+    bool hasCellKey(int key) const { return key >= 0 && size_t(key) < m_cellOf.size(); }
     QRectF cellRect(const QTextTableCell &cell) const;
     // The cell under a point (table coordinates, text units).
     QTextTableCell cellAt(qint64 x, qint64 y) const;
@@ -65,11 +70,17 @@ private:
         int columnSpan;
         qint64 minWidth;
         qint64 contentHeight;
+        // Found when the cell is laid out: they also depend on the cells around it.
+        qint64 padding[4];
+        Edge edges[4];
+        QTextTableCellFormat format;
     };
-    Edge cellEdge(const QTextTableCell &cell, int side) const;
-    Edge axisEdge(const QTextTableCell &cell, int side) const;
-    QTextTableCell adjacent(const QTextTableCell &cell, int side) const;
-    qint64 padding(const QTextTableCell &cell, int side) const;
+    const Cell &record(const QTextTableCell &cell) const;
+    // By index in m_cells (-1: no cell there).
+    Edge cellEdge(int index, int side) const;
+    Edge axisEdge(int index, int side) const;
+    int adjacent(int index, int side) const;
+    QPointF originOf(const Cell &cell) const;
     void readFormat(qint64 width);
     bool columnWidths();
     void layoutRow(int row, const CellLayouter &layoutCell, std::vector<qint64> &spanHeights);

@@ -4,6 +4,7 @@
 #include "pageeditor/model/fontsetup.h"
 #include "pageeditor/model/itemproperty.h"
 #include "pageeditor/model/layoutdevice.h"
+#include "pageeditor/model/pagedocument.h"
 
 #include <QImage>
 #include <QTest>
@@ -360,6 +361,27 @@ private slots:
             edit(d);
         }
         compareGeometry(own.get(), qt.get());
+    }
+
+    // A nested table is laid out by Qt's layout: the page document hands the area over right
+    // after the edit, set up as before, and takes it back when the area is cleared.
+    void nestedTableHandsTheAreaToQt()
+    {
+        PageDocument doc;
+        QTextDocument *body = doc.area(EditorArea::Body);
+        QTextCursor c(body);
+        QTextTable *outer = doc.insertTable(c, 2, 2);
+        QVERIFY(qobject_cast<BlockLayout *>(body->documentLayout()));
+        const QSizeF before = body->documentLayout()->documentSize();
+        QTextCursor inCell = outer->cellAt(1, 1).firstCursorPosition();
+        doc.insertTable(inCell, 3, 2);
+        QVERIFY(!qobject_cast<BlockLayout *>(body->documentLayout()));
+        QCOMPARE(body->documentLayout()->paintDevice(), layoutDevice());
+        QVERIFY(body->documentLayout()->documentSize().height() > before.height() + 30);
+        QCOMPARE(doc.pageCount(), 1);
+        doc.clear();
+        QVERIFY(qobject_cast<BlockLayout *>(body->documentLayout()));
+        QCOMPARE(doc.pageCount(), 1);
     }
 };
 
