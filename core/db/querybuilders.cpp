@@ -141,6 +141,15 @@ QString containsPattern(const QString &value)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+QString prefixPattern(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped + QLatin1Char('%');
+}
+
 QDate parseDate(const QString &text)
 {
     const QString t = text.trimmed();

@@ -19,6 +19,8 @@ using Dialect = EmrSchema::Dialect;
 
 // "%" + the trimmed value with "\", "%" and "_" escaped + "%", for "like ... escape '\'".
 QString containsPattern(const QString &value);
+// The value as typed with "\", "%" and "_" escaped + "%": names or numbers that begin with it.
+QString prefixPattern(const QString &value);
 // A date typed as "yyyy-MM-dd", in the workstation's short form or as "yyyy/M/d"; invalid otherwise.
 QDate parseDate(const QString &text);
 // The bound form of midnight of a day: a timestamp for the server, "yyyy-MM-dd 00:00:00" for the file.

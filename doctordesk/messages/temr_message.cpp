@@ -1,0 +1,251 @@
+#include "doctordesk/messages/temr_message.h"
+
+#include "core/access/loginhooks.h"
+#include "core/datamodule/tdmod.h"
+#include "core/db/querybuilders.h"
+#include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QUdpSocket>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("EMR|01|");
+const QString kSeparator = QStringLiteral("#@#");
+
+TDataBase *database()
+{
+    return DMod ? DMod->DataBase.get() : nullptr;
+}
+
+QString signedInCard()
+{
+    return DMod ? DMod->Person->GZKH : QString();
+}
+
+} // namespace
+
+TEmr_Message::TEmr_Message(QObject *parent, Tfm_Message_show::WorkArea workArea)
+    : QObject(parent), m_popup(std::make_unique<Tfm_Message_show>(nullptr, std::move(workArea)))
+{
+    connect(m_popup->suiButton1, &QPushButton::clicked, this, &TEmr_Message::ShowPrevious);
+    disconnect(m_popup->suiButton2, &QPushButton::clicked, m_popup.get(), nullptr);
+    connect(m_popup->suiButton2, &QPushButton::clicked, this, &TEmr_Message::ShowNext);
+    connect(m_popup.get(), &Tfm_Message_show::closed, this, &TEmr_Message::OnPopupClose);
+}
+
+TEmr_Message::~TEmr_Message()
+{
+    Stop();
+}
+
+bool TEmr_Message::Start()
+{
+    Stop();
+    m_socket = new QUdpSocket(this);
+    connect(m_socket, &QUdpSocket::readyRead, this, &TEmr_Message::readPending);
+    const int port = GetMessagePort(LocalAddress());
+    if (!m_socket->bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::DontShareAddress)) {
+        delete m_socket;
+        m_socket = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void TEmr_Message::Stop()
+{
+    delete m_socket;
+    m_socket = nullptr;
+}
+
+bool TEmr_Message::Listening() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+}
+
+int TEmr_Message::Port() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+void TEmr_Message::readPending()
+{
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        if (datagram.isValid() && datagram.data().size() <= MaxDatagram)
+            OnUDPRead(datagram.data());
+    }
+}
+
+bool TEmr_Message::SetOnline(const QString &card, bool online)
+{
+    if (card.isEmpty())
+        return true;
+    TDataBase *db = database();
+    if (!db)
+        return false;
+    const SqlParams key{{QStringLiteral(":card"), card}};
+    if (!online) {
+        TQuery remove;
+        db->ExecSql(remove, QStringLiteral("delete from Emr_Online where GZKH = :card"), key, false);
+        return !remove.Failed();
+    }
+    const SqlParams row{{QStringLiteral(":computer"), LocalAddress()},
+                        {QStringLiteral(":begin"), db->DateTimeValue(QDateTime::currentDateTime())},
+                        {QStringLiteral(":card"), card}};
+    TDataBase::Transaction transaction(*db);
+    if (!transaction.Active())
+        return false;
+    TQuery update;
+    db->ExecSql(update,
+                QStringLiteral("update Emr_Online set COMPUTER = :computer, BEGIN_TIME = :begin where GZKH = :card"),
+                row, false);
+    if (update.Failed())
+        return false;
+    if (update.RowsAffected() == 0) {
+        TQuery insert;
+        db->ExecSql(insert,
+                    QStringLiteral("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:card, :computer, :begin)"),
+                    row, false);
+        if (insert.Failed())
+            return false;
+    }
+    return transaction.Commit();
+}
+
+void TEmr_Message::InstallPresence()
+{
+    loginHooks().setOnline = [](const QString &card, bool online) { SetOnline(card, online); };
+}
+
+QString TEmr_Message::LocalAddress()
+{
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    for (const QHostAddress &address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    return QStringLiteral("127.0.0.1");
+}
+
+int TEmr_Message::GetMessagePort(const QString &address)
+{
+    TDataBase *db = database();
+    if (!db)
+        return DefaultPort;
+    TQuery query;
+    if (db->ExecSql(query, QStringLiteral("select MESSAGEPORT from Emr_Computer where IP = :ip"),
+                    {{QStringLiteral(":ip"), address}}) == 0)
+        return DefaultPort;
+    const int port = query.AsInteger(QStringLiteral("MESSAGEPORT"));
+    return port > 0 && port <= 65535 ? port : DefaultPort;
+}
+
+bool TEmr_Message::ParseMessage(const QString &text, const QString &card, QString *id)
+{
+    if (!text.startsWith(kPrefix))
+        return false;
+    QString rest = text.mid(kPrefix.size());
+    const int bar = rest.indexOf(QLatin1Char('|'));
+    QString found;
+    if (bar >= 0) {
+        found = rest.left(bar);
+        rest = rest.mid(bar + 1);
+    }
+    const int first = rest.indexOf(kSeparator);
+    if (first < 0)
+        return false;
+    const QString receiver = rest.left(first);
+    if (rest.indexOf(kSeparator, first + kSeparator.size()) < 0)
+        return false;
+    if (card.isEmpty() || receiver != card)
+        return false;
+    if (id)
+        *id = found;
+    return true;
+}
+
+void TEmr_Message::OnUDPRead(const QByteArray &data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return;
+    QString id;
+    if (!ParseMessage(text, signedInCard(), &id) || !concernsUser(id))
+        return;
+    m_ids.append(id);
+    ShowQcMessage(id);
+    emit MessageShown(id);
+}
+
+// One statement decides and reads: the message, its record and that record's own admission, which
+// the signed-in user must attend.
+bool TEmr_Message::concernsUser(const QString &id)
+{
+    TDataBase *db = database();
+    if (!db || id.isEmpty())
+        return false;
+    TQuery query;
+    return db->ExecSql(query,
+                       QStringLiteral("select m.bh from Emr_Message_ZK m join EMR_BGBLB b on b.BH = m.BLBH"
+                                      " join EMR_DOC_EMR_INFO i on i.ZhuYuanNo = b.ZYH and i.RuYuanCount = b.RuYuanCount"
+                                      " where m.bh = :bh and i.ZhuZhiYiShengUid = :card"),
+                       {{QStringLiteral(":bh"), QueryBuilders::integerKey(id)}, {QStringLiteral(":card"), signedInCard()}})
+        > 0;
+}
+
+void TEmr_Message::ShowQcMessage(const QString &id)
+{
+    TDataBase *db = database();
+    if (!id.isEmpty() && db) {
+        TQuery query;
+        db->ExecSql(query,
+                    QStringLiteral("select i.PeopleName, b.BLMC, m.ZKRL from Emr_Message_ZK m"
+                                   " join EMR_BGBLB b on b.BH = m.BLBH join EMR_DOC_EMR_INFO i on i.ZhuYuanNo = b.ZYH"
+                                   " and i.RuYuanCount = b.RuYuanCount where m.bh = :bh"),
+                    {{QStringLiteral(":bh"), QueryBuilders::integerKey(id)}});
+        m_popup->mmo1->setPlainText(query.AsString(QStringLiteral("PeopleName")) + QLatin1Char('[')
+                                    + query.AsString(QStringLiteral("BLMC")) + QStringLiteral("][")
+                                    + query.AsString(QStringLiteral("ZKRL")) + QLatin1Char(']'));
+        m_popup->show();
+        const int first = m_ids.indexOf(id);
+        if (first >= 0)
+            m_position = first;
+    }
+    setButtons();
+}
+
+void TEmr_Message::setButtons()
+{
+    if (m_ids.size() <= 1) {
+        m_popup->suiButton1->setEnabled(false);
+        m_popup->suiButton2->setEnabled(false);
+        return;
+    }
+    m_popup->suiButton1->setEnabled(m_position != 0);
+    m_popup->suiButton2->setEnabled(m_position != m_ids.size() - 1);
+}
+
+void TEmr_Message::ShowPrevious()
+{
+    if (m_position > 0)
+        ShowQcMessage(m_ids.at(--m_position));
+}
+
+void TEmr_Message::ShowNext()
+{
+    if (m_position < m_ids.size() - 1)
+        ShowQcMessage(m_ids.at(++m_position));
+}
+
+void TEmr_Message::OnPopupClose()
+{
+    m_ids.clear();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "doctordesk/messages/Frm_Message_show.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QUdpSocket;
+
+// The receiving end of the quality-control messages the medical-record office sends: a UDP socket on
+// the computer's message port takes datagrams "EMR|01|<id>|<card>#@#<item>#@#<content>" in UTF-8,
+// accepts those addressed to the signed-in doctor whose message exists and concerns a record of an
+// admission he attends, and shows each in the popup, which pages back and forth through the
+// messages received since it was last closed.
+//
+// Presence (SetOnline) is separate from the receiver: the login window marks the card present and
+// absent through its setOnline hook, which InstallPresence binds.
+class TEmr_Message : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DefaultPort = 8100;
+    static constexpr int MaxDatagram = 8192;
+
+    // Creates the popup, which starts its slide at once. workArea as for the popup.
+    explicit TEmr_Message(QObject *parent = nullptr, Tfm_Message_show::WorkArea workArea = {});
+    ~TEmr_Message() override;
+
+    // Listens on the port Emr_Computer gives the local address, on every IPv4 address; false, without
+    // a message, when the port cannot be bound (the program then runs without messages).
+    bool Start();
+    void Stop();
+    bool Listening() const;
+    int Port() const;
+
+    // Writes (online) or removes the presence row of the card in Emr_Online: the card, the local
+    // address and the time of the login. False when a statement failed; an empty card does nothing.
+    static bool SetOnline(const QString &card, bool online);
+    // Binds SetOnline to the login window's presence hook.
+    static void InstallPresence();
+    // The first IPv4 address of the computer that is not a loopback address; "127.0.0.1" without one.
+    static QString LocalAddress();
+    // The port Emr_Computer gives the address; DefaultPort for no row, NULL, 0 or no valid port.
+    static int GetMessagePort(const QString &address);
+    // True when text is a message for card, with its id (empty when the text has no "|" after the
+    // prefix). Nothing is trimmed; case counts.
+    static bool ParseMessage(const QString &text, const QString &card, QString *id);
+
+    // Handles one datagram as the socket received it.
+    void OnUDPRead(const QByteArray &data);
+    void ShowQcMessage(const QString &id);
+    void ShowPrevious();
+    void ShowNext();
+    void OnPopupClose();
+
+    Tfm_Message_show *Popup() const { return m_popup.get(); }
+    const QStringList &Ids() const { return m_ids; }
+    int Position() const { return m_position; }
+
+signals:
+    // An accepted message was put into the popup and the popup shown.
+    void MessageShown(const QString &id);
+
+private:
+    void readPending();
+    void setButtons();
+    // True when the message exists and concerns an admission the signed-in user attends.
+    bool concernsUser(const QString &id);
+
+    std::unique_ptr<Tfm_Message_show> m_popup;
+    QUdpSocket *m_socket = nullptr;
+    QStringList m_ids;
+    int m_position = 0;
+};
