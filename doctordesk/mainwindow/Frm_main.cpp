@@ -1,6 +1,7 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 
 #include "doctordesk/mainwindow/sidepaneltab.h"
+#include "doctordesk/messages/temr_message.h"
 
 #include "core/access/cperson.h"
 #include "core/access/tmenucontrol.h"
@@ -355,6 +356,9 @@ void Tfm_main::FormShow()
     setWindowState(windowState() | Qt::WindowMaximized);
     nb_main->setCurrentIndex(0);
     m_news = Tfm_emrinfo::ShowAutomatically(DMod->ConKind, this);
+    // The quality-control messages of the signed-in doctor reach him while he works here.
+    m_messages = new TEmr_Message(this);
+    m_messages->Start();
 }
 
 void Tfm_main::done(int result)
@@ -372,6 +376,8 @@ void Tfm_main::FormClose()
     m_modules.reset();
     delete m_news;
     m_news = nullptr;
+    delete m_messages;
+    m_messages = nullptr;
 }
 
 void Tfm_main::closeEvent(QCloseEvent *event)

@@ -19,6 +19,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class SidePanelTab;
+class TEmr_Message;
 class TMenuControl;
 class Tfm_BrList;
 class Tfm_Edit;
@@ -61,7 +62,6 @@ public:
     void N14Click();
     void N6Click();
     void N4Click();
-    void mniN5Click();
     void btn_yzClick();
     void btn_CloseClick();
 
@@ -133,6 +133,7 @@ private:
     QList<TMydate> m_documents;
     std::unique_ptr<TMenuControl> m_modules;
     Tfm_emrinfo *m_news = nullptr;
+    TEmr_Message *m_messages = nullptr;
     QTimer *m_clock;
     bool m_shown = false;
     bool m_closed = false;

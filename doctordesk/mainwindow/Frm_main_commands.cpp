@@ -1,7 +1,9 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 
+#include "doctordesk/delegation/opendelegation.h"
 #include "doctordesk/mainwindow/departmentrefresh.h"
 #include "doctordesk/mainwindow/recorddeletion.h"
+#include "doctordesk/reminders/openreminders.h"
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
@@ -24,7 +26,6 @@
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
 #include "orders/Frm_YiZhu.h"
-#include "platform/messageservice.h"
 #include "templates/chooser/Frm_addbl.h"
 #include "templates/management/Frm_basembedt.h"
 #include "templates/subtemplates/Frm_submbxj.h"
@@ -179,22 +180,6 @@ void Tfm_main::N4Click()
     history.exec();
 }
 
-void Tfm_main::mniN5Click()
-{
-    TQuery query;
-    if (DMod->DataBase->ExecSql(query,
-                                QStringLiteral("select PeopleName as xm, ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid"
-                                               " from EMR_DOC_EMR_INFO where ZhuZhiYiShengUid = :card"
-                                               " and PeopleEmrState = :state"),
-                                {{QStringLiteral(":card"), DMod->Person->GZKH},
-                                 {QStringLiteral(":state"), QStringLiteral("在院")}}) == 0) {
-        if (!query.Failed())
-            MessageService::inform(QString(), QStringLiteral("对不起你暂时没有病人在院"));
-        return;
-    }
-    // The delegation form comes with the delegation library.
-}
-
 void Tfm_main::btn_yzClick()
 {
     if (!havePatient())
@@ -221,6 +206,7 @@ void Tfm_main::connectCommands()
     connect(btn_mbgl, &QToolButton::clicked, this, [] { Tfm_BaseMbEdt(nullptr).exec(); });
     connect(btn_yz, &QToolButton::clicked, this, &Tfm_main::btn_yzClick);
     connect(btn_zmb, &QToolButton::clicked, this, [this] { TFm_SubMbXj(this).exec(); });
+    connect(btn_gztx, &QToolButton::clicked, this, [this] { ShowReminders(this); });
     connect(btn_datagroup, &QToolButton::clicked, this, [this] { Tfm_datagroupdaocr(this).exec(); });
     connect(btn_ckbg, &QToolButton::clicked, this, [this] { TBG_Fmain(this, DMod->ZhuYuanNo).exec(); });
     connect(btn_Close, &QToolButton::clicked, this, &Tfm_main::btn_CloseClick);
@@ -243,7 +229,7 @@ void Tfm_main::connectCommands()
     connect(N3, &QAction::triggered, this, [this] { Tfm_PrintHistory(this).exec(); });
     connect(N4, &QAction::triggered, this, &Tfm_main::N4Click);
     connect(N9, &QAction::triggered, this, &Tfm_main::N4Click);
-    connect(mniN5, &QAction::triggered, this, &Tfm_main::mniN5Click);
+    connect(mniN5, &QAction::triggered, this, [this] { ShowDelegation(this); });
 
     connect(N8, &QAction::triggered, this, &Tfm_main::N8Click);
     connect(N13, &QAction::triggered, this, &Tfm_main::N13Click);
