@@ -72,7 +72,11 @@ Backup::Backup(bool CreateSuspended, const QString &source, const QString &targe
 {
     const QString caption = live ? live->profile().title : QString();
     connect(
-        this, &Backup::Report, qApp, [caption](Restore::Result result) { showResult(caption, result); },
+        this, &Backup::Report, qApp,
+        [this, caption](Restore::Result result) {
+            if (m_showResult)
+                showResult(caption, result);
+        },
         Qt::BlockingQueuedConnection);
     if (!CreateSuspended)
         Start();

@@ -36,6 +36,8 @@ public:
     // Starts the copy; false (and nothing started) while another copy of the process runs.
     bool Start();
     bool Refused() const { return m_refused; }
+    // Before Start: false leaves the result box out, for callers that report the outcome themselves.
+    void SetShowResult(bool show) { m_showResult = show; }
     bool Succeeded() const { return m_result == Restore::Result::Done; }
     Restore::Result Result() const { return m_result; }
     QString source() const { return m_source; }
@@ -74,5 +76,6 @@ private:
     QString m_target;
     TDataBase *m_live;
     bool m_refused = false;
+    bool m_showResult = true;
     Restore::Result m_result = Restore::Result::Failed;
 };
