@@ -2,6 +2,10 @@
 
 #include "doctordesk/mainwindow/sidepaneltab.h"
 #include "doctordesk/messages/temr_message.h"
+#include "doctordesk/panels/datagrouppanel.h"
+#include "doctordesk/panels/recordpanels.h"
+#include "doctordesk/panels/subtemplatepanel.h"
+#include "doctordesk/panels/typicalcasepanel.h"
 
 #include "core/access/cperson.h"
 #include "core/access/tmenucontrol.h"
@@ -118,6 +122,17 @@ Tfm_main::Tfm_main(QWidget *owner) : QDialog(owner)
     Frame = new Tfm_Edit(Pl_BrEdt);
     editLayout->addWidget(Frame, 1);
     editLayout->addWidget(AdvToolPanelTab1);
+    const RecordPanels panels = MakeRecordPanels(*Frame, AdvToolPanelTab1);
+    AdvToolPanel1 = panels.subTemplates;
+    AdvToolPanel3 = panels.dataGroups;
+    AdvToolPanel4 = panels.typicalCases;
+    AdvToolPanelTab1->addPanel(AdvToolPanel1, QStringLiteral("插入子模板"));
+    AdvToolPanelTab1->addPanel(AdvToolPanel4, QStringLiteral("选择典型病例"));
+    AdvToolPanelTab1->addPanel(AdvToolPanel3, QStringLiteral("调用数据组"));
+    connect(AdvToolPanel1, &SubTemplatePanel::hideRequested, this, [this] {
+        AdvToolPanelTab1->setLocked(false);
+        AdvToolPanelTab1->rollIn();
+    });
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +157,6 @@ Tfm_main::Tfm_main(QWidget *owner) : QDialog(owner)
     connect(Frame, &Tfm_Edit::showPatientList, this, [this] { nb_main->setCurrentIndex(0); });
     connect(Frame, &Tfm_Edit::recordsChanged, this, &Tfm_main::BuildRecordTree);
     connect(Frame, &Tfm_Edit::selectRecordNode, this, &Tfm_main::SelectRecordNode);
-    connect(Frame, &Tfm_Edit::subTemplateFilter, this, [this](const QString &item) { CurYwyNo = item; });
 
     connectCommands();
     RecordListOut();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+class DataGroupPanel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -19,11 +20,13 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class SidePanelTab;
+class SubTemplatePanel;
 class TEmr_Message;
 class TMenuControl;
 class Tfm_BrList;
 class Tfm_Edit;
 class Tfm_emrinfo;
+class TypicalCasePanel;
 class WindowMessages;
 
 // doctordesk's main window: the patient list and the record editor in the two pages of nb_main, the
@@ -99,10 +102,11 @@ public:
     QWidget *Pl_BrList;
     QWidget *Pl_BrEdt;
     SidePanelTab *AdvToolPanelTab1;
+    SubTemplatePanel *AdvToolPanel1;
+    DataGroupPanel *AdvToolPanel3;
+    TypicalCasePanel *AdvToolPanel4;
     Tfm_BrList *BrList = nullptr;
     Tfm_Edit *Frame = nullptr;
-    // The business item of the active record page, for the sub-template list.
-    QString CurYwyNo;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,8 +1,11 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 
+#include "doctordesk/compaction/compactlocaldatabase.h"
 #include "doctordesk/delegation/opendelegation.h"
 #include "doctordesk/mainwindow/departmentrefresh.h"
 #include "doctordesk/mainwindow/recorddeletion.h"
+#include "doctordesk/merge/showcombine.h"
+#include "doctordesk/panels/typicalcasepanel.h"
 #include "doctordesk/reminders/openreminders.h"
 
 #include "core/access/cemrerror.h"
@@ -155,7 +158,19 @@ void Tfm_main::N14Click()
     const TMydate *selected = selectedRecord(2);
     if (!selected || selected->nursing)
         return;
-    // The merge order dialog comes with the record merge library.
+    const QString item = selected->ywyno;
+    QStringList chosen;
+    if (!ShowCombine(this, DMod->ZhuYuanNo, &chosen))
+        return;
+    if (chosen.size() < 2) {
+        CEmrError::ShowError(kError, QStringLiteral("请添加两个或两个以上病历进行合并！"));
+        return;
+    }
+    QList<int> numbers;
+    for (const QString &number : std::as_const(chosen))
+        numbers << number.toInt();
+    Frame->MergeRecords(numbers, item);
+    showRecordPage();
 }
 
 void Tfm_main::N6Click()
@@ -207,7 +222,11 @@ void Tfm_main::connectCommands()
     connect(btn_yz, &QToolButton::clicked, this, &Tfm_main::btn_yzClick);
     connect(btn_zmb, &QToolButton::clicked, this, [this] { TFm_SubMbXj(this).exec(); });
     connect(btn_gztx, &QToolButton::clicked, this, [this] { ShowReminders(this); });
-    connect(btn_datagroup, &QToolButton::clicked, this, [this] { Tfm_datagroupdaocr(this).exec(); });
+    connect(btn_datagroup, &QToolButton::clicked, this, [this] {
+        Tfm_datagroupdaocr exchange(this);
+        connect(&exchange, &Tfm_datagroupdaocr::DataGroupsChanged, AdvToolPanel4, &TypicalCasePanel::DataGroupsChanged);
+        exchange.exec();
+    });
     connect(btn_ckbg, &QToolButton::clicked, this, [this] { TBG_Fmain(this, DMod->ZhuYuanNo).exec(); });
     connect(btn_Close, &QToolButton::clicked, this, &Tfm_main::btn_CloseClick);
 
@@ -230,6 +249,7 @@ void Tfm_main::connectCommands()
     connect(N4, &QAction::triggered, this, &Tfm_main::N4Click);
     connect(N9, &QAction::triggered, this, &Tfm_main::N4Click);
     connect(mniN5, &QAction::triggered, this, [this] { ShowDelegation(this); });
+    connect(N5, &QAction::triggered, this, [this] { CompactLocalDatabase(this); });
 
     connect(N8, &QAction::triggered, this, &Tfm_main::N8Click);
     connect(N13, &QAction::triggered, this, &Tfm_main::N13Click);

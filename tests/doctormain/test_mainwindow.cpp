@@ -1,5 +1,6 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 #include "doctordesk/mainwindow/sidepaneltab.h"
+#include "doctordesk/merge/Frm_combinebl.h"
 
 #include "tests/doctormain/doctorrows.h"
 #include "tests/recordeditor/recordfixture.h"
@@ -11,6 +12,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -33,6 +37,8 @@ private slots:
     void recordCommandsGuarded();
     void newRecordGuarded_data() { TestDatabase::addBackendRows(); }
     void newRecordGuarded();
+    void mergeCommand_data();
+    void mergeCommand();
     void recordListPanel();
 };
 
@@ -230,6 +236,51 @@ void TestMainWindow::newRecordGuarded()
     main.suiImageButton6->click();
     QCOMPARE(w.fixture().messages().texts().last(), QStringLiteral("患者已归档,不能增加新病历！"));
     QCOMPARE(w.fixture().messages().captions().last(), QStringLiteral("错误："));
+}
+
+void TestMainWindow::mergeCommand_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<int>("chosen");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s one", qPrintable(b)) << b << 1;
+        QTest::addRow("%s two", qPrintable(b)) << b << 2;
+    }
+}
+
+void TestMainWindow::mergeCommand()
+{
+    QFETCH(int, chosen);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(DoctorRows::addItem(w, 101, QStringLiteral("病程记录")));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 1, 101, QStringLiteral("病程一"), RecordWorld::stream(QStringLiteral("第一段"))));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 101, QStringLiteral("病程二"), RecordWorld::stream(QStringLiteral("第二段"))));
+    Tfm_main main;
+    w.choose(kPatient, 1);
+    main.BuildRecordTree();
+    main.TreeView1->setCurrentItem(main.TreeView1->findItems(QStringLiteral("病程二"), Qt::MatchExactly | Qt::MatchRecursive).first());
+    auto watch = whenShown(QStringLiteral("fm_combinebl"), [=](QWidget *window) {
+        auto *dialog = static_cast<Tfm_combinebl *>(window);
+        // The later record first.
+        for (int i = 0; i < chosen; ++i) {
+            dialog->ListBox1->clearSelection();
+            dialog->ListBox1->item(dialog->ListBox1->count() - 1)->setSelected(true);
+            dialog->suiButton1->click();
+        }
+        dialog->suiButton3->click();
+    });
+    main.N14->trigger();
+    if (chosen < 2) {
+        QCOMPARE(w.fixture().messages().texts(), QStringList{QStringLiteral("请添加两个或两个以上病历进行合并！")});
+        QVERIFY(main.Frame->TabList().isEmpty());
+        return;
+    }
+    QCOMPARE(w.fixture().messages().count(), 0);
+    QCOMPARE(main.Frame->TabList().size(), 1);
+    QCOMPARE(main.Frame->TabList().first()->RecordName, QStringLiteral("合并"));
+    QCOMPARE(main.Frame->TabList().first()->BusinessItemNo, QStringLiteral("101"));
+    QCOMPARE(main.nb_main->currentIndex(), 1);
 }
 
 void TestMainWindow::recordListPanel()
