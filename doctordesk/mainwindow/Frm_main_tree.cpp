@@ -10,7 +10,9 @@
 #include "editor/record/Frm_Edit.h"
 #include "patients/patientlistquery.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -24,13 +26,28 @@ constexpr int kEntryRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 const QString kChartNode = QStringLiteral("体温单");
 
+// The data module's picture of the number, or the style's folder, document or patient picture
+// where the program has none.
+QIcon nodeIcon(int image)
+{
+    if (DMod && image < DMod->ico16.size())
+        return DMod->ico16.at(image);
+    switch (image) {
+    case RecordTree::FolderImage:
+        return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    case RecordTree::PatientImage:
+        return QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon);
+    default:
+        return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
 QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text, int image, int entry)
 {
     auto *node = new QTreeWidgetItem(parent, {text});
     node->setData(0, kImageRole, image);
     node->setData(0, kEntryRole, entry);
-    if (DMod && image < DMod->ico16.size())
-        node->setIcon(0, DMod->ico16.at(image));
+    node->setIcon(0, nodeIcon(image));
     return node;
 }
 
@@ -75,8 +92,7 @@ void Tfm_main::BuildRecordTree()
     TDataBase &db = *DMod->DataBase;
     auto *root = new QTreeWidgetItem(TreeView1, {DMod->PeopleName});
     root->setData(0, kImageRole, int(RecordTree::PatientImage));
-    if (RecordTree::PatientImage < DMod->ico16.size())
-        root->setIcon(0, DMod->ico16.at(RecordTree::PatientImage));
+    root->setIcon(0, nodeIcon(RecordTree::PatientImage));
     m_documents = RecordTree::Load(db, DMod->ZhuYuanNo, DMod->RuYuanCount);
     addNodes(root, RecordTree::ItemNodes(m_documents));
     TreeView1->expandAll();
