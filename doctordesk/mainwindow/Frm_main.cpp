@@ -345,10 +345,10 @@ void Tfm_main::FormCreate()
     setShown(AdvToolBar1, QStringLiteral("AdvToolBarSeparator2"), subTemplates);
     setShown(AdvToolBar1, btn_xtgl, system);
     setShown(AdvToolBar1, QStringLiteral("AdvToolBarSeparator5"), system);
-    // The reminders' separator goes with the hidden report button.
     setShown(AdvToolBar1, QStringLiteral("AdvToolBarSeparator1"), false);
-    setShown(AdvToolBar1, btn_brlb, false);
-    setShown(AdvToolBar1, btn_ckbg, false);
+    // The department refresh and the report viewer stay within reach where they can work: the refresh
+    // with the HIS interface switched on, the viewer always (it tells itself when a link is missing).
+    setShown(AdvToolBar1, btn_brlb, DMod->HisInterface);
     setShown(AdvToolBar1, btn_emrinfo, localFile);
     setShown(AdvToolBar1, QStringLiteral("AdvToolBarSeparator11"), localFile);
     for (QAction *item : {N7, N9, N12, N5})

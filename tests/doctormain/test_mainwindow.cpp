@@ -127,9 +127,11 @@ void TestMainWindow::toolBarBySwitchAndBackEnd_data()
 {
     TestDatabase::addBackendColumn();
     QTest::addColumn<bool>("row");
+    QTest::addColumn<bool>("his");
     for (const QString &b : TestDatabase::backendNames()) {
-        QTest::addRow("%s switches on", qPrintable(b)) << b << true;
-        QTest::addRow("%s no row", qPrintable(b)) << b << false;
+        QTest::addRow("%s switches on", qPrintable(b)) << b << true << false;
+        QTest::addRow("%s no row", qPrintable(b)) << b << false << false;
+        QTest::addRow("%s HIS interface on", qPrintable(b)) << b << true << true;
     }
 }
 
@@ -137,16 +139,19 @@ void TestMainWindow::toolBarBySwitchAndBackEnd()
 {
     QFETCH(QString, backend);
     QFETCH(bool, row);
+    QFETCH(bool, his);
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
+    DMod->HisInterface = his;
     if (!row)
         QVERIFY(w.exec(QStringLiteral("delete from EMR_ModuleSet")));
     Tfm_main main;
     main.show();
     for (QToolButton *button : {main.btn_yz, main.btn_gztx, main.btn_zmb, main.btn_xtgl})
         QVERIFY2(button->isVisible() == row, qPrintable(button->objectName()));
-    QVERIFY(!main.btn_brlb->isVisible());
-    QVERIFY(!main.btn_ckbg->isVisible());
+    // Without the HIS interface the department refresh has nothing to do.
+    QCOMPARE(main.btn_brlb->isVisible(), his);
+    QVERIFY(main.btn_ckbg->isVisible());
     QVERIFY(main.btn_mbgl->isVisible());
     QVERIFY(main.btn_Close->isVisible());
     const bool localFile = backend == QLatin1String("sqlite");
