@@ -114,7 +114,10 @@ public:
     void SetDataGroupText(const QString &id, const QString &text);
     void SetDataGroupInfo();
     void LoadPatientDataGroups();
+    // The first case of that name, kind and department.
     bool LoadTypicalCase(const QString &name, int kind, const QString &department);
+    // The case of that number: same-named cases of one kind and department stay apart.
+    bool LoadTypicalCase(int datagroupmbbh);
     void KeepDataGroups(const QStringList &ids);
     void FindDataGroupElement(const PageDocument &document, const QString &id);
     void MergeSubTemplateElements(const QString &submbbh);
@@ -159,6 +162,8 @@ private:
     void writeWorking();
     bool readWorking();
     void readDataGroupValues(bool typicalCase);
+    // The case the statement selects (its datagroupmbxml) as the working document.
+    bool loadTypicalCase(const QString &statement, const SqlParams &params);
     TDataBase *db() const;
 
     ProgramProfile m_profile;

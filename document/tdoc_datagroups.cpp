@@ -382,19 +382,29 @@ void TDoc::LoadPatientDataGroups()
 
 bool TDoc::LoadTypicalCase(const QString &name, int kind, const QString &department)
 {
+    return loadTypicalCase(QStringLiteral("select datagroupmbxml from EMR_DataGroupMB where datagroupmbname = :name "
+                                          "and datagroupmbkind = :kind and datagroupmbkeshiname = :dept "
+                                          "order by datagroupmbbh"),
+                           {{QStringLiteral(":name"), name},
+                            {QStringLiteral(":kind"), kind},
+                            {QStringLiteral(":dept"), department}});
+}
+
+bool TDoc::LoadTypicalCase(int datagroupmbbh)
+{
+    return loadTypicalCase(
+        QStringLiteral("select datagroupmbxml from EMR_DataGroupMB where datagroupmbbh = :bh"),
+        {{QStringLiteral(":bh"), datagroupmbbh}});
+}
+
+bool TDoc::loadTypicalCase(const QString &statement, const SqlParams &params)
+{
     DataGroupValues.clear();
     TDataBase *database = db();
     if (!database)
         return false;
     TQuery query;
-    if (database->ExecSql(query,
-                          QStringLiteral("select datagroupmbxml from EMR_DataGroupMB where datagroupmbname = :name "
-                                         "and datagroupmbkind = :kind and datagroupmbkeshiname = :dept "
-                                         "order by datagroupmbbh"),
-                          {{QStringLiteral(":name"), name},
-                           {QStringLiteral(":kind"), kind},
-                           {QStringLiteral(":dept"), department}})
-        == 0)
+    if (database->ExecSql(query, statement, params) == 0)
         return false;
     if (!ElementXml::parse(query.AsString(QStringLiteral("datagroupmbxml")).toUtf8(), &DateXML->XMLDocumentDataGroup))
         return false;

@@ -208,7 +208,7 @@ void TypicalCasePanel::FillTypicalCaseTree(const QString &departmentName, int ki
 bool TypicalCasePanel::loadCase(Tfm_EditSub &page, const TypicalCaseRow &row)
 {
     TDoc &doc = page.Doc();
-    if (!doc.LoadTypicalCase(row.name, row.kind, row.department))
+    if (!doc.LoadTypicalCase(row.bh))
         return false;
     row.ToHeader(doc);
     return true;
@@ -350,7 +350,7 @@ void TypicalCasePanel::SaveTypicalCaseGroupText(const QString &text)
     if (!row || !loadCase(*p, *row))
         return;
     p->Doc().SetDataGroupText(node->data(0, TDoc::IdRole).toString(), text);
-    if (!p->SaveTypicalCase(row->name, row->kind, row->department))
+    if (!p->SaveTypicalCase(row->bh))
         return;
     CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("操作成功！"));
     if (text.isEmpty())
@@ -387,25 +387,7 @@ void TypicalCasePanel::agb_alterClick()
         if (dialog.exec() != QDialog::Accepted)
             return;
         doc.SetDataGroupInfo();
-        const TDoc::DataGroupInfo &info = doc.CaseInfo;
-        TQuery query;
-        DMod->DataBase->ExecSql(
-            query,
-            QStringLiteral("update EMR_DataGroupMB set datagroupmbname = :name, datagroupmbkind = :kind, "
-                           "datagroupmbnamepy = :py, datagroupmbpeoplename = :people, datagroupmbhospitalname = "
-                           ":hospital, datagroupmbsex = :sex, datagroupmbkeshiname = :dept, datagroupmbxml = :xml "
-                           "where datagroupmbbh = :bh"),
-            {{QStringLiteral(":name"), info.name},
-             {QStringLiteral(":kind"), info.kind},
-             {QStringLiteral(":py"), info.namepy},
-             {QStringLiteral(":people"), info.peoplename},
-             {QStringLiteral(":hospital"), info.hospitalname},
-             {QStringLiteral(":sex"), info.sex},
-             {QStringLiteral(":dept"), info.keshiname},
-             {QStringLiteral(":xml"), QString::fromUtf8(doc.WorkingDataGroupXml())},
-             {QStringLiteral(":bh"), row->bh}},
-            false);
-        changed = !query.Failed();
+        changed = p->SaveTypicalCase(row->bh);
     }
     if (!changed)
         return;

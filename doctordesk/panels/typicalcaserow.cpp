@@ -13,7 +13,7 @@ std::optional<TypicalCaseRow> TypicalCaseRow::Read(int bh)
     if (DMod->DataBase->ExecSql(query,
                                 QStringLiteral("select datagroupmbbh, datagroupmbname, datagroupmbkind, datagroupmbsex, "
                                                "datagroupmbkeshiname, datagroupmbnamepy, datagroupmbpeoplename, "
-                                               "datagroupmbhospitalname, datagroupmbxml from EMR_DataGroupMB "
+                                               "datagroupmbhospitalname from EMR_DataGroupMB "
                                                "where datagroupmbbh = :bh"),
                                 {{QStringLiteral(":bh"), bh}})
         == 0)
@@ -27,7 +27,6 @@ std::optional<TypicalCaseRow> TypicalCaseRow::Read(int bh)
     row.namepy = query.AsString(QStringLiteral("datagroupmbnamepy"));
     row.peoplename = query.AsString(QStringLiteral("datagroupmbpeoplename"));
     row.hospitalname = query.AsString(QStringLiteral("datagroupmbhospitalname"));
-    row.xml = query.AsString(QStringLiteral("datagroupmbxml"));
     return row;
 }
 

@@ -16,7 +16,6 @@ struct TypicalCaseRow {
     QString namepy;
     QString peoplename;
     QString hospitalname;
-    QString xml;
 
     // None when the row is gone or the statement failed (reported by the runner).
     static std::optional<TypicalCaseRow> Read(int bh);

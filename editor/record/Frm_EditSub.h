@@ -72,7 +72,11 @@ public:
     void FillDataGroupTables(bool fromTypicalCase);
     void ReadDataGroupTables();
     bool SaveDataGroupInfo();
+    // The working groups and the document's case header as the case of that name, kind and
+    // department (the first such), a new case when there is none.
     bool SaveTypicalCase(const QString &name, int kind, const QString &department);
+    // As the case of that number; false when the statement failed or the case is gone.
+    bool SaveTypicalCase(int datagroupmbbh);
     void SaveSelectionAsDataGroup(const QString &groupId);
     void SaveSelectionAsOtherDataGroup();
     bool HasTableOrPictureInCells() const;
@@ -174,6 +178,8 @@ private:
     // The patient's stored data-group values into the document's working values.
     void startFromPatientValues();
     QString dataGroupOfTable(const QString &uid) const;
+    SqlParams typicalCaseParams(const QString &name) const;
+    bool updateTypicalCase(int datagroupmbbh, const QString &name);
     QStringList tableParts(const DocumentItem &table) const;
 
     std::unique_ptr<TDoc> m_doc;

@@ -162,11 +162,40 @@ bool Tfm_EditSub::SaveDataGroupInfo()
                            params);
 }
 
+SqlParams Tfm_EditSub::typicalCaseParams(const QString &name) const
+{
+    const TDoc::DataGroupInfo &info = m_doc->CaseInfo;
+    return {{QStringLiteral(":name"), name},
+            {QStringLiteral(":kind"), info.kind},
+            {QStringLiteral(":py"), info.namepy},
+            {QStringLiteral(":people"), info.peoplename},
+            {QStringLiteral(":hospital"), info.hospitalname},
+            {QStringLiteral(":sex"), info.sex},
+            {QStringLiteral(":dept"), info.keshiname},
+            {QStringLiteral(":xml"), QString::fromUtf8(m_doc->WorkingDataGroupXml())}};
+}
+
+bool Tfm_EditSub::updateTypicalCase(int datagroupmbbh, const QString &name)
+{
+    if (!DMod || !DMod->DataBase)
+        return false;
+    SqlParams params = typicalCaseParams(name);
+    params << SqlParam{QStringLiteral(":no"), datagroupmbbh};
+    TQuery query;
+    DMod->DataBase->ExecSql(query,
+                            QStringLiteral("update EMR_DataGroupMB set datagroupmbname = :name, datagroupmbkind = :kind, "
+                                           "datagroupmbnamepy = :py, datagroupmbpeoplename = :people, "
+                                           "datagroupmbhospitalname = :hospital, datagroupmbsex = :sex, "
+                                           "datagroupmbkeshiname = :dept, datagroupmbxml = :xml "
+                                           "where datagroupmbbh = :no"),
+                            params, false);
+    return !query.Failed() && query.RowsAffected() != 0;
+}
+
 bool Tfm_EditSub::SaveTypicalCase(const QString &name, int kind, const QString &department)
 {
     if (!DMod || !DMod->DataBase)
         return false;
-    const TDoc::DataGroupInfo &info = m_doc->CaseInfo;
     TQuery query;
     const int rows = DMod->DataBase->ExecSql(
         query,
@@ -175,27 +204,18 @@ bool Tfm_EditSub::SaveTypicalCase(const QString &name, int kind, const QString &
         {{QStringLiteral(":name"), name}, {QStringLiteral(":kind"), kind}, {QStringLiteral(":dept"), department}});
     if (query.Failed())
         return false;
-    SqlParams params{{QStringLiteral(":name"), name},
-                     {QStringLiteral(":kind"), info.kind},
-                     {QStringLiteral(":py"), info.namepy},
-                     {QStringLiteral(":people"), info.peoplename},
-                     {QStringLiteral(":hospital"), info.hospitalname},
-                     {QStringLiteral(":sex"), info.sex},
-                     {QStringLiteral(":dept"), info.keshiname},
-                     {QStringLiteral(":xml"), QString::fromUtf8(m_doc->WorkingDataGroupXml())}};
-    if (rows > 0) {
-        params << SqlParam{QStringLiteral(":no"), query.AsInteger(QStringLiteral("datagroupmbbh"))};
-        return RecordSql::Exec(QStringLiteral("update EMR_DataGroupMB set datagroupmbkind = :kind, datagroupmbnamepy = "
-                                              ":py, datagroupmbpeoplename = :people, datagroupmbhospitalname = "
-                                              ":hospital, datagroupmbsex = :sex, datagroupmbkeshiname = :dept, "
-                                              "datagroupmbxml = :xml where datagroupmbbh = :no"),
-                               params);
-    }
+    if (rows > 0)
+        return updateTypicalCase(query.AsInteger(QStringLiteral("datagroupmbbh")), name);
     return RecordSql::Exec(QStringLiteral("insert into EMR_DataGroupMB (datagroupmbname, datagroupmbkind, "
                                           "datagroupmbnamepy, datagroupmbpeoplename, datagroupmbhospitalname, "
                                           "datagroupmbsex, datagroupmbkeshiname, datagroupmbxml) values (:name, "
                                           ":kind, :py, :people, :hospital, :sex, :dept, :xml)"),
-                           params);
+                           typicalCaseParams(name));
+}
+
+bool Tfm_EditSub::SaveTypicalCase(int datagroupmbbh)
+{
+    return updateTypicalCase(datagroupmbbh, m_doc->CaseInfo.name);
 }
 
 void Tfm_EditSub::SaveSelectionAsDataGroup(const QString &groupId)

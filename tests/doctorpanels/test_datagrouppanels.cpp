@@ -172,6 +172,8 @@ private slots:
     void caseNamedWithBracketRoundTrips();
     void casePropertiesChangeTheSelectedCase_data() { TestDatabase::addBackendRows(); }
     void casePropertiesChangeTheSelectedCase();
+    void sameNamedCasesStayApart_data() { TestDatabase::addBackendRows(); }
+    void sameNamedCasesStayApart();
     void kindCommandsChangeSelectedRowsOnly_data() { TestDatabase::addBackendRows(); }
     void kindCommandsChangeSelectedRowsOnly();
     void casesBySexAndSearch_data() { TestDatabase::addBackendRows(); }
@@ -352,6 +354,68 @@ void TestDataGroupPanels::casePropertiesChangeTheSelectedCase()
     QCOMPARE(p.caseText(bh, QStringLiteral("S.03")), QStringLiteral("三天,"));
     QCOMPARE(p.caseText(bh, QStringLiteral("S.01")), QStringLiteral("发热,"));
     QCOMPARE(roots(caseTree), QStringList{QStringLiteral("感冒(重)(男)")});
+}
+
+void TestDataGroupPanels::sameNamedCasesStayApart()
+{
+    PanelWorld p;
+    QVERIFY2(p.valid, qPrintable(p.w.error()));
+    QVERIFY(p.w.exec(QStringLiteral("delete from EMR_DataGroupMB")));
+    for (const char *text : {"一,", "二,"})
+        QVERIFY(p.addCase(QStringLiteral("同名"), 0, QStringLiteral("通用"), QStringLiteral("内科"),
+                          RecordWorld::DoctorName, {{"S.01", text}, {"S.07", "诊,"}}));
+    const QString numbers = QStringLiteral("select %1(datagroupmbbh) from EMR_DataGroupMB");
+    const int first = p.w.count(numbers.arg(QStringLiteral("min")));
+    const int second = p.w.count(numbers.arg(QStringLiteral("max")));
+    QVERIFY(first > 0 && second > first);
+    QTreeWidget *caseTree = p.cases.findChild<QTreeWidget *>(QStringLiteral("tvlocal"));
+    auto *memo = p.cases.findChild<QPlainTextEdit *>(QStringLiteral("datagroupmemo"));
+    p.cases.DataGroupsChanged();
+    QCOMPARE(roots(caseTree), (QStringList{QStringLiteral("同名(通用)"), QStringLiteral("同名(通用)")}));
+    QTreeWidgetItem *root = caseTree->topLevelItem(1);
+    QCOMPARE(root->data(0, TDoc::IdRole).toInt(), second);
+
+    click(caseTree, root);
+    QCOMPARE(childTexts(root), (QStringList{QStringLiteral("主诉"), QStringLiteral("诊断")}));
+    click(caseTree, root->child(0));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("二"));
+
+    memo->setPlainText(QStringLiteral("改"));
+    pressButton(&p.cases, "btn_save");
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("操作成功！")});
+    QCOMPARE(p.caseText(second, QStringLiteral("S.01")), QStringLiteral("改,"));
+    QCOMPARE(p.caseText(second, QStringLiteral("S.07")), QStringLiteral("诊,"));
+    QCOMPARE(p.caseText(first, QStringLiteral("S.01")), QStringLiteral("一,"));
+    p.w.fixture().messages().clear();
+
+    // The properties change of the second leaves the first as it was.
+    caseTree->setCurrentItem(root);
+    auto watch = whenShown(QStringLiteral("fm_datagroupsx"), [](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("adv_hospitalname"))->setText(QStringLiteral("二院"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
+    });
+    pressButton(&p.cases, "agb_alter");
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("修改成功！")});
+    const QString hospitalOf =
+        QStringLiteral("select datagroupmbhospitalname from EMR_DataGroupMB where datagroupmbbh = :bh");
+    QCOMPARE(p.w.value(hospitalOf, {{":bh", second}}).toString(), QStringLiteral("二院"));
+    QCOMPARE(p.w.value(hospitalOf, {{":bh", first}}).toString(), QStringLiteral("一院"));
+    QCOMPARE(p.caseText(second, QStringLiteral("S.01")), QStringLiteral("改,"));
+    QCOMPARE(p.caseText(first, QStringLiteral("S.01")), QStringLiteral("一,"));
+
+    // A case removed meanwhile is not reported as stored, nor stored into its namesake.
+    p.cases.Reload();
+    root = caseTree->topLevelItem(1);
+    click(caseTree, root);
+    QVERIFY(p.w.exec(QStringLiteral("delete from EMR_DataGroupMB where datagroupmbbh = :bh"), {{":bh", second}}));
+    p.w.fixture().messages().clear();
+    caseTree->setCurrentItem(root->child(0));
+    memo->setPlainText(QStringLiteral("迟"));
+    pressButton(&p.cases, "btn_save");
+    QCOMPARE(p.messages(), QStringList());
+    QVERIFY(!p.page->SaveTypicalCase(second));
+    QCOMPARE(p.caseText(first, QStringLiteral("S.01")), QStringLiteral("一,"));
+    QCOMPARE(p.w.count(QStringLiteral("select count(*) from EMR_DataGroupMB")), 1);
 }
 
 void TestDataGroupPanels::kindCommandsChangeSelectedRowsOnly()
