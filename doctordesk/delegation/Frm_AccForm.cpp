@@ -83,6 +83,7 @@ TAccForm::TAccForm(QWidget *owner) : QDialog(owner)
     RzCheckTree = makeTree(this, "RzCheckTree", 120);
     tv = makeTree(this, "tv", 123);
     RzCheckTree1 = makeTree(this, "RzCheckTree1", 184);
+    RzCheckTree->setRootIsDecorated(false);
     btn = makeButton(this, "btn", QStringLiteral("保存授权"), 80, 27);
     btn4 = makeButton(this, "btn4", QStringLiteral("取消全部授权"), 80, 27);
     btn1 = makeButton(this, "btn1", QStringLiteral("退出"), 80, 27);
@@ -197,6 +198,7 @@ void TAccForm::LoadDoctors()
                 addDoctor(department, users.AsString(QStringLiteral("GZKH")), users.AsString(QStringLiteral("XM")));
         }
     }
+    RzCheckTree1->expandAll();
 }
 
 void TAccForm::MarkGrantedPatients()
@@ -260,6 +262,7 @@ void TAccForm::btn3Click()
             root = addDepartment(deptNo, users.AsString(QStringLiteral("KSMC")));
         addDoctor(root, users.AsString(QStringLiteral("GZKH")), users.AsString(QStringLiteral("XM")));
     }
+    RzCheckTree1->expandAll();
 }
 
 void TAccForm::RzCheckTreeClick()

@@ -31,18 +31,19 @@ QString signedInCard()
 
 } // namespace
 
-TEmr_Message::TEmr_Message(QObject *parent, Tfm_Message_show::WorkArea workArea)
-    : QObject(parent), m_popup(std::make_unique<Tfm_Message_show>(nullptr, std::move(workArea)))
+TEmr_Message::TEmr_Message(QWidget *owner, Tfm_Message_show::WorkArea workArea)
+    : QObject(owner), m_popup(new Tfm_Message_show(owner, std::move(workArea)))
 {
     connect(m_popup->suiButton1, &QPushButton::clicked, this, &TEmr_Message::ShowPrevious);
-    disconnect(m_popup->suiButton2, &QPushButton::clicked, m_popup.get(), nullptr);
+    disconnect(m_popup->suiButton2, &QPushButton::clicked, m_popup.data(), nullptr);
     connect(m_popup->suiButton2, &QPushButton::clicked, this, &TEmr_Message::ShowNext);
-    connect(m_popup.get(), &Tfm_Message_show::closed, this, &TEmr_Message::OnPopupClose);
+    connect(m_popup.data(), &Tfm_Message_show::closed, this, &TEmr_Message::OnPopupClose);
 }
 
 TEmr_Message::~TEmr_Message()
 {
     Stop();
+    delete m_popup.data();
 }
 
 bool TEmr_Message::Start()
@@ -215,6 +216,7 @@ void TEmr_Message::ShowQcMessage(const QString &id)
                                     + query.AsString(QStringLiteral("BLMC")) + QStringLiteral("][")
                                     + query.AsString(QStringLiteral("ZKRL")) + QLatin1Char(']'));
         m_popup->show();
+        m_popup->raise();
         const int first = m_ids.indexOf(id);
         if (first >= 0)
             m_position = first;

@@ -3,9 +3,9 @@
 #include "doctordesk/messages/Frm_Message_show.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class QUdpSocket;
 
@@ -23,8 +23,9 @@ public:
     static constexpr int DefaultPort = 8100;
     static constexpr int MaxDatagram = 8192;
 
-    // Creates the popup, which starts its slide at once. workArea as for the popup.
-    explicit TEmr_Message(QObject *parent = nullptr, Tfm_Message_show::WorkArea workArea = {});
+    // Creates the popup, which starts its slide at once. The owner (the main window) keeps the popup
+    // usable while the owner is shown modally; workArea as for the popup.
+    explicit TEmr_Message(QWidget *owner = nullptr, Tfm_Message_show::WorkArea workArea = {});
     ~TEmr_Message() override;
 
     // Listens on the port Emr_Computer gives the local address, on every IPv4 address; false, without
@@ -54,7 +55,7 @@ public:
     void ShowNext();
     void OnPopupClose();
 
-    Tfm_Message_show *Popup() const { return m_popup.get(); }
+    Tfm_Message_show *Popup() const { return m_popup.data(); }
     const QStringList &Ids() const { return m_ids; }
     int Position() const { return m_position; }
 
@@ -68,7 +69,7 @@ private:
     // True when the message exists and concerns an admission the signed-in user attends.
     bool concernsUser(const QString &id);
 
-    std::unique_ptr<Tfm_Message_show> m_popup;
+    QPointer<Tfm_Message_show> m_popup;
     QUdpSocket *m_socket = nullptr;
     QStringList m_ids;
     int m_position = 0;

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,7 +18,7 @@
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
+const QString kSkyBlue = QStringLiteral("rgb(166, 202, 240)");
 
 struct Column {
     const char *title;
@@ -43,9 +42,8 @@ QTreeWidget *makeList(QWidget *parent, const char *name, std::initializer_list<C
             list->setColumnWidth(index, c.width);
         ++index;
     }
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, kSkyBlue);
-    list->setPalette(palette);
+    // A style sheet, because the program's skin sheet would override a palette.
+    list->setStyleSheet(QStringLiteral("QTreeView { background-color: %1; }").arg(kSkyBlue));
     return list;
 }
 
@@ -175,9 +173,7 @@ QWidget *Tfm_remind::makeMessagePage()
     dbgrdh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgrdh1->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgrdh1->setAlternatingRowColors(true);
-    QPalette palette = dbgrdh1->palette();
-    palette.setColor(QPalette::AlternateBase, kSkyBlue);
-    dbgrdh1->setPalette(palette);
+    dbgrdh1->setStyleSheet(QStringLiteral("QTableView { alternate-background-color: %1; }").arg(kSkyBlue));
     dbgrdh1->verticalHeader()->hide();
     dbgrdh1->horizontalHeader()->setSectionsClickable(true);
     const int widths[] = {80, 82, 79, 357, 77, 140, 57, 140};

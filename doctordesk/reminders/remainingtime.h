@@ -7,7 +7,7 @@
 
 // The time left of a limit in hours counted from an event, as the reminder lists show it:
 // "5小时3分钟", "20分钟", or "0小时0分钟" when it has run out. An event in the future leaves more
-// than the limit. An invalid event counts as long past. Both times in one time spec.
+// than the limit. An invalid event counts as long past. Both times local, or both UTC.
 QString RemainingTimeText(double limitHours, const QDateTime &event, const QDateTime &now);
 
 // A stored date and time (a timestamp, or the text "yyyy-MM-dd HH:mm:ss") as the same wall-clock time

@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -30,6 +31,7 @@ private slots:
     void receiving();
     void portInUse_data() { TestDatabase::addBackendRows(); }
     void portInUse();
+    void ownedByTheMainWindow();
 };
 
 namespace {
@@ -267,6 +269,23 @@ void TestQcMessages::portInUse()
     QVERIFY(!receiver.Start());
     QVERIFY(!receiver.Listening());
     QCOMPARE(f.messages().count(), 0);
+}
+
+// The popup is the main window's own tool window, so the modal main window leaves it usable, and it
+// goes with the main window.
+void TestQcMessages::ownedByTheMainWindow()
+{
+    auto *owner = new QWidget;
+    QPointer<TEmr_Message> receiver = new TEmr_Message(owner);
+    QPointer<Tfm_Message_show> popup = receiver->Popup();
+    QCOMPARE(popup->parentWidget(), owner);
+    QVERIFY(popup->isWindow());
+    QVERIFY(popup->windowFlags() & Qt::Tool);
+    delete owner;
+    QVERIFY(!receiver);
+    QVERIFY(!popup);
+    TEmr_Message alone;
+    QVERIFY(alone.Popup()->isWindow());
 }
 
 QTEST_MAIN(TestQcMessages)
