@@ -1,4 +1,4 @@
-#include "doctordesk/departmentrefresh.h"
+#include "doctordesk/mainwindow/departmentrefresh.h"
 
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
