@@ -406,32 +406,50 @@ bool Tfm_BrDCR::copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgres
         return false;
     progress->setMaximum(admissions.RecordCount());
     progress->setValue(0);
-    bool copied = true;
-    for (admissions.First(); copied && !admissions.Eof(); admissions.Next()) {
+    auto insertRow = [&file](const QStringList &target, const QString &table, const TQuery &source) {
         QStringList columns;
-        const QString insert = insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), admissionColumns, admissions, &columns);
+        const QString insert = insertOf(table, target, source, &columns);
         SqlParams params;
         for (int i = 0; i < columns.size(); ++i)
-            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), admissions.Value(columns.at(i)), file)});
+            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), source.Value(columns.at(i)), file)});
         TQuery query;
         query.Run(file, insert, params, false);
-        copied = !query.Failed();
-        TQuery records;
-        database().ExecSql(records, QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c order by BH"),
-                           {{QStringLiteral(":z"), admissions.AsString(QStringLiteral("ZhuYuanNo"))},
-                            {QStringLiteral(":c"), admissions.AsInteger(QStringLiteral("RuYuanCount"))}});
-        copied = copied && !records.Failed();
-        for (records.First(); copied && !records.Eof(); records.Next()) {
-            QStringList recordFields;
-            const QString recordInsert = insertOf(QStringLiteral("EMR_BGBLB"), recordColumns, records, &recordFields);
-            SqlParams values;
-            for (int i = 0; i < recordFields.size(); ++i)
-                values.append(
-                    {QStringLiteral(":p%1").arg(i), stored(recordFields.at(i), records.Value(recordFields.at(i)), file)});
-            query.Run(file, recordInsert, values, false);
-            copied = !query.Failed();
+        return !query.Failed();
+    };
+    // The records of several admissions come in one statement: on a server each statement is a
+    // round trip, and a batch stays small enough to hold.
+    constexpr int Batch = 20;
+    bool copied = true;
+    for (int first = 0; copied && first < admissions.RecordCount(); first += Batch) {
+        const int last = qMin(first + Batch, admissions.RecordCount());
+        QStringList tests;
+        SqlParams params;
+        for (int row = first; row < last; ++row) {
+            tests << QStringLiteral("(ZYH = :z%1 and RuYuanCount = :c%1)").arg(row - first);
+            params.append({QStringLiteral(":z%1").arg(row - first), admissions.Value(row, QStringLiteral("ZhuYuanNo")).toString()});
+            params.append({QStringLiteral(":c%1").arg(row - first), admissions.Value(row, QStringLiteral("RuYuanCount")).toInt()});
         }
-        progress->setValue(progress->value() + 1);
+        TQuery records;
+        database().ExecSql(records,
+                           QStringLiteral("select * from EMR_BGBLB where %1 order by BH").arg(tests.join(QStringLiteral(" or "))),
+                           params);
+        copied = !records.Failed();
+        QHash<QString, QList<int>> rowsOf;
+        for (records.First(); copied && !records.Eof(); records.Next())
+            rowsOf[records.AsString(QStringLiteral("ZYH")) + QChar(0x1F)
+                   + QString::number(records.AsInteger(QStringLiteral("RuYuanCount")))]
+                << records.RecNo();
+        for (int row = first; copied && row < last; ++row) {
+            admissions.Seek(row);
+            copied = insertRow(admissionColumns, QStringLiteral("EMR_DOC_EMR_INFO"), admissions);
+            const QString key = admissions.AsString(QStringLiteral("ZhuYuanNo")) + QChar(0x1F)
+                                + QString::number(admissions.AsInteger(QStringLiteral("RuYuanCount")));
+            for (int recordRow : rowsOf.value(key)) {
+                records.Seek(recordRow);
+                copied = copied && insertRow(recordColumns, QStringLiteral("EMR_BGBLB"), records);
+            }
+            progress->setValue(progress->value() + 1);
+        }
     }
     copied = copied && file.commit();
     if (!copied)
