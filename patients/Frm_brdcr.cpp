@@ -406,32 +406,50 @@ bool Tfm_BrDCR::copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgres
         return false;
     progress->setMaximum(admissions.RecordCount());
     progress->setValue(0);
-    bool copied = true;
-    for (admissions.First(); copied && !admissions.Eof(); admissions.Next()) {
+    auto insertRow = [&file](const QStringList &target, const QString &table, const TQuery &source) {
         QStringList columns;
-        const QString insert = insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), admissionColumns, admissions, &columns);
+        const QString insert = insertOf(table, target, source, &columns);
         SqlParams params;
         for (int i = 0; i < columns.size(); ++i)
-            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), admissions.Value(columns.at(i)), file)});
+            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), source.Value(columns.at(i)), file)});
         TQuery query;
         query.Run(file, insert, params, false);
-        copied = !query.Failed();
-        TQuery records;
-        database().ExecSql(records, QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c order by BH"),
-                           {{QStringLiteral(":z"), admissions.AsString(QStringLiteral("ZhuYuanNo"))},
-                            {QStringLiteral(":c"), admissions.AsInteger(QStringLiteral("RuYuanCount"))}});
-        copied = copied && !records.Failed();
-        for (records.First(); copied && !records.Eof(); records.Next()) {
-            QStringList recordFields;
-            const QString recordInsert = insertOf(QStringLiteral("EMR_BGBLB"), recordColumns, records, &recordFields);
-            SqlParams values;
-            for (int i = 0; i < recordFields.size(); ++i)
-                values.append(
-                    {QStringLiteral(":p%1").arg(i), stored(recordFields.at(i), records.Value(recordFields.at(i)), file)});
-            query.Run(file, recordInsert, values, false);
-            copied = !query.Failed();
+        return !query.Failed();
+    };
+    // The records of several admissions come in one statement: on a server each statement is a
+    // round trip, and a batch stays small enough to hold.
+    constexpr int Batch = 20;
+    bool copied = true;
+    for (int first = 0; copied && first < admissions.RecordCount(); first += Batch) {
+        const int last = qMin(first + Batch, admissions.RecordCount());
+        QStringList tests;
+        SqlParams params;
+        for (int row = first; row < last; ++row) {
+            tests << QStringLiteral("(ZYH = :z%1 and RuYuanCount = :c%1)").arg(row - first);
+            params.append({QStringLiteral(":z%1").arg(row - first), admissions.Value(row, QStringLiteral("ZhuYuanNo")).toString()});
+            params.append({QStringLiteral(":c%1").arg(row - first), admissions.Value(row, QStringLiteral("RuYuanCount")).toInt()});
         }
-        progress->setValue(progress->value() + 1);
+        TQuery records;
+        database().ExecSql(records,
+                           QStringLiteral("select * from EMR_BGBLB where %1 order by BH").arg(tests.join(QStringLiteral(" or "))),
+                           params);
+        copied = !records.Failed();
+        QHash<QString, QList<int>> rowsOf;
+        for (records.First(); copied && !records.Eof(); records.Next())
+            rowsOf[records.AsString(QStringLiteral("ZYH")) + QChar(0x1F)
+                   + QString::number(records.AsInteger(QStringLiteral("RuYuanCount")))]
+                << records.RecNo();
+        for (int row = first; copied && row < last; ++row) {
+            admissions.Seek(row);
+            copied = insertRow(admissionColumns, QStringLiteral("EMR_DOC_EMR_INFO"), admissions);
+            const QString key = admissions.AsString(QStringLiteral("ZhuYuanNo")) + QChar(0x1F)
+                                + QString::number(admissions.AsInteger(QStringLiteral("RuYuanCount")));
+            for (int recordRow : rowsOf.value(key)) {
+                records.Seek(recordRow);
+                copied = copied && insertRow(recordColumns, QStringLiteral("EMR_BGBLB"), records);
+            }
+            progress->setValue(progress->value() + 1);
+        }
     }
     copied = copied && file.commit();
     if (!copied)
@@ -493,14 +511,16 @@ void Tfm_BrDCR::suiButton5Click()
 
 void Tfm_BrDCR::importChecked()
 {
-    int imported = 0;
-    m_recordsTaken.clear();
+    QList<FileAdmission> chosen;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = ListView1->topLevelItem(i);
-        if (item->checkState(0) == Qt::Checked
-            && ImportPatientRows(item->text(PathColumn), {item->text(1), item->text(CountColumn)}, ProgressBar1) == 0)
-            ++imported;
+        if (item->checkState(0) == Qt::Checked)
+            chosen.append({item->text(PathColumn), {item->text(1), item->text(CountColumn)}});
     }
+    QStringList failed;
+    const int imported = ImportAdmissions(chosen, ProgressBar1, &failed);
+    if (!failed.isEmpty())
+        tell(QStringLiteral("以下患者导入失败：") + failed.join(QStringLiteral("、")));
     tell(imported > 0 ? QStringLiteral("导入成功！") : QStringLiteral("导入失败！"));
     if (imported > 0)
         accept();
@@ -544,11 +564,85 @@ bool Tfm_BrDCR::ReplaceExistingPatient(const QString &zhuYuanNo, const QString &
     }
 }
 
-int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission, QProgressBar *progress)
+int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgressBar *progress, QStringList *failed)
+{
+    m_recordsTaken.clear();
+    QList<PlannedAdmission> planned;
+    QSet<QString> seen;
+    for (const FileAdmission &item : admissions) {
+        PlannedAdmission plan{item.first, item.second, false};
+        const QString key = item.second.first + QChar(0x1F) + item.second.second;
+        if (planAdmission(&plan, seen.contains(key))) {
+            planned.append(plan);
+            seen.insert(key);
+        }
+    }
+    if (planned.isEmpty())
+        return 0;
+    TDataBase &db = database();
+    bool ok = false;
+    const QStringList admissionColumns = columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok);
+    bool recordsOk = false;
+    const QStringList recordColumns = columnsOf(db.connection(), QStringLiteral("EMR_BGBLB"), &recordsOk);
+    progress->setMaximum(planned.size());
+    progress->setValue(0);
+    // One transaction for the run, each admission in a part of its own: one commit instead of one per
+    // admission, and a refused admission goes back alone.
+    TDataBase::Transaction transaction(db);
+    QStringList written;
+    QStringList refused;
+    for (const PlannedAdmission &plan : planned) {
+        QString name = plan.admission.first;
+        TDataBase::Savepoint part(db);
+        const bool done = ok && recordsOk && part.Active()
+                          && writeAdmission(plan, admissionColumns, recordColumns, &name) && part.Release();
+        (done ? written : refused) << name;
+        progress->setValue(progress->value() + 1);
+    }
+    const bool committed = !written.isEmpty() && transaction.Commit();
+    progress->setValue(0);
+    if (!committed)
+        refused = written + refused;
+    if (failed)
+        *failed = refused;
+    return committed ? written.size() : 0;
+}
+
+bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready)
 {
     QSqlDatabase &file = DMod->ADO_Acs;
+    if (!openForReading(file, plan->path, &m_checkedFile))
+        return false;
+    const Admission &admission = plan->admission;
+    const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
+    TQuery patient;
+    patient.Run(file, QStringLiteral("select ZhuYuanNo from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
+                key, true);
+    closeFile(file);
+    if (patient.Failed() || patient.RecordCount() < 1)
+        return false;
+    TQuery existing;
+    database().ExecSql(
+        existing, QStringLiteral("select ZhuZhiYiShengUid from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
+        key);
+    if (existing.Failed())
+        return false;
+    const bool inDatabase = existing.RecordCount() > 0;
+    plan->exists = inDatabase || plannedAlready;
+    if (!ReplaceExistingPatient(admission.first, admission.second, plan->exists))
+        return false;
+    // Only an admission the user may delete is replaced.
+    return !inDatabase || existing.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed() == person().GZKH;
+}
+
+bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const QStringList &admissionColumns,
+                               const QStringList &recordColumns, QString *name)
+{
+    const QString &path = plan.path;
+    const Admission &admission = plan.admission;
+    QSqlDatabase &file = DMod->ADO_Acs;
     if (!openForReading(file, path, &m_checkedFile))
-        return 1;
+        return false;
     const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
     TQuery patient;
     patient.Run(file, QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"), key, true);
@@ -580,35 +674,16 @@ int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission
     }
     closeFile(file);
     if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
-        return 1;
+        return false;
     patient.First();
+    const QString peopleName = patient.AsString(QStringLiteral("PeopleName")).trimmed();
+    if (!peopleName.isEmpty())
+        *name = peopleName + QLatin1Char('(') + admission.first + QLatin1Char(')');
 
     TDataBase &db = database();
-    TQuery existing;
-    db.ExecSql(existing,
-               QStringLiteral("select ZhuZhiYiShengUid from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
-               key);
-    if (existing.Failed())
-        return 1;
-    const bool exists = existing.RecordCount() > 0;
-    if (!ReplaceExistingPatient(admission.first, admission.second, exists))
-        return 1;
-    // Only an admission the user may delete is replaced.
-    if (exists && existing.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed() != person().GZKH)
-        return 1;
-
-    bool ok = false;
-    const QStringList admissionColumns = columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok);
-    bool recordsOk = false;
-    const QStringList recordColumns = columnsOf(db.connection(), QStringLiteral("EMR_BGBLB"), &recordsOk);
-    if (!ok || !recordsOk)
-        return 1;
-    progress->setMaximum(1 + (takeRecords ? records.RecordCount() : 0));
-    progress->setValue(0);
-    TDataBase::Transaction transaction(db);
-    bool written = transaction.Active();
     TQuery query;
-    if (written && exists) {
+    bool written = true;
+    if (plan.exists) {
         db.ExecSql(query, QStringLiteral("delete from EMR_BGBLB where ZYH = :z and RuYuanCount = :c"), key, false);
         written = !query.Failed();
         db.ExecSql(query, QStringLiteral("delete from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"), key,
@@ -632,7 +707,6 @@ int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission
         }
         db.ExecSql(query, insert, params, false);
         written = !query.Failed();
-        progress->setValue(1);
     }
     for (records.First(); written && takeRecords && !records.Eof(); records.Next()) {
         QStringList columns;
@@ -649,13 +723,8 @@ int Tfm_BrDCR::ImportPatientRows(const QString &path, const Admission &admission
         }
         db.ExecSql(query, statement, params, false);
         written = !query.Failed();
-        progress->setValue(progress->value() + 1);
     }
-    written = written && transaction.Commit();
-    progress->setValue(0);
-    if (!written)
-        return 1;
-    if (takeRecords)
+    if (written && takeRecords)
         m_recordsTaken.insert(numberKey);
-    return 0;
+    return written;
 }

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -33,8 +34,11 @@ public:
     void suiButton5Click();
     // 0 written, 1 failed, 2 cancelled.
     int ExportToFile(TQuery &admissions, QProgressBar *progress);
-    // 0 imported, 1 failed or skipped; the whole admission is written in one transaction or not at all.
-    int ImportPatientRows(const QString &path, const Admission &admission, QProgressBar *progress);
+    using FileAdmission = QPair<QString, Admission>; // patient file, admission in it
+    // Asks every replace question first, then writes the admissions to replace or add in one
+    // transaction, each whole or not at all; the number written. failed: the admissions refused
+    // by the database.
+    int ImportAdmissions(const QList<FileAdmission> &admissions, QProgressBar *progress, QStringList *failed);
     // Whether an existing admission may be replaced: asks while askReplace holds; false skips it.
     bool ReplaceExistingPatient(const QString &zhuYuanNo, const QString &count, bool exists);
 
@@ -45,6 +49,16 @@ private:
     void importChecked();
     void deleteExported(const QList<Admission> &admissions);
     bool copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgressBar *progress);
+    struct PlannedAdmission {
+        QString path;
+        Admission admission;
+        bool exists; // to be replaced
+    };
+    // Whether the file's admission is to be written: asks before an existing one is replaced.
+    bool planAdmission(PlannedAdmission *plan, bool plannedAlready);
+    // The admission with its records; name: how the patient is named to the user.
+    bool writeAdmission(const PlannedAdmission &plan, const QStringList &admissionColumns,
+                        const QStringList &recordColumns, QString *name);
     // The keys of the file's records of an inpatient number, read once per file; null when the file
     // gives none.
     const QList<qint64> *recordKeys(QSqlDatabase &file, const QString &path, const QString &zhuYuanNo);

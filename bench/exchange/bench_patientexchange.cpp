@@ -17,7 +17,7 @@
 #include <cstdio>
 
 // A patient file of 200 admissions with 10 records of 50 KB each: exported from the database, then
-// imported into a database without them as the exchange dialog does, admission by admission.
+// imported into a database without them as the exchange dialog does.
 namespace {
 
 constexpr int Admissions = 200;
@@ -107,9 +107,11 @@ int main(int argc, char **argv)
         int failures = 0;
         {
             Tfm_BrDCR form(nullptr, true);
+            QList<Tfm_BrDCR::FileAdmission> chosen;
             for (int a = 0; a < Admissions; ++a)
-                failures += form.ImportPatientRows(file, {QStringLiteral("Z%1").arg(a, 5, 10, QLatin1Char('0')),
-                                                          QStringLiteral("1")}, &bar);
+                chosen.append({file, {QStringLiteral("Z%1").arg(a, 5, 10, QLatin1Char('0')), QStringLiteral("1")}});
+            QStringList failed;
+            failures = Admissions - form.ImportAdmissions(chosen, &bar, &failed) + failed.size();
         }
         const double importMs = elapsedMs(timer);
         FileDialogs::setResponder({});

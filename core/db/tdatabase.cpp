@@ -125,6 +125,7 @@ void TDataBase::Close()
     }
     m_kind = -1;
     m_transDepth = 0;
+    m_savepoints = 0;
     m_transFailed = false;
 }
 
@@ -447,6 +448,53 @@ void TDataBase::Transaction::Rollback()
         return;
     m_active = false;
     m_db.RollbackTrans();
+}
+
+TDataBase::Savepoint::Savepoint(TDataBase &db)
+    : m_db(db)
+    , m_name(QStringLiteral("emr_part_%1").arg(db.m_savepoints + 1))
+    , m_failedBefore(db.m_transFailed)
+{
+    m_active = db.InTransaction() && runPlain(db.connection(), QStringLiteral("SAVEPOINT ") + m_name);
+    if (m_active)
+        ++db.m_savepoints;
+}
+
+TDataBase::Savepoint::~Savepoint()
+{
+    Rollback();
+}
+
+bool TDataBase::Savepoint::Active() const { return m_active; }
+
+bool TDataBase::Savepoint::Release()
+{
+    if (!m_active)
+        return false;
+    if (m_db.m_transFailed && !m_failedBefore) {
+        Rollback();
+        return false;
+    }
+    m_active = false;
+    --m_db.m_savepoints;
+    if (runPlain(m_db.connection(), QStringLiteral("RELEASE SAVEPOINT ") + m_name))
+        return true;
+    m_db.m_transFailed = true;
+    return false;
+}
+
+void TDataBase::Savepoint::Rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    --m_db.m_savepoints;
+    const QSqlDatabase db = m_db.connection();
+    if (runPlain(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name)
+        && runPlain(db, QStringLiteral("RELEASE SAVEPOINT ") + m_name))
+        m_db.m_transFailed = m_failedBefore;
+    else
+        m_db.m_transFailed = true;
 }
 
 bool TDataBase::TableExists(const QString &table)

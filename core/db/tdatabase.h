@@ -112,6 +112,27 @@ public:
         bool m_active = false;
     };
 
+    // A part of the open transaction that can be taken back alone: a failed statement inside it
+    // spoils only the part (on PostgreSQL too), and rolling it back leaves the transaction usable.
+    // Rolls back unless released. Inactive outside a transaction.
+    class Savepoint {
+    public:
+        explicit Savepoint(TDataBase &db);
+        ~Savepoint();
+        Savepoint(const Savepoint &) = delete;
+        Savepoint &operator=(const Savepoint &) = delete;
+        bool Active() const;
+        // Keeps the part; false (and rolled back) when a statement inside it failed.
+        bool Release();
+        void Rollback();
+
+    private:
+        TDataBase &m_db;
+        QString m_name;
+        bool m_active = false;
+        bool m_failedBefore = false;
+    };
+
     // Names matched without regard to case; views count as tables. FieldExists on a missing table
     // gives false without a message.
     bool TableExists(const QString &table);
@@ -209,6 +230,7 @@ private:
     QString m_secondName;
     int m_kind = -1;
     int m_transDepth = 0;
+    int m_savepoints = 0;
     bool m_transFailed = false;
     bool m_lastFailed = false;
     QString m_lastError;

@@ -312,6 +312,54 @@ private slots:
         QVERIFY(!db.InTransaction());
     }
 
+    // A failed part goes back alone and the rest of the transaction commits; a part without a failure
+    // stays; outside a transaction there is no part to take back.
+    void savepoints_data() { TestDatabase::addBackendRows(); }
+    void savepoints()
+    {
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_item (id integer primary key, name varchar(50))"));
+        QVERIFY(t.exec("insert into t_item (id, name) values (1, 'a')"));
+        ProgramProfile::setCurrent(ProgramProfile::forProgram("admindesk"));
+        TDataBase &db = t.db();
+        TQuery q;
+        {
+            TDataBase::Savepoint outside(db);
+            QVERIFY(!outside.Active());
+            QVERIFY(!outside.Release());
+        }
+        {
+            TDataBase::Transaction transaction(db);
+            {
+                TDataBase::Savepoint part(db);
+                QVERIFY(part.Active());
+                db.ExecSql(q, "delete from t_item where id = 1", {}, false);
+                db.ExecSql(q, "insert into t_item (id, name) values (2, 'b'), (2, 'c')", {}, false);
+                QVERIFY(q.Failed());
+                QVERIFY(!part.Release());
+            }
+            {
+                TDataBase::Savepoint part(db);
+                db.ExecSql(q, "insert into t_item (id, name) values (3, 'c')", {}, false);
+                QVERIFY(part.Release());
+            }
+            {
+                TDataBase::Savepoint part(db);
+                db.ExecSql(q, "insert into t_item (id, name) values (4, 'd')", {}, false);
+            }
+            db.ExecSql(q, "insert into t_item (id, name) values (5, 'e')", {}, false);
+            QVERIFY(!q.Failed());
+            QVERIFY(transaction.Commit());
+        }
+        QCOMPARE(db.ExecSql(q, "select id, name from t_item order by id"), 3);
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << q.AsString("id") + q.AsString("name");
+        QCOMPARE(rows, (QStringList{"1a", "3c", "5e"}));
+        QVERIFY(!db.InTransaction());
+    }
+
     void dateTimeValues_data() { TestDatabase::addBackendRows(); }
     void dateTimeValues()
     {

@@ -342,6 +342,74 @@ private slots:
         QCOMPARE(records(f), before);
         QCOMPARE(records(f).size(), 2);
     }
+
+    // Every replace question comes before anything is written; an admission the database refuses goes
+    // back alone and is named, the others of the run come in.
+    void failedAdmissionReportedOthersKept_data() { TestDatabase::addBackendRows(); }
+
+    void failedAdmissionReportedOthersKept()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
+        QVERIFY(addAdmission(f.database(), {"Z2", 1, "乙", "在院", "01", "D1"}));
+        QVERIFY(addAdmission(f.database(), {"Z3", 1, "丙", "在院", "01", "D1"}));
+        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z2", 1, "二", "2") && addRecord(f, "Z3", 1, "三", "3"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("三人.br");
+        {
+            Tfm_BrDCR form(nullptr, false);
+            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
+            button(form, "btnquery")->click();
+            button(form, "suiButton1")->click();
+            Dialogs dialogs({file});
+            button(form, "suiButton3")->click();
+            QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged-file");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("pragma ignore_check_constraints = 1"));
+            QVERIFY(q.prepare("update EMR_BGBLB set BLMC = ? where BLMC = '二'"));
+            q.addBindValue(QString(300, QChar(0x957F)));
+            QVERIFY(q.exec());
+            QCOMPARE(q.numRowsAffected(), 1);
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("damaged-file");
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改'"));
+        QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO where ZhuYuanNo = 'Z3'"));
+        QVERIFY(f.database().exec("delete from EMR_BGBLB where ZYH = 'Z3'"));
+        auto asked = std::make_shared<QStringList>();
+        auto unchangedWhenAsked = std::make_shared<QStringList>();
+        MessageService::setResponder([&f, asked, unchangedWhenAsked](const MessageRequest &r) {
+            *asked << r.text;
+            if (r.text.startsWith("已存在患者"))
+                *unchangedWhenAsked << f.value("Z1", 1, "PeopleName").toString() + f.value("Z2", 1, "PeopleName").toString();
+            return MessageButton::Yes;
+        });
+        {
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            QCOMPARE(listed(form), 3);
+            button(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        MessageService::setResponder({});
+        QCOMPARE(unchangedWhenAsked->size(), 2);
+        QCOMPARE(*unchangedWhenAsked, (QStringList{"改改", "改改"}));
+        QCOMPARE(asked->mid(0, 2), (QStringList{"已存在患者Z1,是否替换?", "已存在患者Z2,是否替换?"}));
+        QVERIFY(asked->contains("以下患者导入失败：乙(Z2)"));
+        QCOMPARE(asked->last(), QString("导入成功！"));
+        QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("甲"));
+        QCOMPARE(f.value("Z2", 1, "PeopleName").toString(), QString("改"));
+        QCOMPARE(f.value("Z3", 1, "PeopleName").toString(), QString("丙"));
+        QCOMPARE(records(f), (QStringList{"Z1/1/一/" + digest("1"), "Z2/1/二/" + digest("2"), "Z3/1/三/" + digest("3")}));
+    }
 };
 
 QTEST_MAIN(TestPatientExchange)
