@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <array>
+
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
@@ -27,18 +29,24 @@ constexpr int kImageRole = Qt::UserRole + 1;
 const QString kChartNode = QStringLiteral("体温单");
 
 // The data module's picture of the number, or the style's folder, document or patient picture
-// where the program has none.
+// where the program has none. The style's pictures are taken once: each standardIcon() call
+// decodes its images again, which made a rebuild of a long tree several times slower.
 QIcon nodeIcon(int image)
 {
     if (DMod && image < DMod->ico16.size())
         return DMod->ico16.at(image);
+    // Kept past the application's end on purpose: pictures must not be freed after it.
+    static const auto *pictures = new std::array<QIcon, 3>{
+        QApplication::style()->standardIcon(QStyle::SP_DirIcon),
+        QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon),
+        QApplication::style()->standardIcon(QStyle::SP_FileIcon)};
     switch (image) {
     case RecordTree::FolderImage:
-        return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        return pictures->at(0);
     case RecordTree::PatientImage:
-        return QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon);
+        return pictures->at(1);
     default:
-        return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        return pictures->at(2);
     }
 }
 
