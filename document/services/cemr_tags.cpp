@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -39,7 +41,7 @@ struct TaggedRun {
     int position = 0;
     bool inTable = false;
     bool empty = false;  // an emptied text item
-    QString tag;
+    TKeyDateInfo info;   // the tag's fields after the marker
     QString text;        // as it stands, so that an unchanged value costs no edit
 };
 
@@ -49,40 +51,101 @@ bool isTextRun(const QTextCharFormat &format)
     return !format.isImageFormat() && (object == QTextFormat::NoObject || object == ItemProperty::EmptyItemObject);
 }
 
+// What a run's format says, read once per format: thousands of runs share a few formats.
+struct RunFormat {
+    bool tagged = false;
+    bool textRun = false;
+    bool empty = false;
+    TKeyDateInfo info;
+};
+
+// Whether blocks stand in a table, from the spans of the top-level frames instead of a frame
+// look-up for every block. Positions on a span's edge, and those inside a frame that is no
+// table, are asked of the document.
+class TableSpans
+{
+public:
+    explicit TableSpans(const QTextDocument *doc)
+    {
+        for (QTextFrame *frame : doc->rootFrame()->childFrames())
+            m_spans.append({frame->firstPosition(), frame->lastPosition(), qobject_cast<QTextTable *>(frame) != nullptr});
+    }
+
+    // Blocks are asked in document order.
+    bool contains(const QTextBlock &block)
+    {
+        const int position = block.position();
+        while (m_next < m_spans.size() && m_spans.at(m_next).last + 1 < position)
+            ++m_next;
+        if (m_next == m_spans.size() || position < m_spans.at(m_next).first - 1)
+            return false;
+        const Span &span = m_spans.at(m_next);
+        if (span.table && position > span.first && position < span.last)
+            return true;
+        return QTextCursor(block).currentTable() != nullptr;
+    }
+
+private:
+    struct Span {
+        int first;
+        int last;
+        bool table;
+    };
+    QVector<Span> m_spans;
+    int m_next = 0;
+};
+
 // In document order: cells row by row, tables nested in a cell where they stand. A run lying in
 // several fragments of one format counts once.
 QVector<TaggedRun> taggedRuns(const QTextDocument *doc)
 {
     QVector<TaggedRun> runs;
+    QHash<int, RunFormat> formats;
+    TableSpans tables(doc);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         bool inTable = false;
         bool tableKnown = false;
-        int previousEnd = -1;
+        int position = block.position();
+        bool first = true;
         QTextCharFormat previous;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
+            const int start = position;
+            position += fragment.length();
+            const int index = fragment.charFormatIndex();
+            auto known = formats.constFind(index);
+            if (known == formats.cend()) {
+                const QTextCharFormat format = fragment.charFormat();
+                const QString tag = format.stringProperty(ItemProperty::Tag);
+                RunFormat read;
+                read.tagged = ItemTag::HasMarker(tag);
+                if (read.tagged) {
+                    read.textRun = isTextRun(format);
+                    read.empty = format.objectType() == ItemProperty::EmptyItemObject;
+                    read.info = ItemTag::Parse(ItemTag::StripMarker(tag));
+                }
+                known = formats.insert(index, read);
+            }
             const QTextCharFormat format = fragment.charFormat();
-            const bool continues = fragment.position() == previousEnd && format == previous;
-            previousEnd = fragment.position() + fragment.length();
+            const bool continues = !first && format == previous;
+            first = false;
             previous = format;
             if (continues) {
-                if (!runs.isEmpty() && runs.last().position + runs.last().text.size() == fragment.position())
+                if (!runs.isEmpty() && runs.last().position + runs.last().text.size() == start)
                     runs.last().text += fragment.text();
                 continue;
             }
-            const QString tag = format.stringProperty(ItemProperty::Tag);
-            if (!ItemTag::HasMarker(tag))
+            if (!known->tagged)
                 continue;
             if (!tableKnown) {
-                inTable = QTextCursor(block).currentTable() != nullptr;
+                inTable = tables.contains(block);
                 tableKnown = true;
             }
-            if (!inTable && !isTextRun(format))
+            if (!inTable && !known->textRun)
                 continue;
-            const bool empty = format.objectType() == ItemProperty::EmptyItemObject;
-            runs.append({fragment.position(), inTable, empty, tag, empty ? QString() : fragment.text()});
+            runs.append({start, inTable, known->empty, known->info, known->empty ? QString() : fragment.text()});
         }
     }
     return runs;
@@ -173,9 +236,8 @@ QString CEmr::CollectEasyElements(const PageDocument &document) const
     if (!hasEasyElements())
         return result;
     for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body))) {
-        const QString f0 = ItemTag::Parse(ItemTag::StripMarker(run.tag)).f0;
-        if (!f0.isEmpty())
-            result += f0 + QLatin1Char('|');
+        if (!run.info.f0.isEmpty())
+            result += run.info.f0 + QLatin1Char('|');
     }
     return result;
 }
@@ -273,7 +335,7 @@ void CEmr::FillPatientFields(PageDocument &document)
         for (int i = runs.size() - 1; i >= 0; --i) {
             const TaggedRun &run = runs.at(i);
             QString text;
-            if (!textOf(ItemTag::Parse(ItemTag::StripMarker(run.tag)), run.inTable, &text) || text == run.text)
+            if (!textOf(run.info, run.inTable, &text) || text == run.text)
                 continue;
             DocumentItem item;
             if (run.empty) {
