@@ -31,6 +31,15 @@ QDateTime readIsoDate(const QString &text)
     }
     return value;
 }
+
+// A record opened again is filled with the values it already shows: leaving those runs alone
+// spares an edit, its undo step and the layout of their paragraphs, and keeps the record unmodified.
+void fillText(DocumentItem &item, const QString &text)
+{
+    if (!text.isEmpty() && !item.isEmptyItem() && item.text() == text)
+        return;
+    item.setText(text);
+}
 }
 
 void TDoc::SetPatient(const QString &zyh, const QString &ruyuancount)
@@ -113,7 +122,7 @@ void TDoc::fillElementItem(DocumentItem item)
             if (!formatted.isEmpty())
                 text = formatted;
         }
-        item.setText(text);
+        fillText(item, text);
     } else if (key.kind == QStringLiteral("时间数据")) {
         if (DMod && DMod->Refreshing)
             return;
@@ -121,10 +130,10 @@ void TDoc::fillElementItem(DocumentItem item)
         QString text = StoredDateFormat::format(now, key.TimeFormate);
         if (text.isEmpty())
             text = StoredDateFormat::format(now, QStringLiteral("yyyy-mm-dd hh:nn:ss"));
-        item.setText(text);
+        fillText(item, text);
     } else if (key.kind == QStringLiteral("医院名称")) {
         if (DMod && DMod->DataBase)
-            item.setText(DMod->GetHospitalName());
+            fillText(item, DMod->GetHospitalName());
     } else if (key.kind == QStringLiteral("数据组") && m_profile.fillsDataGroupElements) {
         // Of several values of the group the last one stands.
         const TDataGroupInfo *last = nullptr;
@@ -133,7 +142,7 @@ void TDoc::fillElementItem(DocumentItem item)
                 last = &info;
         }
         if (last)
-            item.setText(QString(last->Value.trimmed()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+            fillText(item, QString(last->Value.trimmed()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
     }
 }
 

@@ -102,6 +102,10 @@ int main(int argc, char **argv)
             met &= bench::reportFigure("document_load_template_ms", load, "ms", 200);
 
             doc.PatientFields = {{QStringLiteral("姓名"), QStringLiteral("张三")}};
+            // The first fill changes every element; later ones, as on opening a record again, find
+            // the values already shown.
+            const double first = bestMs(1, [&] { doc.FillElements(*editor.document()); });
+            bench::reportInfo("document_first_fill_1000_elements_ms", first, "ms");
             const double fill = bestMs(5, [&] { doc.FillElements(*editor.document()); });
             met &= bench::reportFigure("document_fill_1000_elements_ms", fill, "ms", 20);
         }

@@ -203,6 +203,49 @@ private slots:
         QVERIFY(!page.area(EditorArea::Body)->toPlainText().contains(QStringLiteral("G-text")));
     }
 
+    void refill_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("same value") << "张三" << "张三" << false;
+        QTest::newRow("other value") << "张三" << "李四" << true;
+        QTest::newRow("value padded") << "张三" << " 张三 " << false;
+        QTest::newRow("longer value") << "张三" << "张三丰" << true;
+    }
+    // Refilling what a run already shows leaves the record unmodified and its undo history as it was.
+    void refill()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, value);
+        QFETCH(bool, changes);
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDocKey name = key(QStringLiteral("N"), QStringLiteral("数据字段"));
+        name.DateFiled = QStringLiteral("姓名");
+        doc.AddKey(name);
+        doc.PatientFields = {{QStringLiteral("姓名"), value}};
+        PageDocument page;
+        QTextCursor c(page.area(EditorArea::Body));
+        page.insertText(c, QStringLiteral("患者"), 0);
+        page.insertText(c, shown, 1, QStringLiteral("N"));
+        page.insertText(c, QStringLiteral("入院"), 0);
+        QTextDocument *body = page.area(EditorArea::Body);
+        body->setModified(false);
+        const int steps = body->availableUndoSteps();
+
+        doc.FillElements(page);
+
+        QCOMPARE(body->toPlainText(), QStringLiteral("患者%1入院").arg(value.trimmed()));
+        QCOMPARE(taggedTexts(page).value("N"), value.trimmed());
+        QCOMPARE(body->isModified(), changes);
+        if (!changes) {
+            QCOMPARE(body->availableUndoSteps(), steps);
+            return;
+        }
+        body->undo();
+        QCOMPARE(body->toPlainText(), QStringLiteral("患者%1入院").arg(shown));
+    }
+
     void insertSubTemplate_data()
     {
         TestDatabase::addBackendColumn();
