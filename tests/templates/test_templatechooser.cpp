@@ -1,9 +1,12 @@
 #include "tests/templates/templatefixture.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/profile/programprofile.h"
+#include "templates/attributes/Frm_mdsx.h"
 #include "templates/chooser/Frm_addbl.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -313,6 +316,72 @@ private slots:
             QCOMPARE(form.result(), int(QDialog::Rejected));
             QCOMPARE(f.value(web, "usecount", "Emr_WebBlGSNew").toInt(), 3);
         }
+    }
+
+    // A template saved through the attribute dialog of template management, as the administrator or
+    // the doctor saves it, is listed under its kind's root and its item, and in "常用模板", and can be chosen.
+    void managedTemplateListed_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("program");    // whose template management saves it
+        QTest::addColumn<QString>("kindButton"); // "" leaves the dialog's preset
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("root");       // "" where no kind root lists it
+        for (const QString &b : TestDatabase::backendNames()) {
+            auto row = [&](const char *tag) { return &(QTest::newRow(qPrintable(b + ": " + tag)) << b); };
+            *row("administrator, standard") << "admindesk" << "RadioButton2" << "" << "标准模板";
+            *row("administrator, own specialty") << "admindesk" << "RadioButton1" << "内科" << "专科模板";
+            *row("administrator, other specialty") << "admindesk" << "RadioButton1" << "外科" << "";
+            *row("doctor, personal") << "doctordesk" << "" << "" << "个人模板";
+        }
+    }
+    void managedTemplateListed()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, kindButton);
+        QFETCH(QString, department);
+        QFETCH(QString, root);
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        patient();
+        QVERIFY(f.database().exec(
+            "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, Sex) values ('Z1', 1, '王五', '男')"));
+        const ProgramProfile management = ProgramProfile::forProgram(program);
+        const QString name = QStringLiteral("首次病程新模板");
+        {
+            Tfm_MdSx attributes(nullptr, QString(), management);
+            child<QLineEdit>(attributes, "Edit1")->setText(name);
+            auto *items = child<QComboBox>(attributes, "cb_ywy");
+            items->setCurrentIndex(items->findText(QStringLiteral("首次病程")));
+            if (!kindButton.isEmpty())
+                child<QRadioButton>(attributes, qPrintable(kindButton))->click();
+            if (!department.isEmpty()) {
+                auto *departments = child<QComboBox>(attributes, "ComboBox1");
+                departments->setCurrentIndex(departments->findText(department));
+            }
+            child<QPushButton>(attributes, "bu_ok")->click();
+            QCOMPARE(f.messages().texts(), QStringList());
+            QCOMPARE(attributes.result(), int(QDialog::Accepted));
+        }
+        const int gsbh = f.count("select gsbh from Emr_BlGSNew where GsMc = :n", {{":n", name}});
+        QVERIFY(gsbh > 0);
+
+        Tfm_AddBl form(nullptr);
+        for (const QString &node : {QStringLiteral("标准模板"), QStringLiteral("专科模板"), QStringLiteral("个人模板")}) {
+            QVERIFY(selectNode(form, node));
+            QVERIFY2(names(form).contains(name) == (node == root), qPrintable(node));
+        }
+        QVERIFY(selectNode(form, "常用模板"));
+        QCOMPARE(names(form).contains(name), !root.isEmpty());
+        if (root.isEmpty())
+            return;
+        QVERIFY(selectNode(form, root + "/病程记录/首次病程"));
+        QCOMPARE(names(form), QStringList{name});
+        child<QPushButton>(form, "suiButton1")->click();
+        QCOMPARE(f.messages().texts(), QStringList());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.GSBH, QString::number(gsbh));
+        QCOMPARE(form.YWHDNO, QStringLiteral("10"));
     }
 
     void cancelCountsNothing_data() { TestDatabase::addBackendRows(); }
