@@ -3,6 +3,7 @@
 #include "editor/nursing/oldtracepainter.h"
 #include "editor/nursing/optionchoice.h"
 #include "editor/record/recordsql.h"
+#include "editor/record/tracedchange.h"
 
 #include "core/datamodule/tdmod.h"
 #include "document/elementcommands.h"
@@ -15,7 +16,6 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -257,34 +257,8 @@ void Tfm_Edt_Bl::cancelClick()
 void Tfm_Edt_Bl::TraceEdit()
 {
     // The active area's cursor is the edited cell's when the caret is in a table.
-    PageEditor *editor = SRichViewEdit1;
-    if (editor->isReadOnly() || editor->selectedText().isEmpty())
-        return;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("suiInputDialog1"));
-    dialog.setWindowTitle(QStringLiteral("修改病历"));
-    dialog.setLabelText(QStringLiteral("修改内容:"));
-    dialog.setTextValue(editor->selectedText());
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Cancel"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString id = TDMod::NewGuid();
-    const int remembered = editor->currentTextStyle();
-    const int end = editor->textCursor().selectionEnd();
-    editor->applyStyleConversion(kTraceConversion);
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(end);
-    editor->setTextCursor(cursor);
-    editor->setCurrentTextStyle(remembered);
-    const QString text = dialog.textValue();
-    if (!text.isEmpty()) {
-        QTextCursor at = editor->textCursor();
-        editor->document()->insertText(at, text, remembered, QString(), id);
-        editor->setTextCursor(at);
-    }
-    editor->reformat();
-    if (!DMod)
+    const QString id = MarkTracedChange(SRichViewEdit1, this, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    if (id.isEmpty() || !DMod)
         return;
     NursingRecordSql::Trace trace;
     trace.id = id;

@@ -1,6 +1,7 @@
 #include "editor/record/Frm_EditSub.h"
 
 #include "editor/record/recordsql.h"
+#include "editor/record/tracedchange.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -14,7 +15,6 @@
 
 #include <QDateTime>
 #include <QFrame>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMetaObject>
@@ -248,35 +248,8 @@ void Tfm_EditSub::cancelClick()
 
 void Tfm_EditSub::TraceEdit()
 {
-    PageEditor *editor = SRichViewEdit1;
-    if (editor->isReadOnly() || editor->selectedText().isEmpty())
-        return;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("suiInputDialog1"));
-    dialog.setWindowTitle(QStringLiteral("修改病历"));
-    dialog.setLabelText(QStringLiteral("修改内容:"));
-    dialog.setTextValue(editor->selectedText());
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString id = TDMod::NewGuid();
-    const int remembered = editor->currentTextStyle();
-    const int end = editor->textCursor().selectionEnd();
-    editor->applyStyleConversion(119);
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(end);
-    editor->setTextCursor(cursor);
-    editor->setCurrentTextStyle(remembered);
-    // The new text is an item of its own, so its hint names this change alone.
-    const QString text = dialog.textValue();
-    if (!text.isEmpty()) {
-        QTextCursor at = editor->textCursor();
-        editor->document()->insertText(at, text, remembered, QString(), id);
-        editor->setTextCursor(at);
-    }
-    editor->reformat();
-    if (!DMod)
+    const QString id = MarkTracedChange(SRichViewEdit1, this, QStringLiteral("确定"), QStringLiteral("取消"));
+    if (id.isEmpty() || !DMod)
         return;
     QString peopleName, caseNo;
     TQuery patient;
