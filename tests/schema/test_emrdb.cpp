@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -111,6 +112,31 @@ private:
         QCOMPARE(admin.changed, password.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
+    // Every item hangs under a category of the catalogue, the nursing items under the two nursing
+    // categories, and the items the programs know by number are there.
+    static void verifyCatalogue(QSqlDatabase db)
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM Emr_Ywhd WHERE enable = 1")));
+        QVERIFY(query.next());
+        QVERIFY(query.value(0).toInt() >= 5);
+        QVERIFY(query.exec(QStringLiteral("SELECT m.id, m.bh, c.ywhdflbh FROM Emr_ywhdMx m "
+                                          "LEFT JOIN Emr_Ywhd c ON c.ywhdflbh = substr(m.bh, 1, 7)")));
+        QSet<int> ids;
+        int nursing = 0;
+        while (query.next()) {
+            const QString code = query.value(1).toString();
+            QVERIFY2(!query.value(2).isNull(), qPrintable(code));
+            QCOMPARE(code.size(), 9);
+            ids.insert(query.value(0).toInt());
+            if (code.contains(QLatin1String("EMR060")))
+                ++nursing;
+        }
+        for (int fixed : {5, 24, 25, 62})
+            QVERIFY2(ids.contains(fixed), qPrintable(QString::number(fixed)));
+        QVERIFY(nursing > 0);
+    }
+
 private slots:
     void createsFileWithAdministrator()
     {
@@ -120,6 +146,13 @@ private slots:
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QCOMPARE(result.out.trimmed(), QStringLiteral("4711"));
         verifyAdministrator(readAdminFromFile(file, QStringLiteral("4711")), QStringLiteral("4711"), QString());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("catalogue"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            verifyCatalogue(db);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("catalogue"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("emr.mdb")});
         QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -211,6 +244,7 @@ private slots:
         QCOMPARE(result.out.trimmed(), QStringLiteral("9001"));
         verifyAdministrator(readAdmin(t.connection(), QStringLiteral("9001")), QStringLiteral("9001"),
                             QStringLiteral("管理员1"));
+        verifyCatalogue(t.connection());
 
         // A database that already holds the schema is refused and keeps its administrator.
         const Result again = run(arguments, env);

@@ -4,6 +4,7 @@
 #include "core/password/workpassword.h"
 #include "core/schema/emrschema.h"
 #include "tools/emrdb/createoptions.h"
+#include "tools/emrdb/standardcatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,8 @@ bool insertAdministrator(QSqlDatabase &db, const CreateOptions &options, QString
 bool createSchema(QSqlDatabase &db, const CreateOptions &options, QString *error)
 {
     return EmrSchema::create(db, error, [&options](QSqlDatabase &open, QString *stepError) {
-        return insertAdministrator(open, options, stepError) && FillInputCodes(open, stepError);
+        return insertAdministrator(open, options, stepError) && FillInputCodes(open, stepError)
+            && InsertStandardCatalogue(open, stepError);
     });
 }
 
