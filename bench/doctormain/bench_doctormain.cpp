@@ -2,19 +2,17 @@
 // nursing records, template copies and two weeks of chart days) among 10,000 records of 500 other
 // admissions, on each back end. Medians of repeated runs; the server figure needs EMR_TEST_PG.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "doctordesk/mainwindow/Frm_main.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "tests/support/programfixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -105,19 +103,6 @@ bool load(TestDatabase &t)
     return true;
 }
 
-double median(const std::function<void()> &run)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 bool tree(const QString &backend)
 {
     ProgramFixture f(backend, QStringLiteral("doctordesk"), ProgramFixture::NoSkin, MessageButton::Ok);
@@ -133,7 +118,7 @@ bool tree(const QString &backend)
     DMod->ZhuYuanNo = QStringLiteral("Z0");
     DMod->RuYuanCount = QStringLiteral("1");
     DMod->PeopleName = QStringLiteral("病人");
-    const double ms = median([&] { main.BuildRecordTree(); });
+    const double ms = bench::medianMs(runs, [&] { main.BuildRecordTree(); });
     int nodes = 0;
     for (QTreeWidgetItemIterator it(main.TreeView1); *it; ++it)
         ++nodes;

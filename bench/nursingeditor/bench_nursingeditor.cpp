@@ -2,6 +2,7 @@
 // fill, first paint), one repaint of the body while the continuation line follows the caret, and
 // saving it (stream, zlib, row) on each back end.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 
 #include "editor/nursing/Frm_edt_bl.h"
 
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace {
 
@@ -53,12 +53,6 @@ QByteArray record(QByteArray *xml)
     QByteArray packed;
     ZlibBytes::compress(DocumentStream::save(doc), &packed);
     return packed;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 } // namespace
@@ -121,7 +115,7 @@ int main(int argc, char **argv)
             repaints << timer.nsecsElapsed() / 1e6;
         }
         editor.N43->trigger();
-        met &= bench::reportFigure(("nursing_repaint_ms_" + backend).toUtf8().constData(), median(repaints), "ms",
+        met &= bench::reportFigure(("nursing_repaint_ms_" + backend).toUtf8().constData(), bench::median(repaints), "ms",
                                    10);
 
         QVector<double> saves;
@@ -133,7 +127,7 @@ int main(int argc, char **argv)
             editor.RzToolButton1Click();
             saves << timer.nsecsElapsed() / 1e6;
         }
-        met &= bench::reportFigure(("nursing_save_ms_" + backend).toUtf8().constData(), median(saves), "ms", 100);
+        met &= bench::reportFigure(("nursing_save_ms_" + backend).toUtf8().constData(), bench::median(saves), "ms", 100);
     }
     return met ? 0 : 1;
 }

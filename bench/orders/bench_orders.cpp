@@ -6,6 +6,7 @@
 #include "orders/ordergrid.h"
 
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
 #include "core/profile/programprofile.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -81,12 +81,6 @@ bool load(QSqlDatabase db)
     return true;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool measure(const QString &backend)
 {
     TestDatabase main(backend, TestDatabase::Schema::Full);
@@ -143,9 +137,9 @@ bool measure(const QString &backend)
     module.ADoCon_Interface = QSqlDatabase();
     const QByteArray name = backend == QLatin1String("sqlite") ? "SQLite" : "PostgreSQL";
     const bool opened = bench::reportFigure(("order window: open on 500 + 500 lines over 20,000 drugs, " + name).constData(),
-                                            median(opening), "ms", 400);
+                                            bench::median(opening), "ms", 400);
     const bool saved = bench::reportFigure(("order window: save 200 new long-term lines, " + name).constData(),
-                                           median(saving), "ms", 300);
+                                           bench::median(saving), "ms", 300);
     return opened && saved;
 }
 

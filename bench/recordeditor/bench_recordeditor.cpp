@@ -1,6 +1,7 @@
 // The record editor on a stored 50-page record with 500 elements: opening it in a tab on each back
 // end, and the autosave hand-over's hold on the user-interface thread.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 
 #include "editor/record/Frm_Edit.h"
 #include "editor/record/Frm_EditSub.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace {
 
@@ -52,12 +52,6 @@ QByteArray record(QByteArray *xml)
     QByteArray packed;
     ZlibBytes::compress(DocumentStream::save(doc), &packed);
     return packed;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 } // namespace
@@ -112,7 +106,7 @@ int main(int argc, char **argv)
             Q_UNUSED(stream);
         }
         const QByteArray hold = ("autosave_handover_ms_" + backend).toUtf8();
-        met &= bench::reportFigure(hold.constData(), median(holds), "ms", 20);
+        met &= bench::reportFigure(hold.constData(), bench::median(holds), "ms", 20);
     }
     return met ? 0 : 1;
 }

@@ -2,17 +2,16 @@
 // admissions of the department and 10,000 records, listed into the reminder page, on each back end.
 // Medians of repeated runs; the server figure needs EMR_TEST_PG.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "doctordesk/reminders/Frm_remind.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "tests/support/programfixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -93,17 +92,10 @@ bool writeReminders(const QString &backend)
     f.module().Person->GZKH = QStringLiteral("D1");
     f.module().Person->DeptNo = QStringLiteral("01");
     Tfm_remind form;
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        form.FillWriteReminders();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
+    const double ms = bench::medianMs(runs, [&] { form.FillWriteReminders(); });
     bench::reportInfo(qPrintable("reminders_" + backend + "_rows"),
                       form.findChild<QTreeWidget *>("ListView2")->topLevelItemCount(), "rows");
-    return bench::reportFigure(qPrintable("reminders_" + backend + "_write_median"), times.at(times.size() / 2), "ms",
+    return bench::reportFigure(qPrintable("reminders_" + backend + "_write_median"), ms, "ms",
                                150);
 }
 

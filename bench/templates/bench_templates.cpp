@@ -2,6 +2,7 @@
 // templates with its grid filled, on each back end. Medians of repeated runs; the server figures
 // need EMR_TEST_PG.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "templates/lists/templatelists.h"
@@ -9,15 +10,12 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -81,19 +79,6 @@ bool load(TestDatabase &t)
     return true;
 }
 
-double median(const std::function<void()> &run)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 bool measure(const QString &backend)
 {
     TestDatabase t(backend, TestDatabase::Schema::Full);
@@ -104,7 +89,7 @@ bool measure(const QString &backend)
     QTreeWidget tree;
     SubTemplateTree::Options options;
     options.departmentScope = false;
-    const double treeMs = median([&] { SubTemplateTree::Fill(&tree, t.db(), options); });
+    const double treeMs = bench::medianMs(runs, [&] { SubTemplateTree::Fill(&tree, t.db(), options); });
     int leaves = 0;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
         leaves += (*it)->data(0, Qt::UserRole).toString().isEmpty() ? 0 : 1;
@@ -113,7 +98,7 @@ bool measure(const QString &backend)
 
     QStandardItemModel grid;
     const TemplateLists::User user{"医生3", "科室4"};
-    const double searchMs = median([&] {
+    const double searchMs = bench::medianMs(runs, [&] {
         TQuery query;
         t.db().ExecSql(query, TemplateLists::search(TemplateLists::Scope::OwnKinds, user, "查房", {}, true, true));
         TemplateLists::fill(&grid, query);
