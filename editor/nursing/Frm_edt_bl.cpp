@@ -1,6 +1,7 @@
 #include "editor/nursing/Frm_edt_bl.h"
 
 #include "editor/nursing/oldtracepainter.h"
+#include "editor/record/optionpanel.h"
 #include "editor/nursingprint/nursingprinting.h"
 
 #include "core/access/cemrerror.h"
@@ -120,7 +121,6 @@ void Tfm_Edt_Bl::setUpEditor()
     editor->document()->setModified(false);
     editor->setEdgeTyping(PageEditor::EdgeTyping::Plain);
     editor->setStyleConversionHandler([this](int styleNo, int code) { return styleConversion(styleNo, code); });
-    editor->viewport()->installEventFilter(this);
     connect(editor, &PageEditor::zoomChanged, this, [editor](int percent) {
         if (percent > 100)
             editor->setZoomPercent(100);

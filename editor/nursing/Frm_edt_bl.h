@@ -14,14 +14,11 @@ class CEmr;
 class EditorActions;
 class ElementCommands;
 class NursingPrinting;
+class OptionPanel;
 class PageEditor;
 class PageRuler;
 class QAction;
-class QFrame;
-class QListWidget;
 class QMenu;
-class QPushButton;
-class QStackedWidget;
 class QToolBar;
 class QToolButton;
 
@@ -63,14 +60,6 @@ public:
     void IcdPicker();
     void TogglePreview();
     void SavePictureProperty();
-
-    // The option panel.
-    void ShowOptionPanel();
-    void submitClick();
-    void SelAllClick();
-    void SelNoneClick();
-    void editClick();
-    void cancelClick();
 
     // recorddesk's "质控消息发送": the record, its admission count and its inpatient number.
     using QualityMessageHook =
@@ -124,16 +113,7 @@ public:
     PageEditor *SRichViewEdit1;
     PageRuler *SclRVRuler1;
     PageRuler *SclRVRuler2;
-    QFrame *ShowSelTab;
-    QFrame *AdvPanel1;
-    QStackedWidget *Notebook1;
-    QListWidget *Mut;
-    QListWidget *Sing;
-    QPushButton *SelAll;
-    QPushButton *SelNone;
-    QPushButton *submit;
-    QPushButton *edit;
-    QPushButton *cancel;
+    OptionPanel *ShowSelTab;
     EditorActions *Actions;
 
 signals:
@@ -141,9 +121,6 @@ signals:
     void recordsChanged();
     // The host shows its patient list.
     void showPatientList();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -162,8 +139,6 @@ private:
     bool storeNewRecord(bool withQuestions);
 
     int styleConversion(int styleNo, int code);
-    void mouseDown(Qt::MouseButton button, const QPoint &at);
-    void placeOptionPanel(const QPoint &at);
 
     const ProgramProfile &m_profile;
     std::unique_ptr<TDoc> m_doc;
@@ -172,5 +147,4 @@ private:
     bool m_recordEditable = false;
     // Trail rows written while the record has no row yet; they take its number at the first save.
     QStringList m_unnumberedTraces;
-    QPoint m_dragStart;
 };

@@ -1,5 +1,6 @@
 #include "editor/record/Frm_EditSub.h"
 
+#include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
 #include "editor/record/thread_blautosave.h"
 
@@ -22,15 +23,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -138,55 +135,11 @@ void Tfm_EditSub::buildForm()
     layout->addWidget(strip);
     layout->addLayout(row, 1);
 
-    ShowSelTab = new QFrame(this);
-    ShowSelTab->setObjectName(QStringLiteral("ShowSelTab"));
-    ShowSelTab->setFrameShape(QFrame::Box);
-    ShowSelTab->setAutoFillBackground(true);
-    AdvPanel1 = new QFrame(ShowSelTab);
-    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
-    auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, AdvPanel1);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    SelAll = button("SelAll", QStringLiteral("全选"));
-    SelNone = button("SelNone", QStringLiteral("全不选"));
-    submit = button("submit", QStringLiteral("提交"));
-    edit = button("edit", QStringLiteral("编辑"));
-    cancel = button("cancel", QStringLiteral("取消"));
-    auto *buttons = new QHBoxLayout(AdvPanel1);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    for (QPushButton *b : {SelAll, SelNone, submit, edit, cancel})
-        buttons->addWidget(b);
-    Notebook1 = new QStackedWidget(ShowSelTab);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    Mut = new QListWidget;
-    Mut->setObjectName(QStringLiteral("Mut"));
-    Sing = new QListWidget;
-    Sing->setObjectName(QStringLiteral("Sing"));
-    auto page = [](QWidget *list, const char *name) {
-        auto *p = new QWidget;
-        p->setObjectName(QLatin1String(name));
-        auto *l = new QVBoxLayout(p);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(list);
-        return p;
-    };
-    Notebook1->addWidget(page(Mut, "pgMut"));
-    Notebook1->addWidget(page(Sing, "pgSing"));
-    auto *panel = new QVBoxLayout(ShowSelTab);
-    panel->setContentsMargins(1, 1, 1, 1);
-    panel->addWidget(AdvPanel1);
-    panel->addWidget(Notebook1, 1);
-    ShowSelTab->resize(ShowSelTab->sizeHint().expandedTo(QSize(320, 200)));
-    ShowSelTab->hide();
-    connect(SelAll, &QPushButton::clicked, this, &Tfm_EditSub::SelAllClick);
-    connect(SelNone, &QPushButton::clicked, this, &Tfm_EditSub::SelNoneClick);
-    connect(submit, &QPushButton::clicked, this, &Tfm_EditSub::submitClick);
-    connect(edit, &QPushButton::clicked, this, &Tfm_EditSub::editClick);
-    connect(cancel, &QPushButton::clicked, this, &Tfm_EditSub::cancelClick);
-    connect(Sing, &QListWidget::itemClicked, this, &Tfm_EditSub::submitClick);
+    OptionPanel::Look look;
+    look.leastSize = QSize(320, 200);
+    look.checkPage = QStringLiteral("pgMut");
+    look.singlePage = QStringLiteral("pgSing");
+    ShowSelTab = new OptionPanel(this, *SRichViewEdit1, *m_doc, *m_elements, look);
 
     AdvPopupMenu1 = new QMenu(this);
     AdvPopupMenu1->setObjectName(QStringLiteral("AdvPopupMenu1"));
@@ -229,7 +182,6 @@ void Tfm_EditSub::buildForm()
     SRichViewEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SRichViewEdit1, &QWidget::customContextMenuRequested, this, &Tfm_EditSub::ShowContextMenu);
     SRichViewEdit1->installEventFilter(this);
-    SRichViewEdit1->viewport()->installEventFilter(this);
     connect(SRichViewEdit1, &PageEditor::itemDoubleClicked, this, [this] {
         if (SRichViewEdit1->activeArea() == EditorArea::Body && !SRichViewEdit1->isReadOnly())
             m_elements->EditSpecialExpressionAtCaret(*SRichViewEdit1);

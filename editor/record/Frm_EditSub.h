@@ -11,15 +11,12 @@
 class CEmr;
 class DocumentItem;
 class ElementCommands;
+class OptionPanel;
 class PageEditor;
 class PageRuler;
 class QComboBox;
-class QFrame;
-class QListWidget;
 class QMenu;
 class QPainter;
-class QPushButton;
-class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class thread_BlAutoSave;
@@ -126,28 +123,11 @@ public:
     PageEditor *SRichViewEdit3;
     PageRuler *SclRVRuler1;
     PageRuler *SclRVRuler2;
-    QFrame *ShowSelTab;
-    QFrame *AdvPanel1;
-    QStackedWidget *Notebook1;
-    QListWidget *Mut;
-    QListWidget *Sing;
-    QPushButton *SelAll;
-    QPushButton *SelNone;
-    QPushButton *submit;
-    QPushButton *edit;
-    QPushButton *cancel;
+    OptionPanel *ShowSelTab;
     QMenu *AdvPopupMenu1;
     QMenu *mnuPatientGroups; // "引用数据组"
     QMenu *mnuTypicalGroups; // "引用典型病例"
     QMenu *mnuSaveAsGroup;   // "存为数据组"
-
-    // Option panel and keys.
-    void ShowOptionPanel();
-    void submitClick();
-    void SelAllClick();
-    void SelNoneClick();
-    void editClick();
-    void cancelClick();
 
 signals:
     // A new record was stored: the host rebuilds its document tree.
@@ -168,7 +148,6 @@ private:
     void paintPage(PageEditor *editor, QPainter *painter, int pageNo, const QRectF &pageRect, bool before);
     void paintContinuation(QPainter *painter, int pageNo, const QRectF &pageRect, bool before);
     void drawPageLabels(PageEditor *editor, QPainter *painter, int pageNo, const QRectF &pageRect);
-    void mouseDown(Qt::MouseButton button, const QPoint &at);
     bool keyDown(QKeyEvent *event);
     void curTextStyleChanged();
     // The print copy loaded from the page, element highlighting hidden.

@@ -1,12 +1,12 @@
 #include "editor/record/Frm_EditSub.h"
 
+#include "editor/record/caretelement.h"
 #include "editor/record/recordsql.h"
 #include "editor/record/tracedchange.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/elementcommands.h"
 #include "document/services/cemr.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
@@ -14,34 +14,8 @@
 #include "pageeditor/pageeditor.h"
 
 #include <QDateTime>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QListWidget>
-#include <QMetaObject>
-#include <QMouseEvent>
-#include <QStackedWidget>
 #include <QTextTable>
-
-namespace {
-
-const QString kFixed = QStringLiteral("固定选项");
-const QString kOptional = QStringLiteral("有备选项");
-
-// The item under the caret of the active area (inside a table, the cell's item).
-DocumentItem caretElement(const PageEditor &editor)
-{
-    QTextCursor cursor = editor.textCursor();
-    DocumentItem item = editor.document()->itemAt(editor.activeDocument(), cursor.position());
-    if (item.isValid() && item.tag().isEmpty() && cursor.position() > 0) {
-        // At the end of an element the caret stands after its last character.
-        const DocumentItem before = editor.document()->itemAt(editor.activeDocument(), cursor.position() - 1);
-        if (before.isValid() && !before.tag().isEmpty())
-            return before;
-    }
-    return item;
-}
-
-} // namespace
 
 int Tfm_EditSub::styleConversion(PageEditor *editor, int styleNo, int code, bool printCopy)
 {
@@ -79,14 +53,6 @@ bool Tfm_EditSub::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SRichViewEdit1 && event->type() == QEvent::KeyPress)
         return keyDown(static_cast<QKeyEvent *>(event));
-    if (watched == SRichViewEdit1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const Qt::MouseButton button = mouse->button();
-        const QPoint at = mouse->position().toPoint();
-        // The editor moves the caret first; the panel then looks at the item it landed on.
-        QMetaObject::invokeMethod(
-            this, [this, button, at] { mouseDown(button, at); }, Qt::QueuedConnection);
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -114,7 +80,7 @@ bool Tfm_EditSub::keyDown(QKeyEvent *event)
     // change the element's look.
     if (event->text().isEmpty() || !event->text().at(0).isPrint())
         return false;
-    const DocumentItem item = caretElement(*SRichViewEdit1);
+    const DocumentItem item = CaretElement(*SRichViewEdit1);
     TDocKey key;
     if (item.isValid() && !item.tag().isEmpty() && m_doc->FindKey(item.tag(), &key)
         && key.kind == QLatin1String("数据组"))
@@ -133,117 +99,6 @@ bool Tfm_EditSub::keyDown(QKeyEvent *event)
         SRichViewEdit1->applyStyleConversion(12);
     }
     return false;
-}
-
-void Tfm_EditSub::mouseDown(Qt::MouseButton button, const QPoint &at)
-{
-    if (SRichViewEdit1->isReadOnly())
-        return;
-    if (button == Qt::LeftButton) {
-        const QPoint inPage = SRichViewEdit1->viewport()->mapTo(this, at);
-        ShowSelTab->move(inPage.x(), inPage.y() + 20);
-        ShowOptionPanel();
-    } else if (ShowSelTab->isVisible()) {
-        ShowSelTab->hide();
-        SRichViewEdit1->setFocus();
-    }
-}
-
-void Tfm_EditSub::ShowOptionPanel()
-{
-    if (SRichViewEdit1->activeArea() != EditorArea::Body)
-        return;
-    Mut->clear();
-    Sing->clear();
-    const DocumentItem item = caretElement(*SRichViewEdit1);
-    const auto hide = [this] {
-        ShowSelTab->hide();
-        SRichViewEdit1->setFocus();
-    };
-    if (!item.isValid() || item.tag().isEmpty()) {
-        hide();
-        return;
-    }
-    TDocKey key;
-    if (!m_doc->FindKey(item.tag(), &key))
-        return;
-    if (key.kind != kFixed && key.kind != kOptional) {
-        hide();
-        return;
-    }
-    if (key.IsMutile) {
-        Notebook1->setCurrentIndex(0);
-        for (const QString &value : std::as_const(key.values)) {
-            auto *entry = new QListWidgetItem(value, Mut);
-            entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-            entry->setCheckState(Qt::Unchecked);
-        }
-    } else {
-        Notebook1->setCurrentIndex(1);
-        Sing->addItems(key.values);
-    }
-    ShowSelTab->raise();
-    ShowSelTab->show();
-}
-
-void Tfm_EditSub::submitClick()
-{
-    const DocumentItem item = caretElement(*SRichViewEdit1);
-    if (item.isValid() && !item.tag().isEmpty()) {
-        TDocKey *key = m_doc->GetKey(item.tag());
-        if (!key)
-            return;
-        QStringList parts;
-        const bool multi = Notebook1->currentIndex() == 0;
-        if (multi) {
-            for (int i = 0; i < Mut->count(); ++i) {
-                const QListWidgetItem *entry = Mut->item(i);
-                const bool checked = entry->checkState() == Qt::Checked;
-                if (key->kind == kFixed)
-                    parts << (checked ? QStringLiteral("√") + entry->text() : entry->text());
-                else if (key->kind == kOptional && checked)
-                    parts << entry->text();
-            }
-        } else {
-            const int selected = Sing->currentRow();
-            if (key->kind == kFixed) {
-                for (int i = 0; i < Sing->count(); ++i)
-                    parts << (i == selected ? QStringLiteral("√") + Sing->item(i)->text() : Sing->item(i)->text());
-            } else if (key->kind == kOptional && selected >= 0) {
-                parts << Sing->item(selected)->text();
-            }
-        }
-        QString text = parts.join(key->SplitStr);
-        if (text.isEmpty())
-            text = key->DefineStr;
-        DocumentItem target = item;
-        target.setText(text);
-        key->resulttext = text;
-        SRichViewEdit1->reformat();
-    }
-    ShowSelTab->hide();
-}
-
-void Tfm_EditSub::SelAllClick()
-{
-    for (int i = 0; i < Mut->count(); ++i)
-        Mut->item(i)->setCheckState(Qt::Checked);
-}
-
-void Tfm_EditSub::SelNoneClick()
-{
-    for (int i = 0; i < Mut->count(); ++i)
-        Mut->item(i)->setCheckState(Qt::Unchecked);
-}
-
-void Tfm_EditSub::editClick()
-{
-    m_elements->EditElementAtCaret(*SRichViewEdit1);
-}
-
-void Tfm_EditSub::cancelClick()
-{
-    ShowSelTab->hide();
 }
 
 void Tfm_EditSub::TraceEdit()

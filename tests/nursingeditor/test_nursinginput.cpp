@@ -1,7 +1,7 @@
 #include "editor/nursing/Frm_edt_bl.h"
 #include "editor/nursing/oldtracepainter.h"
-#include "editor/nursing/optionchoice.h"
 #include "editor/record/Frm_Edit.h"
+#include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
 
 #include "tests/nursingeditor/nursingfixture.h"
@@ -16,7 +16,6 @@
 #include "pageeditor/pageeditor.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QImage>
 #include <QInputDialog>
 #include <QListWidget>
@@ -31,8 +30,6 @@
 class TestNursingInput : public QObject {
     Q_OBJECT
 private slots:
-    void compose_data();
-    void compose();
     void panelWritesChoice_data();
     void panelWritesChoice();
     void headerNeverOpensPanel_data() { TestDatabase::addBackendRows(); }
@@ -77,35 +74,6 @@ QString elementText(const PageEditor &editor)
 
 } // namespace
 
-void TestNursingInput::compose_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("checkList");
-    QTest::addColumn<QList<int>>("chosen");
-    QTest::addColumn<QString>("separator");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("fixed single") << kFixed << false << QList<int>{1} << "、" << "A、√B、C";
-    QTest::newRow("fixed single, none") << kFixed << false << QList<int>{} << "、" << "A、B、C";
-    QTest::newRow("fixed checks") << kFixed << true << QList<int>{0, 2} << "，" << "√A，B，√C";
-    QTest::newRow("optional checks") << kOptional << true << QList<int>{0, 2} << "，" << "A，C";
-    QTest::newRow("optional checks, none") << kOptional << true << QList<int>{} << "，" << "默认";
-    QTest::newRow("optional single") << kOptional << false << QList<int>{2} << "，" << "C";
-    QTest::newRow("optional single, none") << kOptional << false << QList<int>{} << "，" << "默认";
-    QTest::newRow("optional single, out of range") << kOptional << false << QList<int>{5} << "，" << "默认";
-    QTest::newRow("no option kind") << QStringLiteral("自由输入") << false << QList<int>{1} << "，" << "";
-}
-
-void TestNursingInput::compose()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, checkList);
-    QFETCH(QList<int>, chosen);
-    QFETCH(QString, separator);
-    QFETCH(QString, expected);
-    QCOMPARE(OptionChoice::Compose(kind, checkList, {"A", "B", "C"}, chosen, separator, QStringLiteral("默认")),
-             expected);
-}
-
 void TestNursingInput::panelWritesChoice_data()
 {
     TestDatabase::addBackendColumn();
@@ -142,13 +110,13 @@ void TestNursingInput::panelWritesChoice()
     QTest::mouseRelease(editor.Editor()->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!editor.ShowSelTab->isHidden());
     QVERIFY(editor.rect().contains(editor.ShowSelTab->geometry()));
-    QCOMPARE(editor.Notebook1->currentIndex(), multi ? 0 : 1);
-    QListWidget *list = multi ? editor.Mut : editor.Sing;
+    QCOMPARE(editor.ShowSelTab->Notebook1->currentIndex(), multi ? 0 : 1);
+    QListWidget *list = multi ? editor.ShowSelTab->Mut : editor.ShowSelTab->Sing;
     QCOMPARE(list->count(), 3);
     if (multi) {
         for (int i : chosen)
             list->item(i)->setCheckState(Qt::Checked);
-        editor.submit->click();
+        editor.ShowSelTab->submit->click();
     } else {
         list->setCurrentRow(chosen.first());
         emit list->itemClicked(list->item(chosen.first()));
@@ -165,15 +133,15 @@ void TestNursingInput::headerNeverOpensPanel()
     Tfm_Edt_Bl editor;
     QVERIFY(newWithElement(w, editor, kFixed, false, QStringLiteral("、")));
     editor.Editor()->setActiveArea(EditorArea::Header);
-    editor.ShowOptionPanel();
+    editor.ShowSelTab->ShowOptionPanel();
     QVERIFY(editor.ShowSelTab->isHidden());
     editor.Editor()->setActiveArea(EditorArea::Body);
     editor.Editor()->setCaret(1, 2);
-    editor.ShowOptionPanel();
+    editor.ShowSelTab->ShowOptionPanel();
     QVERIFY(!editor.ShowSelTab->isHidden());
     // A press on plain text closes it again.
     editor.Editor()->setCaret(0, 0);
-    editor.ShowOptionPanel();
+    editor.ShowSelTab->ShowOptionPanel();
     QVERIFY(editor.ShowSelTab->isHidden());
 }
 

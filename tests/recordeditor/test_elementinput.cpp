@@ -1,5 +1,6 @@
 #include "editor/record/Frm_Edit.h"
 #include "editor/record/Frm_EditSub.h"
+#include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
 
 #include "tests/recordeditor/answers.h"
@@ -14,7 +15,6 @@
 #include "pageeditor/model/styletable.h"
 #include "pageeditor/pageeditor.h"
 
-#include <QFrame>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,21 +116,21 @@ void TestElementInput::submit()
     Tfm_Edit frame;
     Tfm_EditSub *page = openElement(frame, w, kind, multi, split);
     QVERIFY(page);
-    page->ShowOptionPanel();
+    page->ShowSelTab->ShowOptionPanel();
     QVERIFY(!page->ShowSelTab->isHidden());
-    QCOMPARE(page->Notebook1->currentIndex(), multi ? 0 : 1);
-    QListWidget *list = multi ? page->Mut : page->Sing;
+    QCOMPARE(page->ShowSelTab->Notebook1->currentIndex(), multi ? 0 : 1);
+    QListWidget *list = multi ? page->ShowSelTab->Mut : page->ShowSelTab->Sing;
     QCOMPARE(list->count(), 3);
     if (multi) {
         for (int i : chosen)
             list->item(i)->setCheckState(Qt::Checked);
-        page->submit->click();
+        page->ShowSelTab->submit->click();
     } else if (!chosen.isEmpty()) {
         list->setCurrentRow(chosen.first());
         // A click on an entry submits.
         emit list->itemClicked(list->item(chosen.first()));
     } else {
-        page->submit->click();
+        page->ShowSelTab->submit->click();
     }
     QVERIFY(page->ShowSelTab->isHidden());
     QCOMPARE(elementText(*page->Editor()), expected);
@@ -152,11 +152,11 @@ void TestElementInput::panelByClick()
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!page->ShowSelTab->isHidden());
     QCOMPARE(page->ShowSelTab->pos(), editor->viewport()->mapTo(page, at) + QPoint(0, 20));
-    page->SelAll->click();
-    for (int i = 0; i < page->Mut->count(); ++i)
-        QCOMPARE(page->Mut->item(i)->checkState(), Qt::Checked);
-    page->SelNone->click();
-    QCOMPARE(page->Mut->item(0)->checkState(), Qt::Unchecked);
+    page->ShowSelTab->SelAll->click();
+    for (int i = 0; i < page->ShowSelTab->Mut->count(); ++i)
+        QCOMPARE(page->ShowSelTab->Mut->item(i)->checkState(), Qt::Checked);
+    page->ShowSelTab->SelNone->click();
+    QCOMPARE(page->ShowSelTab->Mut->item(0)->checkState(), Qt::Unchecked);
     // Another button hides it; so does a click on plain text.
     QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, at);
     QTRY_VERIFY(page->ShowSelTab->isHidden());
@@ -180,7 +180,7 @@ void TestElementInput::otherKindsHidePanel()
     Tfm_EditSub *page = openElement(frame, w, QStringLiteral("数据字段"), false, QString());
     QVERIFY(page);
     page->ShowSelTab->show();
-    page->ShowOptionPanel();
+    page->ShowSelTab->ShowOptionPanel();
     QVERIFY(page->ShowSelTab->isHidden());
 }
 

@@ -1,4 +1,4 @@
-#include "editor/nursing/optionchoice.h"
+#include "editor/record/optionchoice.h"
 
 namespace {
 
