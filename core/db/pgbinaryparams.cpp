@@ -187,5 +187,7 @@ PgBinaryParams::Outcome PgBinaryParams::Execute(const QSqlDatabase &db, const QS
     outcome.error = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection)).trimmed();
     if (result)
         outcome.nativeCode = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+    // Syntax errors, unknown names and mismatched types (class 42) are what preparing finds.
+    outcome.beforeRunning = outcome.nativeCode.startsWith(QLatin1String("42"));
     return outcome;
 }

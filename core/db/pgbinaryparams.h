@@ -35,6 +35,7 @@ struct Outcome {
     int rowsAffected = -1;
     QString error;      // the server's message when it failed
     QString nativeCode; // its SQLSTATE
+    bool beforeRunning = false; // refused as a prepare is: the statement made no sense to the server
 };
 
 // Executes statement on db's PostgreSQL connection in one round trip: the marked values go as binary

@@ -117,7 +117,7 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
     if (!open && PgBinaryParams::Carries(params)) {
         const PgBinaryParams::Outcome outcome = PgBinaryParams::Execute(db, statement, params);
         if (!outcome.ok) {
-            fail(Stage::Execute, outcome.error, outcome.nativeCode);
+            fail(outcome.beforeRunning ? Stage::Prepare : Stage::Execute, outcome.error, outcome.nativeCode);
             if (isUniqueViolation(outcome.nativeCode, outcome.error))
                 m_nativeCode = QStringLiteral("unique");
             return 0;
