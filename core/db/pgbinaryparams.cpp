@@ -173,7 +173,9 @@ PgBinaryParams::Outcome PgBinaryParams::Execute(const QSqlDatabase &db, const QS
         values[i] = binary.at(i).constData();
         lengths[i] = int(binary.at(i).size());
     }
-    const QByteArray command = text.toUtf8();
+    // In the client encoding, as Qt's driver sends statements (UTF-8 unless the server refused it).
+    const bool utf8 = qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") == 0;
+    const QByteArray command = utf8 ? text.toUtf8() : text.toLocal8Bit();
     const std::unique_ptr<PGresult, ResultDeleter> result(PQexecParams(
         connection, command.constData(), count, types.constData(), values.constData(), lengths.constData(),
         formats.constData(), 0));
