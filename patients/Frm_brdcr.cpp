@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTreeWidget>
@@ -113,17 +114,21 @@ QString signatureOf(const QString &path)
 }
 
 // The whole-file check reads every page, so a file is checked once and then only opened while it
-// stays unchanged (*checked holds the signature of the last file found sound).
+// stays unchanged (*checked holds the signature of the last file found sound). A connection still open
+// on that unchanged file stays as it is.
 bool openForReading(QSqlDatabase &db, const QString &path, QString *checked)
 {
-    closeFile(db);
     const QFileInfo file(path);
+    const QString name = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                         + QStringLiteral("?mode=ro");
+    const QString signature = signatureOf(path);
+    if (db.isOpen() && db.databaseName() == name && signature == *checked && file.isFile() && file.isReadable())
+        return true;
+    closeFile(db);
     if (!file.isFile() || !file.isReadable())
         return false;
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=ro"));
-    const QString signature = signatureOf(path);
+    db.setDatabaseName(name);
     TQuery probe;
     bool sound = db.open()
                  && (signature == *checked
@@ -599,6 +604,9 @@ bool Tfm_BrDCR::ReplaceExistingPatient(const QString &zhuYuanNo, const QString &
 
 int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgressBar *progress, QStringList *failed)
 {
+    // The patient file stays open from one admission to the next of the same file, and is closed
+    // when the run ends.
+    const auto closeAtEnd = qScopeGuard([] { closeFile(DMod->ADO_Acs); });
     m_recordsTaken.clear();
     QList<PlannedAdmission> planned;
     QSet<QString> seen;
@@ -653,7 +661,6 @@ bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready)
     TQuery patient;
     patient.Run(file, QStringLiteral("select ZhuYuanNo from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
                 key, true);
-    closeFile(file);
     if (patient.Failed() || patient.RecordCount() < 1)
         return false;
     TQuery existing;
@@ -707,7 +714,6 @@ bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const TargetTable &
         }
         records.Run(file, statement + QStringLiteral(" order by BH"), params, true);
     }
-    closeFile(file);
     if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
         return false;
     patient.First();
