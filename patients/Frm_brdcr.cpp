@@ -4,6 +4,7 @@
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
 #include "core/datamodule/tdmod.h"
+#include "core/db/pgbinaryparams.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/schema/emrschema.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTreeWidget>
@@ -112,17 +114,21 @@ QString signatureOf(const QString &path)
 }
 
 // The whole-file check reads every page, so a file is checked once and then only opened while it
-// stays unchanged (*checked holds the signature of the last file found sound).
+// stays unchanged (*checked holds the signature of the last file found sound). A connection still open
+// on that unchanged file stays as it is.
 bool openForReading(QSqlDatabase &db, const QString &path, QString *checked)
 {
-    closeFile(db);
     const QFileInfo file(path);
+    const QString name = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                         + QStringLiteral("?mode=ro");
+    const QString signature = signatureOf(path);
+    if (db.isOpen() && db.databaseName() == name && signature == *checked && file.isFile() && file.isReadable())
+        return true;
+    closeFile(db);
     if (!file.isFile() || !file.isReadable())
         return false;
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=ro"));
-    const QString signature = signatureOf(path);
+    db.setDatabaseName(name);
     TQuery probe;
     bool sound = db.open()
                  && (signature == *checked
@@ -147,19 +153,51 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &table, bool *ok)
     return probe.FieldNames();
 }
 
-// The insert of the target's columns (but the key) that the source also has, and their names.
-QString insertOf(const QString &table, const QStringList &target, const TQuery &source, QStringList *columns)
+// The target's columns (but the key) that the source also has.
+QStringList sharedColumns(const QStringList &target, const TQuery &source)
 {
-    QStringList values;
+    QStringList columns;
     for (const QString &column : target) {
-        if (column.compare(QLatin1String("BH"), Qt::CaseInsensitive) == 0 || !source.HasField(column)
-            || !plainIdentifier(column))
-            continue;
-        values << QStringLiteral(":p%1").arg(columns->size());
-        *columns << column;
+        if (column.compare(QLatin1String("BH"), Qt::CaseInsensitive) != 0 && source.HasField(column)
+            && plainIdentifier(column))
+            columns << column;
     }
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(table, columns->join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    return columns;
+}
+
+// The insert of rows rows into the columns, their values named :p0, :p1, ... row after row.
+QString insertOf(const QString &table, const QStringList &columns, int rows)
+{
+    QStringList tuples;
+    int number = 0;
+    for (int row = 0; row < rows; ++row) {
+        QStringList values;
+        for (int c = 0; c < columns.size(); ++c)
+            values << QStringLiteral(":p%1").arg(number++);
+        tuples << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+}
+
+// A value as the import binds it: as stored() gives it, and bytes into a bytea column of the server
+// sent as they are (PgBinaryParams).
+QVariant imported(const QString &column, const QVariant &value, const QSqlDatabase &target, const QSet<QString> &bytea)
+{
+    const QVariant bound = stored(column, value, target);
+    if (bound.typeId() == QMetaType::QByteArray && bytea.contains(column.toLower()))
+        return PgBinaryParams::Bytea(target, bound.toByteArray());
+    return bound;
+}
+
+// About the memory a source value takes, for the size of a batch.
+qsizetype sizeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().size() * 2;
+    return 8;
 }
 
 } // namespace
@@ -407,8 +445,8 @@ bool Tfm_BrDCR::copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgres
     progress->setMaximum(admissions.RecordCount());
     progress->setValue(0);
     auto insertRow = [&file](const QStringList &target, const QString &table, const TQuery &source) {
-        QStringList columns;
-        const QString insert = insertOf(table, target, source, &columns);
+        const QStringList columns = sharedColumns(target, source);
+        const QString insert = insertOf(table, columns, 1);
         SqlParams params;
         for (int i = 0; i < columns.size(); ++i)
             params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), source.Value(columns.at(i)), file)});
@@ -566,6 +604,9 @@ bool Tfm_BrDCR::ReplaceExistingPatient(const QString &zhuYuanNo, const QString &
 
 int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgressBar *progress, QStringList *failed)
 {
+    // The patient file stays open from one admission to the next of the same file, and is closed
+    // when the run ends.
+    const auto closeAtEnd = qScopeGuard([] { closeFile(DMod->ADO_Acs); });
     m_recordsTaken.clear();
     QList<PlannedAdmission> planned;
     QSet<QString> seen;
@@ -581,9 +622,11 @@ int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgres
         return 0;
     TDataBase &db = database();
     bool ok = false;
-    const QStringList admissionColumns = columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok);
+    const TargetTable admissionTable{columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok),
+                                     PgBinaryParams::ByteaColumns(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"))};
     bool recordsOk = false;
-    const QStringList recordColumns = columnsOf(db.connection(), QStringLiteral("EMR_BGBLB"), &recordsOk);
+    const TargetTable recordTable{columnsOf(db.connection(), QStringLiteral("EMR_BGBLB"), &recordsOk),
+                                  PgBinaryParams::ByteaColumns(db.connection(), QStringLiteral("EMR_BGBLB"))};
     progress->setMaximum(planned.size());
     progress->setValue(0);
     // One transaction for the run, each admission in a part of its own: one commit instead of one per
@@ -595,7 +638,7 @@ int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgres
         QString name = plan.admission.first;
         TDataBase::Savepoint part(db);
         const bool done = ok && recordsOk && part.Active()
-                          && writeAdmission(plan, admissionColumns, recordColumns, &name) && part.Release();
+                          && writeAdmission(plan, admissionTable, recordTable, &name) && part.Release();
         (done ? written : refused) << name;
         progress->setValue(progress->value() + 1);
     }
@@ -618,7 +661,6 @@ bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready)
     TQuery patient;
     patient.Run(file, QStringLiteral("select ZhuYuanNo from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
                 key, true);
-    closeFile(file);
     if (patient.Failed() || patient.RecordCount() < 1)
         return false;
     TQuery existing;
@@ -635,8 +677,8 @@ bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready)
     return !inDatabase || existing.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed() == person().GZKH;
 }
 
-bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const QStringList &admissionColumns,
-                               const QStringList &recordColumns, QString *name)
+bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
+                               const TargetTable &recordTable, QString *name)
 {
     const QString &path = plan.path;
     const Admission &admission = plan.admission;
@@ -672,7 +714,6 @@ bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const QStringList &
         }
         records.Run(file, statement + QStringLiteral(" order by BH"), params, true);
     }
-    closeFile(file);
     if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
         return false;
     patient.First();
@@ -690,13 +731,13 @@ bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const QStringList &
                    false);
         written = written && !query.Failed();
     }
+    const QSqlDatabase target = db.connection();
     if (written) {
-        QStringList columns;
-        const QString insert = insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), admissionColumns, patient, &columns);
+        const QStringList columns = sharedColumns(admissionTable.columns, patient);
         SqlParams params;
         for (int i = 0; i < columns.size(); ++i) {
             const QString &column = columns.at(i);
-            QVariant value = stored(column, patient.Value(column), db.connection());
+            QVariant value = imported(column, patient.Value(column), target, admissionTable.bytea);
             if (column.compare(QLatin1String("ZhuZhiYiShengUid"), Qt::CaseInsensitive) == 0)
                 value = person().GZKH;
             else if (column.compare(QLatin1String("ZhuZhiYiShengName"), Qt::CaseInsensitive) == 0)
@@ -705,25 +746,41 @@ bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const QStringList &
                 value = person().DeptNo;
             params.append({QStringLiteral(":p%1").arg(i), value});
         }
-        db.ExecSql(query, insert, params, false);
+        db.ExecSql(query, insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), columns, 1), params, false);
         written = !query.Failed();
     }
+    // The records go several to a statement, as many as stay within SQLite's parameter limit and a
+    // few megabytes: on a server each statement is a round trip.
+    constexpr int BatchParams = 900;
+    constexpr qsizetype BatchBytes = 16 * 1024 * 1024;
+    QStringList columns = sharedColumns(recordTable.columns, records);
+    const int fromFile = int(columns.size());
+    if (!recordsCarryAdmission)
+        columns << QStringLiteral("RuYuanCount");
+    SqlParams params;
+    qsizetype batchBytes = 0;
+    int batchRows = 0;
+    auto insertBatch = [&] {
+        if (batchRows > 0)
+            db.ExecSql(query, insertOf(QStringLiteral("EMR_BGBLB"), columns, batchRows), params, false);
+        const bool inserted = batchRows == 0 || !query.Failed();
+        params.clear();
+        batchBytes = 0;
+        batchRows = 0;
+        return inserted;
+    };
     for (records.First(); written && takeRecords && !records.Eof(); records.Next()) {
-        QStringList columns;
-        const QString insert = insertOf(QStringLiteral("EMR_BGBLB"), recordColumns, records, &columns);
-        SqlParams params;
-        for (int i = 0; i < columns.size(); ++i)
-            params.append({QStringLiteral(":p%1").arg(i), stored(columns.at(i), records.Value(columns.at(i)), db.connection())});
-        QString statement = insert;
-        if (!recordsCarryAdmission) {
-            statement.replace(QStringLiteral(") values ("), QStringLiteral(", RuYuanCount) values ("));
-            statement.chop(1);
-            statement += QStringLiteral(", :admissionCount)");
-            params.append({QStringLiteral(":admissionCount"), admission.second.toInt()});
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString &column = columns.at(i);
+            const QVariant source = i < fromFile ? records.Value(column) : QVariant(admission.second.toInt());
+            params.append({QStringLiteral(":p%1").arg(params.size()), imported(column, source, target, recordTable.bytea)});
+            batchBytes += sizeOf(source);
         }
-        db.ExecSql(query, statement, params, false);
-        written = !query.Failed();
+        ++batchRows;
+        if (params.size() + columns.size() > BatchParams || batchBytes >= BatchBytes)
+            written = insertBatch();
     }
+    written = written && insertBatch();
     if (written && takeRecords)
         m_recordsTaken.insert(numberKey);
     return written;

@@ -56,9 +56,14 @@ private:
     };
     // Whether the file's admission is to be written: asks before an existing one is replaced.
     bool planAdmission(PlannedAdmission *plan, bool plannedAlready);
+    // A table of the database as the import writes it: its columns, and its bytea columns on a server.
+    struct TargetTable {
+        QStringList columns;
+        QSet<QString> bytea;
+    };
     // The admission with its records; name: how the patient is named to the user.
-    bool writeAdmission(const PlannedAdmission &plan, const QStringList &admissionColumns,
-                        const QStringList &recordColumns, QString *name);
+    bool writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
+                        const TargetTable &recordTable, QString *name);
     // The keys of the file's records of an inpatient number, read once per file; null when the file
     // gives none.
     const QList<qint64> *recordKeys(QSqlDatabase &file, const QString &path, const QString &zhuYuanNo);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev qt6-multimedia-dev
   zlib1g-dev libssl-dev libsqlite3-dev sqlite3 libxml2-dev
-  postgresql
+  postgresql libpq-dev
   ibus-table-wubi
   fonts-arphic-uming fonts-wqy-zenhei fonts-dejavu-core poppler-utils
   clang-14 libclang-rt-14-dev

@@ -1,5 +1,7 @@
 #include "core/db/tquery.h"
 
+#include "core/db/pgbinaryparams.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
@@ -109,6 +111,19 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
     clearResult();
     if (!db.isOpen()) {
         fail(Stage::Prepare, notOpenText, QString());
+        return 0;
+    }
+    // Bytes marked for a bytea column go to PostgreSQL as binary parameters, past Qt's driver.
+    if (!open && PgBinaryParams::Carries(params)) {
+        const PgBinaryParams::Outcome outcome = PgBinaryParams::Execute(db, statement, params);
+        if (!outcome.ok) {
+            fail(outcome.beforeRunning ? Stage::Prepare : Stage::Execute, outcome.error, outcome.nativeCode);
+            if (isUniqueViolation(outcome.nativeCode, outcome.error))
+                m_nativeCode = QStringLiteral("unique");
+            return 0;
+        }
+        m_active = true;
+        m_rowsAffected = outcome.rowsAffected;
         return 0;
     }
     // PostgreSQL prepares only data statements; a statement without parameters (schema changes

@@ -75,6 +75,21 @@ private:
         return form.findChild<QPushButton *>(name);
     }
     static int listed(Tfm_BrDCR &form) { return form.findChild<QTreeWidget *>("ListView1")->topLevelItemCount(); }
+    // Every column of every row of the statement but those left out, row by row.
+    static QList<QVariantList> rowsOf(DeskFixture &f, const QString &statement, const QStringList &leftOut)
+    {
+        TQuery q;
+        f.program().db().ExecSql(q, statement);
+        QList<QVariantList> out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QVariantList row;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                if (!leftOut.contains(q.FieldNames().at(c).toLower()))
+                    row << q.Value(c);
+            out << row;
+        }
+        return out;
+    }
 
 private slots:
     void roundTrip_data() { TestDatabase::addBackendRows(); }
@@ -409,6 +424,100 @@ private slots:
         QCOMPARE(f.value("Z2", 1, "PeopleName").toString(), QString("改"));
         QCOMPARE(f.value("Z3", 1, "PeopleName").toString(), QString("丙"));
         QCOMPARE(records(f), (QStringList{"Z1/1/一/" + digest("1"), "Z2/1/二/" + digest("2"), "Z3/1/三/" + digest("3")}));
+    }
+    // What comes in is what went out, every column and every body byte for byte: bodies with zero
+    // bytes and missing ones, texts with quotes, backslashes and placeholder-like words, times,
+    // and an admission with more records than one insert takes.
+    void importKeepsEveryValue_data() { TestDatabase::addBackendRows(); }
+
+    void importKeepsEveryValue()
+    {
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "O'Brien \\ :p1", "出院", "01", "D1", "7", QDateTime({2026, 3, 4}, {5, 6, 7}),
+                                            QDateTime({2026, 4, 5}, {6, 7, 8}), 1, "诊断'\"", "B1"}));
+        QVERIFY(addAdmission(f.database(), {"Z2", 3, "乙", "在院", "01", "D1"}));
+        const QDateTime made({2026, 1, 2}, {3, 4, 5});
+        QByteArray zeros(70000, '\0');
+        zeros[1] = '\x01';
+        zeros[69999] = '\xff';
+        QByteArray all;
+        for (int i = 0; i < 256 * 40; ++i)
+            all.append(char(i % 256));
+        const QString insert = "insert into EMR_BGBLB (YwyNo, BLLX, BLMC, JGBH, GSBH, ZYH, ZYCS, BLNR, ZSK, XGHJ, DYBZ, GDBZ,"
+                               " GKBZ, QRBZ, SZQM, CJR, CJRQ, ZHXGR, ZHXGRQ, Head, Headimage, Foot, Footimage, RuYuanCount)"
+                               " values (:ywy, 2, :name, 3, 4, :z, 5, :body, :zsk, :xghj, 1, 0, 1, 0, :szqm, '作者', :made,"
+                               " :changer, :changed, :head, NULL, :foot, NULL, :c)";
+        auto addFull = [&](const QString &zyh, int count, int n, const QByteArray &body, const QVariant &zsk) {
+            return f.database().exec(insert, {{":ywy", 10 + n}, {":name", QString("记录'%1 :p%1 \\x41").arg(n)}, {":z", zyh},
+                                              {":body", body}, {":zsk", zsk}, {":xghj", QByteArray("'\\x00'")},
+                                              {":szqm", n % 2 ? QVariant(QString("签'名")) : QVariant()}, {":made", f.program().db().DateTimeValue(made)},
+                                              {":changer", QString("改\"者")}, {":changed", f.program().db().DateTimeValue(made.addSecs(n))},
+                                              {":head", QByteArray(1, '\x7f')}, {":foot", all.left(n)}, {":c", count}});
+        };
+        QVERIFY(addFull("Z1", 1, 1, zeros, QVariant()));
+        QVERIFY(addFull("Z1", 1, 2, QByteArray(1, '\0'), all));
+        QVERIFY(addFull("Z1", 1, 3, QByteArray(), QByteArray(1, '\0')));
+        for (int n = 0; n < 45; ++n)
+            QVERIFY(addFull("Z2", 3, 100 + n, all.mid(n), QVariant()));
+        const QString records = "select * from EMR_BGBLB order by ZYH, RuYuanCount, YwyNo";
+        const QString admissions = "select * from EMR_DOC_EMR_INFO order by ZhuYuanNo, RuYuanCount";
+        const QStringList recordKey{"bh"};
+        // The key, and what the import sets for the signed-in user.
+        const QStringList admissionKey{"bh", "zhuzhiyishenguid", "zhuzhiyishengname", "tagreciveunitid"};
+        const QList<QVariantList> recordsBefore = rowsOf(f, records, recordKey);
+        const QList<QVariantList> admissionsBefore = rowsOf(f, admissions, admissionKey);
+        QCOMPARE(recordsBefore.size(), 48);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("全部.br");
+        {
+            Tfm_BrDCR form(nullptr, false);
+            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
+            button(form, "btnquery")->click();
+            button(form, "suiButton1")->click();
+            Dialogs dialogs({file});
+            button(form, "suiButton3")->click();
+            QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+        }
+        QByteArrayList fileBodies;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "full-file");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("select BLNR, ZSK, Foot from EMR_BGBLB order by ZYH, RuYuanCount, YwyNo"));
+            while (q.next())
+                fileBodies << q.value(0).toByteArray() << q.value(1).toByteArray() << q.value(2).toByteArray();
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("full-file");
+        QCOMPARE(fileBodies.size(), 3 * 48);
+        QCOMPARE(fileBodies.at(0), zeros);
+        QVERIFY(f.database().exec("delete from EMR_BGBLB"));
+        QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO"));
+        {
+            MessageRecorder ok(MessageButton::Ok);
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            QCOMPARE(listed(form), 2);
+            button(form, "suiButton3")->click();
+            QCOMPARE(ok.texts(), QStringList{"导入成功！"});
+        }
+        const QList<QVariantList> recordsAfter = rowsOf(f, records, recordKey);
+        QCOMPARE(recordsAfter.size(), recordsBefore.size());
+        for (int i = 0; i < recordsBefore.size(); ++i)
+            QCOMPARE(recordsAfter.at(i), recordsBefore.at(i));
+        QCOMPARE(rowsOf(f, admissions, admissionKey), admissionsBefore);
+        TQuery bodies;
+        f.program().db().ExecSql(bodies, "select BLNR, ZSK, Foot from EMR_BGBLB order by ZYH, RuYuanCount, YwyNo");
+        QByteArrayList bodiesAfter;
+        for (bodies.First(); !bodies.Eof(); bodies.Next())
+            bodiesAfter << bodies.AsBytes("BLNR") << bodies.AsBytes("ZSK") << bodies.AsBytes("Foot");
+        QCOMPARE(bodiesAfter, fileBodies);
+        bodies.Seek(2);
+        QVERIFY(bodies.IsNull("BLNR"));
     }
 };
 
