@@ -1,5 +1,6 @@
 #include "editor/record/Frm_EditSub.h"
 
+#include "editor/record/oldtracepainter.h"
 #include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
 #include "editor/record/thread_blautosave.h"
@@ -206,19 +207,7 @@ void Tfm_EditSub::setUpEditor(PageEditor *editor, bool printCopy)
     editor->setEdgeTyping(PageEditor::EdgeTyping::Plain);
     editor->setStyleConversionHandler(
         [this, editor, printCopy](int styleNo, int code) { return styleConversion(editor, styleNo, code, printCopy); });
-    editor->setTextRunPainter([editor](QPainter *painter, const QRectF &run, int styleNo) {
-        const StyleTable *styles = editor->document()->styles();
-        if (!styles->isValidTextStyle(styleNo))
-            return;
-        const TextStyle &style = styles->textStyle(styleNo);
-        if (style.fontName != QLatin1String("OLDTRACE") && style.name != QLatin1String("OLDTRACE"))
-            return;
-        const int left = int(run.left());
-        const int width = int(run.width());
-        const int middle = int(run.top()) + int(run.height()) / 2;
-        painter->drawLine(left, middle - 2, left + width, middle - 2);
-        painter->drawLine(left, middle + 2, left + width, middle + 2);
-    });
+    editor->setTextRunPainter(OldTracePainter(editor));
     if (editor == SRichViewEdit3) {
         connect(editor, &PageEditor::pagePaint, this,
                 [this](QPainter *p, int pageNo, const QRectF &rect, bool before, bool) {
