@@ -3,6 +3,7 @@
 #include "editor/record/oldtracepainter.h"
 #include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
+#include "editor/record/standardstyles.h"
 #include "editor/record/thread_blautosave.h"
 
 #include "core/access/cemrerror.h"
@@ -34,28 +35,6 @@
 namespace {
 
 const QString kNote = QStringLiteral("提示：");
-
-// A platform colour value: blue in the high byte.
-QColor bgr(int value)
-{
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
-}
-
-void setStandardStyles(StyleTable &styles)
-{
-    styles.resetToStandard();
-    TextStyle keywords = styles.textStyle(1);
-    keywords.color = Qt::black;
-    keywords.backColor = bgr(13696483);
-    keywords.hoverBackColor = bgr(9632446);
-    keywords.hoverColor = Qt::black;
-    keywords.hypertext = true;
-    styles.setTextStyle(1, keywords);
-    TextStyle modify = styles.textStyle(2);
-    modify.backColor = bgr(100);
-    modify.hoverColor = bgr(11447545);
-    styles.setTextStyle(2, modify);
-}
 
 PageSetup recordPage()
 {
@@ -201,7 +180,8 @@ void Tfm_EditSub::buildForm()
 
 void Tfm_EditSub::setUpEditor(PageEditor *editor, bool printCopy)
 {
-    setStandardStyles(*editor->document()->styles());
+    SetStandardStyles(*editor->document()->styles(),
+                      [](TextStyle &modify) { modify.hoverColor = BgrColor(11447545); });
     editor->document()->setPageSetup(recordPage());
     editor->document()->setModified(false);
     editor->setEdgeTyping(PageEditor::EdgeTyping::Plain);
