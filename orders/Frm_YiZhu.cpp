@@ -62,36 +62,27 @@ QLineEdit *headerBox(QHBoxLayout *line, const QString &name, const QString &capt
     return box;
 }
 
-TCzDate longTermRecord(const TQuery &q)
+// The columns every order line has, from the current row of either order table.
+void readOrderLine(const TQuery &q, OrderLine &r)
 {
-    TCzDate r;
     r.ZYH = q.AsString("ZYH");
     r.LOGNO = q.AsString("LOGNO");
     r.XSEBZ = q.AsString("XSEBZ");
-    r.KSSJ = q.AsDateTime("KSSJ");
-    r.KSYS = q.AsString("KSYS");
     r.FLRQ = q.AsDateTime("FLRQ");
-    r.FLJSRQ = q.AsDateTime("FLJSRQ");
     r.FLHS = q.AsString("FLHS");
     r.FLCS = q.AsInteger("FLCS");
     r.YZXM = q.AsString("YZXM");
-    r.HLJB = q.AsString("HLJB");
-    r.YS = q.AsString("YS");
-    r.BQ = q.AsString("BQ");
     r.ZL = q.AsString("ZL");
     r.ZKZL = q.AsString("ZKZL");
     r.ZXKS = q.AsString("ZXKS");
     r.YP = q.AsString("YP");
     r.YF = q.AsString("YF");
-    r.YL = q.AsFloat("YL");
-    r.JL = q.AsFloat("JL");
     r.JLDW = q.AsString("JLDW");
     r.DSYHH = q.AsInteger("DSYHH");
     r.QT = q.AsString("QT");
     r.BZ = q.AsString("BZ");
     r.TZSJ = q.AsDateTime("TZSJ");
     r.TZYS = q.AsString("TZYS");
-    r.TZHS = q.AsString("TZHS");
     r.JJBZ = q.AsString("JJBZ");
     r.ZBBZ = q.AsString("ZBBZ");
     r.XJBZ = q.AsString("XJBZ");
@@ -101,52 +92,41 @@ TCzDate longTermRecord(const TQuery &q)
     r.SYDS = q.AsString("SYDS");
     r.HH = q.AsInteger("HH");
     r.EMR = q.AsInteger("EMR") != 0;
+}
+
+TCzDate longTermRecord(const TQuery &q)
+{
+    TCzDate r;
+    readOrderLine(q, r);
+    r.KSSJ = q.AsDateTime("KSSJ");
+    r.KSYS = q.AsString("KSYS");
+    r.FLJSRQ = q.AsDateTime("FLJSRQ");
+    r.HLJB = q.AsString("HLJB");
+    r.YS = q.AsString("YS");
+    r.BQ = q.AsString("BQ");
+    r.YL = q.AsFloat("YL");
+    r.JL = q.AsFloat("JL");
+    r.TZHS = q.AsString("TZHS");
     return r;
 }
 
 LzDate temporaryRecord(const TQuery &q)
 {
     LzDate r;
-    r.ZYH = q.AsString("ZYH");
-    r.LOGNO = q.AsString("LOGNO");
-    r.XSEBZ = q.AsString("XSEBZ");
-    r.HH = q.AsInteger("HH");
+    readOrderLine(q, r);
     r.KYZSJ = q.AsDateTime("KYZSJ");
     r.KYZYS = q.AsString("KYZYS");
-    r.FLRQ = q.AsDateTime("FLRQ");
-    r.FLHS = q.AsString("FLHS");
-    r.FLCS = q.AsInteger("FLCS");
-    r.YZXM = q.AsString("YZXM");
     r.HYXM = q.AsString("HYXM");
     r.TSJC = q.AsString("TSJC");
     r.YLZL = q.AsString("YLZL");
-    r.ZL = q.AsString("ZL");
-    r.ZKZL = q.AsString("ZKZL");
-    r.ZXKS = q.AsString("ZXKS");
-    r.QT = q.AsString("QT");
     r.PS = q.AsString("PS");
-    r.YP = q.AsString("YP");
-    r.YF = q.AsString("YF");
     r.YL = float(q.AsFloat("YL"));
     r.JL = float(q.AsFloat("JL"));
-    r.JLDW = q.AsString("JLDW");
     r.YPZL = float(q.AsFloat("YPZL"));
     r.KCDW = q.AsString("KCDW");
-    r.DSYHH = q.AsInteger("DSYHH");
     r.JRL = q.AsInteger("JRL");
-    r.BZ = q.AsString("BZ");
     r.CLSJ = q.AsDateTime("CLSJ");
     r.CLYS = q.AsString("CLYS");
-    r.JJBZ = q.AsString("JJBZ");
-    r.ZBBZ = q.AsString("ZBBZ");
-    r.XJBZ = q.AsString("XJBZ");
-    r.ZT = q.AsString("ZT");
-    r.YXBZ = q.AsString("YXBZ");
-    r.XGSFXMBH = q.AsString("XGSFXMBH");
-    r.SYDS = q.AsString("SYDS");
-    r.TZSJ = q.AsDateTime("TZSJ");
-    r.TZYS = q.AsString("TZYS");
-    r.EMR = q.AsInteger("EMR") != 0;
     return r;
 }
 

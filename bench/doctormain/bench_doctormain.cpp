@@ -1,6 +1,7 @@
 // doctordesk's document tree: the rebuild for an admission of 300 records in 60 business items (with
 // nursing records, template copies and two weeks of chart days) among 10,000 records of 500 other
 // admissions, on each back end. Medians of repeated runs; the server figure needs EMR_TEST_PG.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 #include "doctordesk/mainwindow/Frm_main.h"
@@ -9,7 +10,6 @@
 #include "tests/support/programfixture.h"
 
 #include <QApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <cstdio>
@@ -22,14 +22,6 @@ constexpr int others = 500;
 constexpr int otherRecords = 20;
 constexpr int runs = 21;
 
-bool exec(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    std::fprintf(stderr, "load failed: %s\n", qPrintable(query.lastError().text()));
-    return false;
-}
-
 bool load(TestDatabase &t)
 {
     QSqlDatabase db = t.connection();
@@ -41,7 +33,7 @@ bool load(TestDatabase &t)
         query.addBindValue(QString("01000%1").arg(c + 10));
         query.addBindValue(QString("类别%1").arg(c));
         query.addBindValue(c);
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (?, ?, ?, 1, ?)");
@@ -50,18 +42,18 @@ bool load(TestDatabase &t)
         query.addBindValue(QString("01000%1%2").arg(i % 6 + 10).arg(i, 2, 10, QLatin1Char('0')));
         query.addBindValue(QString("业务%1").arg(i));
         query.addBindValue(i);
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (62, '010001062', '知情同意', 1, 99)");
-    if (!exec(query))
+    if (!bench::loadExec(query))
         return false;
     query.prepare("insert into Emr_BlGSNew (gsbh, GsMc, YWHDNO, GsRl) values (?, ?, 62, ?)");
     for (int g = 0; g < 2; ++g) {
         query.addBindValue(900 + g);
         query.addBindValue(QString("同意书%1").arg(g));
         query.addBindValue(QByteArray("-8 body"));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, GSBH, BLNR) values (?, ?, ?, 1, 1, ?)");
@@ -71,7 +63,7 @@ bool load(TestDatabase &t)
         query.addBindValue(QString("病历%1").arg(r));
         query.addBindValue("Z0");
         query.addBindValue(body);
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     for (int p = 1; p <= others; ++p)
@@ -80,21 +72,21 @@ bool load(TestDatabase &t)
             query.addBindValue(QString("病历%1").arg(r));
             query.addBindValue(QString("Z%1").arg(p));
             query.addBindValue(body);
-            if (!exec(query))
+            if (!bench::loadExec(query))
                 return false;
         }
     query.prepare("insert into EMR_NURSEHULI (ywyno, BLMC, zyh, ruyuancount) values (?, ?, 'Z0', 1)");
     for (int r = 0; r < 20; ++r) {
         query.addBindValue(100 + r);
         query.addBindValue(QString("护理%1").arg(r));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into Emr_TwdDate (idNo, Zyh, ruyuancount, date) values (?, 'Z0', 1, ?)");
     for (int d = 0; d < 14; ++d) {
         query.addBindValue(QString::number(d + 1));
         query.addBindValue(QDate(2026, 3, 1).addDays(d).toString(Qt::ISODate));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     if (!db.commit())
@@ -132,8 +124,5 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool met = true;
-    for (const QString &backend : TestDatabase::configuredBackendNames())
-        met = tree(backend) && met;
-    return met ? 0 : 1;
+    return bench::onEachBackend(tree);
 }

@@ -1,3 +1,4 @@
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -7,7 +8,6 @@
 #include "document/filedialogs.h"
 #include "document/services/cemr.h"
 #include "platform/messageservice.h"
-#include "platform/programfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -63,16 +63,13 @@ int main(int argc, char **argv)
     MessageService::setResponder([](const MessageRequest &) { return MessageButton::Yes; });
     bool met = true;
     for (const QString &backend : TestDatabase::configuredBackendNames()) {
-        TestDatabase t(backend, TestDatabase::Schema::Full);
-        if (!t.isValid()) {
-            std::printf("error: %s\n", qPrintable(t.error()));
+        bench::ModuleDatabase m(backend, TDMod::ProgramContext());
+        if (!m.isValid()) {
+            std::printf("error: %s\n", qPrintable(m.error()));
             return 1;
         }
-        ProgramFolder::setPath(t.folder());
-        TDMod module;
-        module.ConKind = t.kind();
-        module.DataBase = TDataBase::Create(t.kind(), t.settings(), TDMod::ProgramContext());
-        module.DataBase->Connect(t.kind());
+        TestDatabase &t = m.database();
+        TDMod &module = m.module();
         module.Person->Name = QStringLiteral("导入人");
         if (!addTemplates(t)) {
             std::printf("error: %s\n", qPrintable(t.error()));

@@ -1,6 +1,7 @@
 // The nursing record editor on a stored 30-page nursing record with 300 elements: opening it (load,
 // fill, first paint), one repaint of the body while the continuation line follows the caret, and
 // saving it (stream, zlib, row) on each back end.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 
@@ -14,12 +15,10 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "platform/messageservice.h"
-#include "platform/programfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTextCursor>
 
@@ -66,16 +65,13 @@ int main(int argc, char **argv)
     QByteArray xml;
     const QByteArray body = record(&xml);
     for (const QString &backend : TestDatabase::configuredBackendNames()) {
-        TestDatabase t(backend, TestDatabase::Schema::Full);
-        if (!t.isValid()) {
-            std::printf("error: %s\n", qPrintable(t.error()));
+        bench::ModuleDatabase m(backend);
+        if (!m.isValid()) {
+            std::printf("error: %s\n", qPrintable(m.error()));
             return 1;
         }
-        ProgramFolder::setPath(t.folder());
-        TDMod module;
-        module.ConKind = t.kind();
-        module.DataBase = TDataBase::Create(t.kind(), t.settings());
-        module.DataBase->Connect(t.kind());
+        TestDatabase &t = m.database();
+        TDMod &module = m.module();
         module.Person->GZKH = QStringLiteral("2001");
         module.ZhuYuanNo = QStringLiteral("Z1");
         module.RuYuanCount = QStringLiteral("1");
@@ -91,11 +87,10 @@ int main(int argc, char **argv)
             editor.resize(1000, 800);
             editor.show();
             QPixmap shot(editor.Editor()->viewport()->size());
-            QElapsedTimer timer;
-            timer.start();
-            editor.OpenRecord(QStringLiteral("1"), QStringLiteral("601"));
-            editor.Editor()->viewport()->render(&shot);
-            best = qMin(best, timer.nsecsElapsed() / 1e6);
+            best = qMin(best, bench::elapsedMs([&] {
+                            editor.OpenRecord(QStringLiteral("1"), QStringLiteral("601"));
+                            editor.Editor()->viewport()->render(&shot);
+                        }));
         }
         met &= bench::reportFigure(("nursing_open_ms_" + backend).toUtf8().constData(), best, "ms", 250);
 
@@ -109,10 +104,7 @@ int main(int argc, char **argv)
         QVector<double> repaints;
         for (int i = 0; i < 21; ++i) {
             editor.Editor()->setCaret(i * 3, 1);
-            QElapsedTimer timer;
-            timer.start();
-            editor.Editor()->viewport()->render(&shot);
-            repaints << timer.nsecsElapsed() / 1e6;
+            repaints << bench::elapsedMs([&] { editor.Editor()->viewport()->render(&shot); });
         }
         editor.N43->trigger();
         met &= bench::reportFigure(("nursing_repaint_ms_" + backend).toUtf8().constData(), bench::median(repaints), "ms",
@@ -122,10 +114,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < 7; ++i) {
             editor.Editor()->setCaret(0, 0);
             editor.Editor()->insertText(QStringLiteral("记"));
-            QElapsedTimer timer;
-            timer.start();
-            editor.RzToolButton1Click();
-            saves << timer.nsecsElapsed() / 1e6;
+            saves << bench::elapsedMs([&] { editor.RzToolButton1Click(); });
         }
         met &= bench::reportFigure(("nursing_save_ms_" + backend).toUtf8().constData(), bench::median(saves), "ms", 100);
     }

@@ -1,5 +1,6 @@
 // The record editor on a stored 50-page record with 500 elements: opening it in a tab on each back
 // end, and the autosave hand-over's hold on the user-interface thread.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 
@@ -14,11 +15,9 @@
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
-#include "platform/programfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextCursor>
 
 namespace {
@@ -64,16 +63,13 @@ int main(int argc, char **argv)
     QByteArray xml;
     const QByteArray body = record(&xml);
     for (const QString &backend : TestDatabase::configuredBackendNames()) {
-        TestDatabase t(backend, TestDatabase::Schema::Full);
-        if (!t.isValid()) {
-            std::printf("error: %s\n", qPrintable(t.error()));
+        bench::ModuleDatabase m(backend);
+        if (!m.isValid()) {
+            std::printf("error: %s\n", qPrintable(m.error()));
             return 1;
         }
-        ProgramFolder::setPath(t.folder());
-        TDMod module;
-        module.ConKind = t.kind();
-        module.DataBase = TDataBase::Create(t.kind(), t.settings());
-        module.DataBase->Connect(t.kind());
+        TestDatabase &t = m.database();
+        TDMod &module = m.module();
         module.Person->GZKH = QStringLiteral("1001");
         module.ZhuYuanNo = QStringLiteral("Z1");
         module.RuYuanCount = QStringLiteral("1");
@@ -86,10 +82,7 @@ int main(int argc, char **argv)
         double best = 1e9;
         for (int round = 0; round < 3; ++round) {
             Tfm_Edit frame;
-            QElapsedTimer timer;
-            timer.start();
-            frame.OpenRecord(1, false);
-            best = qMin(best, timer.nsecsElapsed() / 1e6);
+            best = qMin(best, bench::elapsedMs([&] { frame.OpenRecord(1, false); }));
         }
         met &= bench::reportFigure(name.constData(), best, "ms", 300);
 
@@ -99,11 +92,8 @@ int main(int argc, char **argv)
         Tfm_EditSub *page = frame.CurrentPage;
         QVector<double> holds;
         for (int i = 0; i < 9; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            const QByteArray stream = page->BodyStream();
-            holds << timer.nsecsElapsed() / 1e6;
-            Q_UNUSED(stream);
+            QByteArray stream;
+            holds << bench::elapsedMs([&] { stream = page->BodyStream(); });
         }
         const QByteArray hold = ("autosave_handover_ms_" + backend).toUtf8();
         met &= bench::reportFigure(hold.constData(), bench::median(holds), "ms", 20);

@@ -1,6 +1,7 @@
 // The records still to write of a doctor's 200 admissions under 30 time-limit rules, among 4,000
 // admissions of the department and 10,000 records, listed into the reminder page, on each back end.
 // Medians of repeated runs; the server figure needs EMR_TEST_PG.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 #include "doctordesk/reminders/Frm_remind.h"
@@ -9,7 +10,6 @@
 #include "tests/support/programfixture.h"
 
 #include <QApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <cstdio>
@@ -21,14 +21,6 @@ constexpr int admissions = 4000;
 constexpr int rules = 30;
 constexpr int recordsPerAdmission = 5;
 constexpr int runs = 15;
-
-bool exec(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    std::fprintf(stderr, "load failed: %s\n", qPrintable(query.lastError().text()));
-    return false;
-}
 
 bool load(TestDatabase &t)
 {
@@ -43,7 +35,7 @@ bool load(TestDatabase &t)
         rule.addBindValue(100 + i);
         rule.addBindValue(24 + i);
         rule.addBindValue(i % 2 ? "出院之后" : "入院之后");
-        if (!exec(rule))
+        if (!bench::loadExec(rule))
             return false;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -63,12 +55,12 @@ bool load(TestDatabase &t)
         patient.addBindValue(TDataBase::DateTimeValue(db, now.addSecs(-3600 * (i % 200))));
         patient.addBindValue(discharged ? TDataBase::DateTimeValue(db, now.addSecs(-60 * (i % 500)))
                                         : QVariant(QMetaType(QMetaType::QString)));
-        if (!exec(patient))
+        if (!bench::loadExec(patient))
             return false;
         for (int r = 0; r < recordsPerAdmission; ++r) {
             record.addBindValue(number);
             record.addBindValue(100 + (i + r * 7) % rules);
-            if (!exec(record))
+            if (!bench::loadExec(record))
                 return false;
         }
     }
@@ -106,8 +98,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool met = true;
-    for (const QString &backend : TestDatabase::configuredBackendNames())
-        met = writeReminders(backend) && met;
-    return met ? 0 : 1;
+    return bench::onEachBackend(writeReminders);
 }

@@ -1,6 +1,7 @@
 // The sub-template tree over 10,000 sub-templates in 40 departments, and a chooser search over 5,000
 // templates with its grid filled, on each back end. Medians of repeated runs; the server figures
 // need EMR_TEST_PG.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 #include "core/db/tdatabase.h"
@@ -10,7 +11,6 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTreeWidget>
@@ -54,10 +54,8 @@ bool load(TestDatabase &t)
         sub.addBindValue(sections.at(i % sections.size()));
         sub.addBindValue(i % 2);
         sub.addBindValue(QString("医生%1").arg(i % 25));
-        if (!sub.exec()) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(sub.lastError().text()));
+        if (!bench::loadExec(sub))
             return false;
-        }
     }
     QSqlQuery tpl(db);
     tpl.prepare("insert into Emr_BlGSNew (GsMc, YWHDNO, kind, SpecialistName, Zhxgr, SexFiter, issingle, usecount)"
@@ -115,8 +113,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool met = true;
-    for (const QString &backend : TestDatabase::configuredBackendNames())
-        met = measure(backend) && met;
-    return met ? 0 : 1;
+    return bench::onEachBackend(measure);
 }

@@ -171,39 +171,38 @@ void Tfm_main::buildToolBar()
     AdvToolBar1 = new QToolBar(this);
     AdvToolBar1->setObjectName(QStringLiteral("AdvToolBar1"));
     AdvToolBar1->setIconSize(QSize(24, 24));
-    AdvToolBarButton9 = toolButton(AdvToolBar1, QStringLiteral("AdvToolBarButton9"), QStringLiteral("医生工作站"),
-                                   QStyle::SP_ComputerIcon);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator3"));
-    btn_brlb = toolButton(AdvToolBar1, QStringLiteral("btn_brlb"), QStringLiteral("刷新科室病人"),
-                          QStyle::SP_BrowserReload);
-    btn_mbgl = toolButton(AdvToolBar1, QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
-                          QStyle::SP_FileDialogDetailedView);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator4"));
-    btn_datagroup = toolButton(AdvToolBar1, QStringLiteral("btn_datagroup"), QStringLiteral("典型病例导入导出"),
-                               QStyle::SP_DriveFDIcon);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator7"));
-    btn_zsk = toolButton(AdvToolBar1, QStringLiteral("btn_zsk"), QStringLiteral("知识库"),
-                         QStyle::SP_FileDialogInfoView);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator6"));
-    btn_yz = toolButton(AdvToolBar1, QStringLiteral("btn_yz"), QStringLiteral("医嘱"), QStyle::SP_FileIcon);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator5"));
-    btn_xtgl = toolButton(AdvToolBar1, QStringLiteral("btn_xtgl"), QStringLiteral("系统管理"),
-                          QStyle::SP_DesktopIcon);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator2"));
-    btn_zmb = toolButton(AdvToolBar1, QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
-                         QStyle::SP_FileDialogNewFolder);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator1"));
-    btn_gztx = toolButton(AdvToolBar1, QStringLiteral("btn_gztx"), QStringLiteral("工作提醒"),
-                          QStyle::SP_MessageBoxInformation);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator11"));
-    btn_emrinfo = toolButton(AdvToolBar1, QStringLiteral("btn_emrinfo"), QStringLiteral("资料库"),
-                             QStyle::SP_DirHomeIcon);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator8"));
-    btn_ckbg = toolButton(AdvToolBar1, QStringLiteral("btn_ckbg"), QStringLiteral("查看电子报告单"),
-                          QStyle::SP_FileDialogContentsView);
-    separator(AdvToolBar1, QStringLiteral("AdvToolBarSeparator9"));
-    btn_Close = toolButton(AdvToolBar1, QStringLiteral("btn_Close"), QStringLiteral("退出"),
-                           QStyle::SP_DialogCloseButton);
+    // The buttons in their order, each with the separator that follows it (none where it is "").
+    const struct {
+        QToolButton *Tfm_main::*button;
+        const char *name;
+        QString caption;
+        QStyle::StandardPixmap picture;
+        const char *separatorAfter;
+    } buttons[] = {
+        {&Tfm_main::AdvToolBarButton9, "AdvToolBarButton9", QStringLiteral("医生工作站"), QStyle::SP_ComputerIcon,
+         "AdvToolBarSeparator3"},
+        {&Tfm_main::btn_brlb, "btn_brlb", QStringLiteral("刷新科室病人"), QStyle::SP_BrowserReload, ""},
+        {&Tfm_main::btn_mbgl, "btn_mbgl", QStringLiteral("模板管理"), QStyle::SP_FileDialogDetailedView,
+         "AdvToolBarSeparator4"},
+        {&Tfm_main::btn_datagroup, "btn_datagroup", QStringLiteral("典型病例导入导出"), QStyle::SP_DriveFDIcon,
+         "AdvToolBarSeparator7"},
+        {&Tfm_main::btn_zsk, "btn_zsk", QStringLiteral("知识库"), QStyle::SP_FileDialogInfoView, "AdvToolBarSeparator6"},
+        {&Tfm_main::btn_yz, "btn_yz", QStringLiteral("医嘱"), QStyle::SP_FileIcon, "AdvToolBarSeparator5"},
+        {&Tfm_main::btn_xtgl, "btn_xtgl", QStringLiteral("系统管理"), QStyle::SP_DesktopIcon, "AdvToolBarSeparator2"},
+        {&Tfm_main::btn_zmb, "btn_zmb", QStringLiteral("子模板设计"), QStyle::SP_FileDialogNewFolder,
+         "AdvToolBarSeparator1"},
+        {&Tfm_main::btn_gztx, "btn_gztx", QStringLiteral("工作提醒"), QStyle::SP_MessageBoxInformation,
+         "AdvToolBarSeparator11"},
+        {&Tfm_main::btn_emrinfo, "btn_emrinfo", QStringLiteral("资料库"), QStyle::SP_DirHomeIcon, "AdvToolBarSeparator8"},
+        {&Tfm_main::btn_ckbg, "btn_ckbg", QStringLiteral("查看电子报告单"), QStyle::SP_FileDialogContentsView,
+         "AdvToolBarSeparator9"},
+        {&Tfm_main::btn_Close, "btn_Close", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, ""},
+    };
+    for (const auto &entry : buttons) {
+        this->*entry.button = toolButton(AdvToolBar1, QLatin1String(entry.name), entry.caption, entry.picture);
+        if (*entry.separatorAfter)
+            separator(AdvToolBar1, QLatin1String(entry.separatorAfter));
+    }
 }
 
 void Tfm_main::buildMenus()

@@ -132,6 +132,9 @@ private:
     // folder (minimumLevel 2) or anywhere under the patient (1).
     const TMydate *selectedRecord(int minimumLevel) const;
     bool userAttends() const;
+    // The selected doctor's record (below a folder) for a command that changes it; null when there
+    // is none, or when the user does not attend the patient, which the user is told.
+    const TMydate *changeableRecord() const;
     void openChartWeek(QTreeWidgetItem *node);
 
     QList<TMydate> m_documents;

@@ -77,6 +77,18 @@ bool Tfm_main::userAttends() const
     return !doctor.isEmpty() && doctor == DMod->Person->GZKH;
 }
 
+const TMydate *Tfm_main::changeableRecord() const
+{
+    if (DMod->ZhuYuanNo.isEmpty())
+        return nullptr;
+    if (!userAttends()) {
+        CEmrError::ShowError(kInfo, QStringLiteral("对不起你没有修改权限！"));
+        return nullptr;
+    }
+    const TMydate *selected = selectedRecord(2);
+    return selected && !selected->nursing ? selected : nullptr;
+}
+
 void Tfm_main::suiImageButton6Click()
 {
     if (!havePatient())
@@ -130,14 +142,8 @@ void Tfm_main::N8Click()
 
 void Tfm_main::N13Click()
 {
-    if (DMod->ZhuYuanNo.isEmpty())
-        return;
-    if (!userAttends()) {
-        CEmrError::ShowError(kInfo, QStringLiteral("对不起你没有修改权限！"));
-        return;
-    }
-    const TMydate *selected = selectedRecord(2);
-    if (!selected || selected->nursing)
+    const TMydate *selected = changeableRecord();
+    if (!selected)
         return;
     TQuery query;
     if (DMod->DataBase->ExecSql(query, QStringLiteral("select GSBH from EMR_BGBLB where BH = :bh"),
@@ -149,14 +155,8 @@ void Tfm_main::N13Click()
 
 void Tfm_main::N14Click()
 {
-    if (DMod->ZhuYuanNo.isEmpty())
-        return;
-    if (!userAttends()) {
-        CEmrError::ShowError(kInfo, QStringLiteral("对不起你没有修改权限！"));
-        return;
-    }
-    const TMydate *selected = selectedRecord(2);
-    if (!selected || selected->nursing)
+    const TMydate *selected = changeableRecord();
+    if (!selected)
         return;
     const QString item = selected->ywyno;
     QStringList chosen;

@@ -2,6 +2,7 @@
 
 #include "doctordesk/panels/datagrouptext.h"
 #include "doctordesk/panels/pagepatientgroups.h"
+#include "doctordesk/panels/putdatagroup.h"
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
@@ -158,19 +159,10 @@ void DataGroupPanel::tv_datagroupDblClick()
     const QTreeWidgetItem *node = tv_datagroup->currentItem();
     if (!p || !node || p->Editor()->isReadOnly())
         return;
-    const QString id = node->data(0, TDoc::IdRole).toString();
-    TDoc &doc = p->Doc();
-    doc.FindDataGroupElement(*p->Editor()->document(), id);
-    const bool hasElements = doc.HasDataGroupElement;
-    LoadPagePatientGroups(*p);
-    if (hasElements) {
-        doc.KeepDataGroups({id});
-        doc.FillElements(*p->Editor());
-        return;
-    }
-    const QString text = DataGroupText::Shown(doc.GetDataGroupText(id));
-    if (!text.isEmpty())
-        p->Editor()->insertText(text);
+    PutDataGroup(*p, node->data(0, TDoc::IdRole).toString(), [p] {
+        LoadPagePatientGroups(*p);
+        return true;
+    });
 }
 
 void DataGroupPanel::agb_saveClick()

@@ -1,6 +1,7 @@
 #include "doctordesk/panels/typicalcasepanel.h"
 
 #include "doctordesk/panels/datagrouptext.h"
+#include "doctordesk/panels/putdatagroup.h"
 #include "doctordesk/panels/typicalcaserow.h"
 
 #include "core/access/cemrerror.h"
@@ -261,19 +262,7 @@ void TypicalCasePanel::tvlocalDblClick()
     TDoc &doc = p->Doc();
     const PageDocument &body = *p->Editor()->document();
     if (node->parent()) {
-        const QString id = node->data(0, TDoc::IdRole).toString();
-        doc.FindDataGroupElement(body, id);
-        const bool hasElements = doc.HasDataGroupElement;
-        if (!loadCase(*p, *row))
-            return;
-        if (hasElements) {
-            doc.KeepDataGroups({id});
-            doc.FillElements(*p->Editor());
-            return;
-        }
-        const QString text = DataGroupText::Shown(doc.GetDataGroupText(id));
-        if (!text.isEmpty())
-            p->Editor()->insertText(text);
+        PutDataGroup(*p, node->data(0, TDoc::IdRole).toString(), [this, p, &row] { return loadCase(*p, *row); });
         return;
     }
     QStringList found;

@@ -1,7 +1,8 @@
 #include "editor/nursing/Frm_edt_bl.h"
 
-#include "editor/nursing/oldtracepainter.h"
+#include "editor/record/oldtracepainter.h"
 #include "editor/record/optionpanel.h"
+#include "editor/record/standardstyles.h"
 #include "editor/nursingprint/nursingprinting.h"
 
 #include "core/access/cemrerror.h"
@@ -28,28 +29,6 @@ namespace {
 const QString kNote = QStringLiteral("提示：");
 const QString kError = QStringLiteral("错误：");
 const QString kSaveFailed = QStringLiteral("病历保存失败！");
-
-// A platform colour value: blue in the high byte.
-QColor bgr(int value)
-{
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
-}
-
-void setStandardStyles(StyleTable &styles)
-{
-    styles.resetToStandard();
-    TextStyle keywords = styles.textStyle(1);
-    keywords.color = Qt::black;
-    keywords.backColor = bgr(13696483);
-    keywords.hoverBackColor = bgr(9632446);
-    keywords.hoverColor = Qt::black;
-    keywords.hypertext = true;
-    styles.setTextStyle(1, keywords);
-    TextStyle modify = styles.textStyle(2);
-    modify.fontName = QStringLiteral("Arial");
-    modify.backColor = bgr(100);
-    styles.setTextStyle(2, modify);
-}
 
 } // namespace
 
@@ -117,7 +96,8 @@ void Tfm_Edt_Bl::buildForm()
 void Tfm_Edt_Bl::setUpEditor()
 {
     PageEditor *editor = SRichViewEdit1;
-    setStandardStyles(*editor->document()->styles());
+    SetStandardStyles(*editor->document()->styles(),
+                      [](TextStyle &modify) { modify.fontName = QStringLiteral("Arial"); });
     editor->document()->setModified(false);
     editor->setEdgeTyping(PageEditor::EdgeTyping::Plain);
     editor->setStyleConversionHandler([this](int styleNo, int code) { return styleConversion(styleNo, code); });

@@ -3,6 +3,7 @@
 
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/record/Frm_Edit.h"
+#include "editor/record/menuentries.h"
 
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
@@ -89,16 +90,8 @@ void Tfm_Edt_Bl::buildToolBar()
 
 void Tfm_Edt_Bl::buildMenus()
 {
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption, auto run) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    auto stock = [this](QMenu *menu, const char *name) {
-        if (QAction *a = Actions->action(QLatin1String(name)))
-            menu->addAction(a);
-    };
+    const MenuEntry entry(this);
+    const StockEntry stock(Actions);
 
     Pp_print = new QMenu(this);
     Pp_print->setObjectName(QStringLiteral("Pp_print"));
@@ -160,12 +153,7 @@ void Tfm_Edt_Bl::buildContextMenu()
 {
     AdvPopupMenu2 = new QMenu(this);
     AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption, auto run) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
+    const MenuEntry entry(this);
     PageEditor *body = SRichViewEdit1;
     entry(AdvPopupMenu2, "N1", QStringLiteral("剪切(&X)"), [this, body] { m_emr->Cut(*body); });
     entry(AdvPopupMenu2, "N2", QStringLiteral("复制(&C)"), [this, body] { m_emr->Copy(*body); });

@@ -1,6 +1,6 @@
 #include "editor/nursing/Frm_edt_bl.h"
 
-#include "editor/nursing/oldtracepainter.h"
+#include "editor/record/oldtracepainter.h"
 #include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
 #include "editor/record/tracedchange.h"

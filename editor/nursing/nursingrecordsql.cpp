@@ -1,33 +1,11 @@
 #include "editor/nursing/nursingrecordsql.h"
+#include "editor/record/recordsql.h"
 
-#include "core/datamodule/tdmod.h"
-#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 #include <QSet>
 
 namespace {
-
-TDataBase *db()
-{
-    return DMod ? DMod->DataBase.get() : nullptr;
-}
-
-int open(TQuery &query, const QString &statement, const SqlParams &params)
-{
-    TDataBase *database = db();
-    return database ? database->ExecSql(query, statement, params) : 0;
-}
-
-bool exec(const QString &statement, const SqlParams &params)
-{
-    TDataBase *database = db();
-    if (!database)
-        return false;
-    TQuery query;
-    database->ExecSql(query, statement, params, false);
-    return !query.Failed();
-}
 
 // Numbers that arrive as text: bound as integers, an empty or other text as null.
 QVariant number(const QString &text)
@@ -63,7 +41,7 @@ TemplateSettings ReadTemplate(const QString &templateNo)
 {
     TemplateSettings settings;
     TQuery query;
-    if (open(query, QStringLiteral("select showPageNo, Sort, issingle from Emr_BlGSNew where GSBH = :no"),
+    if (RecordSql::Open(query, QStringLiteral("select showPageNo, Sort, issingle from Emr_BlGSNew where GSBH = :no"),
              {{QStringLiteral(":no"), number(templateNo)}})
         == 0)
         return settings;
@@ -77,7 +55,7 @@ RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
 {
     RecordSettings settings;
     TQuery query;
-    if (open(query, QStringLiteral("select showPageNo, GKBZ from %1 where BH = :bh").arg(Table(kind)),
+    if (RecordSql::Open(query, QStringLiteral("select showPageNo, GKBZ from %1 where BH = :bh").arg(Table(kind)),
              {{QStringLiteral(":bh"), number(recordNo)}})
         == 0)
         return settings;
@@ -89,7 +67,7 @@ RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
 QString ItemName(const QString &item)
 {
     TQuery query;
-    if (open(query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"), {{QStringLiteral(":id"), number(item)}})
+    if (RecordSql::Open(query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"), {{QStringLiteral(":id"), number(item)}})
         == 0)
         return QString();
     return query.AsString(QStringLiteral("mc"));
@@ -106,7 +84,7 @@ QString NamePreset(TDoc::RecordKind kind, const QString &base, const QString &it
         params << SqlParam{QStringLiteral(":count"), number(admission.ruyuancount)};
     }
     TQuery query;
-    const int rows = open(query, statement, params);
+    const int rows = RecordSql::Open(query, statement, params);
     QSet<QString> taken;
     for (int row = 0; row < rows; ++row) {
         query.Seek(row);
@@ -127,7 +105,7 @@ bool IsDischarged(const Admission &admission)
         params << SqlParam{QStringLiteral(":count"), number(admission.ruyuancount)};
     }
     TQuery query;
-    if (open(query, statement, params) == 0)
+    if (RecordSql::Open(query, statement, params) == 0)
         return false;
     return query.AsString(QStringLiteral("PeopleEmrState")) == QStringLiteral("出院");
 }
@@ -135,7 +113,7 @@ bool IsDischarged(const Admission &admission)
 int FrontPage(const QString &item, const QString &zyh)
 {
     TQuery query;
-    if (open(query, QStringLiteral("select BH from EMR_BGBLB where YwyNo = :item and ZYH = :zyh order by BH"),
+    if (RecordSql::Open(query, QStringLiteral("select BH from EMR_BGBLB where YwyNo = :item and ZYH = :zyh order by BH"),
              {{QStringLiteral(":item"), number(item)}, {QStringLiteral(":zyh"), zyh}})
         == 0)
         return 0;
@@ -145,7 +123,7 @@ int FrontPage(const QString &item, const QString &zyh)
 bool RecordAdmission(const QString &recordNo, QString *zyh, QString *ruyuancount)
 {
     TQuery query;
-    if (open(query, QStringLiteral("select ZYH, RuYuanCount from EMR_BGBLB where BH = :bh"),
+    if (RecordSql::Open(query, QStringLiteral("select ZYH, RuYuanCount from EMR_BGBLB where BH = :bh"),
              {{QStringLiteral(":bh"), number(recordNo)}})
         == 0)
         return false;
@@ -162,14 +140,14 @@ bool WritePageFlags(TDoc::RecordKind kind, int recordNo, bool showPageNo, std::o
         set += QStringLiteral(", GKBZ = :gkbz");
         params << SqlParam{QStringLiteral(":gkbz"), *gkbz};
     }
-    return exec(QStringLiteral("update %1 set %2 where BH = :bh").arg(Table(kind), set), params);
+    return RecordSql::Exec(QStringLiteral("update %1 set %2 where BH = :bh").arg(Table(kind), set), params);
 }
 
 bool AppendTrace(const Trace &trace)
 {
     QString peopleName, caseNo;
     TQuery patient;
-    if (open(patient,
+    if (RecordSql::Open(patient,
              QStringLiteral("select PeopleName, BingAnHao from EMR_DOC_EMR_INFO "
                             "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
              {{QStringLiteral(":zyh"), trace.zyh}, {QStringLiteral(":count"), number(trace.ruyuancount)}})
@@ -177,7 +155,7 @@ bool AppendTrace(const Trace &trace)
         peopleName = patient.AsString(QStringLiteral("PeopleName"));
         caseNo = patient.AsString(QStringLiteral("BingAnHao"));
     }
-    return exec(QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
+    return RecordSql::Exec(QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
                                "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
                                ":time, :blno, :kind)"),
                 {{QStringLiteral(":id"), trace.id},
@@ -195,7 +173,7 @@ bool AppendTrace(const Trace &trace)
 bool NumberTraces(const QStringList &ids, int recordNo, TDoc::RecordKind kind)
 {
     for (const QString &id : ids)
-        if (!exec(QStringLiteral("update EMR_Trace set blNo = :blno where gdui = :id and blKind = :kind"),
+        if (!RecordSql::Exec(QStringLiteral("update EMR_Trace set blNo = :blno where gdui = :id and blKind = :kind"),
                   {{QStringLiteral(":blno"), QString::number(recordNo)},
                    {QStringLiteral(":id"), id},
                    {QStringLiteral(":kind"), kind == TDoc::RecordKind::Nursing ? 1 : 0}}))

@@ -34,6 +34,13 @@ namespace {
 
 const QString kNote = QStringLiteral("提示：");
 
+// Reads the record format numbered `templateNo` with `statement`; false without a database or a row.
+bool readFormat(TQuery &query, const QString &statement, int templateNo)
+{
+    return DMod && DMod->DataBase
+           && DMod->DataBase->ExecSql(query, statement, {{QStringLiteral(":no"), templateNo}}) > 0;
+}
+
 } // namespace
 
 Tfm_Edit::Tfm_Edit(QWidget *owner, bool preview) : QWidget(owner), m_preview(preview)
@@ -250,23 +257,14 @@ void Tfm_Edit::applyPageNumberStyle(Tfm_EditSub *page, int style)
     page->PageNumberStyle = style == 1 || style == 2 ? style : 0;
 }
 
-void Tfm_Edit::NewRecord(int templateNo)
+Tfm_EditSub *Tfm_Edit::addNewRecordTab(const TQuery *format, const QString &docNo)
 {
-    cmbZoom->setCurrentIndex(3);
-    TQuery query;
     QString item, name;
     bool copies = false;
-    int sort = 0;
-    if (DMod && DMod->DataBase
-        && DMod->DataBase->ExecSql(query,
-                                   QStringLiteral("select YWHDNO, GsMc, IsSingle, Sort from Emr_BlGSNew "
-                                                  "where GSBH = :no"),
-                                   {{QStringLiteral(":no"), templateNo}})
-               > 0) {
-        item = query.AsString(QStringLiteral("YWHDNO"));
-        name = query.AsString(QStringLiteral("GsMc"));
-        copies = query.AsInteger(QStringLiteral("IsSingle")) != 0;
-        sort = query.AsInteger(QStringLiteral("Sort"));
+    if (format) {
+        item = format->AsString(QStringLiteral("YWHDNO"));
+        name = format->AsString(QStringLiteral("GsMc"));
+        copies = format->AsInteger(QStringLiteral("IsSingle")) != 0;
     }
     if (copies && DMod) {
         // This admission's records of the same business item come before the new one.
@@ -279,12 +277,25 @@ void Tfm_Edit::NewRecord(int templateNo)
                                  {QStringLiteral(":item"), item.toInt()}});
         name += QString::number(count.AsInteger(QStringLiteral("n")) + 1);
     }
-    Tfm_EditSub *page = makePage(QString::number(templateNo), item, 1, TDoc::RecordKind::Doctor);
-    auto *info = new TTabInfo{name, item, QString::number(templateNo), 1, page};
+    Tfm_EditSub *page = makePage(docNo, item, 1, TDoc::RecordKind::Doctor);
+    auto *info = new TTabInfo{name, item, docNo, 1, page};
     info->Archived = DMod && DMod->GuiDang;
     info->Editable = !info->Archived;
     page->SetReadOnly(!info->Editable);
     addTab(info);
+    return page;
+}
+
+void Tfm_Edit::NewRecord(int templateNo)
+{
+    cmbZoom->setCurrentIndex(3);
+    TQuery query;
+    const bool found = readFormat(query,
+                                  QStringLiteral("select YWHDNO, GsMc, IsSingle, Sort from Emr_BlGSNew "
+                                                 "where GSBH = :no"),
+                                  templateNo);
+    const int sort = found ? query.AsInteger(QStringLiteral("Sort")) : 0;
+    Tfm_EditSub *page = addNewRecordTab(found ? &query : nullptr, QString::number(templateNo));
     page->LoadTemplate(templateNo);
     if (sort == 1 || sort == 2)
         applyPageNumberStyle(page, sort);
@@ -295,34 +306,11 @@ void Tfm_Edit::NewRecordFromWebTemplate(int templateNo)
 {
     cmbZoom->setCurrentIndex(3);
     TQuery query;
-    QString item, name;
-    bool copies = false;
-    if (DMod && DMod->DataBase
-        && DMod->DataBase->ExecSql(query,
-                                   QStringLiteral("select YWHDNO, GsMc, IsSingle from Emr_WebBlGSNew "
-                                                  "where GSBH = :no"),
-                                   {{QStringLiteral(":no"), templateNo}})
-               > 0) {
-        item = query.AsString(QStringLiteral("YWHDNO"));
-        name = query.AsString(QStringLiteral("GsMc"));
-        copies = query.AsInteger(QStringLiteral("IsSingle")) != 0;
-    }
-    if (copies && DMod) {
-        TQuery count;
-        DMod->DataBase->ExecSql(count,
-                                QStringLiteral("select count(*) as n from EMR_BGBLB where ZYH = :zyh "
-                                               "and RuYuanCount = :count and YwyNo = :item"),
-                                {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                                 {QStringLiteral(":count"), DMod->RuYuanCount.toInt()},
-                                 {QStringLiteral(":item"), item.toInt()}});
-        name += QString::number(count.AsInteger(QStringLiteral("n")) + 1);
-    }
-    Tfm_EditSub *page = makePage(QString(), item, 1, TDoc::RecordKind::Doctor);
-    auto *info = new TTabInfo{name, item, QString(), 1, page};
-    info->Archived = DMod && DMod->GuiDang;
-    info->Editable = !info->Archived;
-    page->SetReadOnly(!info->Editable);
-    addTab(info);
+    const bool found = readFormat(query,
+                                  QStringLiteral("select YWHDNO, GsMc, IsSingle from Emr_WebBlGSNew "
+                                                 "where GSBH = :no"),
+                                  templateNo);
+    Tfm_EditSub *page = addNewRecordTab(found ? &query : nullptr, QString());
     page->LoadWebTemplate(templateNo);
     tabChanged();
 }

@@ -17,6 +17,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class TQuery;
 class Tfm_EditSub;
 
 // The record editor: one tab per open record, each with its record page, and above them the tool
@@ -136,6 +137,10 @@ private:
     void buildMenus();
     Tfm_EditSub *makePage(const QString &docNo, const QString &item, int isNew, TDoc::RecordKind kind);
     TTabInfo *addTab(TTabInfo *info);
+    // The tab of a new record written from the record format `format` has just read (null when none
+    // was found): named after the format, and numbered after this admission's records of the same
+    // business item when the format is written more than once an admission.
+    Tfm_EditSub *addNewRecordTab(const TQuery *format, const QString &docNo);
     void tabChanged();
     void setCommandsEnabled(bool on);
     // The active tab when it may be changed; null otherwise.

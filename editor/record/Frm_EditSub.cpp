@@ -1,7 +1,9 @@
 #include "editor/record/Frm_EditSub.h"
 
+#include "editor/record/oldtracepainter.h"
 #include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
+#include "editor/record/standardstyles.h"
 #include "editor/record/thread_blautosave.h"
 
 #include "core/access/cemrerror.h"
@@ -33,28 +35,6 @@
 namespace {
 
 const QString kNote = QStringLiteral("提示：");
-
-// A platform colour value: blue in the high byte.
-QColor bgr(int value)
-{
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
-}
-
-void setStandardStyles(StyleTable &styles)
-{
-    styles.resetToStandard();
-    TextStyle keywords = styles.textStyle(1);
-    keywords.color = Qt::black;
-    keywords.backColor = bgr(13696483);
-    keywords.hoverBackColor = bgr(9632446);
-    keywords.hoverColor = Qt::black;
-    keywords.hypertext = true;
-    styles.setTextStyle(1, keywords);
-    TextStyle modify = styles.textStyle(2);
-    modify.backColor = bgr(100);
-    modify.hoverColor = bgr(11447545);
-    styles.setTextStyle(2, modify);
-}
 
 PageSetup recordPage()
 {
@@ -200,25 +180,14 @@ void Tfm_EditSub::buildForm()
 
 void Tfm_EditSub::setUpEditor(PageEditor *editor, bool printCopy)
 {
-    setStandardStyles(*editor->document()->styles());
+    SetStandardStyles(*editor->document()->styles(),
+                      [](TextStyle &modify) { modify.hoverColor = BgrColor(11447545); });
     editor->document()->setPageSetup(recordPage());
     editor->document()->setModified(false);
     editor->setEdgeTyping(PageEditor::EdgeTyping::Plain);
     editor->setStyleConversionHandler(
         [this, editor, printCopy](int styleNo, int code) { return styleConversion(editor, styleNo, code, printCopy); });
-    editor->setTextRunPainter([editor](QPainter *painter, const QRectF &run, int styleNo) {
-        const StyleTable *styles = editor->document()->styles();
-        if (!styles->isValidTextStyle(styleNo))
-            return;
-        const TextStyle &style = styles->textStyle(styleNo);
-        if (style.fontName != QLatin1String("OLDTRACE") && style.name != QLatin1String("OLDTRACE"))
-            return;
-        const int left = int(run.left());
-        const int width = int(run.width());
-        const int middle = int(run.top()) + int(run.height()) / 2;
-        painter->drawLine(left, middle - 2, left + width, middle - 2);
-        painter->drawLine(left, middle + 2, left + width, middle + 2);
-    });
+    editor->setTextRunPainter(OldTracePainter(editor));
     if (editor == SRichViewEdit3) {
         connect(editor, &PageEditor::pagePaint, this,
                 [this](QPainter *p, int pageNo, const QRectF &rect, bool before, bool) {

@@ -1,6 +1,7 @@
 #include "editor/record/Frm_Edit.h"
 
 #include "editor/record/Frm_EditSub.h"
+#include "editor/record/menuentries.h"
 
 #include "core/access/cemrerror.h"
 #include "document/Frm_datagroupsx.h"
@@ -23,16 +24,8 @@
 
 void Tfm_Edit::buildMenus()
 {
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption, auto run) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    auto stock = [this](QMenu *menu, const char *name) {
-        if (QAction *a = Actions->action(QLatin1String(name)))
-            menu->addAction(a);
-    };
+    const MenuEntry entry(this);
+    const StockEntry stock(Actions);
 
     Pp_Insert = new QMenu(this);
     Pp_Insert->setObjectName(QStringLiteral("Pp_Insert"));

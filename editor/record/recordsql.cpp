@@ -11,15 +11,15 @@ TDataBase *db()
     return DMod ? DMod->DataBase.get() : nullptr;
 }
 
-int open(TQuery &query, const QString &statement, const SqlParams &params)
+} // namespace
+
+namespace RecordSql {
+
+int Open(TQuery &query, const QString &statement, const SqlParams &params)
 {
     TDataBase *database = db();
     return database ? database->ExecSql(query, statement, params) : 0;
 }
-
-} // namespace
-
-namespace RecordSql {
 
 bool Exec(const QString &statement, const SqlParams &params)
 {
@@ -34,7 +34,7 @@ bool Exec(const QString &statement, const SqlParams &params)
 QString TemplateItem(int templateNo)
 {
     TQuery query;
-    if (open(query, QStringLiteral("select YWHDNO from Emr_BlGSNew where GSBH = :no"),
+    if (Open(query, QStringLiteral("select YWHDNO from Emr_BlGSNew where GSBH = :no"),
              {{QStringLiteral(":no"), templateNo}})
         == 0)
         return QString();
@@ -44,7 +44,7 @@ QString TemplateItem(int templateNo)
 bool TemplateAllowsCopies(int templateNo)
 {
     TQuery query;
-    if (open(query, QStringLiteral("select issingle from Emr_BlGSNew where GSBH = :no"),
+    if (Open(query, QStringLiteral("select issingle from Emr_BlGSNew where GSBH = :no"),
              {{QStringLiteral(":no"), templateNo}})
         == 0)
         return false;
@@ -61,7 +61,7 @@ QString RecordItem(const QString &table, int recordNo)
 void RecordItemAndName(const QString &table, int recordNo, QString *item, QString *name)
 {
     TQuery query;
-    if (open(query, QStringLiteral("select ywyno, blmc from %1 where BH = :bh").arg(table),
+    if (Open(query, QStringLiteral("select ywyno, blmc from %1 where BH = :bh").arg(table),
              {{QStringLiteral(":bh"), recordNo}})
         == 0)
         return;
@@ -72,7 +72,7 @@ void RecordItemAndName(const QString &table, int recordNo, QString *item, QStrin
 bool AutoSaveOn()
 {
     TQuery query;
-    if (open(query, QStringLiteral("select BlZDBC from Emr_Gconfig order by ID"), {}) == 0)
+    if (Open(query, QStringLiteral("select BlZDBC from Emr_Gconfig order by ID"), {}) == 0)
         return false;
     return query.AsInteger(QStringLiteral("BlZDBC")) != 0;
 }
@@ -82,7 +82,7 @@ QString TraceHint(const QString &traceId)
     if (traceId.isEmpty())
         return QString();
     TQuery query;
-    if (open(query, QStringLiteral("select docname, operatertime from EMR_Trace where gdui = :id"),
+    if (Open(query, QStringLiteral("select docname, operatertime from EMR_Trace where gdui = :id"),
              {{QStringLiteral(":id"), traceId}})
         == 0)
         return QString();
@@ -94,7 +94,7 @@ void PatientDoctorAndDepartment(const QString &zhuYuanNo, const QString &ruYuanC
                                 QString *department)
 {
     TQuery query;
-    if (open(query,
+    if (Open(query,
              QStringLiteral("select zhuzhiyishenguid, TagReciveUnitID from EMR_DOC_EMR_INFO "
                             "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
              {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":count"), ruYuanCount.toInt()}})

@@ -4,8 +4,13 @@
 
 #include <QString>
 
-// The small statements of the record editor, on the data module's database object.
+class TQuery;
+
+// The small statements of the record editor, on the data module's database object; the nursing
+// editor's statements run through the same two runners.
 namespace RecordSql {
+// Runs one query; its row count as the statement runner gives it, 0 without a database.
+int Open(TQuery &query, const QString &statement, const SqlParams &params);
 // Runs one statement; false when it failed (reported by the statement runner).
 bool Exec(const QString &statement, const SqlParams &params);
 // YWHDNO of a template; "" without a row.

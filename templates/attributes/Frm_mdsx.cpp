@@ -1,4 +1,5 @@
 #include "templates/attributes/Frm_mdsx.h"
+#include "templates/attributes/templatesexbox.h"
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
@@ -89,14 +90,7 @@ void Tfm_MdSx::buildForm()
         b->setObjectName(name);
         return b;
     };
-    auto *sexBox = new QGroupBox(this);
-    suiRadioButton1 = radio(QStringLiteral("suiRadioButton1"), QStringLiteral("通用模板"), sexBox);
-    suiRadioButton2 = radio(QStringLiteral("suiRadioButton2"), QStringLiteral("男性模板"), sexBox);
-    suiRadioButton3 = radio(QStringLiteral("suiRadioButton3"), QStringLiteral("女性模板"), sexBox);
-    suiRadioButton1->setChecked(true);
-    auto *sexRow = new QHBoxLayout(sexBox);
-    for (QRadioButton *b : {suiRadioButton1, suiRadioButton2, suiRadioButton3})
-        sexRow->addWidget(b);
+    SexBox = new TemplateSexBox(this);
 
     suiCheckBox1 = new QCheckBox(QStringLiteral("是否多份"), this);
     suiCheckBox1->setObjectName(QStringLiteral("suiCheckBox1"));
@@ -146,7 +140,7 @@ void Tfm_MdSx::buildForm()
     buttons->addWidget(bu_exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(sexBox);
+    layout->addWidget(SexBox);
     layout->addLayout(flagRow);
     layout->addWidget(kindBox);
     auto *remark = new QFormLayout;
@@ -185,16 +179,7 @@ void Tfm_MdSx::loadTemplate()
         == 0)
         return;
     Edit1->setText(query.AsString(QStringLiteral("GsMc")));
-    switch (query.AsInteger(QStringLiteral("SexFiter"))) {
-    case 0:
-        suiRadioButton1->setChecked(true);
-        break;
-    case 1:
-        suiRadioButton2->setChecked(true);
-        break;
-    default:
-        suiRadioButton3->setChecked(true);
-    }
+    SexBox->setSex(query.AsInteger(QStringLiteral("SexFiter")));
     suiCheckBox1->setChecked(query.AsInteger(QStringLiteral("issingle")) != 0);
     suiCheckBox2->setChecked(query.AsInteger(QStringLiteral("MustFiter")) != 0);
     Memo1->setPlainText(query.AsString(QStringLiteral("BZ")));
@@ -290,7 +275,7 @@ bool Tfm_MdSx::writeRow(bool isNew, const QString &name)
     const bool keepsSpecialty = !m_profile.templates.kindButtons;
     SqlParams params{{QStringLiteral(":name"), name},
                      {QStringLiteral(":item"), QueryBuilders::integerKey(YWHDNO)},
-                     {QStringLiteral(":sex"), suiRadioButton2->isChecked() ? 1 : suiRadioButton3->isChecked() ? 2 : 0},
+                     {QStringLiteral(":sex"), SexBox->sex()},
                      {QStringLiteral(":owner"), userName()},
                      {QStringLiteral(":time"), db->DateTimeValue(QDateTime::currentDateTime())},
                      {QStringLiteral(":remark"), Memo1->toPlainText()},

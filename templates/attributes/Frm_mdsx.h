@@ -10,6 +10,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class TemplateSexBox;
 
 // "模板属性": creates a record template row or changes the attribute columns of one; the content
 // columns belong to the document object and are never touched here.
@@ -45,9 +46,7 @@ private:
 
     QLineEdit *Edit1;
     QComboBox *cb_ywy;
-    QRadioButton *suiRadioButton1;
-    QRadioButton *suiRadioButton2;
-    QRadioButton *suiRadioButton3;
+    TemplateSexBox *SexBox;
     QCheckBox *suiCheckBox1;
     QCheckBox *suiCheckBox2;
     QRadioButton *RadioButton2;

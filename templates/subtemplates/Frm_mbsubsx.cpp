@@ -1,4 +1,5 @@
 #include "templates/subtemplates/Frm_mbsubsx.h"
+#include "templates/attributes/templatesexbox.h"
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
@@ -14,11 +15,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,19 +86,7 @@ void Tfm_MbSubSx::buildForm()
     cb_yh->setEditable(true);
     ComboBox1 = combo("ComboBox1");
 
-    auto *sexBox = new QGroupBox(this);
-    auto radio = [sexBox](const char *name, const QString &caption) {
-        auto *b = new QRadioButton(caption, sexBox);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    suiRadioButton1 = radio("suiRadioButton1", QStringLiteral("通用模板"));
-    suiRadioButton2 = radio("suiRadioButton2", QStringLiteral("男性模板"));
-    suiRadioButton3 = radio("suiRadioButton3", QStringLiteral("女性模板"));
-    suiRadioButton1->setChecked(true);
-    auto *sexRow = new QHBoxLayout(sexBox);
-    for (QRadioButton *b : {suiRadioButton1, suiRadioButton2, suiRadioButton3})
-        sexRow->addWidget(b);
+    SexBox = new TemplateSexBox(this);
 
     bu_ok = new QPushButton(QStringLiteral("确 定"), this);
     bu_ok->setObjectName(QStringLiteral("bu_ok"));
@@ -131,7 +118,7 @@ void Tfm_MbSubSx::buildForm()
     buttons->addWidget(bu_exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(sexBox);
+    layout->addWidget(SexBox);
     layout->addLayout(buttons);
     setMinimumSize(m_profile.templates.subSections ? QSize(343, 347) : QSize(371, 368));
 
@@ -229,8 +216,7 @@ void Tfm_MbSubSx::loadRow()
             cb_yh->setCurrentIndex(owner);
     }
     edt_Py->setText(query.AsString(QStringLiteral("Py")));
-    const int sexValue = query.AsInteger(QStringLiteral("sexfiter"));
-    (sexValue == 0 ? suiRadioButton1 : sexValue == 1 ? suiRadioButton2 : suiRadioButton3)->setChecked(true);
+    SexBox->setSex(query.AsInteger(QStringLiteral("sexfiter")));
 }
 
 void Tfm_MbSubSx::pickName()
@@ -242,7 +228,7 @@ void Tfm_MbSubSx::pickName()
 
 int Tfm_MbSubSx::sex() const
 {
-    return suiRadioButton2->isChecked() ? 1 : suiRadioButton3->isChecked() ? 2 : 0;
+    return SexBox->sex();
 }
 
 bool Tfm_MbSubSx::hospitalWideChosen() const

@@ -8,7 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
+class TemplateSexBox;
 
 // "模板属性" of a sub-template: creates an EMR_SUBMB row under the next number or changes the
 // attribute columns of one; the content columns belong to the document object.
@@ -50,9 +50,7 @@ private:
     QComboBox *cb_subMbkind;
     QComboBox *cb_yh;
     QComboBox *ComboBox1;
-    QRadioButton *suiRadioButton1;
-    QRadioButton *suiRadioButton2;
-    QRadioButton *suiRadioButton3;
+    TemplateSexBox *SexBox;
     QPushButton *bu_ok;
     QPushButton *bu_exit;
 };

@@ -1,5 +1,5 @@
 #include "editor/nursing/Frm_edt_bl.h"
-#include "editor/nursing/oldtracepainter.h"
+#include "editor/record/oldtracepainter.h"
 #include "editor/record/Frm_Edit.h"
 #include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"

@@ -1,4 +1,4 @@
-#include "editor/nursing/oldtracepainter.h"
+#include "editor/record/oldtracepainter.h"
 
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/styletable.h"
