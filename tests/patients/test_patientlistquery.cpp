@@ -213,6 +213,36 @@ private slots:
         QCOMPARE(query.count, count);
     }
 
+    // Counts and ages that rows repeat, and those between that differ, each read as stored.
+    void rowTexts_data() { TestDatabase::addBackendRows(); }
+    void rowTexts()
+    {
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        const QList<AdmissionRow> rows{
+            {"A", 1, "甲", "在院", "01", "D1", "1", at(5, 1)}, {"B", 2, "乙", "在院", "01", "D1", "2", at(5, 2)},
+            {"C", 1, "丙", "在院", "01", "D1", "3", at(5, 3)}, {"D", 1, "丁", "在院", "01", "D1", "4", at(5, 4)},
+            {"E", 3, "戊", "在院", "01", "D1", "5", at(5, 5)}, {"F", 3, "己", "在院", "01", "D1", "6", at(5, 6)},
+            {"G", 1, "庚", "在院", "01", "D1", "7", at(5, 7)},
+        };
+        for (const AdmissionRow &r : rows)
+            QVERIFY2(addAdmission(t, r), qPrintable(t.error()));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 40 where ZhuYuanNo in ('A', 'B', 'F')"));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 3, ZHAGE = '3岁12天' where ZhuYuanNo = 'C'"));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 0, NianLing_Yue = 2, NianLing_Tian = 5"
+                       " where ZhuYuanNo = 'D'"));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 7 where ZhuYuanNo = 'E'"));
+        PatientListQuery query(t.db(), PatientListSettings::forProgram("doctordesk"), signedIn());
+        PatientListFilter f;
+        f.department = QStringLiteral("01");
+        f.doctor = QStringLiteral("D1");
+        QVERIFY(query.Run(f));
+        QStringList out;
+        for (const TRoomDate &r : query.rows)
+            out << r.zhuYuanNo + QLatin1Char('/') + r.ruYuanCount + QLatin1Char('/') + r.age;
+        QCOMPARE(out, (QStringList{"A/1/40岁", "B/2/40岁", "C/1/3岁12天", "D/1/2月5天", "E/3/7岁", "F/3/40岁", "G/1/"}));
+    }
+
     void failedStatementIsReported_data() { TestDatabase::addBackendRows(); }
     void failedStatementIsReported()
     {
