@@ -13,9 +13,21 @@
 
 namespace {
 
-const QString columns = QStringLiteral(
-    "ZhuYuanNo, RuYuanCount, NianLing_Sui, ZHAGE, NianLing_Yue, NianLing_Tian, RuYuanZhenDuan, PeopleName, Sex,"
-    " PeopleEmrState, chuanghao, GuiDang, BingAnHao, ZhuZhiYiShengUid");
+// The columns the list uses with these settings: the cards' texts, the archived flag where it is
+// read, and the attending doctor's card where the rows are checked or marked by it.
+QString columns(const PatientListSettings &settings)
+{
+    QString list = QStringLiteral("ZhuYuanNo, RuYuanCount, PeopleName, Sex, PeopleEmrState, chuanghao");
+    if (settings.cards == PatientListSettings::Cards::Doctor)
+        list += QStringLiteral(", NianLing_Sui, ZHAGE, NianLing_Yue, NianLing_Tian, RuYuanZhenDuan");
+    else
+        list += QStringLiteral(", BingAnHao");
+    if (settings.readsArchived)
+        list += QStringLiteral(", GuiDang");
+    if (settings.rowCheck || settings.setsNotOwn)
+        list += QStringLiteral(", ZhuZhiYiShengUid");
+    return list;
+}
 
 QString key(const QString &zhuYuanNo, const QString &count)
 {
@@ -149,7 +161,7 @@ SqlStatement PatientListQuery::MainStatement(const PatientListFilter &f) const
     // Both back ends match without regard to case, as the list always has.
     const QString like = m_db.isSqlite() ? QStringLiteral(" like ") : QStringLiteral(" ilike ");
     SqlStatement s;
-    s.text = QStringLiteral("select ") + columns + QStringLiteral(" from EMR_DOC_EMR_INFO where 1 = 1");
+    s.text = QStringLiteral("select ") + columns(m_settings) + QStringLiteral(" from EMR_DOC_EMR_INFO where 1 = 1");
     auto add = [&s](const QString &condition, const QString &name, const QVariant &value) {
         s.text += QStringLiteral(" and ") + condition;
         s.params.append({name, value});
