@@ -243,6 +243,52 @@ private slots:
         QCOMPARE(out, (QStringList{"A/1/40岁", "B/2/40岁", "C/1/3岁12天", "D/1/2月5天", "E/3/7岁", "F/3/40岁", "G/1/"}));
     }
 
+    // Each program reads the texts its cards and actions use.
+    void programTexts_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList common{"bed=1", "name=甲", "sex=男", "state=在院"};
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/doctordesk"))
+                << b << "doctordesk" << common + QStringList{"count=2", "age=40岁", "diagnosis=肺炎", "archived=1"};
+            QTest::newRow(qPrintable(b + "/nursedesk"))
+                << b << "nursedesk" << common + QStringList{"count=2", "caseNo=B1", "archived=1", "doctorCard=D1"};
+            QTest::newRow(qPrintable(b + "/recorddesk"))
+                << b << "recorddesk" << common + QStringList{"count=", "caseNo=B1", "archived=0"};
+            QTest::newRow(qPrintable(b + "/warddesk"))
+                << b << "warddesk" << common + QStringList{"count=2", "caseNo=B1", "archived=0"};
+        }
+    }
+
+    void programTexts()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, expected);
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        AdmissionRow a{"A", 2, "甲", "在院", "01", "D1", "1", at(5, 1), QDateTime(), 1, "肺炎", "B1"};
+        a.doctorName = QStringLiteral("张医生");
+        QVERIFY2(addAdmission(t, a), qPrintable(t.error()));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 40"));
+        PatientListQuery query(t.db(), PatientListSettings::forProgram(program), signedIn());
+        PatientListFilter f;
+        f.department = QStringLiteral("01");
+        f.doctor = program == QLatin1String("doctordesk") ? QStringLiteral("D1") : QString();
+        QVERIFY(query.Run(f));
+        QCOMPARE(query.rows.size(), 1);
+        const TRoomDate &r = query.rows.first();
+        const QHash<QString, QString> texts{
+            {"bed", r.bed}, {"name", r.name}, {"sex", r.sex}, {"state", r.state}, {"count", r.ruYuanCount},
+            {"age", r.age}, {"diagnosis", r.diagnosis}, {"caseNo", r.caseNo},
+            {"archived", QString::number(r.archived)}, {"doctorCard", r.doctorCard}};
+        for (const QString &e : expected) {
+            const QString field = e.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(field + QLatin1Char('=') + texts.value(field), e);
+        }
+    }
+
     void failedStatementIsReported_data() { TestDatabase::addBackendRows(); }
     void failedStatementIsReported()
     {
