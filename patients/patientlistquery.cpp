@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -307,28 +306,41 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
 
 void PatientListQuery::SortByBed(QVector<TRoomDate> &rows, bool emptyAndZeroLast)
 {
-    // The order is found on row positions, so that each row, a dozen texts, moves once.
-    QVector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    const QVector<TRoomDate> &list = rows;
-    auto before = [&list](int a, int b) {
-        const QString &x = list.at(a).bed;
-        const QString &y = list.at(b).bed;
-        if (x.size() != y.size())
-            return x.size() < y.size();
-        return x < y;
+    // The order is found on compact keys, so that each row, a dozen texts, moves once: the bed's
+    // length and its first four characters, the first in the highest bits, decide most pairs.
+    struct Key {
+        qsizetype size;
+        quint64 head;
+        int row;
     };
-    auto tail = order.end();
+    QVector<Key> keys;
+    keys.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString &bed = rows.at(i).bed;
+        quint64 head = 0;
+        for (int c = 0; c < 4; ++c)
+            head = head << 16 | (c < bed.size() ? bed.at(c).unicode() : 0u);
+        keys.append({bed.size(), head, i});
+    }
+    const QVector<TRoomDate> &list = rows;
+    auto before = [&list](const Key &a, const Key &b) {
+        if (a.size != b.size)
+            return a.size < b.size;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return a.size > 4 && list.at(a.row).bed < list.at(b.row).bed;
+    };
+    auto tail = keys.end();
     if (emptyAndZeroLast)
-        tail = std::stable_partition(order.begin(), order.end(), [&list](int i) {
-            const QString &bed = list.at(i).bed;
+        tail = std::stable_partition(keys.begin(), keys.end(), [&list](const Key &k) {
+            const QString &bed = list.at(k.row).bed;
             return !bed.isEmpty() && bed != QStringLiteral("00");
         });
-    std::stable_sort(order.begin(), tail, before);
+    std::stable_sort(keys.begin(), tail, before);
     QVector<TRoomDate> sorted;
     sorted.reserve(rows.size());
-    for (int i : order)
-        sorted.append(std::move(rows[i]));
+    for (const Key &k : keys)
+        sorted.append(std::move(rows[k.row]));
     rows = std::move(sorted);
 }
 

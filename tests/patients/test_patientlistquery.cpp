@@ -312,6 +312,8 @@ private slots:
         QTest::newRow("nursedesk") << QStringList{"1", "", "10", "00", "2", "A1"} << false
                                    << QStringList{"", "1", "2", "00", "10", "A1"};
         QTest::newRow("9 before 10") << QStringList{"10", "9", "B", "11"} << true << QStringList{"9", "B", "10", "11"};
+        QTest::newRow("long beds") << QStringList{"ICU-12", "加床12", "ICU-02", "ICU-1", "加床3", "ICU-10"} << true
+                                   << QStringList{"加床3", "加床12", "ICU-1", "ICU-02", "ICU-10", "ICU-12"};
     }
 
     void bedOrder()
