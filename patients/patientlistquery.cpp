@@ -4,6 +4,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -11,9 +12,21 @@
 
 namespace {
 
-const QString columns = QStringLiteral(
-    "ZhuYuanNo, RuYuanCount, NianLing_Sui, ZHAGE, NianLing_Yue, NianLing_Tian, RuYuanZhenDuan, PeopleName, Sex,"
-    " PeopleEmrState, chuanghao, GuiDang, BingAnHao, ZhuZhiYiShengUid");
+// The columns the list uses with these settings: the cards' texts, the archived flag where it is
+// read, and the attending doctor's card where the rows are checked or marked by it.
+QString columns(const PatientListSettings &settings)
+{
+    QString list = QStringLiteral("ZhuYuanNo, RuYuanCount, PeopleName, Sex, PeopleEmrState, chuanghao");
+    if (settings.cards == PatientListSettings::Cards::Doctor)
+        list += QStringLiteral(", NianLing_Sui, ZHAGE, NianLing_Yue, NianLing_Tian, RuYuanZhenDuan");
+    else
+        list += QStringLiteral(", BingAnHao");
+    if (settings.readsArchived)
+        list += QStringLiteral(", GuiDang");
+    if (settings.rowCheck || settings.setsNotOwn)
+        list += QStringLiteral(", ZhuZhiYiShengUid");
+    return list;
+}
 
 QString key(const QString &zhuYuanNo, const QString &count)
 {
@@ -45,17 +58,58 @@ int number(const QSqlQuery &row, int field)
     return field < 0 ? 0 : row.value(field).toInt();
 }
 
-TRoomDate readRow(const QSqlQuery &q, const Fields &f, bool archived)
+// Texts that most rows repeat, the admission count and the age in years, made once per result and
+// shared by the rows that repeat them instead of being formatted for each row.
+class RepeatedTexts {
+public:
+    QString count(const QSqlQuery &row, int field)
+    {
+        if (field < 0)
+            return {};
+        const QVariant value = row.value(field);
+        const int type = value.typeId();
+        if (value.isNull() || (type != QMetaType::LongLong && type != QMetaType::Int))
+            return value.toString();
+        const qlonglong n = value.toLongLong();
+        if (!m_hasCount || n != m_count) {
+            m_count = n;
+            m_countText = value.toString();
+            m_hasCount = true;
+        }
+        return m_countText;
+    }
+
+    // The age of a row without ZHAGE whose years are not 0: it depends on the years alone.
+    QString years(int years)
+    {
+        QString &text = m_ages[years];
+        if (text.isEmpty())
+            text = PatientListQuery::AgeText(QString(), years, 0, 0);
+        return text;
+    }
+
+private:
+    qlonglong m_count = 0;
+    QString m_countText;
+    bool m_hasCount = false;
+    QHash<int, QString> m_ages;
+};
+
+TRoomDate readRow(const QSqlQuery &q, const Fields &f, bool archived, RepeatedTexts &texts)
 {
     TRoomDate r;
     r.bed = text(q, f.bed);
     r.name = text(q, f.name);
     r.zhuYuanNo = text(q, f.zhuYuanNo);
-    r.ruYuanCount = text(q, f.count);
+    r.ruYuanCount = texts.count(q, f.count);
     r.state = text(q, f.state);
     r.caseNo = text(q, f.caseNo);
     if (f.years >= 0) {
-        r.age = PatientListQuery::AgeText(text(q, f.zhage), number(q, f.years), number(q, f.months), number(q, f.days));
+        const QString zhage = text(q, f.zhage);
+        const int years = number(q, f.years);
+        r.age = zhage.isEmpty() && years != 0
+            ? texts.years(years)
+            : PatientListQuery::AgeText(zhage, years, number(q, f.months), number(q, f.days));
         r.diagnosis = text(q, f.diagnosis);
     }
     r.sex = text(q, f.sex);
@@ -71,10 +125,11 @@ bool readRows(TDataBase &db, const SqlStatement &statement, bool archived, int *
 {
     TQuery q;
     std::optional<Fields> fields;
+    RepeatedTexts texts;
     q.SetRowReader([&](const QSqlQuery &row) {
         if (!fields)
             fields.emplace(q);
-        take(readRow(row, *fields, archived), text(row, fields->count));
+        take(readRow(row, *fields, archived, texts));
     });
     const int read = db.ExecSql(q, statement);
     if (count)
@@ -105,7 +160,7 @@ SqlStatement PatientListQuery::MainStatement(const PatientListFilter &f) const
     // Both back ends match without regard to case, as the list always has.
     const QString like = m_db.isSqlite() ? QStringLiteral(" like ") : QStringLiteral(" ilike ");
     SqlStatement s;
-    s.text = QStringLiteral("select ") + columns + QStringLiteral(" from EMR_DOC_EMR_INFO where 1 = 1");
+    s.text = QStringLiteral("select ") + columns(m_settings) + QStringLiteral(" from EMR_DOC_EMR_INFO where 1 = 1");
     auto add = [&s](const QString &condition, const QString &name, const QVariant &value) {
         s.text += QStringLiteral(" and ") + condition;
         s.params.append({name, value});
@@ -210,7 +265,8 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
     // The admission counts as read, also where the list shows none, tell delegated admissions apart.
     QVector<QString> counts;
     bool ok = readRows(m_db, MainStatement(filter), m_settings.readsArchived, &count,
-                       [&](TRoomDate &&r, const QString &admissionCount) {
+                       [&](TRoomDate &&r) {
+                           const QString admissionCount = r.ruYuanCount;
                            if (!m_settings.readsCount)
                                r.ruYuanCount.clear();
                            if (m_settings.rowCheck && !m_user.anyRecordRight && r.doctorCard != m_user.card)
@@ -226,7 +282,7 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
         return ok;
     QVector<TRoomDate> delegated;
     ok = readRows(m_db, DelegationStatement(), m_settings.readsArchived, nullptr,
-                  [&](TRoomDate &&r, const QString &) { delegated.append(std::move(r)); })
+                  [&](TRoomDate &&r) { delegated.append(std::move(r)); })
         && ok;
     if (delegated.isEmpty())
         return ok;
@@ -250,19 +306,42 @@ bool PatientListQuery::Run(const PatientListFilter &filter)
 
 void PatientListQuery::SortByBed(QVector<TRoomDate> &rows, bool emptyAndZeroLast)
 {
-    auto before = [](const TRoomDate &a, const TRoomDate &b) {
-        if (a.bed.size() != b.bed.size())
-            return a.bed.size() < b.bed.size();
-        return a.bed < b.bed;
+    // The order is found on compact keys, so that each row, a dozen texts, moves once: the bed's
+    // length and its first four characters, the first in the highest bits, decide most pairs.
+    struct Key {
+        qsizetype size;
+        quint64 head;
+        int row;
     };
-    if (!emptyAndZeroLast) {
-        std::stable_sort(rows.begin(), rows.end(), before);
-        return;
+    QVector<Key> keys;
+    keys.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString &bed = rows.at(i).bed;
+        quint64 head = 0;
+        for (int c = 0; c < 4; ++c)
+            head = head << 16 | (c < bed.size() ? bed.at(c).unicode() : 0u);
+        keys.append({bed.size(), head, i});
     }
-    auto tail = std::stable_partition(rows.begin(), rows.end(), [](const TRoomDate &r) {
-        return !r.bed.isEmpty() && r.bed != QStringLiteral("00");
-    });
-    std::stable_sort(rows.begin(), tail, before);
+    const QVector<TRoomDate> &list = rows;
+    auto before = [&list](const Key &a, const Key &b) {
+        if (a.size != b.size)
+            return a.size < b.size;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return a.size > 4 && list.at(a.row).bed < list.at(b.row).bed;
+    };
+    auto tail = keys.end();
+    if (emptyAndZeroLast)
+        tail = std::stable_partition(keys.begin(), keys.end(), [&list](const Key &k) {
+            const QString &bed = list.at(k.row).bed;
+            return !bed.isEmpty() && bed != QStringLiteral("00");
+        });
+    std::stable_sort(keys.begin(), tail, before);
+    QVector<TRoomDate> sorted;
+    sorted.reserve(rows.size());
+    for (const Key &k : keys)
+        sorted.append(std::move(rows[k.row]));
+    rows = std::move(sorted);
 }
 
 QString PatientListQuery::AgeText(const QString &zhage, int years, int months, int days)

@@ -2,6 +2,7 @@
 // 100,000 admissions with 50 delegations, on each back end, and the painting of a 1920 x 1080
 // viewport of bed cards. Medians of repeated runs; the server figure needs EMR_TEST_PG.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "patients/bedcarddelegate.h"
 #include "patients/bedcardmodel.h"
 #include "patients/patientlistquery.h"
@@ -9,15 +10,12 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -64,21 +62,8 @@ bool load(TestDatabase &t)
     }
     if (!db.commit())
         return false;
-    QSqlQuery(db).exec(t.isSqlite() ? "analyze" : "analyze");
+    QSqlQuery(db).exec("analyze");
     return true;
-}
-
-double median(const std::function<void()> &run)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 bool refresh(const QString &backend)
@@ -98,7 +83,7 @@ bool refresh(const QString &backend)
     filter.department = "01";
     filter.doctor = "全部";
     filter.state = "全部";
-    const double ms = median([&] {
+    const double ms = bench::medianMs(runs, [&] {
         query.Run(filter);
         PatientListQuery::SortByBed(query.rows, true);
     });
@@ -128,7 +113,7 @@ bool paint()
     QImage viewport(1920, 1080, QImage::Format_RGB32);
     const int columns = 1920 / (cell.width() + 15);
     const int lines = 1080 / (cell.height() + 10) + 1;
-    const double ms = median([&] {
+    const double ms = bench::medianMs(runs, [&] {
         viewport.fill(Qt::white);
         QPainter painter(&viewport);
         for (int i = 0; i < columns * lines; ++i)

@@ -213,6 +213,82 @@ private slots:
         QCOMPARE(query.count, count);
     }
 
+    // Counts and ages that rows repeat, and those between that differ, each read as stored.
+    void rowTexts_data() { TestDatabase::addBackendRows(); }
+    void rowTexts()
+    {
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        const QList<AdmissionRow> rows{
+            {"A", 1, "甲", "在院", "01", "D1", "1", at(5, 1)}, {"B", 2, "乙", "在院", "01", "D1", "2", at(5, 2)},
+            {"C", 1, "丙", "在院", "01", "D1", "3", at(5, 3)}, {"D", 1, "丁", "在院", "01", "D1", "4", at(5, 4)},
+            {"E", 3, "戊", "在院", "01", "D1", "5", at(5, 5)}, {"F", 3, "己", "在院", "01", "D1", "6", at(5, 6)},
+            {"G", 1, "庚", "在院", "01", "D1", "7", at(5, 7)},
+        };
+        for (const AdmissionRow &r : rows)
+            QVERIFY2(addAdmission(t, r), qPrintable(t.error()));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 40 where ZhuYuanNo in ('A', 'B', 'F')"));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 3, ZHAGE = '3岁12天' where ZhuYuanNo = 'C'"));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 0, NianLing_Yue = 2, NianLing_Tian = 5"
+                       " where ZhuYuanNo = 'D'"));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 7 where ZhuYuanNo = 'E'"));
+        PatientListQuery query(t.db(), PatientListSettings::forProgram("doctordesk"), signedIn());
+        PatientListFilter f;
+        f.department = QStringLiteral("01");
+        f.doctor = QStringLiteral("D1");
+        QVERIFY(query.Run(f));
+        QStringList out;
+        for (const TRoomDate &r : query.rows)
+            out << r.zhuYuanNo + QLatin1Char('/') + r.ruYuanCount + QLatin1Char('/') + r.age;
+        QCOMPARE(out, (QStringList{"A/1/40岁", "B/2/40岁", "C/1/3岁12天", "D/1/2月5天", "E/3/7岁", "F/3/40岁", "G/1/"}));
+    }
+
+    // Each program reads the texts its cards and actions use.
+    void programTexts_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList common{"bed=1", "name=甲", "sex=男", "state=在院"};
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/doctordesk"))
+                << b << "doctordesk" << common + QStringList{"count=2", "age=40岁", "diagnosis=肺炎", "archived=1"};
+            QTest::newRow(qPrintable(b + "/nursedesk"))
+                << b << "nursedesk" << common + QStringList{"count=2", "caseNo=B1", "archived=1", "doctorCard=D1"};
+            QTest::newRow(qPrintable(b + "/recorddesk"))
+                << b << "recorddesk" << common + QStringList{"count=", "caseNo=B1", "archived=0"};
+            QTest::newRow(qPrintable(b + "/warddesk"))
+                << b << "warddesk" << common + QStringList{"count=2", "caseNo=B1", "archived=0"};
+        }
+    }
+
+    void programTexts()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, expected);
+        TestDatabase t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        AdmissionRow a{"A", 2, "甲", "在院", "01", "D1", "1", at(5, 1), QDateTime(), 1, "肺炎", "B1"};
+        a.doctorName = QStringLiteral("张医生");
+        QVERIFY2(addAdmission(t, a), qPrintable(t.error()));
+        QVERIFY(t.exec("update EMR_DOC_EMR_INFO set NianLing_Sui = 40"));
+        PatientListQuery query(t.db(), PatientListSettings::forProgram(program), signedIn());
+        PatientListFilter f;
+        f.department = QStringLiteral("01");
+        f.doctor = program == QLatin1String("doctordesk") ? QStringLiteral("D1") : QString();
+        QVERIFY(query.Run(f));
+        QCOMPARE(query.rows.size(), 1);
+        const TRoomDate &r = query.rows.first();
+        const QHash<QString, QString> texts{
+            {"bed", r.bed}, {"name", r.name}, {"sex", r.sex}, {"state", r.state}, {"count", r.ruYuanCount},
+            {"age", r.age}, {"diagnosis", r.diagnosis}, {"caseNo", r.caseNo},
+            {"archived", QString::number(r.archived)}, {"doctorCard", r.doctorCard}};
+        for (const QString &e : expected) {
+            const QString field = e.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(field + QLatin1Char('=') + texts.value(field), e);
+        }
+    }
+
     void failedStatementIsReported_data() { TestDatabase::addBackendRows(); }
     void failedStatementIsReported()
     {
@@ -236,6 +312,8 @@ private slots:
         QTest::newRow("nursedesk") << QStringList{"1", "", "10", "00", "2", "A1"} << false
                                    << QStringList{"", "1", "2", "00", "10", "A1"};
         QTest::newRow("9 before 10") << QStringList{"10", "9", "B", "11"} << true << QStringList{"9", "B", "10", "11"};
+        QTest::newRow("long beds") << QStringList{"ICU-12", "加床12", "ICU-02", "ICU-1", "加床3", "ICU-10"} << true
+                                   << QStringList{"加床3", "加床12", "ICU-1", "ICU-02", "ICU-10", "ICU-12"};
     }
 
     void bedOrder()
