@@ -28,24 +28,13 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 bool hasEasyElements()
 {
     return DMod && DMod->DataBase && DMod->DataBase->profile().easyElements;
 }
-
-// The start of a tagged run with the marker, found from the text itself: holding an item for
-// every run would make each edit move them all. At the top level text runs only, inside tables
-// any item.
-struct TaggedRun {
-    int position = 0;
-    int end = 0;         // position + text length: where a following fragment of the run starts
-    bool inTable = false;
-    bool empty = false;  // an emptied text item
-    TKeyDateInfo info;   // the tag's fields after the marker
-    QString text;        // as it stands, so that an unchanged value costs no edit (when asked for)
-};
 
 bool isTextRun(const QTextCharFormat &format)
 {
@@ -58,8 +47,19 @@ struct RunFormat {
     int same = 0;  // the first format index met whose format equals this one
     bool tagged = false;
     bool textRun = false;
-    bool empty = false;
-    TKeyDateInfo info;
+    bool empty = false;  // an emptied text item
+    TKeyDateInfo info;  // the tag's fields after the marker
+};
+
+// The start of a tagged run with the marker, found from the text itself: holding an item for
+// every run would make each edit move them all. At the top level text runs only, inside tables
+// any item.
+struct TaggedRun {
+    int position = 0;
+    int end = 0;  // position + text length: where a following fragment of the run starts
+    bool inTable = false;
+    const RunFormat *format = nullptr;  // held by the RunFormats that found the run
+    QString text;  // as it stands, so that an unchanged value costs no edit (when asked for)
 };
 
 // The formats of a document by index, each read once. Two indices may hold equal formats; both
@@ -70,9 +70,9 @@ public:
     const RunFormat &of(const QTextFragment &fragment)
     {
         const int index = fragment.charFormatIndex();
-        auto known = m_formats.constFind(index);
-        if (known != m_formats.cend())
-            return *known;
+        const auto known = m_formats.find(index);
+        if (known != m_formats.end())
+            return known->second;
         const QTextCharFormat format = fragment.charFormat();
         RunFormat read;
         read.same = index;
@@ -91,11 +91,11 @@ public:
             read.empty = format.objectType() == ItemProperty::EmptyItemObject;
             read.info = ItemTag::Parse(ItemTag::StripMarker(tag));
         }
-        return *m_formats.insert(index, read);
+        return m_formats.emplace(index, std::move(read)).first->second;
     }
 
 private:
-    QHash<int, RunFormat> m_formats;
+    std::unordered_map<int, RunFormat> m_formats;  // keeps its elements in place as it grows
     QVector<QPair<int, QTextCharFormat>> m_distinct;
 };
 
@@ -137,10 +137,9 @@ private:
 
 // In document order: cells row by row, tables nested in a cell where they stand. A run lying in
 // several fragments of one format counts once. The runs' texts are read where withText asks.
-QVector<TaggedRun> taggedRuns(const QTextDocument *doc, bool withText)
+QVector<TaggedRun> taggedRuns(const QTextDocument *doc, RunFormats &formats, bool withText)
 {
     QVector<TaggedRun> runs;
-    RunFormats formats;
     TableSpans tables(doc);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         bool inTable = false;
@@ -172,7 +171,7 @@ QVector<TaggedRun> taggedRuns(const QTextDocument *doc, bool withText)
             }
             if (!inTable && !known.textRun)
                 continue;
-            TaggedRun run{start, known.empty ? start : position, inTable, known.empty, known.info, QString()};
+            TaggedRun run{start, known.empty ? start : position, inTable, &known, QString()};
             if (withText && !known.empty)
                 run.text = fragment.text();
             runs.append(std::move(run));
@@ -265,9 +264,10 @@ QString CEmr::CollectEasyElements(const PageDocument &document) const
     QString result;
     if (!hasEasyElements())
         return result;
-    for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body), false)) {
-        if (!run.info.f0.isEmpty())
-            result += run.info.f0 + QLatin1Char('|');
+    RunFormats formats;
+    for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body), formats, false)) {
+        if (!run.format->info.f0.isEmpty())
+            result += run.format->info.f0 + QLatin1Char('|');
     }
     return result;
 }
@@ -359,7 +359,8 @@ void CEmr::FillPatientFields(PageDocument &document)
 
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
         QTextDocument *doc = document.area(area);
-        const QVector<TaggedRun> runs = taggedRuns(doc, true);
+        RunFormats formats;
+        const QVector<TaggedRun> runs = taggedRuns(doc, formats, true);
         // Emptied items are not reached by a position; they are looked up among all items once one
         // of them takes a text.
         QVector<DocumentItem> emptied;
@@ -371,10 +372,10 @@ void CEmr::FillPatientFields(PageDocument &document)
         for (int i = runs.size() - 1; i >= 0; --i) {
             const TaggedRun &run = runs.at(i);
             QString text;
-            if (!textOf(run.info, run.inTable, &text) || text == run.text)
+            if (!textOf(run.format->info, run.inTable, &text) || text == run.text)
                 continue;
             DocumentItem item;
-            if (run.empty) {
+            if (run.format->empty) {
                 if (!emptiedKnown) {
                     collectEmptiedItems(document.items(area), &emptied);
                     emptiedKnown = true;
