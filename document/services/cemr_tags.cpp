@@ -62,8 +62,9 @@ struct TaggedRun {
     QString text;  // as it stands, so that an unchanged value costs no edit (when asked for)
 };
 
-// The formats of a document by index, each read once. Two indices may hold equal formats; both
-// then name the same first index, so that equal neighbours are told by index alone.
+// The formats of a document by index, each read once. Two indices may hold equal tagged formats;
+// both then name the same first index, so that equal neighbours are told by index alone. Untagged
+// formats name their own index: no run follows them.
 class RunFormats
 {
 public:
@@ -74,29 +75,31 @@ public:
         if (known != m_formats.end())
             return known->second;
         const QTextCharFormat format = fragment.charFormat();
+        const QString tag = format.stringProperty(ItemProperty::Tag);
         RunFormat read;
         read.same = index;
-        for (const auto &distinct : std::as_const(m_distinct)) {
-            if (distinct.second == format) {
-                read.same = distinct.first;
-                break;
-            }
-        }
-        if (read.same == index)
-            m_distinct.append({index, format});
-        const QString tag = format.stringProperty(ItemProperty::Tag);
         read.tagged = ItemTag::HasMarker(tag);
         if (read.tagged) {
             read.textRun = isTextRun(format);
             read.empty = format.objectType() == ItemProperty::EmptyItemObject;
             read.info = ItemTag::Parse(ItemTag::StripMarker(tag));
+            // Equal formats carry equal tags: only those of the same tag are compared.
+            QVector<QPair<int, QTextCharFormat>> &sameTag = m_byTag[tag];
+            for (const auto &distinct : std::as_const(sameTag)) {
+                if (distinct.second == format) {
+                    read.same = distinct.first;
+                    break;
+                }
+            }
+            if (read.same == index)
+                sameTag.append({index, format});
         }
         return m_formats.emplace(index, std::move(read)).first->second;
     }
 
 private:
     std::unordered_map<int, RunFormat> m_formats;  // keeps its elements in place as it grows
-    QVector<QPair<int, QTextCharFormat>> m_distinct;
+    QHash<QString, QVector<QPair<int, QTextCharFormat>>> m_byTag;  // the distinct tagged formats
 };
 
 // Whether blocks stand in a table, from the spans of the top-level frames instead of a frame
