@@ -158,7 +158,11 @@ private:
     // The packed body of the editor after the common saving steps; false once told.
     bool packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml);
     bool storeBody(const QString &statement, const SqlParams &params);
-    void fillElementItem(DocumentItem item);
+    void fillElementItem(DocumentItem item, const TDocKey &key);
+    // Whether a key's element takes its text from the fields and values in memory (fieldText), and
+    // that text; none where the element is left alone.
+    bool fieldTextApplies(const TDocKey &key) const;
+    std::optional<QString> fieldText(const TDocKey &key) const;
     void writeWorking();
     bool readWorking();
     void readDataGroupValues(bool typicalCase);

@@ -13,6 +13,7 @@
 #include "core/db/tquery.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -79,51 +80,112 @@ void TDoc::FillElements(PageDocument &document)
 {
     if (!m_profile.fillsElements)
         return;
+    // The keys by tag, the first of each as FindKey finds it: one look-up per element instead of a
+    // walk through every key.
+    QHash<QString, const TDocKey *> keys;
+    for (const TDocGroup &group : std::as_const(Groups)) {
+        for (const TDocKey &key : group.Keys) {
+            if (!keys.contains(key.GUID))
+                keys.insert(key.GUID, &key);
+        }
+    }
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
         QTextDocument *doc = document.area(area);
         // The tagged text runs of the area, tables included, found from the text itself: holding
         // an item for every run would make each edit move them all.
-        QVector<int> starts;
+        struct Tagged {
+            int start;
+            const TDocKey *key;
+            bool plainText;  // a text run that is no emptied item
+            QString text;    // of a plain text run
+        };
+        struct FragmentFormat {
+            QString tag;
+            bool plainText;
+        };
+        QHash<int, FragmentFormat> formats;
+        QVector<Tagged> runs;
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (fragment.isValid() && !fragment.charFormat().stringProperty(ItemProperty::Tag).isEmpty())
-                    starts << fragment.position();
+                if (!fragment.isValid())
+                    continue;
+                auto format = formats.constFind(fragment.charFormatIndex());
+                if (format == formats.cend()) {
+                    const QTextCharFormat read = fragment.charFormat();
+                    format = formats.insert(fragment.charFormatIndex(),
+                                            {read.stringProperty(ItemProperty::Tag),
+                                             !read.isImageFormat() && read.objectType() == QTextFormat::NoObject});
+                }
+                if (format->tag.isEmpty())
+                    continue;
+                // A tag no key has fills nothing.
+                const auto key = keys.constFind(format->tag);
+                if (key == keys.cend())
+                    continue;
+                runs.append({fragment.position(), *key, format->plainText,
+                             format->plainText ? fragment.text() : QString()});
             }
         }
         // Filled from the last to the first, so the positions before each edit stay where they are;
         // one edit block lets the layout follow once.
         QTextCursor block(doc);
         block.beginEditBlock();
-        for (int i = starts.size() - 1; i >= 0; --i) {
+        for (int i = runs.size() - 1; i >= 0; --i) {
+            const Tagged &run = runs.at(i);
+            // A text run that shows its field's value already is left as it is, as fillText
+            // leaves it, without looking its item up.
+            if (run.plainText && fieldTextApplies(*run.key)) {
+                const std::optional<QString> text = fieldText(*run.key);
+                if (!text || (!text->isEmpty() && *text == run.text))
+                    continue;
+            }
             // Pictures and check boxes carry tags too; only text items (emptied ones included) fill.
-            const DocumentItem item = document.itemAt(doc, starts.at(i) + 1);
-            if (item.isText() && item.position() == starts.at(i))
-                fillElementItem(item);
+            const DocumentItem item = document.itemAt(doc, run.start + 1);
+            if (item.isText() && item.position() == run.start)
+                fillElementItem(item, *run.key);
         }
         block.endEditBlock();
     }
 }
 
-void TDoc::fillElementItem(DocumentItem item)
+bool TDoc::fieldTextApplies(const TDocKey &key) const
 {
-    const QString tag = item.tag();
-    TDocKey key;
-    if (tag.isEmpty() || !FindKey(tag, &key))
-        return;
+    return key.kind == QStringLiteral("数据字段")
+        || (key.kind == QStringLiteral("数据组") && m_profile.fillsDataGroupElements);
+}
+
+std::optional<QString> TDoc::fieldText(const TDocKey &key) const
+{
     if (key.kind == QStringLiteral("数据字段")) {
         auto field = std::find_if(PatientFields.cbegin(), PatientFields.cend(),
                                   [&key](const TMyFiledDate &f) { return f.name == key.DateFiled; });
         if (field == PatientFields.cend())
-            return;
+            return std::nullopt;
         QString text = field->value.trimmed();
         if (!key.DateFiledTimeFormate.isEmpty()) {
             const QString formatted = StoredDateFormat::format(readIsoDate(text), key.DateFiledTimeFormate);
             if (!formatted.isEmpty())
                 text = formatted;
         }
-        fillText(item, text);
-    } else if (key.kind == QStringLiteral("时间数据")) {
+        return text;
+    }
+    if (key.kind == QStringLiteral("数据组") && m_profile.fillsDataGroupElements) {
+        // Of several values of the group the last one stands.
+        const TDataGroupInfo *last = nullptr;
+        for (const TDataGroupInfo &info : DataGroupValues) {
+            if (info.DataGroupID == key.DateGroupNo)
+                last = &info;
+        }
+        if (last)
+            return QString(last->Value.trimmed()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed();
+    }
+    return std::nullopt;
+}
+
+void TDoc::fillElementItem(DocumentItem item, const TDocKey &key)
+{
+    if (key.kind == QStringLiteral("时间数据")) {
         if (DMod && DMod->Refreshing)
             return;
         const QDateTime now = QDateTime::currentDateTime();
@@ -134,15 +196,8 @@ void TDoc::fillElementItem(DocumentItem item)
     } else if (key.kind == QStringLiteral("医院名称")) {
         if (DMod && DMod->DataBase)
             fillText(item, DMod->GetHospitalName());
-    } else if (key.kind == QStringLiteral("数据组") && m_profile.fillsDataGroupElements) {
-        // Of several values of the group the last one stands.
-        const TDataGroupInfo *last = nullptr;
-        for (const TDataGroupInfo &info : DataGroupValues) {
-            if (info.DataGroupID == key.DateGroupNo)
-                last = &info;
-        }
-        if (last)
-            fillText(item, QString(last->Value.trimmed()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+    } else if (const std::optional<QString> text = fieldText(key)) {
+        fillText(item, *text);
     }
 }
 

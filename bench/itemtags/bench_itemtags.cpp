@@ -1,6 +1,7 @@
 // Filling and collecting the keywords of a 50-page document from the patient view: 2,000
 // keywords, half of them in table cells, on each back end.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 
 #include "document/services/cemr.h"
 
@@ -15,10 +16,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextTable>
-#include <algorithm>
 
 namespace {
 const int keywords = 2000;
@@ -68,19 +67,6 @@ void writeDocument(PageDocument &doc, const QStringList &tags)
         c.movePosition(QTextCursor::End);
     }
 }
-
-double medianMs(int rounds, const std::function<void()> &run)
-{
-    QVector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 }
 
 int main(int argc, char **argv)
@@ -126,20 +112,20 @@ int main(int argc, char **argv)
             admission = 3 - admission;
             module.RuYuanCount = QString::number(admission);
         };
-        const double fill = medianMs(9, [&] {
+        const double fill = bench::medianMs(9, [&] {
             nextAdmission();
             emr.FillPatientFields(*editor.document());
         });
-        const double unchanged = medianMs(9, [&] { emr.FillPatientFields(*editor.document()); });
-        const double collect = medianMs(9, [&] { collected = emr.CollectEasyElements(*editor.document()); });
-        const double both = medianMs(9, [&] {
+        const double unchanged = bench::medianMs(9, [&] { emr.FillPatientFields(*editor.document()); });
+        const double collect = bench::medianMs(9, [&] { collected = emr.CollectEasyElements(*editor.document()); });
+        const double both = bench::medianMs(9, [&] {
             nextAdmission();
             emr.FillPatientFields(*editor.document());
             collected = emr.CollectEasyElements(*editor.document());
         });
         bench::reportInfo(qPrintable(QStringLiteral("itemtags_fill_unchanged_ms_%1").arg(name)), unchanged, "ms");
         // What laying the whole document out once costs, beside the filling that changes every keyword.
-        const double layout = medianMs(5, [&] { editor.document()->reformat(); });
+        const double layout = bench::medianMs(5, [&] { editor.document()->reformat(); });
         bench::reportInfo(qPrintable(QStringLiteral("itemtags_full_layout_ms_%1").arg(name)), layout, "ms");
         bench::reportInfo(qPrintable(QStringLiteral("itemtags_view_columns_%1").arg(name)), emr.PatientFields().size(),
                           "columns");

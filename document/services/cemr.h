@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <Qt>
@@ -20,6 +21,7 @@ class QTreeWidgetItem;
 class QVariant;
 class QWidget;
 class StyleTable;
+class TDataBase;
 class TDateXML;
 class TQuery;
 
@@ -203,6 +205,10 @@ public:
 
 private:
     QList<TMyFiledDate> m_patientFields;
+    // The five-stroke codes of the patient view's column names as last looked up, and where.
+    const TDataBase *m_codesDatabase = nullptr;
+    QStringList m_codeNames;
+    QStringList m_codes;
     // Any value but 0 asks before an import replaces a template; "全部" sets it to 0 for good.
     int m_askBeforeReplace = -1;
     QList<TFontInfoS> m_savedColours;

@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPair>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,23 +28,13 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 bool hasEasyElements()
 {
     return DMod && DMod->DataBase && DMod->DataBase->profile().easyElements;
 }
-
-// The start of a tagged run with the marker, found from the text itself: holding an item for
-// every run would make each edit move them all. At the top level text runs only, inside tables
-// any item.
-struct TaggedRun {
-    int position = 0;
-    bool inTable = false;
-    bool empty = false;  // an emptied text item
-    TKeyDateInfo info;   // the tag's fields after the marker
-    QString text;        // as it stands, so that an unchanged value costs no edit
-};
 
 bool isTextRun(const QTextCharFormat &format)
 {
@@ -53,10 +44,62 @@ bool isTextRun(const QTextCharFormat &format)
 
 // What a run's format says, read once per format: thousands of runs share a few formats.
 struct RunFormat {
+    int same = 0;  // the first format index met whose format equals this one
     bool tagged = false;
     bool textRun = false;
-    bool empty = false;
-    TKeyDateInfo info;
+    bool empty = false;  // an emptied text item
+    TKeyDateInfo info;  // the tag's fields after the marker
+};
+
+// The start of a tagged run with the marker, found from the text itself: holding an item for
+// every run would make each edit move them all. At the top level text runs only, inside tables
+// any item.
+struct TaggedRun {
+    int position = 0;
+    int end = 0;  // position + text length: where a following fragment of the run starts
+    bool inTable = false;
+    const RunFormat *format = nullptr;  // held by the RunFormats that found the run
+    QString text;  // as it stands, so that an unchanged value costs no edit (when asked for)
+};
+
+// The formats of a document by index, each read once. Two indices may hold equal tagged formats;
+// both then name the same first index, so that equal neighbours are told by index alone. Untagged
+// formats name their own index: no run follows them.
+class RunFormats
+{
+public:
+    const RunFormat &of(const QTextFragment &fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        const auto known = m_formats.find(index);
+        if (known != m_formats.end())
+            return known->second;
+        const QTextCharFormat format = fragment.charFormat();
+        const QString tag = format.stringProperty(ItemProperty::Tag);
+        RunFormat read;
+        read.same = index;
+        read.tagged = ItemTag::HasMarker(tag);
+        if (read.tagged) {
+            read.textRun = isTextRun(format);
+            read.empty = format.objectType() == ItemProperty::EmptyItemObject;
+            read.info = ItemTag::Parse(ItemTag::StripMarker(tag));
+            // Equal formats carry equal tags: only those of the same tag are compared.
+            QVector<QPair<int, QTextCharFormat>> &sameTag = m_byTag[tag];
+            for (const auto &distinct : std::as_const(sameTag)) {
+                if (distinct.second == format) {
+                    read.same = distinct.first;
+                    break;
+                }
+            }
+            if (read.same == index)
+                sameTag.append({index, format});
+        }
+        return m_formats.emplace(index, std::move(read)).first->second;
+    }
+
+private:
+    std::unordered_map<int, RunFormat> m_formats;  // keeps its elements in place as it grows
+    QHash<QString, QVector<QPair<int, QTextCharFormat>>> m_byTag;  // the distinct tagged formats
 };
 
 // Whether blocks stand in a table, from the spans of the top-level frames instead of a frame
@@ -96,56 +139,45 @@ private:
 };
 
 // In document order: cells row by row, tables nested in a cell where they stand. A run lying in
-// several fragments of one format counts once.
-QVector<TaggedRun> taggedRuns(const QTextDocument *doc)
+// several fragments of one format counts once. The runs' texts are read where withText asks.
+QVector<TaggedRun> taggedRuns(const QTextDocument *doc, RunFormats &formats, bool withText)
 {
     QVector<TaggedRun> runs;
-    QHash<int, RunFormat> formats;
     TableSpans tables(doc);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         bool inTable = false;
         bool tableKnown = false;
         int position = block.position();
-        bool first = true;
-        QTextCharFormat previous;
+        int previous = -1;  // the format of the block's fragment before, as RunFormat::same
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const int start = position;
             position += fragment.length();
-            const int index = fragment.charFormatIndex();
-            auto known = formats.constFind(index);
-            if (known == formats.cend()) {
-                const QTextCharFormat format = fragment.charFormat();
-                const QString tag = format.stringProperty(ItemProperty::Tag);
-                RunFormat read;
-                read.tagged = ItemTag::HasMarker(tag);
-                if (read.tagged) {
-                    read.textRun = isTextRun(format);
-                    read.empty = format.objectType() == ItemProperty::EmptyItemObject;
-                    read.info = ItemTag::Parse(ItemTag::StripMarker(tag));
-                }
-                known = formats.insert(index, read);
-            }
-            const QTextCharFormat format = fragment.charFormat();
-            const bool continues = !first && format == previous;
-            first = false;
-            previous = format;
+            const RunFormat &known = formats.of(fragment);
+            const bool continues = known.same == previous;
+            previous = known.same;
             if (continues) {
-                if (!runs.isEmpty() && runs.last().position + runs.last().text.size() == start)
-                    runs.last().text += fragment.text();
+                if (!runs.isEmpty() && runs.last().end == start) {
+                    runs.last().end = position;
+                    if (withText)
+                        runs.last().text += fragment.text();
+                }
                 continue;
             }
-            if (!known->tagged)
+            if (!known.tagged)
                 continue;
             if (!tableKnown) {
                 inTable = tables.contains(block);
                 tableKnown = true;
             }
-            if (!inTable && !known->textRun)
+            if (!inTable && !known.textRun)
                 continue;
-            runs.append({start, inTable, known->empty, known->info, known->empty ? QString() : fragment.text()});
+            TaggedRun run{start, known.empty ? start : position, inTable, &known, QString()};
+            if (withText && !known.empty)
+                run.text = fragment.text();
+            runs.append(std::move(run));
         }
     }
     return runs;
@@ -235,9 +267,10 @@ QString CEmr::CollectEasyElements(const PageDocument &document) const
     QString result;
     if (!hasEasyElements())
         return result;
-    for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body))) {
-        if (!run.info.f0.isEmpty())
-            result += run.info.f0 + QLatin1Char('|');
+    RunFormats formats;
+    for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body), formats, false)) {
+        if (!run.format->info.f0.isEmpty())
+            result += run.format->info.f0 + QLatin1Char('|');
     }
     return result;
 }
@@ -255,13 +288,19 @@ void CEmr::FillPatientFields(PageDocument &document)
     if (query.Failed())
         return;
     const QStringList names = query.FieldNames();
-    QStringList codes;
-    if (!InputCodes::wubiCodes(db, names, &codes))
-        return;
+    // The view's columns stay from fill to fill: their codes are looked up once per database.
+    if (&db != m_codesDatabase || names != m_codeNames) {
+        QStringList codes;
+        if (!InputCodes::wubiCodes(db, names, &codes))
+            return;
+        m_codesDatabase = &db;
+        m_codeNames = names;
+        m_codes = codes;
+    }
     for (int i = 0; i < names.size(); ++i) {
         TMyFiledDate field;
         field.FieldName = names.at(i);
-        field.WubiCode = codes.at(i);
+        field.WubiCode = m_codes.at(i);
         field.Value = rows > 0 ? StoredDateFormat::valueText(query.Value(i)) : QString();
         m_patientFields.append(field);
     }
@@ -323,7 +362,8 @@ void CEmr::FillPatientFields(PageDocument &document)
 
     for (EditorArea area : {EditorArea::Header, EditorArea::Body, EditorArea::Footer}) {
         QTextDocument *doc = document.area(area);
-        const QVector<TaggedRun> runs = taggedRuns(doc);
+        RunFormats formats;
+        const QVector<TaggedRun> runs = taggedRuns(doc, formats, true);
         // Emptied items are not reached by a position; they are looked up among all items once one
         // of them takes a text.
         QVector<DocumentItem> emptied;
@@ -335,10 +375,10 @@ void CEmr::FillPatientFields(PageDocument &document)
         for (int i = runs.size() - 1; i >= 0; --i) {
             const TaggedRun &run = runs.at(i);
             QString text;
-            if (!textOf(run.info, run.inTable, &text) || text == run.text)
+            if (!textOf(run.format->info, run.inTable, &text) || text == run.text)
                 continue;
             DocumentItem item;
-            if (run.empty) {
+            if (run.format->empty) {
                 if (!emptiedKnown) {
                     collectEmptiedItems(document.items(area), &emptied);
                     emptiedKnown = true;

@@ -1,5 +1,6 @@
 #include "pageeditor/model/blocklayout.h"
 
+#include "pageeditor/model/layoutstamp.h"
 #include "pageeditor/model/pictureobject.h"
 #include "pageeditor/model/tablebox.h"
 
@@ -14,6 +15,7 @@
 #include <QTextTable>
 #include <QtMath>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -66,9 +68,16 @@ bool emptyBeforeTable(const QTextBlock &block)
 
 // Lines that reach above their paragraph's top (fixed line heights) reach at most this far.
 constexpr double reach = 1000;
+
+// Unique over all layouts, so a paragraph's stamp from another layout of its area never matches.
+quint64 nextGeneration()
+{
+    static std::atomic<quint64> generation{0};
+    return ++generation;
+}
 }
 
-BlockLayout::BlockLayout(QTextDocument *doc) : QAbstractTextDocumentLayout(doc)
+BlockLayout::BlockLayout(QTextDocument *doc) : QAbstractTextDocumentLayout(doc), m_generation(nextGeneration())
 {
     registerHandler(QTextFormat::ImageObject, PictureObject::instance());
 }
@@ -121,6 +130,16 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
                                 qint64 positionY, bool anywhere, qint64 *right, qint64 *minWidth) const
 {
     QTextLayout *tl = block.layout();
+    // The lines are placed from the paragraph's own top: one laid out from the same content and
+    // setting is only moved.
+    const LayoutStamp::Setting setting{m_generation, paintDevice(), scale(), frameLeft, frameWidth, anywhere};
+    if (const LayoutStamp::Result *kept = LayoutStamp::reusable(block, setting)) {
+        tl->setPosition(QPointF(real(frameLeft), real(positionY)));
+        *right = qMax(*right, kept->right);
+        *minWidth = kept->minWidth;
+        return kept->advance;
+    }
+    QTextBlock(block).clearLayout();
     const QTextBlockFormat bf = block.blockFormat();
     const Qt::LayoutDirection dir = block.textDirection();
     double indent = bf.indent();
@@ -150,6 +169,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     const double scaling = scale();
     qint64 y = top;
     qint64 bottom = 0;
+    qint64 widest = 0;
     bool firstLine = true;
     tl->beginLayout();
     for (;;) {
@@ -195,11 +215,13 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
         line.setPosition(QPointF(real(left - frameLeft), real(y - top - adjustment)));
         bottom = y + lineBottom;
         y += lineHeight;
-        *right = qMax(*right, fixed(line.x() + line.naturalTextWidth()) + rightMargin);
+        widest = qMax(widest, fixed(line.x() + line.naturalTextWidth()) + rightMargin);
     }
     y = qMax(y, bottom);
     tl->endLayout();
+    *right = qMax(*right, widest);
     *minWidth = fixed(tl->minimumWidth()) + leftMargin + rightMargin;
+    LayoutStamp::record(block, setting, {y - top, widest, *minWidth});
     return y - top;
 }
 
@@ -216,7 +238,6 @@ qint64 BlockLayout::layoutCell(const QTextTableCell &cell, int key, qint64 width
         if (b.isVisible()) {
             if (previous.isValid())
                 y += gapBefore(b, previous);
-            b.clearLayout();
             // Finding a block's cell again from its position searches the table's cells.
             b.setUserState(key);
             qint64 right = 0;
@@ -289,7 +310,6 @@ qint64 BlockLayout::scan(QTextBlock block, qint64 y, Flow flow, int stop, std::v
             const qint64 origin = y;
             if (previous.isValid())
                 y += gapBefore(block, previous);
-            block.clearLayout();
             qint64 minWidth = 0;
             const qint64 advance = layoutBlock(block, y, m_frame.left, m_frame.width, 0, false, &e.right, &minWidth);
             e.top = y;
@@ -321,6 +341,8 @@ qint64 BlockLayout::scan(QTextBlock block, qint64 y, Flow flow, int stop, std::v
 
 void BlockLayout::layoutAll()
 {
+    // Whatever the area's settings were, every paragraph is laid out again.
+    m_generation = nextGeneration();
     readFrame();
     m_widest = -1;
     m_supported = true;

@@ -97,6 +97,8 @@ private:
     std::vector<Entry> m_entries;
     Frame m_frame;
     bool m_supported = true;
+    // Paragraphs laid out in an older generation are laid out again (see LayoutStamp).
+    quint64 m_generation;
     // The widest item of all; -1 until it is found again.
     mutable qint64 m_widest = -1;
     mutable QSizeF m_reportedSize;

@@ -207,17 +207,24 @@ private slots:
     {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("inCell");
         QTest::addColumn<bool>("changes");
-        QTest::newRow("same value") << "张三" << "张三" << false;
-        QTest::newRow("other value") << "张三" << "李四" << true;
-        QTest::newRow("value padded") << "张三" << " 张三 " << false;
-        QTest::newRow("longer value") << "张三" << "张三丰" << true;
+        for (bool inCell : {false, true}) {
+            const QString place = inCell ? QStringLiteral(" in a cell") : QString();
+            auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(name + place)); };
+            row("same value") << "张三" << "张三" << inCell << false;
+            row("other value") << "张三" << "李四" << inCell << true;
+            row("value padded") << "张三" << " 张三 " << inCell << false;
+            row("longer value") << "张三" << "张三丰" << inCell << true;
+            row("shorter value") << "张三" << "张" << inCell << true;
+        }
     }
     // Refilling what a run already shows leaves the record unmodified and its undo history as it was.
     void refill()
     {
         QFETCH(QString, shown);
         QFETCH(QString, value);
+        QFETCH(bool, inCell);
         QFETCH(bool, changes);
         TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
         TDocKey name = key(QStringLiteral("N"), QStringLiteral("数据字段"));
@@ -225,17 +232,20 @@ private slots:
         doc.AddKey(name);
         doc.PatientFields = {{QStringLiteral("姓名"), value}};
         PageDocument page;
-        QTextCursor c(page.area(EditorArea::Body));
+        QTextDocument *body = page.area(EditorArea::Body);
+        QTextCursor c(body);
+        if (inCell)
+            c = page.insertTable(c, 1, 2)->cellAt(0, 1).firstCursorPosition();
         page.insertText(c, QStringLiteral("患者"), 0);
         page.insertText(c, shown, 1, QStringLiteral("N"));
         page.insertText(c, QStringLiteral("入院"), 0);
-        QTextDocument *body = page.area(EditorArea::Body);
         body->setModified(false);
         const int steps = body->availableUndoSteps();
+        const QString before = body->toPlainText();
 
         doc.FillElements(page);
 
-        QCOMPARE(body->toPlainText(), QStringLiteral("患者%1入院").arg(value.trimmed()));
+        QCOMPARE(body->toPlainText(), QString(before).replace(shown, value.trimmed()));
         QCOMPARE(taggedTexts(page).value("N"), value.trimmed());
         QCOMPARE(body->isModified(), changes);
         if (!changes) {
@@ -243,7 +253,31 @@ private slots:
             return;
         }
         body->undo();
-        QCOMPARE(body->toPlainText(), QStringLiteral("患者%1入院").arg(shown));
+        QCOMPARE(body->toPlainText(), before);
+    }
+
+    // Two keys of one tag in different groups: the element takes the first one's field, as FindKey
+    // finds it.
+    void firstKeyOfATag()
+    {
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDocKey name = key(QStringLiteral("N"), QStringLiteral("数据字段"));
+        name.DateFiled = QStringLiteral("姓名");
+        TDocKey sex = name;
+        sex.DateFiled = QStringLiteral("性别");
+        sex.DateGroupNo = QStringLiteral("S.01");
+        doc.AddKey(name);
+        doc.AddKey(sex);
+        QCOMPARE(doc.Groups.size(), 2);
+        doc.PatientFields = {{QStringLiteral("性别"), QStringLiteral("男")}, {QStringLiteral("姓名"), QStringLiteral("张三")}};
+        PageDocument page;
+        writeElements(page, QStringLiteral("患者"), {QStringLiteral("N")});
+
+        doc.FillElements(page);
+        QCOMPARE(taggedTexts(page).value("N"), QStringLiteral("张三"));
+        doc.PatientFields = {{QStringLiteral("性别"), QStringLiteral("男")}};
+        doc.FillElements(page);
+        QCOMPARE(taggedTexts(page).value("N"), QStringLiteral("张三"));
     }
 
     void insertSubTemplate_data()

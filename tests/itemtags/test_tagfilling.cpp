@@ -158,6 +158,8 @@ private slots:
     void programsWithoutElements();
     void noPatientRow_data();
     void noPatientRow();
+    void refillOtherPatientsAndEdits_data();
+    void refillOtherPatientsAndEdits();
     void refusedSaves_data();
     void refusedSaves();
     void documentModelTagsCoexist_data();
@@ -313,6 +315,93 @@ void TestTagFilling::noPatientRow()
     DMod->RuYuanCount = QStringLiteral("2");
     emr.FillPatientFields(*editor.document());
     QCOMPARE(taggedTexts(*editor.document()).value(placeTags(fixture.db(), "NEST").at(3)), QStringLiteral("张三"));
+}
+
+void TestTagFilling::refillOtherPatientsAndEdits_data()
+{
+    TestDatabase::addBackendRows();
+}
+
+// One filler fills again and again: after keywords were edited by hand, for another admission and
+// for another inpatient.
+void TestTagFilling::refillOtherPatientsAndEdits()
+{
+    ProgramFixture fixture(QStringLiteral("warddesk"));
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    QVERIFY(prepare(fixture));
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    writeFixture(fixture.db(), doc);
+    QTextDocument *body = doc.area(EditorArea::Body);
+    const QString top = placeTags(fixture.db(), "TOP").at(3);
+    const QString cell = placeTags(fixture.db(), "CELL").at(3);
+    const QString nest = placeTags(fixture.db(), "NEST").at(3);
+    const QString admitted = placeTags(fixture.db(), "TOP").at(4);
+    auto itemOf = [&](const QString &tag) {
+        std::function<DocumentItem(const QVector<DocumentItem> &)> find = [&](const QVector<DocumentItem> &items) {
+            for (const DocumentItem &item : items) {
+                if (item.isTable()) {
+                    for (int r = 0; r < item.rowCount(); ++r)
+                        for (int c = 0; c < item.columnCount(); ++c)
+                            if (item.cellExists(r, c))
+                                if (DocumentItem found = find(item.cellItems(r, c)); found.isValid())
+                                    return found;
+                } else if (item.tag() == tag) {
+                    return item;
+                }
+            }
+            return DocumentItem();
+        };
+        return find(doc.items(EditorArea::Body));
+    };
+
+    CEmr emr;
+    const QMap<QString, QString> written = taggedTexts(doc);
+    emr.FillPatientFields(doc);
+    QCOMPARE(taggedTexts(doc).value(top), QStringLiteral("张三"));
+    // All the keywords of an area change in one undo step.
+    body->undo();
+    const QMap<QString, QString> undone = taggedTexts(doc);
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (!it.key().contains(QLatin1String("|H_")) && !it.key().contains(QLatin1String("|F_")))
+            QCOMPARE(undone.value(it.key()), it.value());
+    }
+    body->redo();
+    QCOMPARE(taggedTexts(doc).value(nest), QStringLiteral("张三"));
+
+    // By hand: one keyword takes another text, another one a letter inside its run.
+    itemOf(top).setText(QStringLiteral("手改"));
+    QTextCursor inside(body);
+    inside.setPosition(itemOf(cell).position() + 1);
+    inside.insertText(QStringLiteral("x"), inside.charFormat());
+    QCOMPARE(taggedTexts(doc).value(cell), QStringLiteral("张x三"));
+    emr.FillPatientFields(doc);
+    QCOMPARE(taggedTexts(doc).value(top), QStringLiteral("张三"));
+    QCOMPARE(taggedTexts(doc).value(cell), QStringLiteral("张三"));
+    QCOMPARE(emr.CollectEasyElements(doc), expectedElements());
+
+    // The first admission, then another inpatient; the column codes stay those of the view.
+    struct Admission {
+        const char *zyh;
+        const char *count;
+        QString name;
+        QString admitted;
+    };
+    for (const Admission &next : {Admission{"Z1", "1", QStringLiteral("第一次"), QStringLiteral("2025-11-01")},
+                                  Admission{"Z2", "2", QStringLiteral("别人"), QStringLiteral("2026-03-04")},
+                                  Admission{"Z1", "2", QStringLiteral("张三"), QStringLiteral("2026-03-04")}}) {
+        DMod->ZhuYuanNo = QString::fromLatin1(next.zyh);
+        DMod->RuYuanCount = QString::fromLatin1(next.count);
+        emr.FillPatientFields(doc);
+        const QMap<QString, QString> texts = taggedTexts(doc);
+        for (const QString &tag : {top, cell, nest})
+            QCOMPARE(texts.value(tag), next.name);
+        QCOMPARE(texts.value(admitted), next.admitted);
+        QCOMPARE(emr.PatientFields().first().Value, QString::fromLatin1(next.zyh));
+        for (const CEmr::TMyFiledDate &field : emr.PatientFields())
+            QCOMPARE(field.WubiCode, codeOf(fixture.db(), field.FieldName));
+    }
+    QCOMPARE(emr.CollectEasyElements(doc), expectedElements());
 }
 
 void TestTagFilling::refusedSaves_data()

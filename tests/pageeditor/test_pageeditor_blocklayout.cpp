@@ -99,6 +99,8 @@ void compareGeometry(QTextDocument *own, QTextDocument *qt)
             QCOMPARE(la.position(), lb.position());
             QCOMPARE(la.textStart(), lb.textStart());
             QCOMPARE(la.width(), lb.width());
+            QCOMPARE(la.naturalTextWidth(), lb.naturalTextWidth());
+            QCOMPARE(la.height(), lb.height());
         }
     }
     QCOMPARE(own->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
@@ -117,6 +119,28 @@ void compareGeometry(QTextDocument *own, QTextDocument *qt)
                 QVERIFY2(a == b, qPrintable(QStringLiteral("at %1,%2: %3 instead of %4").arg(x).arg(y).arg(a).arg(b)));
             }
         }
+}
+
+// Paragraphs of several heights, empty ones and a table, laid out by both layouts, edited alike.
+void compareAfterEdit(const Edit &edit)
+{
+    auto own = area(true);
+    auto qt = area(false);
+    for (QTextDocument *d : {own.get(), qt.get()}) {
+        QTextCursor c(d);
+        for (int i = 0; i < 10; ++i) {
+            if (i > 0)
+                c.insertBlock(spaced(100 + 10 * i, i % 3, i % 2 * 5));
+            c.insertText(text(i % 4));
+            if (i == 5) {
+                c.insertBlock();
+                table(c, 4, 3);
+                c.insertText(text(1));
+            }
+        }
+        edit(d);
+    }
+    compareGeometry(own.get(), qt.get());
 }
 }
 
@@ -339,28 +363,120 @@ private slots:
         });
     }
 
+    // Edits inside one edit block reach the layout as one changed range: the paragraphs of the
+    // range whose text, formats and width stay keep their lines, every other one is laid out again.
+    void editBlocksKeepTheGeometry_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        auto at = [](QTextDocument *d, int block, int offset) {
+            QTextCursor c(d);
+            c.setPosition(d->findBlockByNumber(block).position() + offset);
+            return c;
+        };
+        auto firstTable = [](QTextDocument *d) { return qobject_cast<QTextTable *>(d->rootFrame()->childFrames().first()); };
+        // Values of other lengths in some paragraphs, one in the last paragraph after the table.
+        auto fill = [at](QTextDocument *d) {
+            QTextCursor block(d);
+            block.beginEditBlock();
+            for (int b : {1, 3, 5}) {
+                QTextCursor c = at(d, b, 4);
+                c.setPosition(c.position() + 6, QTextCursor::KeepAnchor);
+                c.insertText(QStringLiteral("已填写的值") + text(b == 3 ? 1 : 0));
+            }
+            QTextCursor last(d->lastBlock());
+            last.movePosition(QTextCursor::EndOfBlock);
+            last.insertText(text(1));
+            block.endEditBlock();
+        };
+        QTest::newRow("values filled") << Edit(fill);
+        QTest::newRow("the same length in wider characters") << Edit([at](QTextDocument *d) {
+            QTextCursor block(d);
+            block.beginEditBlock();
+            for (int b : {2, 3}) {
+                QTextCursor c = at(d, b, 13);
+                c.setPosition(c.position() + 9, QTextCursor::KeepAnchor);
+                c.insertText(QStringLiteral("血压为一百三十八度"));
+            }
+            QTextCursor last(d->lastBlock());
+            last.setPosition(last.position() + 13);
+            last.setPosition(last.position() + 9, QTextCursor::KeepAnchor);
+            last.insertText(QStringLiteral("血压为一百三十八度"));
+            block.endEditBlock();
+        });
+        QTest::newRow("run formats only") << Edit([at](QTextDocument *d) {
+            QTextCharFormat big;
+            big.setFontPointSize(22);
+            QTextCursor block(d);
+            block.beginEditBlock();
+            for (int b : {1, 5}) {
+                QTextCursor c = at(d, b, 2);
+                c.setPosition(c.position() + 5, QTextCursor::KeepAnchor);
+                c.mergeCharFormat(big);
+            }
+            block.endEditBlock();
+        });
+        QTest::newRow("paragraph formats only") << Edit([at](QTextDocument *d) {
+            QTextCursor block(d);
+            block.beginEditBlock();
+            at(d, 2, 0).setBlockFormat(spaced(200, 12, 0));
+            QTextBlockFormat indented;
+            indented.setIndent(2);
+            QTextCursor(d->lastBlock()).mergeBlockFormat(indented);
+            block.endEditBlock();
+        });
+        QTest::newRow("the character format of an empty paragraph") << Edit([at](QTextDocument *d) {
+            QTextCharFormat big;
+            big.setFontPointSize(30);
+            QTextCursor block(d);
+            block.beginEditBlock();
+            at(d, 1, 3).insertText(QStringLiteral("补"));
+            at(d, 4, 0).setBlockCharFormat(big);
+            block.endEditBlock();
+        });
+        QTest::newRow("a list's indent") << Edit([at](QTextDocument *d) {
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            QTextList *list = at(d, 2, 0).createList(bullets);
+            list->add(d->findBlockByNumber(3));
+            bullets.setIndent(3);
+            list->setFormat(bullets);
+        });
+        QTest::newRow("cells and paragraphs filled") << Edit([at, firstTable](QTextDocument *d) {
+            QTextCursor block(d);
+            block.beginEditBlock();
+            at(d, 1, 2).insertText(QStringLiteral("值"));
+            firstTable(d)->cellAt(0, 0).lastCursorPosition().insertText(text(1));
+            firstTable(d)->cellAt(3, 2).firstCursorPosition().insertText(QStringLiteral("值"));
+            block.endEditBlock();
+        });
+        QTest::newRow("a fill undone") << Edit([fill](QTextDocument *d) {
+            fill(d);
+            d->undo();
+        });
+        QTest::newRow("a fill undone and done again") << Edit([fill](QTextDocument *d) {
+            fill(d);
+            d->undo();
+            d->redo();
+        });
+        QTest::newRow("a larger default font") << Edit([](QTextDocument *d) {
+            QFont font = d->defaultFont();
+            font.setPointSizeF(14);
+            d->setDefaultFont(font);
+        });
+    }
+
+    void editBlocksKeepTheGeometry()
+    {
+        QFETCH(Edit, edit);
+        compareAfterEdit(edit);
+    }
+
     // An edit lays out only the paragraphs it touched and moves the rest: the result is the
     // layout of the whole area done again.
     void editsKeepTheGeometry()
     {
         QFETCH(Edit, edit);
-        auto own = area(true);
-        auto qt = area(false);
-        for (QTextDocument *d : {own.get(), qt.get()}) {
-            QTextCursor c(d);
-            for (int i = 0; i < 10; ++i) {
-                if (i > 0)
-                    c.insertBlock(spaced(100 + 10 * i, i % 3, i % 2 * 5));
-                c.insertText(text(i % 4));
-                if (i == 5) {
-                    c.insertBlock();
-                    table(c, 4, 3);
-                    c.insertText(text(1));
-                }
-            }
-            edit(d);
-        }
-        compareGeometry(own.get(), qt.get());
+        compareAfterEdit(edit);
     }
 
     // A nested table is laid out by Qt's layout: the page document hands the area over right
