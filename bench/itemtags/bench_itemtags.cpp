@@ -124,9 +124,6 @@ int main(int argc, char **argv)
             collected = emr.CollectEasyElements(*editor.document());
         });
         bench::reportInfo(qPrintable(QStringLiteral("itemtags_fill_unchanged_ms_%1").arg(name)), unchanged, "ms");
-        // What laying the whole document out once costs, beside the filling that changes every keyword.
-        const double layout = bench::medianMs(5, [&] { editor.document()->reformat(); });
-        bench::reportInfo(qPrintable(QStringLiteral("itemtags_full_layout_ms_%1").arg(name)), layout, "ms");
         bench::reportInfo(qPrintable(QStringLiteral("itemtags_view_columns_%1").arg(name)), emr.PatientFields().size(),
                           "columns");
         bench::reportInfo(qPrintable(QStringLiteral("itemtags_fill_ms_%1").arg(name)), fill, "ms");
