@@ -1,6 +1,7 @@
 #include "pageeditor/model/blocklayout.h"
 
 #include "pageeditor/model/layoutstamp.h"
+#include "pageeditor/model/paragraphthreads.h"
 #include "pageeditor/model/pictureobject.h"
 #include "pageeditor/model/tablebox.h"
 
@@ -69,6 +70,9 @@ bool emptyBeforeTable(const QTextBlock &block)
 // Lines that reach above their paragraph's top (fixed line heights) reach at most this far.
 constexpr double reach = 1000;
 
+// Below this many plain paragraphs an area is laid out on the calling thread alone.
+constexpr size_t threadedParagraphs = 64;
+
 // Unique over all layouts, so a paragraph's stamp from another layout of its area never matches.
 quint64 nextGeneration()
 {
@@ -132,7 +136,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     QTextLayout *tl = block.layout();
     // The lines are placed from the paragraph's own top: one laid out from the same content and
     // setting is only moved.
-    const LayoutStamp::Setting setting{m_generation, paintDevice(), scale(), frameLeft, frameWidth, anywhere};
+    const LayoutStamp::Setting setting = settingFor(frameLeft, frameWidth, anywhere);
     if (const LayoutStamp::Result *kept = LayoutStamp::reusable(block, setting)) {
         tl->setPosition(QPointF(real(frameLeft), real(positionY)));
         *right = qMax(*right, kept->right);
@@ -347,8 +351,48 @@ void BlockLayout::layoutAll()
     m_widest = -1;
     m_supported = true;
     m_entries.clear();
+    layOutPlainParagraphs(0, document()->characterCount());
     QTextBlock end;
     scan(document()->begin(), m_frame.top, Flow(), -1, m_entries, &end);
+}
+
+void BlockLayout::layOutPlainParagraphs(int from, int to)
+{
+    // The paragraphs of the top level are laid out from their own tops at the frame's width, so
+    // their lines can be made ahead, on several threads; the scan then finds them by their stamps
+    // and only places them.
+    QTextDocument *doc = document();
+    const LayoutStamp::Setting setting = settingFor(m_frame.left, m_frame.width, false);
+    std::vector<QTextBlock> plain;
+    QTextBlock block = doc->findBlock(from);
+    while (block.isValid() && block.position() <= to) {
+        if (startsTable(block)) {
+            const QTextTable *table = QTextCursor(block).currentTable();
+            while (table && table->parentFrame() != doc->rootFrame())
+                table = qobject_cast<QTextTable *>(table->parentFrame());
+            if (!table)
+                return;
+            block = doc->findBlock(table->lastPosition() + 1);
+            continue;
+        }
+        const QTextLayout *tl = block.layout();
+        if (block.isVisible() && block.length() > 1 && tl->preeditAreaText().isEmpty() && tl->formats().isEmpty()
+            && !block.text().contains(QChar::ObjectReplacementCharacter) && !LayoutStamp::reusable(block, setting))
+            plain.push_back(block);
+        block = block.next();
+    }
+    if (plain.size() < threadedParagraphs)
+        return;
+    layOutInThreads(doc, plain, [this](const QTextBlock &b) {
+        qint64 right = 0;
+        qint64 minWidth = 0;
+        layoutBlock(b, 0, m_frame.left, m_frame.width, 0, false, &right, &minWidth);
+    });
+}
+
+LayoutStamp::Setting BlockLayout::settingFor(qint64 frameLeft, qint64 frameWidth, bool anywhere) const
+{
+    return {m_generation, paintDevice(), scale(), frameLeft, frameWidth, anywhere};
 }
 
 int BlockLayout::entryAt(int position) const
@@ -448,6 +492,7 @@ void BlockLayout::documentChanged(int from, int removed, int added)
         finishChange();
         return;
     }
+    layOutPlainParagraphs(from, from + added);
     const qint64 end = scan(firstBlock, y, flow, stop, fresh, &stoppedAt);
     if ((stop >= 0 && (!stoppedAt.isValid() || stoppedAt.position() != stop)) || (stop < 0 && stoppedAt.isValid())) {
         layoutAll();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pageeditor/model/layoutstamp.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <memory>
@@ -69,6 +71,10 @@ private:
     };
 
     void layoutAll();
+    // Lays out ahead, on several threads, the plain paragraphs of the top level between two
+    // positions that are not laid out already, when there are many.
+    void layOutPlainParagraphs(int from, int to);
+    LayoutStamp::Setting settingFor(qint64 frameLeft, qint64 frameWidth, bool anywhere) const;
     void readFrame();
     // Lays out the items from `block` on at flow position `y` until the item that begins at
     // `stop` (or the end when -1); returns where the flow continues and the block it stopped at.

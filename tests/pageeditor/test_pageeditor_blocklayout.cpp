@@ -235,6 +235,23 @@ private slots:
             c.insertText(QString(QChar::ObjectReplacementCharacter), empty);
             c.insertText(text(1));
         });
+        // One edit: the paragraphs of the area are laid out on several threads.
+        QTest::newRow("a long area in one edit") << Fill([](QTextDocument *d) {
+            QTextCursor c(d);
+            c.beginEditBlock();
+            QTextCharFormat big;
+            big.setFontPointSize(16);
+            for (int i = 0; i < 150; ++i) {
+                if (i > 0)
+                    c.insertBlock(spaced(100 + 20 * (i % 3), i % 4, i % 2 * 3));
+                c.insertText(text(i % 5));
+                if (i % 7 == 0)
+                    c.insertText(QStringLiteral("大字"), big);
+                if (i == 70)
+                    table(c, 3, 3);
+            }
+            c.endEditBlock();
+        });
         QTest::newRow("tables") << Fill([](QTextDocument *d) {
             QTextCursor c(d);
             table(c, 3, 4);
@@ -448,6 +465,12 @@ private slots:
             firstTable(d)->cellAt(0, 0).lastCursorPosition().insertText(text(1));
             firstTable(d)->cellAt(3, 2).firstCursorPosition().insertText(QStringLiteral("值"));
             block.endEditBlock();
+        });
+        QTest::newRow("many paragraphs pasted") << Edit([at](QTextDocument *d) {
+            QString pasted;
+            for (int i = 0; i < 120; ++i)
+                pasted += text(i % 4 + 1) + QLatin1Char('\n');
+            at(d, 2, 5).insertText(pasted);
         });
         QTest::newRow("a fill undone") << Edit([fill](QTextDocument *d) {
             fill(d);
