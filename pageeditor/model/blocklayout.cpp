@@ -358,35 +358,46 @@ void BlockLayout::layoutAll()
 
 void BlockLayout::layOutPlainParagraphs(int from, int to)
 {
-    // The paragraphs of the top level are laid out from their own tops at the frame's width, so
-    // their lines can be made ahead, on several threads; the scan then finds them by their stamps
-    // and only places them.
+    // A paragraph is laid out from its own top at its frame's or cell's width, so its lines can
+    // be made ahead, on several threads; the scan then finds them by their stamps and only places
+    // them. A table's cells are laid out at the widths of its first pass.
     QTextDocument *doc = document();
-    const LayoutStamp::Setting setting = settingFor(m_frame.left, m_frame.width, false);
-    std::vector<QTextBlock> plain;
-    QTextBlock block = doc->findBlock(from);
-    while (block.isValid() && block.position() <= to) {
-        if (startsTable(block)) {
-            const QTextTable *table = QTextCursor(block).currentTable();
-            while (table && table->parentFrame() != doc->rootFrame())
-                table = qobject_cast<QTextTable *>(table->parentFrame());
-            if (!table)
-                return;
-            block = doc->findBlock(table->lastPosition() + 1);
-            continue;
-        }
+    std::vector<QTextBlock> blocks;
+    std::vector<LayoutStamp::Setting> settings;
+    const auto add = [&](const QTextBlock &block, const LayoutStamp::Setting &setting) {
         const QTextLayout *tl = block.layout();
         if (block.isVisible() && block.length() > 1 && tl->preeditAreaText().isEmpty() && tl->formats().isEmpty()
-            && !block.text().contains(QChar::ObjectReplacementCharacter) && !LayoutStamp::reusable(block, setting))
-            plain.push_back(block);
-        block = block.next();
+            && !block.text().contains(QChar::ObjectReplacementCharacter) && !LayoutStamp::reusable(block, setting)) {
+            blocks.push_back(block);
+            settings.push_back(setting);
+        }
+    };
+    const LayoutStamp::Setting top = settingFor(m_frame.left, m_frame.width, false);
+    QTextBlock block = doc->findBlock(from);
+    while (block.isValid() && block.position() <= to) {
+        if (!startsTable(block)) {
+            add(block, top);
+            block = block.next();
+            continue;
+        }
+        QTextTable *table = QTextCursor(block).currentTable();
+        if (!table || table->parentFrame() != doc->rootFrame() || !TableBox::handles(table))
+            return;
+        TableBox(table, scale()).firstPassWidths(m_frame.width, [&](const QTextTableCell &cell, qint64 width) {
+            const LayoutStamp::Setting inCell = settingFor(0, width, false);
+            const int last = cell.lastPosition();
+            for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last; b = b.next())
+                add(b, inCell);
+        });
+        block = doc->findBlock(table->lastPosition() + 1);
     }
-    if (plain.size() < threadedParagraphs)
+    if (blocks.size() < threadedParagraphs)
         return;
-    layOutInThreads(doc, plain, [this](const QTextBlock &b) {
+    layOutInThreads(doc, blocks, [&](size_t i) {
         qint64 right = 0;
         qint64 minWidth = 0;
-        layoutBlock(b, 0, m_frame.left, m_frame.width, 0, false, &right, &minWidth);
+        layoutBlock(blocks[i], 0, settings[i].frameLeft, settings[i].frameWidth, 0, settings[i].anywhere, &right,
+                    &minWidth);
     });
 }
 
@@ -492,7 +503,7 @@ void BlockLayout::documentChanged(int from, int removed, int added)
         finishChange();
         return;
     }
-    layOutPlainParagraphs(from, from + added);
+    layOutPlainParagraphs(firstBlock.position(), from + added);
     const qint64 end = scan(firstBlock, y, flow, stop, fresh, &stoppedAt);
     if ((stop >= 0 && (!stoppedAt.isValid() || stoppedAt.position() != stop)) || (stop < 0 && stoppedAt.isValid())) {
         layoutAll();

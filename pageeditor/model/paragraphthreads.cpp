@@ -14,7 +14,7 @@ constexpr int maxThreads = 4;
 }
 
 void layOutInThreads(const QTextDocument *doc, const std::vector<QTextBlock> &paragraphs,
-                     const std::function<void(const QTextBlock &)> &layOut)
+                     const std::function<void(size_t index)> &layOut)
 {
     // A format resolves its font once and keeps it in data its copies share: resolved here, the
     // workers only read it.
@@ -27,7 +27,7 @@ void layOutInThreads(const QTextDocument *doc, const std::vector<QTextBlock> &pa
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t i = next++; i < paragraphs.size(); i = next++)
-            layOut(paragraphs[i]);
+            layOut(i);
     };
     QThreadPool pool;
     const int helpers = qBound(0, QThread::idealThreadCount() - 1, maxThreads - 1);

@@ -14,4 +14,4 @@ class QTextDocument;
 // and the layouts let go of the font engines of the worker threads before those end, so no font
 // engine is shared between threads afterwards.
 void layOutInThreads(const QTextDocument *doc, const std::vector<QTextBlock> &paragraphs,
-                     const std::function<void(const QTextBlock &)> &layOut);
+                     const std::function<void(size_t index)> &layOut);

@@ -235,7 +235,7 @@ private slots:
             c.insertText(QString(QChar::ObjectReplacementCharacter), empty);
             c.insertText(text(1));
         });
-        // One edit: the paragraphs of the area are laid out on several threads.
+        // One edit: the paragraphs and cells of the area are laid out on several threads.
         QTest::newRow("a long area in one edit") << Fill([](QTextDocument *d) {
             QTextCursor c(d);
             c.beginEditBlock();
@@ -247,8 +247,8 @@ private slots:
                 c.insertText(text(i % 5));
                 if (i % 7 == 0)
                     c.insertText(QStringLiteral("大字"), big);
-                if (i == 70)
-                    table(c, 3, 3);
+                if (i % 30 == 10)
+                    table(c, 3, 3)->mergeCells(1, 0, 1, 2);
             }
             c.endEditBlock();
         });
