@@ -519,8 +519,15 @@ void BlockLayout::documentChanged(int from, int removed, int added)
     for (int i = first; i <= lastOld; ++i)
         widestLeft |= m_entries[size_t(i)].right >= m_widest;
     noteWidest(freshWidest, widestLeft);
-    m_entries.erase(m_entries.begin() + first, m_entries.begin() + lastOld + 1);
-    m_entries.insert(m_entries.begin() + first, fresh.cbegin(), fresh.cend());
+    // A keystroke leaves as many items as there were: they are replaced in place, without
+    // moving every later item twice.
+    const auto replaced = m_entries.begin() + first;
+    const size_t count = size_t(lastOld - first + 1);
+    std::move(fresh.begin(), fresh.begin() + qMin(count, fresh.size()), replaced);
+    if (fresh.size() < count)
+        m_entries.erase(replaced + fresh.size(), replaced + count);
+    else if (fresh.size() > count)
+        m_entries.insert(replaced + count, fresh.begin() + count, fresh.end());
     finishChange();
 }
 
