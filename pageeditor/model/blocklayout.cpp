@@ -362,6 +362,10 @@ void BlockLayout::layOutPlainParagraphs(int from, int to)
     // be made ahead, on several threads; the scan then finds them by their stamps and only places
     // them. A table's cells are laid out at the widths of its first pass.
     QTextDocument *doc = document();
+    QTextBlock block = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(to);
+    if (last.isValid() && last.blockNumber() - block.blockNumber() < int(threadedParagraphs))
+        return;
     std::vector<QTextBlock> blocks;
     std::vector<LayoutStamp::Setting> settings;
     const auto add = [&](const QTextBlock &block, const LayoutStamp::Setting &setting) {
@@ -373,7 +377,6 @@ void BlockLayout::layOutPlainParagraphs(int from, int to)
         }
     };
     const LayoutStamp::Setting top = settingFor(m_frame.left, m_frame.width, false);
-    QTextBlock block = doc->findBlock(from);
     while (block.isValid() && block.position() <= to) {
         if (!startsTable(block)) {
             add(block, top);
