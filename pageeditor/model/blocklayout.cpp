@@ -137,7 +137,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     // The lines are placed from the paragraph's own top: one laid out from the same content and
     // setting is only moved.
     const LayoutStamp::Setting setting = settingFor(frameLeft, frameWidth, anywhere);
-    if (const LayoutStamp::Result *kept = LayoutStamp::reusable(block, setting)) {
+    if (const LayoutStamp::Result *kept = LayoutStamp::reusable(block, setting, m_pass)) {
         tl->setPosition(QPointF(real(frameLeft), real(positionY)));
         *right = qMax(*right, kept->right);
         *minWidth = kept->minWidth;
@@ -225,7 +225,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     tl->endLayout();
     *right = qMax(*right, widest);
     *minWidth = fixed(tl->minimumWidth()) + leftMargin + rightMargin;
-    LayoutStamp::record(block, setting, {y - top, widest, *minWidth});
+    LayoutStamp::record(block, setting, m_pass, {y - top, widest, *minWidth});
     return y - top;
 }
 
@@ -371,7 +371,7 @@ void BlockLayout::layOutPlainParagraphs(int from, int to)
     const auto add = [&](const QTextBlock &block, const LayoutStamp::Setting &setting) {
         const QTextLayout *tl = block.layout();
         if (block.isVisible() && block.length() > 1 && tl->preeditAreaText().isEmpty() && tl->formats().isEmpty()
-            && !block.text().contains(QChar::ObjectReplacementCharacter) && !LayoutStamp::reusable(block, setting)) {
+            && !block.text().contains(QChar::ObjectReplacementCharacter) && !LayoutStamp::reusable(block, setting, m_pass)) {
             blocks.push_back(block);
             settings.push_back(setting);
         }
@@ -466,6 +466,7 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
 
 void BlockLayout::documentChanged(int from, int removed, int added)
 {
+    m_pass = nextGeneration();
     QTextDocument *doc = document();
     const Frame before = m_frame;
     readFrame();

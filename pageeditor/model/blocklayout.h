@@ -105,6 +105,8 @@ private:
     bool m_supported = true;
     // Paragraphs laid out in an older generation are laid out again (see LayoutStamp).
     quint64 m_generation;
+    // One call of documentChanged (see LayoutStamp::reusable).
+    quint64 m_pass = 0;
     // The widest item of all; -1 until it is found again.
     mutable qint64 m_widest = -1;
     mutable QSizeF m_reportedSize;
