@@ -1,5 +1,6 @@
 #include "pageeditor/model/paragraphthreads.h"
 
+#include <QFontMetricsF>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
@@ -21,6 +22,8 @@ void layOutInThreads(const QTextDocument *doc, const std::vector<QTextBlock> &pa
     for (const QTextFormat &format : doc->allFormats())
         if (format.isCharFormat())
             format.toCharFormat().font();
+    // The font database is set up here, on first use, not by a worker.
+    QFontMetricsF(doc->defaultFont()).height();
     // A paragraph makes its layout object on first use.
     for (const QTextBlock &block : paragraphs)
         block.layout();
