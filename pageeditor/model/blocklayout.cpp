@@ -275,7 +275,11 @@ BlockLayout::Entry BlockLayout::layoutTable(QTextTable *table, qint64 y)
 {
     if (!TableBox::handles(table))
         m_supported = false;
-    Entry e{table->firstPosition(), y, y, 0, m_frame.left, Kind::Table, std::make_shared<TableBox>(table, scale())};
+    // A table planned for laying its cells out ahead in this pass has its grid read already.
+    std::shared_ptr<TableBox> box = m_planned.take(table);
+    if (!box)
+        box = std::make_shared<TableBox>(table, scale());
+    Entry e{table->firstPosition(), y, y, 0, m_frame.left, Kind::Table, std::move(box)};
     e.table->layout(m_frame.width, [this](const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth) {
         return layoutCell(cell, key, width, anywhere, minWidth);
     });
@@ -386,7 +390,9 @@ void BlockLayout::layOutPlainParagraphs(int from, int to)
         QTextTable *table = QTextCursor(block).currentTable();
         if (!table || table->parentFrame() != doc->rootFrame() || !TableBox::handles(table))
             return;
-        TableBox(table, scale()).firstPassWidths(m_frame.width, [&](const QTextTableCell &cell, qint64 width) {
+        auto box = std::make_shared<TableBox>(table, scale());
+        m_planned.insert(table, box);
+        box->firstPassWidths(m_frame.width, [&](const QTextTableCell &cell, qint64 width) {
             const LayoutStamp::Setting inCell = settingFor(0, width, false);
             const int last = cell.lastPosition();
             for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last; b = b.next())
@@ -467,6 +473,7 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
 void BlockLayout::documentChanged(int from, int removed, int added)
 {
     m_pass = nextGeneration();
+    m_planned.clear();
     QTextDocument *doc = document();
     const Frame before = m_frame;
     readFrame();
@@ -548,6 +555,7 @@ void BlockLayout::noteWidest(qint64 fresh, bool widestLeft)
 
 void BlockLayout::finishChange()
 {
+    m_planned.clear();
     const QSizeF size = documentSize();
     if (size != m_reportedSize) {
         m_reportedSize = size;

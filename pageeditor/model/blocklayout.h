@@ -3,6 +3,7 @@
 #include "pageeditor/model/layoutstamp.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QTextBlock>
 #include <memory>
 #include <vector>
@@ -107,6 +108,8 @@ private:
     quint64 m_generation;
     // One call of documentChanged (see LayoutStamp::reusable).
     quint64 m_pass = 0;
+    // Tables whose cells were laid out ahead in this pass, for their layout to go on from.
+    QHash<const QTextTable *, std::shared_ptr<TableBox>> m_planned;
     // The widest item of all; -1 until it is found again.
     mutable qint64 m_widest = -1;
     mutable QSizeF m_reportedSize;

@@ -389,6 +389,7 @@ void TableBox::prepare(qint64 width)
 bool TableBox::firstPassWidths(qint64 width, const CellVisitor &visit)
 {
     prepare(width);
+    m_preparedWidth = width;
     m_available = m_contentsWidth - m_effectiveBorder[Left] - m_effectiveBorder[Right];
     columnWidths();
     const qint64 used = m_columnPositions.back() + m_widths.back() + m_padding + m_border
@@ -407,7 +408,11 @@ bool TableBox::firstPassWidths(qint64 width, const CellVisitor &visit)
 
 void TableBox::layout(qint64 width, const CellLayouter &layoutCell)
 {
-    prepare(width);
+    if (m_preparedWidth == width)
+        m_widths.clear();
+    else
+        prepare(width);
+    m_preparedWidth = -1;
     const qint64 fullWidth = m_contentsWidth;
     // The narrowest content of each cell is known once it is laid out: the columns are worked
     // out again from it, and the cells laid out again when that moved a column.

@@ -34,6 +34,7 @@ public:
     void layout(qint64 width, const CellLayouter &layoutCell);
     // The width each cell's content is laid out at by the first pass of layout(width), for laying
     // the cells out ahead; false when that pass lays them out anywhere (the columns do not fit).
+    // A layout(width) that follows before the document changes goes on from the grid read here.
     using CellVisitor = std::function<void(const QTextTableCell &cell, qint64 width)>;
     bool firstPassWidths(qint64 width, const CellVisitor &visit);
     // Lays out again the rows from `firstRow` to `lastRow` after an edit inside them; false
@@ -120,4 +121,6 @@ private:
     qint64 m_width = 0;
     qint64 m_height = 0;
     qint64 m_minimumWidth = 0;
+    // The width firstPassWidths read the grid for, until the layout that follows; else -1.
+    qint64 m_preparedWidth = -1;
 };
