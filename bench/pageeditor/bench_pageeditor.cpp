@@ -4,6 +4,7 @@
 // appending a paragraph, a keystroke in a 1,000-row table, load, save, peak memory, and the
 // worst streams the budgets accept. Parts that need their own peak memory run as child processes.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/fontsetup.h"
 #include "pageeditor/model/pagedocument.h"
@@ -23,10 +24,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <zlib.h>
 
 namespace {
@@ -74,20 +73,6 @@ double memoryMb(const char *field)
     return -1;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double timeMs(const std::function<void()> &run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return t.nsecsElapsed() / 1e6;
-}
-
 // A plain paragraph at about `fraction` of the body.
 int paragraphAt(PageDocument &doc, double fraction)
 {
@@ -118,14 +103,11 @@ Keystrokes keystrokes(PageDocument &doc)
     for (int i = 0; i < 3; ++i) {
         QTextCursor c(doc.area(EditorArea::Body));
         c.setPosition(paragraphAt(doc, fractions[i]));
-        QVector<double> times;
-        for (int n = 0; n < 40; ++n)
-            times << timeMs([&] {
-                doc.insertText(c, QStringLiteral("字"), 0);
-                doc.pageCount();
-                renderer.caretRect(EditorArea::Body, c.position());
-            });
-        k.model[i] = median(times);
+        k.model[i] = bench::medianMs(40, [&] {
+            doc.insertText(c, QStringLiteral("字"), 0);
+            doc.pageCount();
+            renderer.caretRect(EditorArea::Body, c.position());
+        });
     }
     PageEditor editor;
     editor.setDocument(&doc);
@@ -136,14 +118,11 @@ Keystrokes keystrokes(PageDocument &doc)
         c.setPosition(paragraphAt(doc, fractions[i]));
         editor.setTextCursor(c);
         editor.viewport()->repaint();
-        QVector<double> times;
-        for (int n = 0; n < 40; ++n)
-            times << timeMs([&] {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-                QApplication::sendEvent(&editor, &press);
-                editor.viewport()->repaint();
-            });
-        k.widget[i] = median(times);
+        k.widget[i] = bench::medianMs(40, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(&editor, &press);
+            editor.viewport()->repaint();
+        });
     }
     return k;
 }
@@ -166,31 +145,24 @@ int recordPart()
     bench::reportInfo("stream_size", stream.size() / 1024.0 / 1024.0, "MB");
 
     PageDocument doc;
-    const double load = timeMs([&] {
+    const double load = bench::elapsedMs([&] {
         DocumentStream::load(doc, stream);
         doc.pageCount();
     });
     bench::reportFigure("load_and_layout_per_page", load / pages, "ms", 1.0);
-    QVector<double> saves;
-    qsizetype packed = 0;
-    for (int i = 0; i < 3; ++i)
-        saves << timeMs([&] {
-            const QByteArray plain = DocumentStream::save(doc);
-            packed = plain.size();
-        });
-    bench::reportFigure("save_per_page", median(saves) / pages, "ms", 0.3);
+    const double save = bench::medianMs(3, [&] { DocumentStream::save(doc); });
+    bench::reportFigure("save_per_page", save / pages, "ms", 0.3);
     {
         const QByteArray plain = DocumentStream::save(doc);
         uLongf size = compressBound(uLong(plain.size()));
         QByteArray out(qsizetype(size), Qt::Uninitialized);
-        const double zip = timeMs([&] {
+        const double zip = bench::elapsedMs([&] {
             compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(plain.constData()),
                       uLong(plain.size()), 6);
         });
         bench::reportInfo("zlib6_per_page", zip / pages, "ms");
         bench::reportInfo("packed_size", size / 1024.0 / 1024.0, "MB");
     }
-    Q_UNUSED(packed);
 
     const Keystrokes large = keystrokes(doc);
     PageDocument small;
@@ -213,14 +185,12 @@ int recordPart()
 
     QTextCursor end(doc.area(EditorArea::Body));
     end.movePosition(QTextCursor::End);
-    QVector<double> appends;
-    for (int n = 0; n < 20; ++n)
-        appends << timeMs([&] {
-            doc.insertParagraph(end, 0);
-            doc.insertText(end, QStringLiteral("补记：患者夜间入睡可，未诉不适。"), 0);
-            doc.pageCount();
-        });
-    bench::reportFigure("append_paragraph_at_end", median(appends), "ms", 3);
+    const double append = bench::medianMs(20, [&] {
+        doc.insertParagraph(end, 0);
+        doc.insertText(end, QStringLiteral("补记：患者夜间入睡可，未诉不适。"), 0);
+        doc.pageCount();
+    });
+    bench::reportFigure("append_paragraph_at_end", append, "ms", 3);
     bench::reportFigure("peak_memory_500_pages", memoryMb("VmHWM:"), "MB", 150);
     return 0;
 }
@@ -253,14 +223,12 @@ int tablePart()
     editor.show();
     editor.setTextCursor(table->cellAt(500, 4).lastCursorPosition());
     editor.viewport()->repaint();
-    QVector<double> times;
-    for (int n = 0; n < 9; ++n)
-        times << timeMs([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(&editor, &press);
-            editor.viewport()->repaint();
-        });
-    bench::reportFigure("keystroke_widget_table_1000x10", median(times), "ms", 5);
+    const double keystroke = bench::medianMs(9, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&editor, &press);
+        editor.viewport()->repaint();
+    });
+    bench::reportFigure("keystroke_widget_table_1000x10", keystroke, "ms", 5);
     return 0;
 }
 
@@ -299,7 +267,7 @@ int worstPart(const QString &kind, const QString &path)
     const double before = memoryMb("VmRSS:");
     QString error;
     bool loaded = false;
-    const double ms = timeMs([&] {
+    const double ms = bench::elapsedMs([&] {
         loaded = DocumentStream::load(*editor.document(), stream, &error);
         editor.viewport()->repaint();
     });
@@ -339,7 +307,7 @@ int main(int argc, char **argv)
     int status = runChild({QStringLiteral("--part"), QStringLiteral("record")});
     status |= runChild({QStringLiteral("--part"), QStringLiteral("table")});
     QTemporaryDir dir;
-    for (const QString kind : {QStringLiteral("cells"), QStringLiteral("picture")}) {
+    for (const QString &kind : {QStringLiteral("cells"), QStringLiteral("picture")}) {
         const QString path = dir.filePath(kind + QStringLiteral(".pe"));
         status |= runChild({QStringLiteral("--part"), kind, QStringLiteral("--make"), path});
         status |= runChild({QStringLiteral("--part"), kind, path});

@@ -1,6 +1,7 @@
 #include "pageeditor/model/blocklayout.h"
 
 #include "pageeditor/model/layoutstamp.h"
+#include "pageeditor/model/paragraphthreads.h"
 #include "pageeditor/model/pictureobject.h"
 #include "pageeditor/model/tablebox.h"
 
@@ -69,6 +70,9 @@ bool emptyBeforeTable(const QTextBlock &block)
 // Lines that reach above their paragraph's top (fixed line heights) reach at most this far.
 constexpr double reach = 1000;
 
+// Below this many plain paragraphs an area is laid out on the calling thread alone.
+constexpr size_t threadedParagraphs = 64;
+
 // Unique over all layouts, so a paragraph's stamp from another layout of its area never matches.
 quint64 nextGeneration()
 {
@@ -132,8 +136,8 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     QTextLayout *tl = block.layout();
     // The lines are placed from the paragraph's own top: one laid out from the same content and
     // setting is only moved.
-    const LayoutStamp::Setting setting{m_generation, paintDevice(), scale(), frameLeft, frameWidth, anywhere};
-    if (const LayoutStamp::Result *kept = LayoutStamp::reusable(block, setting)) {
+    const LayoutStamp::Setting setting = settingFor(frameLeft, frameWidth, anywhere);
+    if (const LayoutStamp::Result *kept = LayoutStamp::reusable(block, setting, m_pass)) {
         tl->setPosition(QPointF(real(frameLeft), real(positionY)));
         *right = qMax(*right, kept->right);
         *minWidth = kept->minWidth;
@@ -221,7 +225,7 @@ qint64 BlockLayout::layoutBlock(const QTextBlock &block, qint64 top, qint64 fram
     tl->endLayout();
     *right = qMax(*right, widest);
     *minWidth = fixed(tl->minimumWidth()) + leftMargin + rightMargin;
-    LayoutStamp::record(block, setting, {y - top, widest, *minWidth});
+    LayoutStamp::record(block, setting, m_pass, {y - top, widest, *minWidth});
     return y - top;
 }
 
@@ -271,7 +275,11 @@ BlockLayout::Entry BlockLayout::layoutTable(QTextTable *table, qint64 y)
 {
     if (!TableBox::handles(table))
         m_supported = false;
-    Entry e{table->firstPosition(), y, y, 0, m_frame.left, Kind::Table, std::make_shared<TableBox>(table, scale())};
+    // A table planned for laying its cells out ahead in this pass has its grid read already.
+    std::shared_ptr<TableBox> box = m_planned.take(table);
+    if (!box)
+        box = std::make_shared<TableBox>(table, scale());
+    Entry e{table->firstPosition(), y, y, 0, m_frame.left, Kind::Table, std::move(box)};
     e.table->layout(m_frame.width, [this](const QTextTableCell &cell, int key, qint64 width, bool anywhere, qint64 *minWidth) {
         return layoutCell(cell, key, width, anywhere, minWidth);
     });
@@ -347,8 +355,64 @@ void BlockLayout::layoutAll()
     m_widest = -1;
     m_supported = true;
     m_entries.clear();
+    layOutPlainParagraphs(0, document()->characterCount());
     QTextBlock end;
     scan(document()->begin(), m_frame.top, Flow(), -1, m_entries, &end);
+}
+
+void BlockLayout::layOutPlainParagraphs(int from, int to)
+{
+    // A paragraph is laid out from its own top at its frame's or cell's width, so its lines can
+    // be made ahead, on several threads; the scan then finds them by their stamps and only places
+    // them. A table's cells are laid out at the widths of its first pass.
+    QTextDocument *doc = document();
+    QTextBlock block = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(to);
+    if (last.isValid() && last.blockNumber() - block.blockNumber() < int(threadedParagraphs))
+        return;
+    std::vector<QTextBlock> blocks;
+    std::vector<LayoutStamp::Setting> settings;
+    const auto add = [&](const QTextBlock &block, const LayoutStamp::Setting &setting) {
+        const QTextLayout *tl = block.layout();
+        if (block.isVisible() && block.length() > 1 && tl->preeditAreaText().isEmpty() && tl->formats().isEmpty()
+            && !block.text().contains(QChar::ObjectReplacementCharacter) && !LayoutStamp::reusable(block, setting, m_pass)) {
+            blocks.push_back(block);
+            settings.push_back(setting);
+        }
+    };
+    const LayoutStamp::Setting top = settingFor(m_frame.left, m_frame.width, false);
+    while (block.isValid() && block.position() <= to) {
+        if (!startsTable(block)) {
+            add(block, top);
+            block = block.next();
+            continue;
+        }
+        QTextTable *table = QTextCursor(block).currentTable();
+        if (!table || table->parentFrame() != doc->rootFrame() || !TableBox::handles(table))
+            return;
+        auto box = std::make_shared<TableBox>(table, scale());
+        m_planned.insert(table, box);
+        box->firstPassWidths(m_frame.width, [&](const QTextTableCell &cell, qint64 width) {
+            const LayoutStamp::Setting inCell = settingFor(0, width, false);
+            const int last = cell.lastPosition();
+            for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last; b = b.next())
+                add(b, inCell);
+        });
+        block = doc->findBlock(table->lastPosition() + 1);
+    }
+    if (blocks.size() < threadedParagraphs)
+        return;
+    layOutInThreads(doc, blocks, [&](size_t i) {
+        qint64 right = 0;
+        qint64 minWidth = 0;
+        layoutBlock(blocks[i], 0, settings[i].frameLeft, settings[i].frameWidth, 0, settings[i].anywhere, &right,
+                    &minWidth);
+    });
+}
+
+LayoutStamp::Setting BlockLayout::settingFor(qint64 frameLeft, qint64 frameWidth, bool anywhere) const
+{
+    return {m_generation, paintDevice(), scale(), frameLeft, frameWidth, anywhere};
 }
 
 int BlockLayout::entryAt(int position) const
@@ -408,6 +472,8 @@ bool BlockLayout::tableEdit(int first, int from, int removed, int added)
 
 void BlockLayout::documentChanged(int from, int removed, int added)
 {
+    m_pass = nextGeneration();
+    m_planned.clear();
     QTextDocument *doc = document();
     const Frame before = m_frame;
     readFrame();
@@ -448,6 +514,7 @@ void BlockLayout::documentChanged(int from, int removed, int added)
         finishChange();
         return;
     }
+    layOutPlainParagraphs(firstBlock.position(), from + added);
     const qint64 end = scan(firstBlock, y, flow, stop, fresh, &stoppedAt);
     if ((stop >= 0 && (!stoppedAt.isValid() || stoppedAt.position() != stop)) || (stop < 0 && stoppedAt.isValid())) {
         layoutAll();
@@ -463,8 +530,15 @@ void BlockLayout::documentChanged(int from, int removed, int added)
     for (int i = first; i <= lastOld; ++i)
         widestLeft |= m_entries[size_t(i)].right >= m_widest;
     noteWidest(freshWidest, widestLeft);
-    m_entries.erase(m_entries.begin() + first, m_entries.begin() + lastOld + 1);
-    m_entries.insert(m_entries.begin() + first, fresh.cbegin(), fresh.cend());
+    // A keystroke leaves as many items as there were: they are replaced in place, without
+    // moving every later item twice.
+    const auto replaced = m_entries.begin() + first;
+    const size_t count = size_t(lastOld - first + 1);
+    std::move(fresh.begin(), fresh.begin() + qMin(count, fresh.size()), replaced);
+    if (fresh.size() < count)
+        m_entries.erase(replaced + fresh.size(), replaced + count);
+    else if (fresh.size() > count)
+        m_entries.insert(replaced + count, fresh.begin() + count, fresh.end());
     finishChange();
 }
 
@@ -481,6 +555,7 @@ void BlockLayout::noteWidest(qint64 fresh, bool widestLeft)
 
 void BlockLayout::finishChange()
 {
+    m_planned.clear();
     const QSizeF size = documentSize();
     if (size != m_reportedSize) {
         m_reportedSize = size;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "pageeditor/model/layoutstamp.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QTextBlock>
 #include <memory>
 #include <vector>
@@ -69,6 +72,10 @@ private:
     };
 
     void layoutAll();
+    // Lays out ahead, on several threads, the plain paragraphs of the top level between two
+    // positions that are not laid out already, when there are many.
+    void layOutPlainParagraphs(int from, int to);
+    LayoutStamp::Setting settingFor(qint64 frameLeft, qint64 frameWidth, bool anywhere) const;
     void readFrame();
     // Lays out the items from `block` on at flow position `y` until the item that begins at
     // `stop` (or the end when -1); returns where the flow continues and the block it stopped at.
@@ -99,6 +106,10 @@ private:
     bool m_supported = true;
     // Paragraphs laid out in an older generation are laid out again (see LayoutStamp).
     quint64 m_generation;
+    // One call of documentChanged (see LayoutStamp::reusable).
+    quint64 m_pass = 0;
+    // Tables whose cells were laid out ahead in this pass, for their layout to go on from.
+    QHash<const QTextTable *, std::shared_ptr<TableBox>> m_planned;
     // The widest item of all; -1 until it is found again.
     mutable qint64 m_widest = -1;
     mutable QSizeF m_reportedSize;

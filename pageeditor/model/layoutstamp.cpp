@@ -22,11 +22,11 @@ bool LayoutStamp::Setting::operator==(const Setting &other) const
            && frameLeft == other.frameLeft && frameWidth == other.frameWidth && anywhere == other.anywhere;
 }
 
-const LayoutStamp::Result *LayoutStamp::reusable(const QTextBlock &block, const Setting &setting)
+const LayoutStamp::Result *LayoutStamp::reusable(const QTextBlock &block, const Setting &setting, quint64 pass)
 {
     const auto *stamp = dynamic_cast<const LayoutStamp *>(block.userData());
     if (!stamp || stamp->m_picture || !(stamp->m_setting == setting) || block.layout()->lineCount() == 0
-        || !stamp->sameContent(block))
+        || (stamp->m_pass != pass && !stamp->sameContent(block)))
         return nullptr;
     return &stamp->m_result;
 }
@@ -53,7 +53,7 @@ bool LayoutStamp::sameContent(const QTextBlock &block) const
            && tl->formats() == m_formats && block.text() == m_text;
 }
 
-void LayoutStamp::record(const QTextBlock &block, const Setting &setting, const Result &result)
+void LayoutStamp::record(const QTextBlock &block, const Setting &setting, quint64 pass, const Result &result)
 {
     QTextBlockUserData *data = block.userData();
     auto *stamp = dynamic_cast<LayoutStamp *>(data);
@@ -66,6 +66,7 @@ void LayoutStamp::record(const QTextBlock &block, const Setting &setting, const 
     }
     stamp->m_setting = setting;
     stamp->m_result = result;
+    stamp->m_pass = pass;
     stamp->m_length = block.length();
     stamp->m_blockFormat = block.blockFormatIndex();
     stamp->m_charFormat = block.charFormatIndex();

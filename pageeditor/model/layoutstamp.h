@@ -38,16 +38,19 @@ public:
     };
 
     // The result of the paragraph's last layout when it was made from what the paragraph holds
-    // now and from `setting`; null when it must be laid out again.
-    static const Result *reusable(const QTextBlock &block, const Setting &setting);
+    // now and from `setting`; null when it must be laid out again. `pass` tells one layout pass of
+    // the area from another: the document does not change during a pass, so a paragraph laid out
+    // earlier in the same pass needs no comparison of its content.
+    static const Result *reusable(const QTextBlock &block, const Setting &setting, quint64 pass);
     // Notes what the paragraph was just laid out from.
-    static void record(const QTextBlock &block, const Setting &setting, const Result &result);
+    static void record(const QTextBlock &block, const Setting &setting, quint64 pass, const Result &result);
 
 private:
     bool sameContent(const QTextBlock &block) const;
 
     Setting m_setting{};
     Result m_result{};
+    quint64 m_pass = 0;
     int m_length = 0;
     int m_blockFormat = -1;
     // The formats of the separators before and after the paragraph: an empty line takes its

@@ -125,6 +125,8 @@ void LineScanner::appendBlockLines(const QTextBlock &block, bool topLevel, QVect
     const bool forced = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     double previousTop = std::numeric_limits<double>::infinity();
     const int count = tl->lineCount();
+    // Finding a block's position walks the document's block tree.
+    const int position = block.position();
     for (int i = 0; i < count; ++i) {
         const QTextLine line = tl->lineAt(i);
         LineBox box;
@@ -134,7 +136,7 @@ void LineScanner::appendBlockLines(const QTextBlock &block, bool topLevel, QVect
             box.bottom = qMin(box.bottom, origin + tl->lineAt(i + 1).y());
         box.bottom = qMax(box.bottom, box.top);
         box.previousTop = previousTop;
-        box.position = block.position() + line.textStart();
+        box.position = position + line.textStart();
         box.lineIndex = i;
         box.forcedBreak = forced && i == 0;
         box.block = block;

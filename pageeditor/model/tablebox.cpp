@@ -269,6 +269,20 @@ bool TableBox::columnWidths()
     return changed;
 }
 
+qint64 TableBox::placeCell(int index)
+{
+    Cell &cell = m_cells[size_t(index)];
+    for (int side = 0; side < 4; ++side) {
+        cell.edges[side] = axisEdge(index, side);
+        const QVariant v = cell.format.property(paddingProperty(side));
+        cell.padding[side] = (v.isNull() ? m_cellPadding : fixed(v.toReal() * m_scale))
+                             + fixed(cell.edges[side].width / 2 * m_scale);
+    }
+    const size_t last = size_t(cell.column + cell.columnSpan - 1);
+    return m_columnPositions[last] + m_widths[last] - m_columnPositions[size_t(cell.column)] - cell.padding[Left]
+           - cell.padding[Right];
+}
+
 void TableBox::layoutRow(int row, const CellLayouter &layoutCell, std::vector<qint64> &spanHeights)
 {
     m_heights[size_t(row)] = 0;
@@ -282,18 +296,10 @@ void TableBox::layoutRow(int row, const CellLayouter &layoutCell, std::vector<qi
             continue;
         }
         const QTextTableCell qtCell = m_table->cellAt(row, c);
-        const int index = m_cellOf[size_t(row * m_columns + c)];
-        for (int side = 0; side < 4; ++side) {
-            cell.edges[side] = axisEdge(index, side);
-            const QVariant v = cell.format.property(paddingProperty(side));
-            cell.padding[side] = (v.isNull() ? m_cellPadding : fixed(v.toReal() * m_scale))
-                                 + fixed(cell.edges[side].width / 2 * m_scale);
-        }
+        const qint64 width = placeCell(m_cellOf[size_t(row * m_columns + c)]);
         const qint64 top = cell.padding[Top];
         const qint64 bottom = cell.padding[Bottom];
         const qint64 sides = cell.padding[Left] + cell.padding[Right];
-        const size_t last = size_t(c + cell.columnSpan - 1);
-        const qint64 width = m_columnPositions[last] + m_widths[last] - m_columnPositions[size_t(c)] - sides;
         qint64 minWidth = 0;
         cell.contentHeight = layoutCell(qtCell, row * m_columns + c, width, m_anywhere, &minWidth);
         cell.minWidth = minWidth + sides;
@@ -342,7 +348,7 @@ void TableBox::alignCells(int firstRow, int lastRow)
         }
 }
 
-void TableBox::layout(qint64 width, const CellLayouter &layoutCell)
+void TableBox::prepare(qint64 width)
 {
     readFormat(width);
     m_cells.clear();
@@ -373,12 +379,41 @@ void TableBox::layout(qint64 width, const CellLayouter &layoutCell)
     }
     for (int side = 0; side < 4; ++side)
         m_effectiveBorder[side] = rounded(fixed(m_scale * outer[side] / 2));
-    const qint64 fullWidth = m_contentsWidth;
     m_anywhere = false;
     m_widths.clear();
     m_heights.assign(size_t(m_rows), 0);
     m_rowPositions.assign(size_t(m_rows), 0);
     m_offsets.assign(size_t(m_rows * m_columns), 0);
+}
+
+bool TableBox::firstPassWidths(qint64 width, const CellVisitor &visit)
+{
+    prepare(width);
+    m_preparedWidth = width;
+    m_available = m_contentsWidth - m_effectiveBorder[Left] - m_effectiveBorder[Right];
+    columnWidths();
+    const qint64 used = m_columnPositions.back() + m_widths.back() + m_padding + m_border
+                        - (m_margins[Left] + m_padding + m_effectiveBorder[Left]);
+    if (used > m_contentsWidth)
+        return false;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const int index = m_cellOf[size_t(r * m_columns + c)];
+            const Cell &cell = m_cells[size_t(index)];
+            if (cell.row == r && cell.column == c)
+                visit(m_table->cellAt(r, c), placeCell(index));
+        }
+    return true;
+}
+
+void TableBox::layout(qint64 width, const CellLayouter &layoutCell)
+{
+    if (m_preparedWidth == width)
+        m_widths.clear();
+    else
+        prepare(width);
+    m_preparedWidth = -1;
+    const qint64 fullWidth = m_contentsWidth;
     // The narrowest content of each cell is known once it is laid out: the columns are worked
     // out again from it, and the cells laid out again when that moved a column.
     for (int pass = 0; pass < 4; ++pass) {

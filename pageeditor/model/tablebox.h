@@ -32,6 +32,11 @@ public:
 
     QTextTable *table() const { return m_table; }
     void layout(qint64 width, const CellLayouter &layoutCell);
+    // The width each cell's content is laid out at by the first pass of layout(width), for laying
+    // the cells out ahead; false when that pass lays them out anywhere (the columns do not fit).
+    // A layout(width) that follows before the document changes goes on from the grid read here.
+    using CellVisitor = std::function<void(const QTextTableCell &cell, qint64 width)>;
+    bool firstPassWidths(qint64 width, const CellVisitor &visit);
     // Lays out again the rows from `firstRow` to `lastRow` after an edit inside them; false
     // when the whole table must be laid out again (columns, spans or the grid changed).
     bool relayoutRows(int firstRow, int lastRow, const CellLayouter &layoutCell);
@@ -83,6 +88,10 @@ private:
     QPointF originOf(const Cell &cell) const;
     void readFormat(qint64 width);
     bool columnWidths();
+    // The format and the grid of cells, before any cell is laid out.
+    void prepare(qint64 width);
+    // A cell's padding and borders, from its format and its neighbours'; gives its content width.
+    qint64 placeCell(int index);
     void layoutRow(int row, const CellLayouter &layoutCell, std::vector<qint64> &spanHeights);
     void placeRows(int fromRow);
     void alignCells(int firstRow, int lastRow);
@@ -112,4 +121,6 @@ private:
     qint64 m_width = 0;
     qint64 m_height = 0;
     qint64 m_minimumWidth = 0;
+    // The width firstPassWidths read the grid for, until the layout that follows; else -1.
+    qint64 m_preparedWidth = -1;
 };

@@ -7,6 +7,7 @@
 #include "pageeditor/model/pagedocument.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -119,6 +120,38 @@ void compareGeometry(QTextDocument *own, QTextDocument *qt)
                 QVERIFY2(a == b, qPrintable(QStringLiteral("at %1,%2: %3 instead of %4").arg(x).arg(y).arg(a).arg(b)));
             }
         }
+}
+
+// 150 paragraphs of several fonts and spacings with a few tables, in one edit or edit by edit.
+void longArea(QTextDocument *d, bool oneEdit)
+{
+    QTextCursor c(d);
+    if (oneEdit)
+        c.beginEditBlock();
+    QTextCharFormat big;
+    big.setFontPointSize(16);
+    for (int i = 0; i < 150; ++i) {
+        if (i > 0)
+            c.insertBlock(spaced(100 + 20 * (i % 3), i % 4, i % 2 * 3));
+        c.insertText(text(i % 5));
+        if (i % 7 == 0)
+            c.insertText(QStringLiteral("大字"), big);
+        if (i % 30 == 10)
+            table(c, 3, 3)->mergeCells(1, 0, 1, 2);
+    }
+    if (oneEdit)
+        c.endEditBlock();
+}
+
+QImage painted(QTextDocument *d)
+{
+    QImage image(640, 4000, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(image.rect());
+    d->documentLayout()->draw(&p, context);
+    return image;
 }
 
 // Paragraphs of several heights, empty ones and a table, laid out by both layouts, edited alike.
@@ -235,6 +268,8 @@ private slots:
             c.insertText(QString(QChar::ObjectReplacementCharacter), empty);
             c.insertText(text(1));
         });
+        // One edit: the paragraphs and cells of the area are laid out on several threads.
+        QTest::newRow("a long area in one edit") << Fill([](QTextDocument *d) { longArea(d, true); });
         QTest::newRow("tables") << Fill([](QTextDocument *d) {
             QTextCursor c(d);
             table(c, 3, 4);
@@ -449,6 +484,12 @@ private slots:
             firstTable(d)->cellAt(3, 2).firstCursorPosition().insertText(QStringLiteral("值"));
             block.endEditBlock();
         });
+        QTest::newRow("many paragraphs pasted") << Edit([at](QTextDocument *d) {
+            QString pasted;
+            for (int i = 0; i < 120; ++i)
+                pasted += text(i % 4 + 1) + QLatin1Char('\n');
+            at(d, 2, 5).insertText(pasted);
+        });
         QTest::newRow("a fill undone") << Edit([fill](QTextDocument *d) {
             fill(d);
             d->undo();
@@ -477,6 +518,20 @@ private slots:
     {
         QFETCH(Edit, edit);
         compareAfterEdit(edit);
+    }
+
+    // Lines made on other threads are drawn as those made edit by edit on this one.
+    void linesFromThreadsDrawAlike()
+    {
+        auto threaded = area(true);
+        auto serial = area(true);
+        longArea(threaded.get(), true);
+        longArea(serial.get(), false);
+        const QImage image = painted(threaded.get());
+        QImage blank(image.size(), image.format());
+        blank.fill(Qt::white);
+        QVERIFY(image != blank);
+        QCOMPARE(image, painted(serial.get()));
     }
 
     // A nested table is laid out by Qt's layout: the page document hands the area over right
