@@ -177,6 +177,14 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
         if (!o.printing)
             ctx.selections = state.selections;
         ctx.clip = QRectF(0, shift, clip.width(), clip.height());
+        if (o.exposed.isValid()) {
+            // What reaches past its line (glyphs, grid, borders) is within this of the exposed part.
+            constexpr double reach = 8;
+            const QRectF part = ctx.clip & o.exposed.translated(-origin + QPointF(0, shift))
+                                              .adjusted(-reach, -reach, reach, reach);
+            if (!part.isEmpty())
+                ctx.clip = part;
+        }
         ctx.palette.setColor(QPalette::Text, Qt::black);
         painter->save();
         painter->translate(origin);
