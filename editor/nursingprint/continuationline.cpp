@@ -53,13 +53,13 @@ void ContinuationLine::showMove(double before) const
 
 void ContinuationLine::updateBand(int pageNo, double from, double to) const
 {
-    // Only the strip between the old and the new line changes: the veil's edge and the line (drawn a
-    // whole pixel below the position, so up to a pixel lower than it).
+    // Only the strip between the old and the new line changes: the veil's edge and the line (drawn at
+    // the whole pixel below the position, its ends smoothed a pixel past the page's edges).
     const QRectF page = m_editor.pageRectInViewport(pageNo - 1);
     const double scale = page.width() / m_editor.document()->pageSetup().pageSizePixels().width();
     const double top = page.top() + qMin(from, to) * scale;
     const double bottom = page.top() + (qMax(from, to) + 2) * scale;
-    m_editor.viewport()->update(QRectF(page.left(), top, page.width(), bottom - top).toAlignedRect().adjusted(0, -2, 0, 2));
+    m_editor.viewport()->update(QRectF(page.left(), top, page.width(), bottom - top).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void ContinuationLine::Paint(QPainter &painter, int pageNo, const QRectF &pageRect) const
