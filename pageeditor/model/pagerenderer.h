@@ -38,8 +38,8 @@ public:
         // Printing only: the part of the page (page pixels) whose content is printed; lines
         // outside it are left out, not painted over. Empty: the whole page.
         QPainterPath printClip;
-        // On screen: the part of the page (page pixels) being repainted; the areas lay out and
-        // draw only their lines near it. Empty: the whole page.
+        // On screen: the part of the page (page pixels) being repainted; the areas draw only
+        // the paragraphs and table rows near it. Empty: the whole page.
         QRectF exposed;
     };
 
