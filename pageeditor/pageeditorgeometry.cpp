@@ -153,33 +153,25 @@ QRegion PageEditor::bodyLinesRegion(int from, int to) const
     to = qBound(from, to, end);
     // From the top of the line of `from` to the bottom of that of `to`, in body coordinates;
     // positions inside a table are not in order down the page, so its whole extent counts.
-    double top = 0;
-    double bottom = 0;
-    auto extent = [&](int position, double *lineTop, double *lineBottom) {
+    auto extent = [&](int position) -> QPair<double, double> {
         QTextCursor at(body);
         at.setPosition(position);
         if (QTextTable *table = at.currentTable()) {
             while (auto *outer = qobject_cast<QTextTable *>(table->parentFrame()))
                 table = outer;
             const QRectF r = body->documentLayout()->frameBoundingRect(table);
-            *lineTop = r.top();
-            *lineBottom = r.bottom();
-            return;
+            return {r.top(), r.bottom()};
         }
-        const int page = m_renderer->pageOfBodyPosition(position);
         const QRectF caret = m_renderer->caretRect(EditorArea::Body, position);
-        if (caret.isNull()) {
-            *lineTop = 0;
-            *lineBottom = body->size().height();
-            return;
-        }
-        *lineTop = caret.top() - m_renderer->bodyRect().top() + m_renderer->pageTop(page);
-        *lineBottom = *lineTop + caret.height();
+        if (caret.isNull())
+            return {0, body->size().height()};
+        const double lineTop =
+            caret.top() - m_renderer->bodyRect().top() + m_renderer->pageTop(m_renderer->pageOfBodyPosition(position));
+        return {lineTop, lineTop + caret.height()};
     };
-    double ignored = 0;
-    extent(from, &top, from == to ? &bottom : &ignored);
-    if (from != to)
-        extent(to, &ignored, &bottom);
+    const QPair<double, double> first = extent(from);
+    const double top = first.first;
+    const double bottom = from == to ? first.second : extent(to).second;
     const PageLayout &layout = m_doc->pageLayout();
     const double s = scale();
     // What is drawn for a line (glyphs, the caret) may reach a little past its box.
@@ -191,10 +183,11 @@ QRegion PageEditor::bodyLinesRegion(int from, int to) const
     QRegion region;
     for (int i = firstPage; i <= lastPage; ++i) {
         const double pageTop = m_renderer->pageTop(i);
-        const double from = qMax(top, pageTop) - pageTop + bodyRect.top();
-        const double to = qMin(bottom, pageTop + layout.pageContentHeight(body, i)) - pageTop + bodyRect.top();
+        // The part on this page, in page pixels.
+        const double y0 = qMax(top, pageTop) - pageTop + bodyRect.top();
+        const double y1 = qMin(bottom, pageTop + layout.pageContentHeight(body, i)) - pageTop + bodyRect.top();
         const QRectF page = pageRectOnScreen(i);
-        region += QRectF(page.left(), page.top() + from * s - reach, page.width(), (to - from) * s + 2 * reach)
+        region += QRectF(page.left(), page.top() + y0 * s - reach, page.width(), (y1 - y0) * s + 2 * reach)
                       .toAlignedRect();
     }
     return region;
