@@ -30,6 +30,8 @@ PageEditor::PageEditor(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    // Painting covers every pixel it is asked for, so scrolling can move what is already shown.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connectDocument();
 }
 

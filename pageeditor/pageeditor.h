@@ -132,8 +132,9 @@ public:
 
     // Lays the pages out again and repaints.
     void reformat();
-    // Paints page `index` (from 0) in layout pixels; used for the screen and for printing.
-    void paintPage(QPainter *painter, int index, bool printing);
+    // Paints page `index` (from 0) in layout pixels; used for the screen and for printing. On
+    // screen `exposed` (page pixels) is the part being repainted; empty: the whole page.
+    void paintPage(QPainter *painter, int index, bool printing, const QRectF &exposed = QRectF());
     const PageRenderer &renderer() const { return *m_renderer; }
 
 signals:
@@ -169,8 +170,29 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    struct PageSpan
+    {
+        int first;
+        int last;  // below first when no page is in the span
+    };
+    // What the viewport shows of the caret and the selection: a move repaints only the lines it changes.
+    struct ShownCaret
+    {
+        EditorArea area = EditorArea::Body;
+        int start = 0;
+        int end = 0;
+        int position = 0;
+    };
     double scale() const;
     QRectF pageRectOnScreen(int index) const;
+    // The pages (from 0) that reach into the viewport's rows top…bottom.
+    PageSpan pagesInRows(double top, double bottom) const;
+    // The strips of the viewport that show the body's lines from position `from` to `to`.
+    QRegion bodyLinesRegion(int from, int to) const;
+    // Repaints what changed since the caret and selection were last shown.
+    void updateCaretChange();
+    // Repaints the caret where it stands (it blinks).
+    void updateCaret();
     bool pointToPosition(const QPoint &point, EditorArea *area, int *position) const;
     void moveCaret(const QTextCursor &cursor, bool keepStyle = false);
     void cursorMoved(bool keepStyle);
@@ -206,6 +228,7 @@ private:
     ZoomMode m_zoomMode = ZoomMode::Custom;
     EdgeTyping m_edgeTyping = EdgeTyping::Plain;
     bool m_caretVisible = true;
+    ShownCaret m_shownCaret;
     int m_blinkTimer = 0;
     bool m_selecting = false;
     int m_hoverStart = -1;

@@ -2,10 +2,14 @@
 #include "pageeditor/pageeditor.h"
 
 #include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagelayout.h"
 #include "pageeditor/model/pagerenderer.h"
 #include "pageeditor/viewmetrics.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextTable>
+#include <cmath>
 
 using ViewMetrics::pageGap;
 
@@ -97,9 +101,10 @@ void PageEditor::resizeEvent(QResizeEvent *event)
     if (m_zoomMode != ZoomMode::Custom)
         emit zoomChanged(zoomPercent());
 }
-void PageEditor::scrollContentsBy(int, int)
+void PageEditor::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // The pages move by whole pixels: what stays in view is moved, only the strip scrolled in is painted.
+    viewport()->scroll(dx, dy);
     emit viewChanged();
 }
 void PageEditor::ensureCaretVisible()
@@ -119,7 +124,8 @@ void PageEditor::ensureCaretVisible()
 bool PageEditor::pointToPosition(const QPoint &point, EditorArea *area, int *position) const
 {
     const double s = scale();
-    for (int i = 0; i < pageCount(); ++i) {
+    const PageSpan pages = pagesInRows(point.y() - pageGap / 2, point.y() + pageGap);
+    for (int i = pages.first; i <= pages.last; ++i) {
         const QRectF r = pageRectOnScreen(i);
         if (point.y() < r.top() - pageGap || point.y() > r.bottom() + pageGap / 2)
             continue;
@@ -127,4 +133,62 @@ bool PageEditor::pointToPosition(const QPoint &point, EditorArea *area, int *pos
         return m_renderer->hitTest(i, local, area, position);
     }
     return false;
+}
+PageEditor::PageSpan PageEditor::pagesInRows(double top, double bottom) const
+{
+    // Pages lie one below the other, a gap apart: page i spans origin + i * step … + height.
+    const double height = m_renderer->pageRect().height() * scale();
+    const double step = height + pageGap;
+    const double origin = pageGap - verticalScrollBar()->value();
+    const double first = std::floor((top - origin - height) / step);
+    const double last = std::floor((bottom - origin) / step);
+    const int count = pageCount();
+    return {int(qBound(0.0, first, double(count))), int(qBound(-1.0, last, double(count - 1)))};
+}
+QRegion PageEditor::bodyLinesRegion(int from, int to) const
+{
+    QTextDocument *body = m_doc->area(EditorArea::Body);
+    const int end = body->characterCount() - 1;
+    from = qBound(0, from, end);
+    to = qBound(from, to, end);
+    // From the top of the line of `from` to the bottom of that of `to`, in body coordinates;
+    // positions inside a table are not in order down the page, so its whole extent counts.
+    auto extent = [&](int position) -> QPair<double, double> {
+        QTextCursor at(body);
+        at.setPosition(position);
+        if (QTextTable *table = at.currentTable()) {
+            while (auto *outer = qobject_cast<QTextTable *>(table->parentFrame()))
+                table = outer;
+            const QRectF r = body->documentLayout()->frameBoundingRect(table);
+            return {r.top(), r.bottom()};
+        }
+        const QRectF caret = m_renderer->caretRect(EditorArea::Body, position);
+        if (caret.isNull())
+            return {0, body->size().height()};
+        const double lineTop =
+            caret.top() - m_renderer->bodyRect().top() + m_renderer->pageTop(m_renderer->pageOfBodyPosition(position));
+        return {lineTop, lineTop + caret.height()};
+    };
+    const QPair<double, double> first = extent(from);
+    const double top = first.first;
+    const double bottom = from == to ? first.second : extent(to).second;
+    const PageLayout &layout = m_doc->pageLayout();
+    const double s = scale();
+    // What is drawn for a line (glyphs, the caret) may reach a little past its box.
+    const double reach = 3 * s + 2;
+    const PageSpan shown = pagesInRows(0, viewport()->height());
+    const int firstPage = qMax(shown.first, layout.pageOfY(body, top));
+    const int lastPage = qMin(shown.last, layout.pageOfY(body, bottom));
+    const QRectF bodyRect = m_renderer->bodyRect();
+    QRegion region;
+    for (int i = firstPage; i <= lastPage; ++i) {
+        const double pageTop = m_renderer->pageTop(i);
+        // The part on this page, in page pixels.
+        const double y0 = qMax(top, pageTop) - pageTop + bodyRect.top();
+        const double y1 = qMin(bottom, pageTop + layout.pageContentHeight(body, i)) - pageTop + bodyRect.top();
+        const QRectF page = pageRectOnScreen(i);
+        region += QRectF(page.left(), page.top() + y0 * s - reach, page.width(), (y1 - y0) * s + 2 * reach)
+                      .toAlignedRect();
+    }
+    return region;
 }

@@ -65,8 +65,37 @@ void PageEditor::cursorMoved(bool keepStyle)
     }
     restartBlink();
     ensureCaretVisible();
-    viewport()->update();
+    updateCaretChange();
     emit caretMoved();
+}
+void PageEditor::updateCaretChange()
+{
+    const QTextCursor &c = cursor();
+    const ShownCaret was = m_shownCaret;
+    const ShownCaret now{m_active, c.selectionStart(), c.selectionEnd(), c.position()};
+    m_shownCaret = now;
+    if (was.area != EditorArea::Body || now.area != EditorArea::Body) {
+        viewport()->update();
+        return;
+    }
+    // The lines whose selection changed lie between the old and the new ends of the selection.
+    QRegion changed = bodyLinesRegion(now.position, now.position);
+    if (was.position != now.position)
+        changed += bodyLinesRegion(was.position, was.position);
+    if (was.start != now.start)
+        changed += bodyLinesRegion(qMin(was.start, now.start), qMax(was.start, now.start));
+    if (was.end != now.end)
+        changed += bodyLinesRegion(qMin(was.end, now.end), qMax(was.end, now.end));
+    viewport()->update(changed);
+}
+void PageEditor::updateCaret()
+{
+    if (m_active != EditorArea::Body) {
+        viewport()->update();
+        return;
+    }
+    const int position = cursor().position();
+    viewport()->update(bodyLinesRegion(position, position));
 }
 int PageEditor::caretItemNo() const
 {
@@ -518,7 +547,7 @@ void PageEditor::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_blinkTimer) {
         m_caretVisible = !m_caretVisible;
-        viewport()->update();
+        updateCaret();
         return;
     }
     QAbstractScrollArea::timerEvent(event);

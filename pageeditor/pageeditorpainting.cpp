@@ -11,10 +11,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-void PageEditor::paintPage(QPainter *painter, int index, bool printing)
+void PageEditor::paintPage(QPainter *painter, int index, bool printing, const QRectF &exposed)
 {
     PageRenderer::Options o;
     o.printing = printing;
+    o.exposed = exposed;
     o.textRunHook = m_textRunPainter;
     o.activeArea = m_active;
     o.dimInactiveAreas = !m_preview && m_active != EditorArea::Body;
@@ -87,25 +88,29 @@ void PageEditor::paintPage(QPainter *painter, int index, bool printing)
         painter->restore();
     }
 }
-void PageEditor::paintEvent(QPaintEvent *)
+void PageEditor::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), QColor(128, 134, 144));
+    const QRegion &region = event->region();
+    painter.fillRect(event->rect(), QColor(128, 134, 144));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double s = scale();
-    const int count = pageCount();
-    for (int i = 0; i < count; ++i) {
+    const QRect rows = event->rect();
+    const PageSpan pages = pagesInRows(rows.top() - 3, rows.bottom() + 1);
+    for (int i = pages.first; i <= pages.last; ++i) {
         const QRectF r = pageRectOnScreen(i);
-        if (r.bottom() < 0)
+        const QRectF shadow = r.translated(3, 3);
+        const QRect reach = r.united(shadow).toAlignedRect();
+        if (!region.intersects(reach))
             continue;
-        if (r.top() > viewport()->height())
-            break;
-        painter.fillRect(r.translated(3, 3), QColor(70, 70, 78));
+        painter.fillRect(shadow, QColor(70, 70, 78));
+        // The page's part of the region, in page pixels: the page draws only its lines near it.
+        const QRectF part = (region & reach).boundingRect();
         painter.save();
         painter.translate(r.topLeft());
         painter.scale(s, s);
-        paintPage(&painter, i, false);
+        paintPage(&painter, i, false, QRectF((part.topLeft() - r.topLeft()) / s, part.size() / s));
         painter.restore();
     }
 }

@@ -51,12 +51,18 @@ int PageRuler::shownPage() const
     const QRectF view = m_editor->viewport()->rect();
     if (m_editor->pageRectInViewport(caretPage).intersects(view))
         return caretPage;
+    // The first page whose bottom reaches the middle of the view (pages lie in order down it), else the last.
     const double middle = view.center().y();
-    for (int i = 0; i < count; ++i) {
-        if (m_editor->pageRectInViewport(i).bottom() >= middle)
-            return i;
+    int low = 0;
+    int high = count - 1;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (m_editor->pageRectInViewport(mid).bottom() >= middle)
+            high = mid;
+        else
+            low = mid + 1;
     }
-    return count - 1;
+    return low;
 }
 
 double PageRuler::pixelsPerMm() const

@@ -1,6 +1,7 @@
-// The continuation line on a 30-page nursing record: one repaint of the body while the line follows
-// the caret, against a repaint of the same view without the line.
+// The continuation line on a 30-page nursing record: the repaint a caret move asks for while the
+// line follows the caret, against the same without the line.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 
 #include "editor/nursingprint/nursingprinting.h"
 
@@ -9,13 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <algorithm>
 
 namespace {
 
@@ -33,13 +32,7 @@ void fill(PageDocument &doc, int pages)
     doc.reformat();
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-// Moves the caret down one paragraph at a time and times each move with its repaint.
+// Moves the caret down one paragraph at a time and times each move with the repaint it asks for.
 QVector<double> repaints(PageEditor &editor, int rounds)
 {
     QVector<double> times;
@@ -48,11 +41,10 @@ QVector<double> repaints(PageEditor &editor, int rounds)
     for (int i = 0; i < rounds && block.isValid(); ++i, block = block.next()) {
         QTextCursor c(body);
         c.setPosition(block.position());
-        QElapsedTimer timer;
-        timer.start();
-        editor.setTextCursor(c);
-        editor.viewport()->repaint();
-        times << timer.nsecsElapsed() / 1e6;
+        times << bench::elapsedMs([&] {
+            editor.setTextCursor(c);
+            QApplication::processEvents();
+        });
     }
     return times;
 }
@@ -80,27 +72,24 @@ int main(int argc, char **argv)
     editor->setTextCursor(middle);
     QApplication::processEvents();
     repaints(*editor, 5);
-    const double plain = median(repaints(*editor, 40));
+    const double plain = bench::median(repaints(*editor, 40));
 
     editor->setTextCursor(middle);
     printing.N43->trigger();
     QApplication::processEvents();
     repaints(*editor, 5);
-    const double withLine = median(repaints(*editor, 40));
+    const double withLine = bench::median(repaints(*editor, 40));
 
-    // The caret's move repaints the whole view whatever the line does; the view without the line
-    // is the reference.
+    // A caret move repaints the lines the caret (and the line) left and entered; the view without
+    // the line is the reference.
     bench::reportInfo("caret_repaint_without_line_ms", plain, "ms");
     bool met = bench::reportFigure("line_follows_caret_repaint_ms", withLine, "ms", 10);
-    QVector<double> arrows;
-    for (int i = 0; i < 40; ++i) {
-        QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-        QElapsedTimer timer;
-        timer.start();
+    int key = 0;
+    const double arrows = bench::medianMs(40, [&] {
+        QKeyEvent press(QEvent::KeyPress, key++ % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(editor, &press);
         QApplication::processEvents();
-        arrows << timer.nsecsElapsed() / 1e6;
-    }
-    met &= bench::reportFigure("line_arrow_key_repaint_ms", median(arrows), "ms", 10);
+    });
+    met &= bench::reportFigure("line_arrow_key_repaint_ms", arrows, "ms", 10);
     return met ? 0 : 1;
 }

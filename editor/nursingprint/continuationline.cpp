@@ -12,8 +12,9 @@ void ContinuationLine::FollowCaret()
 {
     if (!m_adjusting)
         return;
+    const double before = m_position;
     m_position = m_editor.caretPageY();
-    m_editor.viewport()->update();
+    showMove(before);
 }
 
 bool ContinuationLine::KeyDown(const QKeyEvent &event)
@@ -33,22 +34,37 @@ bool ContinuationLine::KeyDown(const QKeyEvent &event)
     default:
         break;
     }
-    updateBand(before, m_position);
+    showMove(before);
     return true;
 }
 
-void ContinuationLine::updateBand(double from, double to) const
+void ContinuationLine::showMove(double before) const
 {
-    // Only the strip between the old and the new line changes: the veil's edge and the line.
-    const QRectF page = m_editor.pageRectInViewport(m_editor.currentPage() - 1);
-    const double scale = page.width() / m_editor.document()->pageSetup().pageSizePixels().width();
-    const double top = page.top() + (qMin(from, to) + 1) * scale;
-    const double bottom = page.top() + (qMax(from, to) + 1) * scale;
-    m_editor.viewport()->update(QRectF(page.left(), top, page.width(), bottom - top).toAlignedRect().adjusted(0, -2, 0, 2));
+    const int page = m_editor.currentPage();
+    if (m_shownPage == 0) {
+        m_editor.viewport()->update();
+    } else if (page == m_shownPage) {
+        updateBand(page, before, m_position);
+    } else {
+        updateBand(m_shownPage, 0, before);
+        updateBand(page, 0, m_position);
+    }
 }
 
-void ContinuationLine::Paint(QPainter &painter, const QRectF &pageRect) const
+void ContinuationLine::updateBand(int pageNo, double from, double to) const
 {
+    // Only the strip between the old and the new line changes: the veil's edge and the line (drawn at
+    // the whole pixel below the position, its ends smoothed a pixel past the page's edges).
+    const QRectF page = m_editor.pageRectInViewport(pageNo - 1);
+    const double scale = page.width() / m_editor.document()->pageSetup().pageSizePixels().width();
+    const double top = page.top() + qMin(from, to) * scale;
+    const double bottom = page.top() + (qMax(from, to) + 2) * scale;
+    m_editor.viewport()->update(QRectF(page.left(), top, page.width(), bottom - top).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void ContinuationLine::Paint(QPainter &painter, int pageNo, const QRectF &pageRect) const
+{
+    m_shownPage = pageNo;
     const int y = int(pageRect.top() + m_position + 1);
     painter.save();
     painter.fillRect(QRectF(pageRect.left(), pageRect.top(), pageRect.width(), y - pageRect.top()),

@@ -24,15 +24,21 @@ public:
     // key is taken while adjusting. True when the key was taken.
     bool KeyDown(const QKeyEvent &event);
 
-    // The dotted red line 1 pixel below the position, the part above it veiled.
-    void Paint(QPainter &painter, const QRectF &pageRect) const;
+    // The dotted red line 1 pixel below the position on page `pageNo` (from 1), the part above it veiled.
+    void Paint(QPainter &painter, int pageNo, const QRectF &pageRect) const;
     // What of the line's page a continuation print keeps: below the line, above the bottom margin.
     QPainterPath PrintedPart(const QRectF &pageRect, double bottomMarginPixels) const;
 
 private:
-    void updateBand(double from, double to) const;
+    // Repaints what moving the line from `before` changed: the strip between the two positions, or,
+    // when the caret's page is not the one the line was last drawn on, the veiled part of both.
+    void showMove(double before) const;
+    // Repaints the strip of page `pageNo` (from 1) between two line positions.
+    void updateBand(int pageNo, double from, double to) const;
 
     PageEditor &m_editor;
     bool m_adjusting = false;
     double m_position = 0;
+    // The page the line was last drawn on (0: none yet).
+    mutable int m_shownPage = 0;
 };

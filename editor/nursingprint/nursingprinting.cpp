@@ -204,7 +204,7 @@ void NursingPrinting::SRichViewEdit1PaintPage(PageEditor &editor, QPainter &pain
         return;
     }
     if (visible && !printing && m_line.IsAdjusting() && pageNo == m_editor.currentPage())
-        m_line.Paint(painter, pageRect);
+        m_line.Paint(painter, pageNo, pageRect);
     if (!m_pageNumberStyles) {
         if (ShowPageNo())
             PageLabel::Draw(painter, *editor.document(), pageRect, PageLabel::Text(PageLabel::PageOnly, pageNo, 0));

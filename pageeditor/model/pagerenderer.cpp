@@ -4,6 +4,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/paragraphborderpainter.h"
 #include "pageeditor/model/tablegridpainter.h"
+#include "pageeditor/model/visibleblocks.h"
 
 #include <QTextTable>
 
@@ -177,6 +178,27 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
         if (!o.printing)
             ctx.selections = state.selections;
         ctx.clip = QRectF(0, shift, clip.width(), clip.height());
+        if (o.exposed.isValid()) {
+            // What reaches past its line (glyphs, grid, borders) is within this of the exposed part.
+            constexpr double reach = 8;
+            const QRectF part = ctx.clip & o.exposed.translated(-origin + QPointF(0, shift))
+                                              .adjusted(-reach, -reach, reach, reach);
+            if (!part.isEmpty()) {
+                // Whole paragraphs and table rows, across the whole width: a paragraph drawn under
+                // a clip that cuts its lines comes out a shade different where its lines meet.
+                const VisibleBlocks near = VisibleBlocks::in(doc, part);
+                double top = part.top();
+                double bottom = part.bottom();
+                for (QTextBlock b = near.first; b.isValid() && b.position() < near.endPosition; b = b.next()) {
+                    const QRectF r = doc->documentLayout()->blockBoundingRect(b);
+                    top = qMin(top, r.top());
+                    bottom = qMax(bottom, r.bottom());
+                }
+                top = qMax(top, ctx.clip.top());
+                bottom = qMin(bottom, ctx.clip.bottom());
+                ctx.clip = QRectF(ctx.clip.left(), top, ctx.clip.width(), bottom - top);
+            }
+        }
         ctx.palette.setColor(QPalette::Text, Qt::black);
         painter->save();
         painter->translate(origin);

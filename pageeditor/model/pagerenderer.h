@@ -38,6 +38,9 @@ public:
         // Printing only: the part of the page (page pixels) whose content is printed; lines
         // outside it are left out, not painted over. Empty: the whole page.
         QPainterPath printClip;
+        // On screen: the part of the page (page pixels) being repainted; the areas draw only
+        // the paragraphs and table rows near it. Empty: the whole page.
+        QRectF exposed;
     };
 
     // The part of one top-level item that lies on one line, in page pixels at 100 %.

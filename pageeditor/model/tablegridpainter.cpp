@@ -1,5 +1,7 @@
 #include "pageeditor/model/tablegridpainter.h"
 
+#include "pageeditor/model/visibleblocks.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -7,6 +9,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,19 +89,23 @@ void paintTable(QPainter *painter, const QTextDocument *doc, const QTextTable *t
 
 void TableGridPainter::paint(QPainter *painter, const QTextDocument *doc, const QRectF &clip)
 {
-    QVector<const QTextFrame *> frames{doc->rootFrame()};
+    const QRectF reach = clip.adjusted(-8, -8, 8, 8);
+    // The tables (nested ones too) that hold a block near the clip, outer before inner and later
+    // before earlier, as a walk of the frame tree from its last child would meet them.
+    const VisibleBlocks visible = VisibleBlocks::in(doc, reach);
+    QVector<const QTextTable *> tables;
+    for (QTextBlock b = visible.first; b.isValid() && b.position() < visible.endPosition; b = b.next())
+        for (const QTextFrame *f = doc->frameAt(b.position()); f; f = f->parentFrame())
+            if (const auto *table = qobject_cast<const QTextTable *>(f); table && !tables.contains(table))
+                tables.push_back(table);
+    std::sort(tables.begin(), tables.end(),
+              [](const QTextTable *a, const QTextTable *b) { return a->lastPosition() > b->lastPosition(); });
     painter->save();
     QPen pen(QColor(128, 128, 128), 0, Qt::DotLine);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    while (!frames.isEmpty()) {
-        const QTextFrame *frame = frames.takeLast();
-        for (const QTextFrame *child : frame->childFrames())
-            frames.push_back(child);
-        const auto *table = qobject_cast<const QTextTable *>(frame);
-        if (table && doc->documentLayout()->frameBoundingRect(const_cast<QTextTable *>(table))
-                         .adjusted(-8, -8, 8, 8).intersects(clip))
+    for (const QTextTable *table : tables)
+        if (doc->documentLayout()->frameBoundingRect(const_cast<QTextTable *>(table)).intersects(reach))
             paintTable(painter, doc, table);
-    }
     painter->restore();
 }

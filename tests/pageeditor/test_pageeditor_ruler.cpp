@@ -179,6 +179,12 @@ void TestPageEditorRuler::verticalRulerMeasuresTheCaretsPage()
     // Scrolled away from the caret, the ruler measures the page in the middle of the view.
     r.editor->verticalScrollBar()->setValue(0);
     QCOMPARE(r.vertical->shownPage(), 0);
+    c.movePosition(QTextCursor::Start);
+    r.editor->setTextCursor(c);
+    r.editor->verticalScrollBar()->setValue(r.editor->verticalScrollBar()->maximum());
+    QCOMPARE(r.vertical->shownPage(), 2);
+    r.editor->verticalScrollBar()->setValue(int(r.editor->pageRectInViewport(1).top()) + r.editor->verticalScrollBar()->value());
+    QCOMPARE(r.vertical->shownPage(), 1);
 }
 
 void TestPageEditorRuler::marginsAreShadedAndTheBodyIsWhite()
