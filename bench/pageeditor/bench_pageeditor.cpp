@@ -73,6 +73,13 @@ double memoryMb(const char *field)
     return -1;
 }
 
+// Shows the editor and lets the window be exposed, so that a repaint really paints.
+void showExposed(PageEditor &editor)
+{
+    editor.show();
+    QApplication::processEvents();
+}
+
 // A plain paragraph at about `fraction` of the body.
 int paragraphAt(PageDocument &doc, double fraction)
 {
@@ -112,7 +119,7 @@ Keystrokes keystrokes(PageDocument &doc)
     PageEditor editor;
     editor.setDocument(&doc);
     editor.resize(1000, 800);
-    editor.show();
+    showExposed(editor);
     for (int i = 0; i < 3; ++i) {
         QTextCursor c(doc.area(EditorArea::Body));
         c.setPosition(paragraphAt(doc, fractions[i]));
@@ -220,7 +227,7 @@ int tablePart()
     PageEditor editor;
     editor.setDocument(&doc);
     editor.resize(1000, 800);
-    editor.show();
+    showExposed(editor);
     editor.setTextCursor(table->cellAt(500, 4).lastCursorPosition());
     editor.viewport()->repaint();
     const double keystroke = bench::medianMs(9, [&] {
@@ -263,7 +270,7 @@ int worstPart(const QString &kind, const QString &path)
     const QByteArray stream = file.readAll();
     PageEditor editor;
     editor.resize(1000, 800);
-    editor.show();
+    showExposed(editor);
     const double before = memoryMb("VmRSS:");
     QString error;
     bool loaded = false;
