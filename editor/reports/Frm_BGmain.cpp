@@ -1,6 +1,7 @@
 #include "editor/reports/Frm_BGmain.h"
 
 #include "core/config/outsidedrivers.h"
+#include "core/ui/namedwidget.h"
 #include "editor/reports/labreportlayout.h"
 #include "platform/messageservice.h"
 #include "core/db/outsideconnection.h"
@@ -50,13 +51,6 @@ const struct {
 };
 
 const char *const resultFields[] = {"MC", "JG", "DW", "CKZ", "TSXX"};
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 // A value of an outside database as text; dates and times in one form whatever the driver gives.
 QString textOf(const QVariant &value)
@@ -149,15 +143,15 @@ QWidget *TBG_Fmain::searchPanel(bool lab)
     }
     m_anyDate[tab] = new QCheckBox(QStringLiteral("不限日期"), box);
     m_anyDate[tab]->setObjectName(lab ? QStringLiteral("cb_jybxrq") : QStringLiteral("cb_jcbxrq"));
-    QPushButton *query = button(box, lab ? "JYDCX" : "JCDCX", QStringLiteral("查询"));
-    QPushButton *reset = button(box, lab ? "RzButton3" : "RzButton6", QStringLiteral("重置"));
+    QPushButton *query = makeNamed<QPushButton>(box, lab ? "JYDCX" : "JCDCX", QStringLiteral("查询"));
+    QPushButton *reset = makeNamed<QPushButton>(box, lab ? "RzButton3" : "RzButton6", QStringLiteral("重置"));
     auto *list = new QTreeWidget(box);
     list->setObjectName(lab ? QStringLiteral("tv_jyls") : QStringLiteral("tv_jcls"));
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
-    QPushButton *printSet = button(box, lab ? "PrintSet" : "PrintSet_jc", QStringLiteral("打印设置"));
-    QPushButton *print = button(box, lab ? "PrintJYD" : "Print", QStringLiteral("打印"));
-    QPushButton *back = button(box, lab ? "suiButton4" : "suiButton5", QStringLiteral("返回[F6]"));
+    QPushButton *printSet = makeNamed<QPushButton>(box, lab ? "PrintSet" : "PrintSet_jc", QStringLiteral("打印设置"));
+    QPushButton *print = makeNamed<QPushButton>(box, lab ? "PrintJYD" : "Print", QStringLiteral("打印"));
+    QPushButton *back = makeNamed<QPushButton>(box, lab ? "suiButton4" : "suiButton5", QStringLiteral("返回[F6]"));
 
     auto *grid = new QGridLayout(box);
     grid->addWidget(new QLabel(QStringLiteral("病历号:"), box), 0, 0);
