@@ -6,6 +6,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"
@@ -104,9 +105,7 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
 {
     const bool plain = m_profile.templates.subPlainTree;
     auto button = [panel](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return makeNamed<QPushButton>(panel, name, caption);
     };
     AdvComboBox1 = new QComboBox(panel);
     AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
