@@ -1,6 +1,7 @@
 #include "editor/reports/Frm_BGmain.h"
 
 #include "core/config/outsidedrivers.h"
+#include "core/db/emrcolumnvalue.h"
 #include "core/ui/namedwidget.h"
 #include "editor/reports/labreportlayout.h"
 #include "platform/messageservice.h"
@@ -52,19 +53,9 @@ const struct {
 
 const char *const resultFields[] = {"MC", "JG", "DW", "CKZ", "TSXX"};
 
-// A value of an outside database as text; dates and times in one form whatever the driver gives.
-QString textOf(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString();
-}
-
 QString field(const TQuery &query, const char *name)
 {
-    return textOf(query.Value(QLatin1String(name))).trimmed();
+    return OutsideValueText(query.Value(QLatin1String(name))).trimmed();
 }
 
 SqlStatement withKey(const SqlStatement &base, const QString &column, const QString &param, const QString &key)
@@ -328,8 +319,8 @@ void TBG_Fmain::JYDCXExecute()
     QList<QTreeWidgetItem *> nodes;
     for (query.First(); !query.Eof(); query.Next()) {
         auto *node = new QTreeWidgetItem(QStringList{field(query, "SBMC") + QLatin1Char('(') + field(query, "JYSJ") + QLatin1Char(')')});
-        node->setData(0, KeyRole, textOf(query.Value(QStringLiteral("JYH"))));
-        node->setData(0, InstrumentRole, textOf(query.Value(QStringLiteral("SBMC"))));
+        node->setData(0, KeyRole, OutsideValueText(query.Value(QStringLiteral("JYH"))));
+        node->setData(0, InstrumentRole, OutsideValueText(query.Value(QStringLiteral("SBMC"))));
         node->setCheckState(0, Qt::Unchecked);
         nodes << node;
     }
@@ -344,7 +335,7 @@ bool TBG_Fmain::showLabReport(const QString &jyh, TQuery &rows)
     m_results->setRowCount(0);
     rows.First();
     for (auto it = m_header.cbegin(); it != m_header.cend(); ++it)
-        it.value()->setText(rows.Eof() ? QString() : textOf(rows.Value(it.key())).trimmed());
+        it.value()->setText(rows.Eof() ? QString() : OutsideValueText(rows.Value(it.key())).trimmed());
     if (rows.Failed()) {
         MessageService::inform(QString(), rows.ErrorText());
         return false;
@@ -399,9 +390,9 @@ void TBG_Fmain::JCDCXExecute()
     }
     QList<QTreeWidgetItem *> nodes;
     for (query.First(); !query.Eof(); query.Next()) {
-        auto *node = new QTreeWidgetItem(QStringList{textOf(query.Value(QStringLiteral("JCXM"))) + QLatin1Char('(')
-                                                     + textOf(query.Value(QStringLiteral("ZDRQ"))) + QLatin1Char(')')});
-        node->setData(0, KeyRole, textOf(query.Value(QStringLiteral("BGBH"))));
+        auto *node = new QTreeWidgetItem(QStringList{OutsideValueText(query.Value(QStringLiteral("JCXM"))) + QLatin1Char('(')
+                                                     + OutsideValueText(query.Value(QStringLiteral("ZDRQ"))) + QLatin1Char(')')});
+        node->setData(0, KeyRole, OutsideValueText(query.Value(QStringLiteral("BGBH"))));
         node->setCheckState(0, Qt::Unchecked);
         nodes << node;
     }
