@@ -4,6 +4,7 @@
 #include "chart/ttwd.h"
 #include "core/profile/programprofile.h"
 #include "core/datamodule/tdmod.h"
+#include "core/ui/namedwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +22,7 @@
 namespace {
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = makeNamed<QPushButton>(parent, name, caption);
     b->setAutoDefault(false);
     return b;
 }

@@ -4,6 +4,7 @@
 #include "chart/twdgriddelegate.h"
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
+#include "core/ui/namedwidget.h"
 #include "platform/messageservice.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
@@ -33,23 +34,20 @@ const char *const dateFormat = "yyyy-MM-dd";
 
 QPushButton *button(const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = makeNamed<QPushButton>(nullptr, name, caption);
     b->setAutoDefault(false);
     return b;
 }
 
 QLineEdit *edit(const char *name)
 {
-    auto *e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(name));
+    auto *e = makeNamed<QLineEdit>(nullptr, name);
     return e;
 }
 
 QDateEdit *datePicker(const char *name)
 {
-    auto *d = new QDateEdit;
-    d->setObjectName(QString::fromLatin1(name));
+    auto *d = makeNamed<QDateEdit>(nullptr, name);
     d->setDisplayFormat(QString::fromLatin1(dateFormat));
     d->setCalendarPopup(true);
     return d;

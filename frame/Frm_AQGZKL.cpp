@@ -10,6 +10,7 @@
 #include "core/db/tquery.h"
 #include "core/profile/loginprofile.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 #include "frame/buttonenterkey.h"
 
 #include <QEvent>
@@ -27,8 +28,7 @@ const QString kInfo = QStringLiteral("提示：");
 
 QLineEdit *passwordBox(const QString &name, QWidget *parent)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
+    auto *box = makeNamed<QLineEdit>(parent, name);
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     return box;

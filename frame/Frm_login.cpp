@@ -11,6 +11,7 @@
 #include "core/db/tquery.h"
 #include "core/profile/loginprofile.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 #include "core/upgrade/schemaupgrade.h"
 #include "frame/Frm_AQGZKL.h"
 #include "frame/Frm_FirstRun.h"
@@ -79,8 +80,7 @@ TDataBase &database()
 
 QLabel *redLabel(const QString &text, QWidget *parent, const QString &name, int left, int top)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto *label = makeNamed<QLabel>(parent, name, text);
     label->setStyleSheet(QStringLiteral("color: red; font-size: 12px; background: transparent;"));
     label->move(left, top);
     // Placed over the skin picture, out of any layout: the caption takes its text's width.

@@ -7,6 +7,7 @@
 #include "core/profile/programprofile.h"
 #include "core/ui/Frm_Backup.h"
 #include "core/ui/Frm_News.h"
+#include "core/ui/namedwidget.h"
 #include "frame/buttonenterkey.h"
 #include "frame/placeholderextensions.h"
 
@@ -143,8 +144,7 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
 
 QPushButton *PlaceholderMainWindow::addCommand(QHBoxLayout *row, const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(name);
+    auto *button = makeNamed<QPushButton>(this, name, caption);
     button->setAutoDefault(false);
     row->addWidget(button);
     return button;

@@ -1,6 +1,7 @@
 #include "lookups/Frm_YaoPinList.h"
 
 #include "core/access/cemrerror.h"
+#include "core/ui/namedwidget.h"
 #include "lookups/drugdirectorytree.h"
 #include "lookups/drugentrymodel.h"
 #include "core/db/tdatabase.h"
@@ -24,20 +25,6 @@
 namespace {
 
 const QString noDirectoryText = QStringLiteral("请先选择左边的类别！");
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QLineEdit *box(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 void setLevelIcons(QTreeWidgetItem *item, bool top)
 {
@@ -92,17 +79,17 @@ void Tfm_YaoPinList::buildMaintaining()
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->setObjectName(QStringLiteral("dbgrdh1"));
     m_memo->setObjectName(QStringLiteral("mmo1"));
-    m_nameBox = box(this, "Edit1");
-    m_contentBox = box(this, "Edit2");
+    m_nameBox = makeNamed<QLineEdit>(this, "Edit1");
+    m_contentBox = makeNamed<QLineEdit>(this, "Edit2");
     Label2 = new QLabel(QStringLiteral("内容"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    m_add = button(this, "suiButton1", QStringLiteral("增加"));
-    m_modify = button(this, "suiButton2", QStringLiteral("修改"));
-    m_save = button(this, "suiButton3", QStringLiteral("保存"));
-    m_cancel = button(this, "suiButton4", QStringLiteral("取消"));
-    m_delete = button(this, "suiButton5", QStringLiteral("删除"));
-    m_query = button(this, "suiButton7", QStringLiteral("查询"));
-    m_exit = button(this, "suiButton6", QStringLiteral("退出"));
+    m_add = makeNamed<QPushButton>(this, "suiButton1", QStringLiteral("增加"));
+    m_modify = makeNamed<QPushButton>(this, "suiButton2", QStringLiteral("修改"));
+    m_save = makeNamed<QPushButton>(this, "suiButton3", QStringLiteral("保存"));
+    m_cancel = makeNamed<QPushButton>(this, "suiButton4", QStringLiteral("取消"));
+    m_delete = makeNamed<QPushButton>(this, "suiButton5", QStringLiteral("删除"));
+    m_query = makeNamed<QPushButton>(this, "suiButton7", QStringLiteral("查询"));
+    m_exit = makeNamed<QPushButton>(this, "suiButton6", QStringLiteral("退出"));
 
     AdvPopupMenu1 = new QMenu(this);
     AdvPopupMenu1->setObjectName(QStringLiteral("AdvPopupMenu1"));
@@ -161,11 +148,11 @@ void Tfm_YaoPinList::buildLookup()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_memo->setObjectName(QStringLiteral("DBMemo1"));
     m_memo->setReadOnly(true);
-    m_nameBox = box(this, "suiEdit1");
-    m_contentBox = box(this, "suiEdit2");
-    m_query = button(this, "suiButton2", QStringLiteral("查 询"));
-    auto *copy = button(this, "suiButton3", QStringLiteral("复  制"));
-    m_exit = button(this, "suiButton1", QStringLiteral("退  出"));
+    m_nameBox = makeNamed<QLineEdit>(this, "suiEdit1");
+    m_contentBox = makeNamed<QLineEdit>(this, "suiEdit2");
+    m_query = makeNamed<QPushButton>(this, "suiButton2", QStringLiteral("查 询"));
+    auto *copy = makeNamed<QPushButton>(this, "suiButton3", QStringLiteral("复  制"));
+    m_exit = makeNamed<QPushButton>(this, "suiButton1", QStringLiteral("退  出"));
 
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("名称"), this));
@@ -198,7 +185,7 @@ void Tfm_YaoPinList::buildDirectoryDialog()
     advnptskdlg1 = new QDialog(this);
     advnptskdlg1->setObjectName(QStringLiteral("advnptskdlg1"));
     advnptskdlg1->setWindowTitle(QStringLiteral("资料列表"));
-    m_directoryName = box(advnptskdlg1, "advnptskdlg1_Edit");
+    m_directoryName = makeNamed<QLineEdit>(advnptskdlg1, "advnptskdlg1_Edit");
     auto *buttons = new QDialogButtonBox(advnptskdlg1);
     QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("advnptskdlg1_OK"));

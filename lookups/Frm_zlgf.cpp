@@ -4,6 +4,7 @@
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 
 #include <QClipboard>
 #include <QHash>
@@ -24,13 +25,6 @@ namespace {
 // Item data of tree nodes: a unit node carries its unitid, a guideline node also its id.
 constexpr int UnitRole = Qt::UserRole;
 constexpr int GuidelineRole = Qt::UserRole + 1;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 }
 
@@ -60,9 +54,9 @@ Tfm_zlgf::Tfm_zlgf(QWidget *owner) : QDialog(owner)
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     suiEdit1 = new QLineEdit(this);
     suiEdit1->setObjectName(QStringLiteral("suiEdit1"));
-    QPushButton *query = button(this, "suiButton2", QStringLiteral("查 询"));
-    QPushButton *copy = button(this, "suiButton3", QStringLiteral("复  制"));
-    QPushButton *exit = button(this, "suiButton1", QStringLiteral("退  出"));
+    QPushButton *query = makeNamed<QPushButton>(this, "suiButton2", QStringLiteral("查 询"));
+    QPushButton *copy = makeNamed<QPushButton>(this, "suiButton3", QStringLiteral("复  制"));
+    QPushButton *exit = makeNamed<QPushButton>(this, "suiButton1", QStringLiteral("退  出"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(suiComboBox1);

@@ -1,5 +1,6 @@
 #include "orders/Frm_YiZhu.h"
 
+#include "core/ui/namedwidget.h"
 #include "orders/ordergrid.h"
 
 #include "platform/messageservice.h"
@@ -39,8 +40,7 @@ QString decimalText(double value)
 
 QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon, int width)
 {
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
+    auto *button = makeNamed<QToolButton>(bar, name);
     button->setText(caption);
     button->setIcon(bar->style()->standardIcon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -53,8 +53,7 @@ QLineEdit *headerBox(QHBoxLayout *line, const QString &name, const QString &capt
 {
     if (!caption.isEmpty())
         line->addWidget(new QLabel(caption));
-    auto *box = new QLineEdit;
-    box->setObjectName(name);
+    auto *box = makeNamed<QLineEdit>(nullptr, name);
     box->setReadOnly(true);
     if (width > 0)
         box->setFixedWidth(width);

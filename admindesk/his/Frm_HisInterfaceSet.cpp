@@ -6,6 +6,7 @@
 #include "core/db/outsideconnection.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 #include "platform/messageservice.h"
 #include "platform/secretbox.h"
 
@@ -61,16 +62,14 @@ private:
 
 QLineEdit *edit(QWidget *parent, const QString &name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
+    auto *e = makeNamed<QLineEdit>(parent, name);
     e->setMinimumWidth(200);
     return e;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto *b = makeNamed<QPushButton>(parent, name, caption);
     b->setAutoDefault(false);
     return b;
 }

@@ -2,15 +2,14 @@
 // each) on each back end, and one page printed to PDF: medians of repeated runs. The server figure
 // needs EMR_TEST_PG.
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "chart/ttwd.h"
 #include "core/db/tdatabase.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -50,18 +49,11 @@ bool fill(TestDatabase &t)
     return true;
 }
 
+// The median of the runs after one that warms up.
 double medianMs(const std::function<void()> &run)
 {
-    std::vector<double> times;
     run();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(runs, run);
 }
 
 }

@@ -4,20 +4,17 @@
 #include "document/Frm_KeyEdt.h"
 #include "document/Frm_TsBds.h"
 
-#include "../support/benchfigure.h"
+#include "bench/support/benchdatabase.h"
+#include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "core/access/cperson.h"
-#include "platform/programfolder.h"
 #include "core/profile/programprofile.h"
-#include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
-#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,20 +60,6 @@ bool fillGroups(TestDatabase &t)
                       rows);
 }
 
-template <typename Open>
-double medianMs(Open open, int rounds)
-{
-    QVector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        open();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 }
 
 int main(int argc, char **argv)
@@ -86,44 +69,36 @@ int main(int argc, char **argv)
     bool met = true;
     const QStringList backends = TestDatabase::configuredBackendNames();
     for (const QString &backend : backends) {
-        TestDatabase t(backend, TestDatabase::Schema::Full);
+        bench::ModuleDatabase m(backend);
+        TestDatabase &t = m.database();
         if (!t.isValid() || !fillLibrary(t) || !fillGroups(t)) {
             std::printf("error: %s %s\n", qPrintable(backend), qPrintable(t.error()));
             met = false;
             continue;
         }
-        ProgramFolder::setPath(t.folder());
-        TDMod module;
-        module.ConKind = t.kind();
-        module.DataBase = TDataBase::Create(t.kind(), t.settings());
-        if (!module.DataBase->Connect(t.kind())) {
+        if (!m.isConnected()) {
             std::printf("error: %s connect\n", qPrintable(backend));
             met = false;
             continue;
         }
         int nodes = 0;
-        const double editor = medianMs(
-            [&nodes]() {
-                Tfm_Edt_EasyElenment dialog(nullptr, false);
-                dialog.show();
-                QApplication::processEvents();
-                nodes = dialog.TreeView1->topLevelItemCount();
-            },
-            7);
+        const double editor = bench::medianMs(7, [&nodes]() {
+            Tfm_Edt_EasyElenment dialog(nullptr, false);
+            dialog.show();
+            QApplication::processEvents();
+            nodes = dialog.TreeView1->topLevelItemCount();
+        });
         const QByteArray editorName = "easy_element_editor_open_10000_ms_" + backend.toLatin1();
         met &= bench::reportFigure(editorName.constData(), editor, "ms", 250);
-        const double keyEdit = medianMs(
-            []() {
-                Tfm_KeyEdt dialog(nullptr, nullptr);
-                dialog.show();
-                QApplication::processEvents();
-            },
-            7);
+        const double keyEdit = bench::medianMs(7, []() {
+            Tfm_KeyEdt dialog(nullptr, nullptr);
+            dialog.show();
+            QApplication::processEvents();
+        });
         const QByteArray keyName = "key_dialog_open_2000_groups_ms_" + backend.toLatin1();
         met &= bench::reportFigure(keyName.constData(), keyEdit, "ms", 150);
         if (nodes != 100)
             std::printf("error: %d top-level nodes\n", nodes);
-        module.DataBase.reset();
     }
 
     Tfm_TsBds expression(nullptr, nullptr);

@@ -2,16 +2,14 @@
 // admissions (half of them new, half changed) with 100,000 admissions on each side, and admindesk's
 // import of 5,000 HIS users without a mapped password. The server figures need EMR_TEST_PG.
 #include "admindesk/his/thisinterface.h"
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "core/config/configmanage.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/profile/programprofile.h"
 #include "patients/his/thisinterface.h"
 #include "platform/inifile.h"
 #include "platform/messageservice.h"
-#include "platform/programfolder.h"
-#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,14 +33,6 @@ bool run(QSqlDatabase db, const QString &statement)
     return false;
 }
 
-bool exec(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    std::fprintf(stderr, "load failed: %s\n", qPrintable(query.lastError().text()));
-    return false;
-}
-
 // HIS: 100,000 admissions, 300 of department 01; EMR: 100,000 admissions of other departments and
 // 150 of the 300 with another bed, so that the refresh adds 150 and updates 150.
 bool load(QSqlDatabase his, QSqlDatabase emr)
@@ -60,7 +50,7 @@ bool load(QSqlDatabase his, QSqlDatabase emr)
         h.addBindValue(QString("病人%1").arg(i));
         h.addBindValue(i < department ? "01" : "99");
         h.addBindValue(QString::number(i % 60));
-        if (!exec(h))
+        if (!bench::loadExec(h))
             return false;
     }
     QSqlQuery u(his);
@@ -68,7 +58,7 @@ bool load(QSqlDatabase his, QSqlDatabase emr)
     for (int i = 0; i < users; ++i) {
         u.addBindValue(QString("U%1").arg(i, 5, 10, QLatin1Char('0')));
         u.addBindValue(QString("用户%1").arg(i));
-        if (!exec(u))
+        if (!bench::loadExec(u))
             return false;
     }
     if (!his.commit() || !run(his, "create index his_zydj_zyh on HIS_ZYDJ (ZYH)")
@@ -85,7 +75,7 @@ bool load(QSqlDatabase his, QSqlDatabase emr)
         e.addBindValue(QString("病人%1").arg(i));
         e.addBindValue(held ? "01" : "98");
         e.addBindValue(held ? QString("X") : QString::number(i % 60));
-        if (!exec(e))
+        if (!bench::loadExec(e))
             return false;
     }
     if (!emr.commit())
@@ -115,13 +105,15 @@ int count(QSqlDatabase db, const QString &statement)
 
 bool measure(const QString &backend)
 {
-    TestDatabase main(backend, TestDatabase::Schema::Full);
+    // The HIS database first: the program folder stays the module's.
     TestDatabase his(backend, TestDatabase::Schema::None);
-    if (!main.isValid() || !his.isValid()) {
-        std::fprintf(stderr, "%s: %s%s\n", qPrintable(backend), qPrintable(main.error()), qPrintable(his.error()));
+    bench::ModuleDatabase m(backend);
+    if (!m.isValid() || !his.isValid()) {
+        std::fprintf(stderr, "%s: %s%s\n", qPrintable(backend), qPrintable(m.error()), qPrintable(his.error()));
         return false;
     }
-    ProgramFolder::setPath(main.folder());
+    TestDatabase &main = m.database();
+    TDMod &module = m.module();
     ResetConfiguration();
     const ConnectionSettings outside = his.settings();
     IniFile &ini = GetIniFile();
@@ -130,10 +122,7 @@ bool measure(const QString &backend)
     ini.WriteString("SQL_LINK", "Database_s", main.isSqlite() ? QDir(his.folder()).filePath("emr.mdb") : outside.Database);
     ini.WriteString("SQL_LINK", "User_s", outside.User);
     ResetConfiguration();
-    TDMod module;
-    module.ConKind = main.kind();
-    module.DataBase = TDataBase::Create(main.kind(), main.settings());
-    if (!module.DataBase->Connect(main.kind()) || !load(his.connection(), main.connection()))
+    if (!m.isConnected() || !load(his.connection(), main.connection()))
         return false;
     module.Person->SetDataBase(module.DataBase.get());
 
@@ -178,8 +167,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
         return MessageButton::Ok;
     });
-    bool ok = true;
-    for (const QString &backend : TestDatabase::configuredBackendNames())
-        ok = measure(backend) && ok;
-    return ok ? 0 : 1;
+    return bench::onEachBackend(measure);
 }

@@ -1,48 +1,24 @@
 // The ICD-10 dictionary (40,000 codes, 2,000 kinds: kind tree, code search) and the drug list (5,000
 // directories, 50,000 entries: directory tree, listing a directory of 2,000 entries) on each back
 // end: medians of repeated runs. The server figures need EMR_TEST_PG.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "editor/dialogs/icd10kindtree.h"
 #include "editor/dialogs/icd10store.h"
 #include "lookups/drugdirectorytree.h"
 #include "lookups/drugstore.h"
 #include "core/db/tdatabase.h"
-#include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 constexpr int runs = 21;
-
-double medianMs(const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
-bool exec(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    std::fprintf(stderr, "load failed: %s\n", qPrintable(query.lastError().text()));
-    return false;
-}
 
 QString name(QRandomGenerator &random, int length)
 {
@@ -63,7 +39,7 @@ bool loadIcd10(QSqlDatabase db)
     for (int i = 0; i < 20; ++i) {
         query.addBindValue(QString(QChar('A' + i)));
         query.addBindValue(QStringLiteral("第%1章").arg(i + 1));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into EMR_ICD10KIND (ID, ParentID, KindName, BIGKINDCODE) values (?, ?, ?, ?)");
@@ -73,7 +49,7 @@ bool loadIcd10(QSqlDatabase db)
         query.addBindValue(top ? -1 : int(random.bounded(id - 1) + 1));
         query.addBindValue(name(random, 4));
         query.addBindValue(top ? QString(QChar('A' + id % 20)) : QString());
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into EMR_ICD10 (ICD10, ICD10Name, ICD10HeadPY, KindID, BigKindCode) values (?, ?, ?, ?, ?)");
@@ -83,7 +59,7 @@ bool loadIcd10(QSqlDatabase db)
         query.addBindValue(QStringLiteral("PY%1").arg(i));
         query.addBindValue(int(random.bounded(2000) + 1));
         query.addBindValue(QString(QChar('A' + i % 20)));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     return db.commit();
@@ -103,7 +79,7 @@ bool loadDrugs(QSqlDatabase db)
         query.addBindValue(id);
         query.addBindValue(parent);
         query.addBindValue(name(random, 3));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     query.prepare("insert into EMR_YAOPINLIST (Name_CN, Name_CNPY, AllPara, Content) values (?, ?, ?, ?)");
@@ -114,22 +90,23 @@ bool loadDrugs(QSqlDatabase db)
         query.addBindValue(QStringLiteral("PY%1").arg(i));
         query.addBindValue(paths[directory]);
         query.addBindValue(name(random, 60));
-        if (!exec(query))
+        if (!bench::loadExec(query))
             return false;
     }
     return db.commit();
 }
 
-void measure(const QString &backend)
+// The figures are reported without failing the run: true on every path.
+bool measure(const QString &backend)
 {
     TestDatabase t(backend, TestDatabase::Schema::Full);
     if (!t.isValid()) {
         std::printf("lookups_%s: skipped (%s)\n", qPrintable(backend), qPrintable(t.error()));
-        return;
+        return true;
     }
     if (!loadIcd10(t.connection()) || !loadDrugs(t.connection())) {
         std::printf("lookups_%s: load failed\n", qPrintable(backend));
-        return;
+        return true;
     }
     QSqlQuery(t.connection()).exec("analyze");
     const QByteArray b = backend.toLatin1();
@@ -137,7 +114,7 @@ void measure(const QString &backend)
     Icd10Store icd(t.db());
     QTreeWidget tree;
     int kinds = 0;
-    const double icdTree = medianMs([&] {
+    const double icdTree = bench::medianMs(runs, [&] {
         QList<TICD10kind> all;
         QList<Icd10BigKind> big;
         icd.LoadKinds(&all);
@@ -147,22 +124,23 @@ void measure(const QString &backend)
     });
     bench::reportFigure(("icd10_tree_" + b + "_median").constData(), icdTree, "ms", 100);
     QVector<Icd10Code> codes;
-    const double icdSearch = medianMs([&] { icd.Search(QStringLiteral("c12"), QString(), QString(), &codes); });
+    const double icdSearch = bench::medianMs(runs, [&] { icd.Search(QStringLiteral("c12"), QString(), QString(), &codes); });
     bench::reportFigure(("icd10_search_" + b + "_median").constData(), icdSearch, "ms", 30);
     bench::reportInfo(("icd10_search_" + b + "_rows").constData(), codes.size(), "rows");
     bench::reportInfo(("icd10_kinds_" + b).constData(), kinds, "kinds");
 
     DrugStore drugs(t.db());
     QList<TYanPinDate> rows;
-    const double drugTree = medianMs([&] {
+    const double drugTree = bench::medianMs(runs, [&] {
         drugs.LoadDirectories(&rows);
         DrugDirectoryTree::Fill(&tree, rows);
     });
     bench::reportFigure(("druglist_tree_" + b + "_median").constData(), drugTree, "ms", 50);
     QVector<DrugEntry> entries;
-    const double listing = medianMs([&] { drugs.ListDirectory(4999, &entries); });
+    const double listing = bench::medianMs(runs, [&] { drugs.ListDirectory(4999, &entries); });
     bench::reportFigure(("druglist_directory_" + b + "_median").constData(), listing, "ms", 50);
     bench::reportInfo(("druglist_directory_" + b + "_rows").constData(), entries.size(), "rows");
+    return true;
 }
 
 }
@@ -172,8 +150,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    measure("sqlite");
-    measure("postgresql");
-    return 0;
+    return bench::onEachBackend(measure);
 }
 

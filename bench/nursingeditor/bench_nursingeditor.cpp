@@ -3,15 +3,12 @@
 // saving it (stream, zlib, row) on each back end.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchrecord.h"
 #include "bench/support/benchtiming.h"
 
 #include "editor/nursing/Frm_edt_bl.h"
 
-#include "core/access/cperson.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
-#include "document/zlibbytes.h"
-#include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "platform/messageservice.h"
@@ -36,22 +33,13 @@ QByteArray record(QByteArray *xml)
         doc.insertText(
             c, QStringLiteral("护理记录第%1条：患者神志清，精神可，体温正常，遵医嘱给予护理，夜间睡眠可。").arg(i), 0);
         if (i % 5 == 0) {
-            const QString guid = QStringLiteral("E%1").arg(i);
-            doc.insertText(c, QStringLiteral("值"), 1, guid);
-            *xml += "<date GUID=\"" + guid.toUtf8()
-                    + "\" DateGroupNo=\"\" IsMutile=\"false\" kind=\"自由输入\" "
-                      "Must=\"false\" DefineStr=\"\" DateFiled=\"\" TimeFormate=\"\" DateFiledTimeFormate=\"\" "
-                      "SplitStr=\"\"/>";
+            bench::insertElement(doc, c, QStringLiteral("E%1").arg(i), xml);
         }
         if (i % 100 == 99)
             doc.reformat();
     }
     *xml += "</dategroup></doc>";
-    doc.reformat();
-    std::printf("info: record_pages %d\n", doc.pageCount());
-    QByteArray packed;
-    ZlibBytes::compress(DocumentStream::save(doc), &packed);
-    return packed;
+    return bench::storedRecord(doc);
 }
 
 } // namespace
@@ -71,12 +59,7 @@ int main(int argc, char **argv)
             return 1;
         }
         TestDatabase &t = m.database();
-        TDMod &module = m.module();
-        module.Person->GZKH = QStringLiteral("2001");
-        module.ZhuYuanNo = QStringLiteral("Z1");
-        module.RuYuanCount = QStringLiteral("1");
-        t.exec(QStringLiteral(
-            "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid) values ('Z1', 1, '1001')"));
+        bench::openAdmission(m, QStringLiteral("2001"));
         t.exec(QStringLiteral("insert into EMR_NURSEHULI (BH, ywyno, BLMC, zyh, ruyuancount, BLNR, ZSK, GKBZ) "
                               "values (1, 601, '护理记录1', 'Z1', 1, :b, :x, 2)"),
                {{QStringLiteral(":b"), body}, {QStringLiteral(":x"), xml}});

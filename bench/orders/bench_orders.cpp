@@ -5,18 +5,15 @@
 #include "orders/hisschema.h"
 #include "orders/ordergrid.h"
 
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 #include "platform/messageservice.h"
-#include "platform/programfolder.h"
 #include "core/profile/programprofile.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
-#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -26,14 +23,6 @@ constexpr int drugs = 20000;
 constexpr int lines = 500;
 constexpr int newLines = 200;
 constexpr int runs = 7;
-
-bool exec(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    std::fprintf(stderr, "load failed: %s\n", qPrintable(query.lastError().text()));
-    return false;
-}
 
 bool load(QSqlDatabase db)
 {
@@ -57,7 +46,7 @@ bool load(QSqlDatabase db)
         drug.addBindValue(QString("YP%1").arg(i));
         master.addBindValue(code);
         master.addBindValue(QString("药品%1").arg(i));
-        if (!exec(drug) || !exec(master))
+        if (!bench::loadExec(drug) || !bench::loadExec(master))
             return false;
     }
     for (const char *table : {"CQYZD", "LSYZD"}) {
@@ -71,7 +60,7 @@ bool load(QSqlDatabase db)
             order.addBindValue(longTerm ? "8" : "5");
             order.addBindValue(QString("D%1").arg(hh * 37 % drugs, 5, 10, QLatin1Char('0')));
             order.addBindValue(TDataBase::DateTimeValue(db, QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(hh * 60)));
-            if (!exec(order))
+            if (!bench::loadExec(order))
                 return false;
         }
     }
@@ -83,17 +72,15 @@ bool load(QSqlDatabase db)
 
 bool measure(const QString &backend)
 {
-    TestDatabase main(backend, TestDatabase::Schema::Full);
+    // The HIS database first: the program folder stays the module's.
     TestDatabase his(backend, TestDatabase::Schema::None);
+    bench::ModuleDatabase main(backend);
     if (!main.isValid() || !his.isValid()) {
         std::fprintf(stderr, "%s: %s%s\n", qPrintable(backend), qPrintable(main.error()), qPrintable(his.error()));
         return false;
     }
-    ProgramFolder::setPath(main.folder());
-    TDMod module;
-    module.ConKind = main.kind();
-    module.DataBase = TDataBase::Create(main.kind(), main.settings());
-    if (!module.DataBase->Connect(main.kind()) || !load(his.connection()))
+    TDMod &module = main.module();
+    if (!main.isConnected() || !load(his.connection()))
         return false;
     module.Person->SetDataBase(module.DataBase.get());
     module.Person->Name = QStringLiteral("张医生");
@@ -151,8 +138,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk")));
     MessageService::setResponder([](const MessageRequest &) { return MessageButton::Ok; });
-    bool ok = true;
-    for (const QString &backend : TestDatabase::configuredBackendNames())
-        ok = measure(backend) && ok;
-    return ok ? 0 : 1;
+    return bench::onEachBackend(measure);
 }

@@ -1,16 +1,15 @@
 // QueryPatients over 100,000 admissions with the patient export form's common filters, on each back
 // end: the median of repeated runs. The server figure needs EMR_TEST_PG.
+#include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchtiming.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,10 +47,8 @@ bool load(TestDatabase &t)
         insert.addBindValue(doctor);
         insert.addBindValue("医生" + doctor);
         insert.addBindValue(QString("%1").arg(i % departments + 1, 2, 10, QLatin1Char('0')));
-        if (!insert.exec()) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(insert.lastError().text()));
+        if (!bench::loadExec(insert))
             return false;
-        }
     }
     if (!db.commit())
         return false;
@@ -61,17 +58,13 @@ bool load(TestDatabase &t)
 
 double medianMs(TDataBase &db, const TDataBase::PatientFilter &filter, int *rows)
 {
-    QList<double> times;
+    QVector<double> times;
     TQuery query;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        db.QueryPatients(query, filter);
-        times << timer.nsecsElapsed() / 1e6;
+        times << bench::elapsedMs([&] { db.QueryPatients(query, filter); });
         *rows = query.RecordCount();
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return bench::median(times);
 }
 
 // The three filters of the patient list, each median against the 50 ms target; false when the
@@ -118,8 +111,5 @@ bool measure(const QString &backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bool measured = true;
-    for (const QString &backend : TestDatabase::configuredBackendNames())
-        measured = measure(backend) && measured;
-    return measured ? 0 : 1;
+    return bench::onEachBackend(measure);
 }

@@ -2,17 +2,14 @@
 // end, and the autosave hand-over's hold on the user-interface thread.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchrecord.h"
 #include "bench/support/benchtiming.h"
 
 #include "editor/record/Frm_Edit.h"
 #include "editor/record/Frm_EditSub.h"
 #include "editor/record/thread_blautosave.h"
 
-#include "core/access/cperson.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
-#include "document/zlibbytes.h"
-#include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "tests/support/testdatabase.h"
@@ -37,20 +34,11 @@ QByteArray record(QByteArray *xml)
             c, QStringLiteral("病程记录第%1段：患者神志清，精神可，饮食睡眠可，二便正常，查体未见明显异常。").arg(i),
             0);
         if (i % 5 == 0 && i / 5 < elements) {
-            const QString guid = QStringLiteral("E%1").arg(i);
-            doc.insertText(c, QStringLiteral("值"), 1, guid);
-            *xml += "<date GUID=\"" + guid.toUtf8()
-                    + "\" DateGroupNo=\"\" IsMutile=\"false\" kind=\"自由输入\" "
-                      "Must=\"false\" DefineStr=\"\" DateFiled=\"\" TimeFormate=\"\" DateFiledTimeFormate=\"\" "
-                      "SplitStr=\"\"/>";
+            bench::insertElement(doc, c, QStringLiteral("E%1").arg(i), xml);
         }
     }
     *xml += "</dategroup></doc>";
-    doc.reformat();
-    std::printf("info: record_pages %d\n", doc.pageCount());
-    QByteArray packed;
-    ZlibBytes::compress(DocumentStream::save(doc), &packed);
-    return packed;
+    return bench::storedRecord(doc);
 }
 
 } // namespace
@@ -69,12 +57,7 @@ int main(int argc, char **argv)
             return 1;
         }
         TestDatabase &t = m.database();
-        TDMod &module = m.module();
-        module.Person->GZKH = QStringLiteral("1001");
-        module.ZhuYuanNo = QStringLiteral("Z1");
-        module.RuYuanCount = QStringLiteral("1");
-        t.exec(QStringLiteral(
-            "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid) values ('Z1', 1, '1001')"));
+        bench::openAdmission(m, QStringLiteral("1001"));
         t.exec(QStringLiteral("insert into EMR_BGBLB (BH, YwyNo, BLMC, ZYH, RuYuanCount, BLNR, ZSK) "
                               "values (1, 3, '病程', 'Z1', 1, :b, :x)"),
                {{QStringLiteral(":b"), body}, {QStringLiteral(":x"), xml}});

@@ -36,6 +36,7 @@ inline bool loadExec(QSqlQuery &query)
 
 // A fresh full database of one back end with the program folder set to its folder, and a data
 // module whose database object is connected to it; the module is made only for a valid database.
+// Building it sets the program folder, so a second database of the benchmark is made before it.
 class ModuleDatabase {
 public:
     explicit ModuleDatabase(const QString &backend, const DatabaseContext &context = {})
@@ -47,10 +48,12 @@ public:
         m_module = std::make_unique<TDMod>();
         m_module->ConKind = m_database.kind();
         m_module->DataBase = TDataBase::Create(m_database.kind(), m_database.settings(), context);
-        m_module->DataBase->Connect(m_database.kind());
+        m_connected = m_module->DataBase->Connect(m_database.kind());
     }
 
     bool isValid() const { return m_database.isValid(); }
+    // Whether the module's database object connected (false for an invalid database).
+    bool isConnected() const { return m_connected; }
     QString error() const { return m_database.error(); }
     TestDatabase &database() { return m_database; }
     TDMod &module() { return *m_module; }
@@ -58,6 +61,7 @@ public:
 private:
     TestDatabase m_database;
     std::unique_ptr<TDMod> m_module;
+    bool m_connected = false;
 };
 
 } // namespace bench

@@ -31,15 +31,15 @@ QDateTime dateTimeOf(const QVariant &value)
     return when.isValid() && when.date() >= firstDate ? when : QDateTime();
 }
 
-QString textOf(const QVariant &value)
+}
+
+QString OutsideValueText(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (value.metaType().id() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     return value.toString();
-}
-
 }
 
 bool EmrColumnValue(const QSqlDatabase &emr, const QString &table, const QString &column, const QVariant &value,
@@ -87,13 +87,13 @@ bool EmrColumnValue(const QSqlDatabase &emr, const QString &table, const QString
         break;
     }
     case EmrSchema::ValueKind::Time:
-        *bound = textOf(value).trimmed();
+        *bound = OutsideValueText(value).trimmed();
         break;
     case EmrSchema::ValueKind::Blob:
         *bound = value.isNull() ? QVariant() : QVariant(value.toByteArray());
         break;
     case EmrSchema::ValueKind::Text:
-        *bound = value.isNull() ? QVariant() : QVariant(textOf(value));
+        *bound = value.isNull() ? QVariant() : QVariant(OutsideValueText(value));
         break;
     }
     if (!ok)

@@ -11,3 +11,7 @@
 // column cannot take (a text that is no number for an integer column) or an unknown column.
 bool EmrColumnValue(const QSqlDatabase &emr, const QString &table, const QString &column, const QVariant &value,
                     QVariant *bound, QString *error);
+
+// A value of an outside database as text, dates and times in one form whatever the driver gives:
+// a date and time as "yyyy-MM-dd HH:mm:ss", a date as "yyyy-MM-dd", anything else as its text.
+QString OutsideValueText(const QVariant &value);

@@ -6,6 +6,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
 
@@ -36,20 +37,6 @@ const QString errorCaption = QStringLiteral("错误：");
 bool localFile()
 {
     return DMod && DMod->DataBase && DMod->ConKind == 2;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLineEdit *field(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
 }
 
 QGroupBox *radioGroup(const QString &name, const QString &title, const QStringList &items, QButtonGroup **group,
@@ -129,13 +116,13 @@ void Tfm_Backup::buildBackupPage()
     spgcntrl->addTab(suiTabSheet1, QStringLiteral("备份数据库"));
     auto *grid = new QGridLayout(suiTabSheet1);
     grid->addWidget(new QLabel(QStringLiteral("备份路径:"), suiTabSheet1), 0, 0);
-    Edit_path = field(QStringLiteral("Edit_path"), suiTabSheet1);
+    Edit_path = makeNamed<QLineEdit>(suiTabSheet1, QStringLiteral("Edit_path"));
     Edit_path->setText(DefaultFolder());
     grid->addWidget(Edit_path, 0, 1);
-    btn1 = button(QStringLiteral("btn1"), QStringLiteral("更改..."), suiTabSheet1);
+    btn1 = makeNamed<QPushButton>(suiTabSheet1, QStringLiteral("btn1"), QStringLiteral("更改..."));
     grid->addWidget(btn1, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("备份数据库名称:"), suiTabSheet1), 1, 0);
-    Edit_name = field(QStringLiteral("Edit_name"), suiTabSheet1);
+    Edit_name = makeNamed<QLineEdit>(suiTabSheet1, QStringLiteral("Edit_name"));
     grid->addWidget(Edit_name, 1, 1, 1, 2);
     rg1 = radioGroup(QStringLiteral("rg1"), QStringLiteral("备份方式"),
                      {QStringLiteral("手动备份"), QStringLiteral("自动备份")}, &rg1Items, suiTabSheet1);
@@ -147,14 +134,14 @@ void Tfm_Backup::buildBackupPage()
     rg2->setEnabled(false);
     grid->addWidget(rg2, 3, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("自动备份周期"), suiTabSheet1), 4, 0);
-    autobackuptype = field(QStringLiteral("autobackuptype"), suiTabSheet1);
+    autobackuptype = makeNamed<QLineEdit>(suiTabSheet1, QStringLiteral("autobackuptype"));
     autobackuptype->setValidator(new QIntValidator(0, 36500, autobackuptype));
     autobackuptype->setText(QStringLiteral("0"));
     autobackuptype->setEnabled(false);
     grid->addWidget(autobackuptype, 4, 1);
     auto *buttons = new QHBoxLayout;
-    btn2 = button(QStringLiteral("btn2"), QStringLiteral("备份"), suiTabSheet1);
-    btn3 = button(QStringLiteral("btn3"), QStringLiteral("退出"), suiTabSheet1);
+    btn2 = makeNamed<QPushButton>(suiTabSheet1, QStringLiteral("btn2"), QStringLiteral("备份"));
+    btn3 = makeNamed<QPushButton>(suiTabSheet1, QStringLiteral("btn3"), QStringLiteral("退出"));
     buttons->addStretch();
     buttons->addWidget(btn2);
     buttons->addWidget(btn3);
@@ -175,14 +162,14 @@ void Tfm_Backup::buildRestorePage()
     auto *layout = new QVBoxLayout(stbsht1);
     layout->addWidget(new QLabel(QStringLiteral("请点击“浏览”按钮选择备份数据库文件，默认存放在") + DefaultFolder(), stbsht1));
     auto *row = new QHBoxLayout;
-    Edit1 = field(QStringLiteral("Edit1"), stbsht1);
-    suiButton1 = button(QStringLiteral("suiButton1"), QStringLiteral("浏览..."), stbsht1);
+    Edit1 = makeNamed<QLineEdit>(stbsht1, QStringLiteral("Edit1"));
+    suiButton1 = makeNamed<QPushButton>(stbsht1, QStringLiteral("suiButton1"), QStringLiteral("浏览..."));
     row->addWidget(Edit1);
     row->addWidget(suiButton1);
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
-    suiButton2 = button(QStringLiteral("suiButton2"), QStringLiteral("还原"), stbsht1);
-    suiButton3 = button(QStringLiteral("suiButton3"), QStringLiteral("退出"), stbsht1);
+    suiButton2 = makeNamed<QPushButton>(stbsht1, QStringLiteral("suiButton2"), QStringLiteral("还原"));
+    suiButton3 = makeNamed<QPushButton>(stbsht1, QStringLiteral("suiButton3"), QStringLiteral("退出"));
     buttons->addStretch();
     buttons->addWidget(suiButton2);
     buttons->addWidget(suiButton3);

@@ -3,6 +3,7 @@
 #include "core/db/adddays.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -46,8 +47,7 @@ QString likeEscaped(const QString &text)
 
 QComboBox *typedList(const QString &name, QWidget *parent)
 {
-    auto *list = new QComboBox(parent);
-    list->setObjectName(name);
+    auto *list = makeNamed<QComboBox>(parent, name);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     return list;
@@ -55,8 +55,7 @@ QComboBox *typedList(const QString &name, QWidget *parent)
 
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(name);
+    auto *picker = makeNamed<QDateEdit>(parent, name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return picker;
@@ -64,8 +63,7 @@ QDateEdit *datePicker(const QString &name, QWidget *parent)
 
 QTableWidget *readOnlyGrid(const QString &name, QWidget *parent)
 {
-    auto *grid = new QTableWidget(0, kColumnCount, parent);
-    grid->setObjectName(name);
+    auto *grid = makeNamed<QTableWidget>(parent, name, 0, kColumnCount);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();

@@ -4,6 +4,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 #include "platform/messageservice.h"
 
 #include <QGridLayout>
@@ -26,8 +27,7 @@ TDataBase &database()
 
 QTreeWidget *makeTree(QWidget *parent, const char *name, int width)
 {
-    auto *tree = new QTreeWidget(parent);
-    tree->setObjectName(QLatin1String(name));
+    auto *tree = makeNamed<QTreeWidget>(parent, name);
     tree->setHeaderHidden(true);
     tree->setMinimumSize(width, 281);
     QPalette palette = tree->palette();
@@ -38,8 +38,7 @@ QTreeWidget *makeTree(QWidget *parent, const char *name, int width)
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int width, int height)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto *button = makeNamed<QPushButton>(parent, name, caption);
     button->setMinimumSize(width, height);
     return button;
 }

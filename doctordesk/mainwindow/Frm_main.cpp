@@ -1,5 +1,6 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 
+#include "core/ui/namedwidget.h"
 #include "doctordesk/mainwindow/sidepaneltab.h"
 #include "doctordesk/messages/temr_message.h"
 #include "doctordesk/panels/datagrouppanel.h"
@@ -47,8 +48,7 @@ const QStringList kGridLabels{
 
 QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap picture)
 {
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
+    auto *button = makeNamed<QToolButton>(bar, name);
     button->setText(caption);
     button->setToolTip(caption);
     button->setIcon(bar->style()->standardIcon(picture));

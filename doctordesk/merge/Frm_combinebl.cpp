@@ -4,6 +4,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,8 +20,7 @@ constexpr int NumberRole = Qt::UserRole;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int width)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = makeNamed<QPushButton>(parent, name, caption);
     b->setMinimumSize(width, 27);
     return b;
 }

@@ -1,6 +1,7 @@
 #include "doctordesk/reminders/Frm_remind.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/ui/namedwidget.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,8 +28,7 @@ struct Column {
 
 QTreeWidget *makeList(QWidget *parent, const char *name, std::initializer_list<Column> columns)
 {
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(QLatin1String(name));
+    auto *list = makeNamed<QTreeWidget>(parent, name);
     list->setRootIsDecorated(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setUniformRowHeights(true);
@@ -49,8 +49,7 @@ QTreeWidget *makeList(QWidget *parent, const char *name, std::initializer_list<C
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int width, int height)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto *button = makeNamed<QPushButton>(parent, name, caption);
     button->setMinimumSize(width, height);
     return button;
 }

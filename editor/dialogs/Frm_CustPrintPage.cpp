@@ -4,6 +4,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,18 +22,10 @@ namespace {
 
 QLineEdit *box(QWidget *parent, const char *name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
+    auto *edit = makeNamed<QLineEdit>(parent, name);
     edit->setMinimumWidth(90);
     edit->setEnabled(false);
     return edit;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 // A whole number above 0, or 0 when the text is none.
@@ -86,9 +79,9 @@ Tfm_CustPrintPage::Tfm_CustPrintPage(QWidget *owner) : QDialog(owner)
     boxes->addWidget(Edit3, 2, 1);
     boxes->addWidget(new QLabel(QStringLiteral("毫米"), this), 2, 2);
 
-    Button1 = button(this, "Button1", QStringLiteral("保存并新增"));
-    Button2 = button(this, "Button2", QStringLiteral("确定"));
-    Button3 = button(this, "Button3", QStringLiteral("退出"));
+    Button1 = makeNamed<QPushButton>(this, "Button1", QStringLiteral("保存并新增"));
+    Button2 = makeNamed<QPushButton>(this, "Button2", QStringLiteral("确定"));
+    Button3 = makeNamed<QPushButton>(this, "Button3", QStringLiteral("退出"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);

@@ -1,6 +1,7 @@
 #include "editor/dialogs/Frm_ICD10.h"
 
 #include "core/access/cemrerror.h"
+#include "core/ui/namedwidget.h"
 #include "editor/dialogs/icd10codemodel.h"
 #include "editor/dialogs/icd10kindtree.h"
 #include "core/db/tdatabase.h"
@@ -24,17 +25,9 @@ using Tools = ProgramProfile::Icd10Form::Tools;
 
 const QString editorCaller = QStringLiteral("病历编辑");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLineEdit *box(QWidget *parent, const char *name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
+    auto *e = makeNamed<QLineEdit>(parent, name);
     e->setMinimumWidth(70);
     return e;
 }
@@ -107,13 +100,13 @@ void Tfm_ICD10::buildForm()
     toolRows->setContentsMargins(0, 0, 0, 0);
     auto *tools = new QHBoxLayout;
     toolRows->addLayout(tools);
-    btn_Add = button(RzToolbar1, "btn_Add", QStringLiteral("新增"));
-    btn_edt = button(RzToolbar1, "btn_edt", QStringLiteral("修改"));
-    btn_del = button(RzToolbar1, "btn_del", QStringLiteral("删除"));
-    btn_Save = button(RzToolbar1, "btn_Save", QStringLiteral("保存"));
-    btn_cancle = button(RzToolbar1, "btn_cancle", QStringLiteral("取消"));
-    btn_query = button(RzToolbar1, "btn_query", searchOnly ? QStringLiteral("查 询") : QStringLiteral("查询"));
-    suiButton2 = button(this, "suiButton2", searchOnly ? QStringLiteral("退  出") : QStringLiteral("退出"));
+    btn_Add = makeNamed<QPushButton>(RzToolbar1, "btn_Add", QStringLiteral("新增"));
+    btn_edt = makeNamed<QPushButton>(RzToolbar1, "btn_edt", QStringLiteral("修改"));
+    btn_del = makeNamed<QPushButton>(RzToolbar1, "btn_del", QStringLiteral("删除"));
+    btn_Save = makeNamed<QPushButton>(RzToolbar1, "btn_Save", QStringLiteral("保存"));
+    btn_cancle = makeNamed<QPushButton>(RzToolbar1, "btn_cancle", QStringLiteral("取消"));
+    btn_query = makeNamed<QPushButton>(RzToolbar1, "btn_query", searchOnly ? QStringLiteral("查 询") : QStringLiteral("查询"));
+    suiButton2 = makeNamed<QPushButton>(this, "suiButton2", searchOnly ? QStringLiteral("退  出") : QStringLiteral("退出"));
 
     suiEdit1 = box(RzToolbar1, "suiEdit1");
     suiEdit2 = box(RzToolbar1, "suiEdit2");
@@ -157,7 +150,7 @@ void Tfm_ICD10::buildForm()
     QString insertCaption = searchOnly ? QStringLiteral("插  入") : QStringLiteral("插入");
     if (m_caller == QStringLiteral("子模板设计"))
         insertCaption = QStringLiteral("确定");
-    suiButton1 = button(this, "suiButton1", insertCaption);
+    suiButton1 = makeNamed<QPushButton>(this, "suiButton1", insertCaption);
     suiButton1->setVisible(insertShown);
 
     auto *bottom = new QHBoxLayout;

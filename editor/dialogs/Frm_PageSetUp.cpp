@@ -1,5 +1,6 @@
 #include "editor/dialogs/Frm_PageSetUp.h"
 
+#include "core/ui/namedwidget.h"
 #include "editor/dialogs/Frm_CustPrintPage.h"
 
 #include "core/access/cemrerror.h"
@@ -35,16 +36,14 @@ const Paper papers[Tfm_PageSetUp::BuiltInPapers] = {
 
 QLineEdit *marginBox(QWidget *parent, const char *name)
 {
-    auto *box = new QLineEdit(QStringLiteral("0"), parent);
-    box->setObjectName(QLatin1String(name));
+    auto *box = makeNamed<QLineEdit>(parent, name, QStringLiteral("0"));
     box->setMinimumWidth(60);
     return box;
 }
 
 QLineEdit *sizeBox(QWidget *parent, const char *name, const QString &text)
 {
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(QLatin1String(name));
+    auto *box = makeNamed<QLineEdit>(parent, name, text);
     box->setReadOnly(true);
     box->setMinimumWidth(60);
     return box;

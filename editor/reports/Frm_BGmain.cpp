@@ -1,6 +1,8 @@
 #include "editor/reports/Frm_BGmain.h"
 
 #include "core/config/outsidedrivers.h"
+#include "core/db/emrcolumnvalue.h"
+#include "core/ui/namedwidget.h"
 #include "editor/reports/labreportlayout.h"
 #include "platform/messageservice.h"
 #include "core/db/outsideconnection.h"
@@ -51,26 +53,9 @@ const struct {
 
 const char *const resultFields[] = {"MC", "JG", "DW", "CKZ", "TSXX"};
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-// A value of an outside database as text; dates and times in one form whatever the driver gives.
-QString textOf(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString();
-}
-
 QString field(const TQuery &query, const char *name)
 {
-    return textOf(query.Value(QLatin1String(name))).trimmed();
+    return OutsideValueText(query.Value(QLatin1String(name))).trimmed();
 }
 
 SqlStatement withKey(const SqlStatement &base, const QString &column, const QString &param, const QString &key)
@@ -149,15 +134,15 @@ QWidget *TBG_Fmain::searchPanel(bool lab)
     }
     m_anyDate[tab] = new QCheckBox(QStringLiteral("不限日期"), box);
     m_anyDate[tab]->setObjectName(lab ? QStringLiteral("cb_jybxrq") : QStringLiteral("cb_jcbxrq"));
-    QPushButton *query = button(box, lab ? "JYDCX" : "JCDCX", QStringLiteral("查询"));
-    QPushButton *reset = button(box, lab ? "RzButton3" : "RzButton6", QStringLiteral("重置"));
+    QPushButton *query = makeNamed<QPushButton>(box, lab ? "JYDCX" : "JCDCX", QStringLiteral("查询"));
+    QPushButton *reset = makeNamed<QPushButton>(box, lab ? "RzButton3" : "RzButton6", QStringLiteral("重置"));
     auto *list = new QTreeWidget(box);
     list->setObjectName(lab ? QStringLiteral("tv_jyls") : QStringLiteral("tv_jcls"));
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
-    QPushButton *printSet = button(box, lab ? "PrintSet" : "PrintSet_jc", QStringLiteral("打印设置"));
-    QPushButton *print = button(box, lab ? "PrintJYD" : "Print", QStringLiteral("打印"));
-    QPushButton *back = button(box, lab ? "suiButton4" : "suiButton5", QStringLiteral("返回[F6]"));
+    QPushButton *printSet = makeNamed<QPushButton>(box, lab ? "PrintSet" : "PrintSet_jc", QStringLiteral("打印设置"));
+    QPushButton *print = makeNamed<QPushButton>(box, lab ? "PrintJYD" : "Print", QStringLiteral("打印"));
+    QPushButton *back = makeNamed<QPushButton>(box, lab ? "suiButton4" : "suiButton5", QStringLiteral("返回[F6]"));
 
     auto *grid = new QGridLayout(box);
     grid->addWidget(new QLabel(QStringLiteral("病历号:"), box), 0, 0);
@@ -334,8 +319,8 @@ void TBG_Fmain::JYDCXExecute()
     QList<QTreeWidgetItem *> nodes;
     for (query.First(); !query.Eof(); query.Next()) {
         auto *node = new QTreeWidgetItem(QStringList{field(query, "SBMC") + QLatin1Char('(') + field(query, "JYSJ") + QLatin1Char(')')});
-        node->setData(0, KeyRole, textOf(query.Value(QStringLiteral("JYH"))));
-        node->setData(0, InstrumentRole, textOf(query.Value(QStringLiteral("SBMC"))));
+        node->setData(0, KeyRole, OutsideValueText(query.Value(QStringLiteral("JYH"))));
+        node->setData(0, InstrumentRole, OutsideValueText(query.Value(QStringLiteral("SBMC"))));
         node->setCheckState(0, Qt::Unchecked);
         nodes << node;
     }
@@ -350,7 +335,7 @@ bool TBG_Fmain::showLabReport(const QString &jyh, TQuery &rows)
     m_results->setRowCount(0);
     rows.First();
     for (auto it = m_header.cbegin(); it != m_header.cend(); ++it)
-        it.value()->setText(rows.Eof() ? QString() : textOf(rows.Value(it.key())).trimmed());
+        it.value()->setText(rows.Eof() ? QString() : OutsideValueText(rows.Value(it.key())).trimmed());
     if (rows.Failed()) {
         MessageService::inform(QString(), rows.ErrorText());
         return false;
@@ -405,9 +390,9 @@ void TBG_Fmain::JCDCXExecute()
     }
     QList<QTreeWidgetItem *> nodes;
     for (query.First(); !query.Eof(); query.Next()) {
-        auto *node = new QTreeWidgetItem(QStringList{textOf(query.Value(QStringLiteral("JCXM"))) + QLatin1Char('(')
-                                                     + textOf(query.Value(QStringLiteral("ZDRQ"))) + QLatin1Char(')')});
-        node->setData(0, KeyRole, textOf(query.Value(QStringLiteral("BGBH"))));
+        auto *node = new QTreeWidgetItem(QStringList{OutsideValueText(query.Value(QStringLiteral("JCXM"))) + QLatin1Char('(')
+                                                     + OutsideValueText(query.Value(QStringLiteral("ZDRQ"))) + QLatin1Char(')')});
+        node->setData(0, KeyRole, OutsideValueText(query.Value(QStringLiteral("BGBH"))));
         node->setCheckState(0, Qt::Unchecked);
         nodes << node;
     }

@@ -9,6 +9,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -85,10 +86,8 @@ void Tfm_MdSx::buildForm()
     cb_ywy = new QComboBox(this);
     cb_ywy->setObjectName(QStringLiteral("cb_ywy"));
 
-    auto radio = [this](const QString &name, const QString &caption, QWidget *parent) {
-        auto *b = new QRadioButton(caption, parent);
-        b->setObjectName(name);
-        return b;
+    auto radio = [](const QString &name, const QString &caption, QWidget *parent) {
+        return makeNamed<QRadioButton>(parent, name, caption);
     };
     SexBox = new TemplateSexBox(this);
 

@@ -1,14 +1,14 @@
 #include "templates/attributes/templatesexbox.h"
 
+#include "core/ui/namedwidget.h"
+
 #include <QHBoxLayout>
 #include <QRadioButton>
 
 TemplateSexBox::TemplateSexBox(QWidget *parent) : QGroupBox(parent)
 {
     auto radio = [this](const char *name, const QString &caption) {
-        auto *b = new QRadioButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return makeNamed<QRadioButton>(this, name, caption);
     };
     m_common = radio("suiRadioButton1", QStringLiteral("通用模板"));
     m_male = radio("suiRadioButton2", QStringLiteral("男性模板"));

@@ -7,6 +7,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/pageeditor.h"
@@ -76,9 +77,7 @@ Tfm_AddBl::~Tfm_AddBl() = default;
 void Tfm_AddBl::buildForm()
 {
     auto check = [this](const char *name, const QString &caption) {
-        auto *b = new QCheckBox(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return makeNamed<QCheckBox>(this, name, caption);
     };
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));

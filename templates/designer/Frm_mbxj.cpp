@@ -16,6 +16,7 @@
 #include "platform/messageservice.h"
 #include "templates/editorframe/designerframe.h"
 #include "templates/editorframe/previewmenu.h"
+#include "templates/editorframe/printexitmenu.h"
 #include "templates/editorframe/pagenumberlabel.h"
 
 #include <QAction>
@@ -103,12 +104,7 @@ void TFm_MbXj::buildMenus()
     QAction *preview = file->addAction(QStringLiteral("打印预览"));
     preview->setObjectName(QStringLiteral("PrintPreview1"));
     BindPreviewMenu(preview, *m_frame, this, t.designerPreviewMenu);
-    QAction *print = file->addAction(QStringLiteral("打印"), m_frame, &DesignerFrame::print);
-    print->setObjectName(QStringLiteral("Print1"));
-    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    addAction(print);
-    file->addSeparator();
-    file->addAction(QStringLiteral("退出"), this, &QWidget::close)->setObjectName(QStringLiteral("Exit1"));
+    AddPrintAndExit(file, m_frame, this);
     if (t.designerSaveAs)
         m_frame->mainBar()
             ->addAction(QStringLiteral("另存为"), this, [this] { m_emr->SaveAsTemplate(*editor(), *m_doc->DateXML); })

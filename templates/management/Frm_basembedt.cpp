@@ -8,6 +8,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 #include "document/services/cemr.h"
 #include "templates/attributes/Frm_mdsx.h"
 #include "templates/designer/Frm_mbxj.h"
@@ -87,14 +88,10 @@ void Tfm_BaseMbEdt::buildForm()
 {
     const auto &t = m_profile.templates;
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return makeNamed<QPushButton>(this, name, caption);
     };
     auto check = [this](const char *name, const QString &caption) {
-        auto *b = new QCheckBox(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return makeNamed<QCheckBox>(this, name, caption);
     };
     suiButton1 = button("suiButton1", QStringLiteral("新增模板"));
     suiButton2 = button("suiButton2", QStringLiteral("修改模板"));

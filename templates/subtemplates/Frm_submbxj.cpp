@@ -6,6 +6,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
+#include "core/ui/namedwidget.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"
@@ -14,6 +15,7 @@
 #include "platform/messageservice.h"
 #include "templates/editorframe/designerframe.h"
 #include "templates/editorframe/previewmenu.h"
+#include "templates/editorframe/printexitmenu.h"
 #include "templates/editorframe/pagenumberlabel.h"
 #include "templates/exchange/Frm_mbdaocr.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
@@ -104,9 +106,7 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
 {
     const bool plain = m_profile.templates.subPlainTree;
     auto button = [panel](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return makeNamed<QPushButton>(panel, name, caption);
     };
     AdvComboBox1 = new QComboBox(panel);
     AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
@@ -201,12 +201,7 @@ void TFm_SubMbXj::buildMenus()
     BindPreviewMenu(preview, *m_frame, this, m_profile.templates.subPreviewMenu);
     if (QAction *previewTool = m_frame->actions()->action(QStringLiteral("srvActionPreview1")))
         previewTool->setVisible(m_profile.templates.subPreviewTool);
-    QAction *print = file->addAction(QStringLiteral("打印"), m_frame, &DesignerFrame::print);
-    print->setObjectName(QStringLiteral("Print1"));
-    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    addAction(print);
-    file->addSeparator();
-    file->addAction(QStringLiteral("退出"), this, &QWidget::close)->setObjectName(QStringLiteral("Exit1"));
+    QAction *print = AddPrintAndExit(file, m_frame, this);
     if (m_profile.templates.subOlderDesigner) {
         auto *setup = new QAction(QStringLiteral("页面设置"), file);
         setup->setObjectName(QStringLiteral("PageSetup1"));
