@@ -7,6 +7,7 @@
 #include "platform/messageservice.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
+#include "core/ui/namedwidget.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -31,9 +32,7 @@ const QString kPrompt = QStringLiteral("提示：");
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    return makeNamed<QPushButton>(parent, QString::fromLatin1(name), caption);
 }
 
 QWidget *page(QStackedWidget *book, const char *name)

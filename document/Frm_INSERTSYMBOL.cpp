@@ -8,6 +8,7 @@
 #include "core/access/rights.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
+#include "core/ui/namedwidget.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,9 +23,7 @@
 namespace {
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    return makeNamed<QPushButton>(parent, QString::fromLatin1(name), caption);
 }
 
 bool keepsStoredSet()

@@ -3,6 +3,7 @@
 #include "document/fontcolor.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/ui/namedwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,9 +30,7 @@ const QString kExpressionKind = QStringLiteral("特殊表达示");
 
 QLineEdit *edit(QWidget *parent, const char *name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
+    return makeNamed<QLineEdit>(parent, QString::fromLatin1(name));
 }
 
 QPixmap swatch(const QColor &color)

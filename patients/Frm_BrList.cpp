@@ -18,6 +18,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,8 +47,7 @@ CPerson &person()
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = makeNamed<QPushButton>(parent, QString::fromLatin1(name), caption);
     b->setAutoDefault(false);
     b->setMinimumSize(83, 29);
     return b;
@@ -55,16 +55,14 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 QLineEdit *edit(QWidget *parent, const char *name, int width = 90)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    auto *e = makeNamed<QLineEdit>(parent, QString::fromLatin1(name));
     e->setMinimumWidth(width);
     return e;
 }
 
 QComboBox *combo(QWidget *parent, const char *name, bool editable = false)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto *c = makeNamed<QComboBox>(parent, QString::fromLatin1(name));
     c->setEditable(editable);
     c->setMinimumWidth(90);
     return c;
@@ -73,8 +71,7 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable = false)
 // An empty date shows blank: the earliest date stands for "no date".
 QDateEdit *dateField(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
+    auto *d = makeNamed<QDateEdit>(parent, QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setMinimumDate(noDate);
     d->setSpecialValueText(QStringLiteral(" "));

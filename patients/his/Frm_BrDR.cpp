@@ -7,6 +7,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/ui/namedwidget.h"
 #include "patients/his/hispatientinterface.h"
 #include "platform/messageservice.h"
 
@@ -32,15 +33,12 @@ enum Column { Name, Number, CaseNumber, Sex, Bed, State, Count, Doctor };
 
 QLineEdit *edit(QWidget *parent, const char *name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    return makeNamed<QLineEdit>(parent, QString::fromLatin1(name));
 }
 
 QDateEdit *dateBox(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
+    auto *d = makeNamed<QDateEdit>(parent, QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setMinimumDate(noDate);
     d->setSpecialValueText(QStringLiteral(" "));
@@ -58,8 +56,7 @@ QDateEdit *dateBox(QWidget *parent, const char *name)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto *b = makeNamed<QPushButton>(parent, QString::fromLatin1(name), caption);
     b->setAutoDefault(false);
     return b;
 }
