@@ -14,6 +14,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "platform/programfolder.h"
+#include "core/ui/namedwidget.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,8 +57,7 @@ void Tfm_Edt_Bl::buildToolBar()
     RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
     RzToolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QToolButton(RzToolbar1);
-        b->setObjectName(QLatin1String(name));
+        auto *b = makeNamed<QToolButton>(RzToolbar1, QLatin1String(name));
         b->setText(caption);
         RzToolbar1->addWidget(b);
         return b;

@@ -7,6 +7,7 @@
 #include "document/tdoc.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/pageeditor.h"
+#include "core/ui/namedwidget.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -42,8 +43,7 @@ void OptionPanel::build(const Look &look)
         AdvPanel1->installEventFilter(this);
     }
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, AdvPanel1);
-        b->setObjectName(QLatin1String(name));
+        auto *b = makeNamed<QPushButton>(AdvPanel1, QLatin1String(name), caption);
         b->setAutoDefault(false);
         return b;
     };

@@ -75,6 +75,16 @@ private:
         return form.findChild<QPushButton *>(name);
     }
     static int listed(Tfm_BrDCR &form) { return form.findChild<QTreeWidget *>("ListView1")->topLevelItemCount(); }
+    // Exports every admission of the department list to file, as a user does with "全选" and "导出".
+    static void exportAll(const QString &file)
+    {
+        Tfm_BrDCR form(nullptr, false);
+        form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
+        button(form, "btnquery")->click();
+        button(form, "suiButton1")->click();
+        Dialogs dialogs({file});
+        button(form, "suiButton3")->click();
+    }
     // Every column of every row of the statement but those left out, row by row.
     static QList<QVariantList> rowsOf(DeskFixture &f, const QString &statement, const QStringList &leftOut)
     {
@@ -209,14 +219,7 @@ private slots:
         QVERIFY(addRecord(f, "Z5", 1, "一", "1") && addRecord(f, "Z5", 2, "二", "2"));
         QTemporaryDir dir;
         const QString file = dir.filePath("戊.br");
-        {
-            Tfm_BrDCR form(nullptr, false);
-            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
-            button(form, "btnquery")->click();
-            button(form, "suiButton1")->click();
-            Dialogs dialogs({file});
-            button(form, "suiButton3")->click();
-        }
+        exportAll(file);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older-file");
             db.setDatabaseName(file);
@@ -372,15 +375,8 @@ private slots:
         QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z2", 1, "二", "2") && addRecord(f, "Z3", 1, "三", "3"));
         QTemporaryDir dir;
         const QString file = dir.filePath("三人.br");
-        {
-            Tfm_BrDCR form(nullptr, false);
-            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
-            button(form, "btnquery")->click();
-            button(form, "suiButton1")->click();
-            Dialogs dialogs({file});
-            button(form, "suiButton3")->click();
-            QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
-        }
+        exportAll(file);
+        QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged-file");
             db.setDatabaseName(file);
@@ -470,15 +466,8 @@ private slots:
         QCOMPARE(recordsBefore.size(), 48);
         QTemporaryDir dir;
         const QString file = dir.filePath("全部.br");
-        {
-            Tfm_BrDCR form(nullptr, false);
-            form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
-            button(form, "btnquery")->click();
-            button(form, "suiButton1")->click();
-            Dialogs dialogs({file});
-            button(form, "suiButton3")->click();
-            QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
-        }
+        exportAll(file);
+        QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
         QByteArrayList fileBodies;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "full-file");
