@@ -5,6 +5,8 @@
 #include "pageeditor/model/pagerenderer.h"
 #include "pageeditor/pageeditor.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -12,9 +14,9 @@
 #include <QTextTable>
 #include <QVBoxLayout>
 
-// A caret move repaints only the lines it changes: what the viewport then shows must be what a
-// repaint of the whole view shows, with no caret or selection left behind, in a paragraph, in a
-// table, across a page boundary and while the view scrolls with the caret.
+// A caret move or an edit repaints only the lines it changes: what the viewport then shows must be
+// what a repaint of the whole view shows, with no caret, selection or old text left behind, in a
+// paragraph, in a table, across a page boundary and while the view scrolls with the caret.
 namespace {
 
 // Paragraphs "P1" … "P<count>" of two or three lines each, a 2 × 3 table after P6.
@@ -57,10 +59,19 @@ int lastParagraphOfPage1(PageEditor &editor)
     return last;
 }
 
-// One step of a case: keys ("Down", "S-Right" with Shift, "C-End" with Ctrl) or a click at a
-// paragraph's character ("click:P5:3", "shift-click:P3:2").
+// One step of a case: keys ("Down", "S-Right" with Shift, "C-End" with Ctrl, "Return",
+// "Backspace"), typed text ("type:字字") or a click at a paragraph's character ("click:P5:3",
+// "shift-click:P3:2").
 void act(PageEditor &editor, const QString &step)
 {
+    if (step.startsWith(QLatin1String("type:"))) {
+        // Key events with the characters as their text, as an input method without pre-edit sends them.
+        for (const QChar ch : step.mid(5)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&editor, &press);
+        }
+        return;
+    }
     const QStringList parts = step.split(QLatin1Char(':'));
     if (parts.size() == 3) {
         const int position = positionOf(editor, parts.at(1), parts.at(2).toInt());
@@ -84,9 +95,68 @@ void act(PageEditor &editor, const QString &step)
                                               {QStringLiteral("Up"), Qt::Key_Up},
                                               {QStringLiteral("Down"), Qt::Key_Down},
                                               {QStringLiteral("Home"), Qt::Key_Home},
-                                              {QStringLiteral("End"), Qt::Key_End}};
+                                              {QStringLiteral("End"), Qt::Key_End},
+                                              {QStringLiteral("Return"), Qt::Key_Return},
+                                              {QStringLiteral("Backspace"), Qt::Key_Backspace},
+                                              {QStringLiteral("Delete"), Qt::Key_Delete}};
     QVERIFY2(keys.contains(name), qPrintable(step));
     QTest::keyClick(&editor, keys.value(name), modifiers);
+}
+
+// Makes the steps from the start ("P2": in that paragraph, "page end", "view bottom") and compares
+// what the view shows after each with a repaint of the whole view.
+void compareSteps(int zoom, const QString &start, const QStringList &steps)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *editor = new PageEditor(&host);
+    layout->addWidget(editor);
+    host.resize(900, 700);
+    fill(*editor->document(), 100);
+    editor->setZoomPercent(zoom);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    editor->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QTRY_VERIFY(editor->hasFocus());
+    QVERIFY(editor->pageCount() >= 3);
+
+    QTextCursor c(editor->document()->area(EditorArea::Body));
+    if (start == QLatin1String("page end")) {
+        c.setPosition(lastParagraphOfPage1(*editor));
+        editor->setTextCursor(c);
+        // The gap between the first two pages in the middle of the view.
+        QScrollBar *bar = editor->verticalScrollBar();
+        bar->setValue(bar->value() + int(editor->pageRectInViewport(1).top()) - editor->viewport()->height() / 2);
+    } else if (start == QLatin1String("view bottom")) {
+        editor->setTextCursor(c);
+        while (editor->pointOfPosition(EditorArea::Body, editor->textCursor().position()).y()
+               < editor->viewport()->height() - 40)
+            QTest::keyClick(editor, Qt::Key_Down);
+    } else {
+        c.setPosition(positionOf(*editor, start, 2));
+        editor->setTextCursor(c);
+    }
+    QImage previous = ViewportShot::repainted(*editor);
+    for (const QString &step : steps) {
+        const int scroll = editor->verticalScrollBar()->value();
+        const QTextCursor before = editor->textCursor();
+        const int revision = editor->document()->area(EditorArea::Body)->revision();
+        for (const QString &move : step.split(QLatin1Char(' ')))
+            act(*editor, move);
+        // Every step moves the caret, the selection or the view, or edits, and the view shows it.
+        const QTextCursor after = editor->textCursor();
+        QVERIFY2(after.position() != before.position() || after.anchor() != before.anchor()
+                     || editor->verticalScrollBar()->value() != scroll
+                     || editor->document()->area(EditorArea::Body)->revision() != revision,
+                 qPrintable(step));
+        const QImage shown = ViewportShot::shown(*editor);
+        QVERIFY2(shown != previous, qPrintable(step));
+        previous = ViewportShot::repainted(*editor);
+        const QString difference = ViewportShot::difference(shown, previous);
+        QVERIFY2(difference.isEmpty(), qPrintable(step + QStringLiteral(": ") + difference));
+    }
 }
 }
 
@@ -97,6 +167,8 @@ private slots:
     void initTestCase();
     void caretMovesShowWhatAFullRepaintShows_data();
     void caretMovesShowWhatAFullRepaintShows();
+    void editsShowWhatAFullRepaintShows_data();
+    void editsShowWhatAFullRepaintShows();
 };
 
 void TestPageEditorRepaint::initTestCase()
@@ -136,54 +208,37 @@ void TestPageEditorRepaint::caretMovesShowWhatAFullRepaintShows()
     QFETCH(int, zoom);
     QFETCH(QString, start);
     QFETCH(QStringList, steps);
-    QWidget host;
-    auto *layout = new QVBoxLayout(&host);
-    auto *editor = new PageEditor(&host);
-    layout->addWidget(editor);
-    host.resize(900, 700);
-    fill(*editor->document(), 100);
-    editor->setZoomPercent(zoom);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    host.activateWindow();
-    editor->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
-    QTRY_VERIFY(editor->hasFocus());
-    QVERIFY(editor->pageCount() >= 3);
+    compareSteps(zoom, start, steps);
+}
 
-    QTextCursor c(editor->document()->area(EditorArea::Body));
-    if (start == QLatin1String("page end")) {
-        c.setPosition(lastParagraphOfPage1(*editor));
-        editor->setTextCursor(c);
-        // The gap between the first two pages in the middle of the view.
-        QScrollBar *bar = editor->verticalScrollBar();
-        bar->setValue(bar->value() + int(editor->pageRectInViewport(1).top()) - editor->viewport()->height() / 2);
-    } else if (start == QLatin1String("view bottom")) {
-        editor->setTextCursor(c);
-        while (editor->pointOfPosition(EditorArea::Body, editor->textCursor().position()).y()
-               < editor->viewport()->height() - 40)
-            QTest::keyClick(editor, Qt::Key_Down);
-    } else {
-        c.setPosition(positionOf(*editor, start, 2));
-        editor->setTextCursor(c);
-    }
-    QImage previous = ViewportShot::repainted(*editor);
-    for (const QString &step : steps) {
-        const int scroll = editor->verticalScrollBar()->value();
-        const QTextCursor before = editor->textCursor();
-        for (const QString &move : step.split(QLatin1Char(' ')))
-            act(*editor, move);
-        // Every step moves the caret, the selection or the view, and the view shows it.
-        const QTextCursor after = editor->textCursor();
-        QVERIFY2(after.position() != before.position() || after.anchor() != before.anchor()
-                     || editor->verticalScrollBar()->value() != scroll,
-                 qPrintable(step));
-        const QImage shown = ViewportShot::shown(*editor);
-        QVERIFY2(shown != previous, qPrintable(step));
-        previous = ViewportShot::repainted(*editor);
-        const QString difference = ViewportShot::difference(shown, previous);
-        QVERIFY2(difference.isEmpty(), qPrintable(step + QStringLiteral(": ") + difference));
-    }
+void TestPageEditorRepaint::editsShowWhatAFullRepaintShows_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("steps");
+    // A paragraph's lines fill up until one more line pushes everything below it down.
+    const QString longer = QStringLiteral("type:体温三十六度五脉搏七十八次每分呼吸十八次每分");
+    QTest::newRow("typing in a paragraph")
+        << 100 << "P2" << QStringList{"type:字", "type:ab", "End type:x", longer, longer, "Backspace"};
+    QTest::newRow("typing in a table cell")
+        << 100 << "T01" << QStringList{"type:字", "type:ab", longer, longer, "Backspace", "Down type:字"};
+    QTest::newRow("Enter adds a line")
+        << 100 << "P3" << QStringList{"Return", "type:新", "Return Return", "Up Return"};
+    QTest::newRow("a delete removes a line")
+        << 100 << "P4" << QStringList{"Home Backspace", "S-Down Delete", "Backspace", "S-Down S-Down Backspace"};
+    QTest::newRow("Enter and delete in a table cell")
+        << 100 << "T11" << QStringList{"Return", "type:行", "Backspace Backspace", "Home Backspace"};
+    QTest::newRow("edits across a page boundary")
+        << 100 << "page end" << QStringList{"Return", "Return Return", "Backspace", longer, "S-Up Delete"};
+    QTest::newRow("edits at 150 %") << 150 << "P2" << QStringList{"type:字", "Return", longer, "Backspace"};
+}
+
+void TestPageEditorRepaint::editsShowWhatAFullRepaintShows()
+{
+    QFETCH(int, zoom);
+    QFETCH(QString, start);
+    QFETCH(QStringList, steps);
+    compareSteps(zoom, start, steps);
 }
 
 QTEST_MAIN(TestPageEditorRepaint)
