@@ -103,7 +103,8 @@ void act(PageEditor &editor, const QString &step)
     QTest::keyClick(&editor, keys.value(name), modifiers);
 }
 
-// Makes the steps from the start ("P2": in that paragraph, "page end", "view bottom") and compares
+// Makes the steps from the start ("P2": in that paragraph, "T01 borderless": in that cell of the
+// table without borders, "page end", "view bottom") and compares
 // what the view shows after each with a repaint of the whole view.
 void compareSteps(int zoom, const QString &start, const QStringList &steps)
 {
@@ -135,8 +136,12 @@ void compareSteps(int zoom, const QString &start, const QStringList &steps)
                < editor->viewport()->height() - 40)
             QTest::keyClick(editor, Qt::Key_Down);
     } else {
-        c.setPosition(positionOf(*editor, start, 2));
+        const QStringList words = start.split(QLatin1Char(' '));
+        c.setPosition(positionOf(*editor, words.first(), 2));
         editor->setTextCursor(c);
+        // "T01 borderless": the table shows the dotted grid of borderless cells.
+        if (words.contains(QLatin1String("borderless")))
+            editor->caretItem().setTableBorders(0, 0);
     }
     QImage previous = ViewportShot::repainted(*editor);
     for (const QString &step : steps) {
@@ -192,6 +197,8 @@ void TestPageEditorRepaint::caretMovesShowWhatAFullRepaintShows_data()
     QTest::newRow("clicks")
         << 100 << "P2" << QStringList{"click:P5:3", "click:P1:2", "shift-click:P3:4", "click:P4:0", "shift-click:P2:6",
                                "shift-click:P6:1", "click:P3:3"};
+    QTest::newRow("in a table without borders")
+        << 100 << "T01 borderless" << QStringList{"Down", "Up", "S-Right", "Right", "Up"};
     QTest::newRow("into a table and out")
         << 100 << "P6" << QStringList{"Down", "Down", "Right", "S-Down", "S-Right", "Down", "Down", "Up", "S-Up S-Up", "Up"};
     const QStringList boundary{"Down", "Down", "Up", "Up", "S-Down", "S-Down S-Down", "S-Up", "Up", "Down Down"};
@@ -226,6 +233,8 @@ void TestPageEditorRepaint::editsShowWhatAFullRepaintShows_data()
         << 100 << "P3" << QStringList{"Return", "type:新", "Return Return", "Up Return"};
     QTest::newRow("a delete removes a line")
         << 100 << "P4" << QStringList{"Home Backspace", "S-Down Delete", "Backspace", "S-Down S-Down Backspace"};
+    QTest::newRow("typing in a cell of a table without borders")
+        << 100 << "T01 borderless" << QStringList{"type:字", longer, "Return", "Backspace Backspace", "Up type:x"};
     QTest::newRow("Enter and delete in a table cell")
         << 100 << "T11" << QStringList{"Return", "type:行", "Backspace Backspace", "Home Backspace"};
     QTest::newRow("edits across a page boundary")
