@@ -143,26 +143,25 @@ void medianByTurns(int runs, const std::function<void()> (&run)[2], double *medi
 
 // One keystroke's cost at page 1, in the middle and at the end of both records: through the
 // model (insert and the page breaks and caret page brought up to date) and through the widget
-// (key event and the repaint it asks for).
+// (key event and the repaint it asks for, timed by turns on both records).
 Keystrokes keystrokes(PageDocument &large, PageDocument &small)
 {
     Keystrokes k{};
     PageDocument *docs[2] = {&large, &small};
     const double fractions[3] = {0.0, 0.5, 1.0};
     constexpr int runs = 40;
-    for (int i = 0; i < 3; ++i) {
-        std::function<void()> run[2];
-        for (int d = 0; d < 2; ++d) {
-            PageDocument &doc = *docs[d];
+    for (int d = 0; d < 2; ++d) {
+        PageDocument &doc = *docs[d];
+        PageRenderer renderer(doc);
+        for (int i = 0; i < 3; ++i) {
             QTextCursor c(doc.area(EditorArea::Body));
             c.setPosition(paragraphAt(doc, fractions[i]));
-            run[d] = [&doc, c, renderer = std::make_shared<PageRenderer>(doc)]() mutable {
+            k.model[d][i] = bench::medianMs(runs, [&] {
                 doc.insertText(c, QStringLiteral("字"), 0);
                 doc.pageCount();
-                renderer->caretRect(EditorArea::Body, c.position());
-            };
+                renderer.caretRect(EditorArea::Body, c.position());
+            });
         }
-        medianByTurns(runs, run, &k.model[0][i], &k.model[1][i]);
     }
     PageEditor editors[2];
     std::unique_ptr<PaintCounter> counters[2];

@@ -835,7 +835,7 @@ void BlockLayout::drawTable(QPainter *painter, const PaintContext &context, cons
             }
             box.paintCell(painter, cell, key, rect);
             const QPointF origin = off + box.cellOrigin(key);
-            const int last = cell.lastPosition();
+            const int last = box.cellEnd(key);
             for (QTextBlock b = document()->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last;
                  b = b.next())
                 drawBlock(painter, cellContext, b, origin, frameClip, true);

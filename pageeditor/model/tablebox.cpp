@@ -508,6 +508,15 @@ bool TableBox::startsAt(int key) const
     return c.row * m_columns + c.column == key;
 }
 
+int TableBox::cellEnd(int key) const
+{
+    const int count = m_rows * m_columns;
+    for (int next = key + 1; next < count; ++next)
+        if (startsAt(next))
+            return m_table->cellAt(next / m_columns, next % m_columns).firstPosition() - 1;
+    return m_table->lastPosition();
+}
+
 QRectF TableBox::cellRect(int key) const
 {
     const Cell &c = record(key);

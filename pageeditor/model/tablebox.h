@@ -54,6 +54,9 @@ public:
     // not through QTextTableCell::row() and column(), which search the table's cells.
     bool startsAt(int key) const;
     QRectF cellRect(int key) const;
+    // The cell's last position (QTextTableCell::lastPosition), found from the start of the cell
+    // after it: the cells lie in the document row by row.
+    int cellEnd(int key) const;
     // The cell under a point (table coordinates, text units).
     QTextTableCell cellAt(qint64 x, qint64 y) const;
     // Rows whose cells may show in a vertical range (table coordinates, pixels).
