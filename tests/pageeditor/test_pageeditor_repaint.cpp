@@ -19,7 +19,8 @@
 // paragraph, in a table, across a page boundary and while the view scrolls with the caret.
 namespace {
 
-// Paragraphs "P1" … "P<count>" of two or three lines each, a 2 × 3 table after P6.
+// Paragraphs "P1" … "P<count>" of two or three lines each, a 2 × 3 table ("T01 项目" …) after P6
+// and a 5 × 2 one ("U21 项目" …) after P40.
 void fill(PageDocument &doc, int count)
 {
     QTextCursor c(doc.area(EditorArea::Body));
@@ -28,13 +29,15 @@ void fill(PageDocument &doc, int count)
             doc.insertParagraph(c, 0);
         doc.insertText(c, QStringLiteral("P%1 体温36.5℃，脉搏78次/分，呼吸18次/分，血压120/80mmHg，神志清，精神可，"
                                          "饮食睡眠可，遵医嘱给予二级护理，继续观察病情变化。").arg(n), 0);
-        if (n == 6) {
+        if (n == 6 || n == 40) {
             doc.insertParagraph(c, 0);
-            QTextTable *table = doc.insertTable(c, 2, 3);
-            for (int r = 0; r < 2; ++r)
-                for (int col = 0; col < 3; ++col) {
+            const int rows = n == 6 ? 2 : 5;
+            const int columns = n == 6 ? 3 : 2;
+            QTextTable *table = doc.insertTable(c, rows, columns);
+            for (int r = 0; r < rows; ++r)
+                for (int col = 0; col < columns; ++col) {
                     QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
-                    doc.insertText(cell, QStringLiteral("T%1%2 项目").arg(r).arg(col), 0);
+                    doc.insertText(cell, QStringLiteral("%1%2%3 项目").arg(n == 6 ? 'T' : 'U').arg(r).arg(col), 0);
                 }
             c.setPosition(table->lastPosition() + 1);
         }
@@ -233,6 +236,12 @@ void TestPageEditorRepaint::editsShowWhatAFullRepaintShows_data()
         << 100 << "P3" << QStringList{"Return", "type:新", "Return Return", "Up Return"};
     QTest::newRow("a delete removes a line")
         << 100 << "P4" << QStringList{"Home Backspace", "S-Down Delete", "Backspace", "S-Down S-Down Backspace"};
+    // A cell edit lays out its row and the rows beside it again: the rows around must show as a
+    // repaint of the whole view shows them.
+    QTest::newRow("typing in a middle row of a table")
+        << 100 << "U21" << QStringList{"type:字", "type:ab", "Down type:x", "Up Up type:y", longer, "Backspace"};
+    QTest::newRow("typing in a middle row of a table without borders")
+        << 100 << "U21 borderless" << QStringList{"type:字", "Down type:x", "Up Up type:y", longer, "Backspace"};
     QTest::newRow("typing in a cell of a table without borders")
         << 100 << "T01 borderless" << QStringList{"type:字", longer, "Return", "Backspace Backspace", "Up type:x"};
     QTest::newRow("Enter and delete in a table cell")
