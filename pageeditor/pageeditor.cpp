@@ -58,21 +58,25 @@ void PageEditor::connectDocument()
             m_cursors[i] = QTextCursor(m_doc->area(EditorArea(i)));
         m_active = EditorArea::Body;
         m_hoverStart = -1;
+        m_shownFlow = {};
         cursorMoved(false);
         updateScrollBars();
         viewport()->update();
     });
     connect(m_doc, &PageDocument::pageSetupChanged, this, [this] {
+        m_shownFlow = {};
         updateScrollBars();
         viewport()->update();
     });
-    connect(m_doc, &PageDocument::contentChanged, this, [this] {
-        // The hovered run's positions no longer mean anything once the text moved.
-        m_hoverStart = -1;
-        m_hoverEnd = -1;
-        updateScrollBars();
-        viewport()->update();
+    connect(m_doc, &PageDocument::bodyChanged, this, [this](int from, int, int added) {
+        if (!m_typing) {
+            m_otherEdit = true;
+            return;
+        }
+        m_typedFrom = m_typedFrom < 0 ? from : qMin(m_typedFrom, from);
+        m_typedTo = qMax(m_typedTo, from + added);
     });
+    connect(m_doc, &PageDocument::contentChanged, this, &PageEditor::updateContentChange);
     connect(m_doc, &PageDocument::modificationChanged, this, &PageEditor::modificationChanged);
     cursorMoved(false);
     updateScrollBars();

@@ -183,6 +183,17 @@ private:
         int end = 0;
         int position = 0;
     };
+    // What the viewport shows of the body's flow: an edit that keeps it repaints only its paragraphs.
+    struct ShownFlow
+    {
+        QVector<double> pageTops;
+        double height = -1;
+        int blocks = -1;
+        bool operator==(const ShownFlow &other) const
+        {
+            return height == other.height && blocks == other.blocks && pageTops == other.pageTops;
+        }
+    };
     double scale() const;
     QRectF pageRectOnScreen(int index) const;
     // The pages (from 0) that reach into the viewport's rows top…bottom.
@@ -193,6 +204,9 @@ private:
     void updateCaretChange();
     // Repaints the caret where it stands (it blinks).
     void updateCaret();
+    // Repaints what an edit changed: the paragraphs typing changed when the body's pages, height
+    // and paragraph count stayed as they were and nothing else is shown differently; else the view.
+    void updateContentChange();
     bool pointToPosition(const QPoint &point, EditorArea *area, int *position) const;
     void moveCaret(const QTextCursor &cursor, bool keepStyle = false);
     void cursorMoved(bool keepStyle);
@@ -229,6 +243,13 @@ private:
     EdgeTyping m_edgeTyping = EdgeTyping::Plain;
     bool m_caretVisible = true;
     ShownCaret m_shownCaret;
+    ShownFlow m_shownFlow;
+    // Set while typing or deleting at the caret; the body range such edits changed since the view
+    // was last brought up to date (m_typedFrom -1: none), and whether any other edit came.
+    bool m_typing = false;
+    int m_typedFrom = -1;
+    int m_typedTo = -1;
+    bool m_otherEdit = false;
     int m_blinkTimer = 0;
     bool m_selecting = false;
     int m_hoverStart = -1;

@@ -3,6 +3,7 @@
 
 #include "pageeditor/model/itemproperty.h"
 #include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagelayout.h"
 #include "pageeditor/model/pagerenderer.h"
 #include "pageeditor/model/styletable.h"
 #include "pageeditor/model/textsanitizer.h"
@@ -96,6 +97,35 @@ void PageEditor::updateCaret()
     }
     const int position = cursor().position();
     viewport()->update(bodyLinesRegion(position, position));
+}
+void PageEditor::updateContentChange()
+{
+    // The hovered run's positions no longer mean anything once the text moved.
+    const bool hovered = m_hoverStart >= 0;
+    m_hoverStart = -1;
+    m_hoverEnd = -1;
+    updateScrollBars();
+    QTextDocument *body = m_doc->area(EditorArea::Body);
+    const PageLayout &layout = m_doc->pageLayout();
+    ShownFlow flow;
+    const int pages = layout.pageCount(body);
+    flow.pageTops.reserve(pages);
+    for (int i = 0; i < pages; ++i)
+        flow.pageTops.push_back(layout.pageTop(body, i));
+    flow.height = body->size().height();
+    flow.blocks = body->blockCount();
+    // Everything outside the typed paragraphs stays where it was, and is drawn as it was.
+    const bool typedOnly = m_typedFrom >= 0 && !m_otherEdit && !hovered && flow == m_shownFlow;
+    const QTextBlock first = body->findBlock(m_typedFrom);
+    const QTextBlock last = body->findBlock(m_typedTo);
+    m_shownFlow = std::move(flow);
+    m_typedFrom = -1;
+    m_typedTo = -1;
+    m_otherEdit = false;
+    if (typedOnly && first.isValid() && last.isValid())
+        viewport()->update(bodyLinesRegion(first.position(), last.position() + last.length() - 1));
+    else
+        viewport()->update();
 }
 int PageEditor::caretItemNo() const
 {
@@ -368,7 +398,9 @@ void PageEditor::typeText(const QString &text)
         return;
     QTextCursor &c = cursor();
     const QTextCharFormat f = typingFormat(c);
+    m_typing = true;
     c.insertText(clean, f);
+    m_typing = false;
     cursorMoved(true);
 }
 namespace {
@@ -478,8 +510,11 @@ void PageEditor::keyPressEvent(QKeyEvent *e)
         if (!c.hasSelection())
             c.movePosition(e->key() == Qt::Key_Delete ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
                            QTextCursor::KeepAnchor);
-        if (c.hasSelection())
+        if (c.hasSelection()) {
+            m_typing = true;
             deleteRange(c);
+            m_typing = false;
+        }
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -26,6 +26,8 @@
 #include <QTextTable>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <zlib.h>
 
 namespace {
@@ -80,6 +82,32 @@ void showExposed(PageEditor &editor)
     QApplication::processEvents();
 }
 
+// Counts the paints of a widget, so a figure can show that each keystroke really painted.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A key typed into the editor and the repaint it asks for, painted at once (what the window
+// shows after the keystroke); gives how many paints it took.
+int typeAndPaint(PageEditor &editor, PaintCounter &counter)
+{
+    const int before = counter.paints;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&editor, &press);
+    QCoreApplication::sendPostedEvents(editor.window(), QEvent::UpdateRequest);
+    return counter.paints - before;
+}
+
 // A plain paragraph at about `fraction` of the body.
 int paragraphAt(PageDocument &doc, double fraction)
 {
@@ -93,43 +121,68 @@ int paragraphAt(PageDocument &doc, double fraction)
     return c.block().position() + 5;
 }
 
+// Keystrokes on the 500-page record [0] and on the 50-page one [1].
 struct Keystrokes
 {
-    double model[3];
-    double widget[3];
+    double model[2][3];
+    double widget[2][3];
+    int unpainted = 0;  // widget keystrokes that painted nothing
 };
 
-// One keystroke's cost at page 1, in the middle and at the end: through the model (insert and
-// the page breaks and caret page brought up to date) and through the widget (key event and a
-// synchronous repaint of the viewport).
-Keystrokes keystrokes(PageDocument &doc)
+// Times `run[0]` and `run[1]` by turns, so both series meet the same machine state and their
+// ratio does not follow the load of a shared machine; gives their medians.
+void medianByTurns(int runs, const std::function<void()> (&run)[2], double *median0, double *median1)
+{
+    QVector<double> times[2];
+    for (int i = 0; i < runs; ++i)
+        for (int d = 0; d < 2; ++d)
+            times[d] << bench::elapsedMs(run[d]);
+    *median0 = bench::median(times[0]);
+    *median1 = bench::median(times[1]);
+}
+
+// One keystroke's cost at page 1, in the middle and at the end of both records: through the
+// model (insert and the page breaks and caret page brought up to date) and through the widget
+// (key event and the repaint it asks for, timed by turns on both records).
+Keystrokes keystrokes(PageDocument &large, PageDocument &small)
 {
     Keystrokes k{};
+    PageDocument *docs[2] = {&large, &small};
     const double fractions[3] = {0.0, 0.5, 1.0};
-    PageRenderer renderer(doc);
-    for (int i = 0; i < 3; ++i) {
-        QTextCursor c(doc.area(EditorArea::Body));
-        c.setPosition(paragraphAt(doc, fractions[i]));
-        k.model[i] = bench::medianMs(40, [&] {
-            doc.insertText(c, QStringLiteral("字"), 0);
-            doc.pageCount();
-            renderer.caretRect(EditorArea::Body, c.position());
-        });
+    constexpr int runs = 40;
+    for (int d = 0; d < 2; ++d) {
+        PageDocument &doc = *docs[d];
+        PageRenderer renderer(doc);
+        for (int i = 0; i < 3; ++i) {
+            QTextCursor c(doc.area(EditorArea::Body));
+            c.setPosition(paragraphAt(doc, fractions[i]));
+            k.model[d][i] = bench::medianMs(runs, [&] {
+                doc.insertText(c, QStringLiteral("字"), 0);
+                doc.pageCount();
+                renderer.caretRect(EditorArea::Body, c.position());
+            });
+        }
     }
-    PageEditor editor;
-    editor.setDocument(&doc);
-    editor.resize(1000, 800);
-    showExposed(editor);
+    PageEditor editors[2];
+    std::unique_ptr<PaintCounter> counters[2];
+    for (int d = 0; d < 2; ++d) {
+        editors[d].setDocument(docs[d]);
+        editors[d].resize(1000, 800);
+        showExposed(editors[d]);
+        counters[d] = std::make_unique<PaintCounter>(editors[d].viewport());
+    }
     for (int i = 0; i < 3; ++i) {
-        QTextCursor c(doc.area(EditorArea::Body));
-        c.setPosition(paragraphAt(doc, fractions[i]));
-        editor.setTextCursor(c);
-        editor.viewport()->repaint();
-        k.widget[i] = bench::medianMs(40, [&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(&editor, &press);
-            editor.viewport()->repaint();
-        });
+        std::function<void()> run[2];
+        for (int d = 0; d < 2; ++d) {
+            QTextCursor c(docs[d]->area(EditorArea::Body));
+            c.setPosition(paragraphAt(*docs[d], fractions[i]));
+            editors[d].setTextCursor(c);
+            editors[d].viewport()->repaint();
+            run[d] = [&k, &editor = editors[d], &counter = *counters[d]] {
+                k.unpainted += typeAndPaint(editor, counter) == 0;
+            };
+        }
+        medianByTurns(runs, run, &k.widget[0][i], &k.widget[1][i]);
     }
     return k;
 }
@@ -171,23 +224,23 @@ int recordPart()
         bench::reportInfo("packed_size", size / 1024.0 / 1024.0, "MB");
     }
 
-    const Keystrokes large = keystrokes(doc);
     PageDocument small;
     buildRecord(small, 50);
-    const Keystrokes fifty = keystrokes(small);
+    const Keystrokes k = keystrokes(doc, small);
+    bench::reportInfo("widget_keystrokes_that_painted_nothing", k.unpainted, "");
     const char *where[3] = {"page1", "middle", "end"};
     for (int i = 0; i < 3; ++i) {
         const QByteArray m = QByteArray("keystroke_model_500p_") + where[i];
         const QByteArray w = QByteArray("keystroke_widget_500p_") + where[i];
-        bench::reportFigure(m.constData(), large.model[i], "ms", 3);
-        bench::reportFigure(w.constData(), large.widget[i], "ms", 3);
-        bench::reportInfo((QByteArray("keystroke_model_50p_") + where[i]).constData(), fifty.model[i], "ms");
-        bench::reportInfo((QByteArray("keystroke_widget_50p_") + where[i]).constData(), fifty.widget[i], "ms");
+        bench::reportFigure(m.constData(), k.model[0][i], "ms", 3);
+        bench::reportFigure(w.constData(), k.widget[0][i], "ms", 3);
+        bench::reportInfo((QByteArray("keystroke_model_50p_") + where[i]).constData(), k.model[1][i], "ms");
+        bench::reportInfo((QByteArray("keystroke_widget_50p_") + where[i]).constData(), k.widget[1][i], "ms");
         // Below a tenth of a millisecond the ratio only measures noise.
         bench::reportFigure((QByteArray("ratio_500_to_50_model_") + where[i]).constData(),
-                            large.model[i] / qMax(fifty.model[i], 0.1), "x", 1.5);
+                            k.model[0][i] / qMax(k.model[1][i], 0.1), "x", 1.5);
         bench::reportFigure((QByteArray("ratio_500_to_50_widget_") + where[i]).constData(),
-                            large.widget[i] / qMax(fifty.widget[i], 0.1), "x", 1.5);
+                            k.widget[0][i] / qMax(k.widget[1][i], 0.1), "x", 1.5);
     }
 
     QTextCursor end(doc.area(EditorArea::Body));
@@ -230,12 +283,11 @@ int tablePart()
     showExposed(editor);
     editor.setTextCursor(table->cellAt(500, 4).lastCursorPosition());
     editor.viewport()->repaint();
-    const double keystroke = bench::medianMs(9, [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&editor, &press);
-        editor.viewport()->repaint();
-    });
+    PaintCounter counter(editor.viewport());
+    int unpainted = 0;
+    const double keystroke = bench::medianMs(9, [&] { unpainted += typeAndPaint(editor, counter) == 0; });
     bench::reportFigure("keystroke_widget_table_1000x10", keystroke, "ms", 5);
+    bench::reportInfo("table_keystrokes_that_painted_nothing", unpainted, "");
     return 0;
 }
 

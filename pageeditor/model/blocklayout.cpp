@@ -806,14 +806,16 @@ void BlockLayout::drawTable(QPainter *painter, const PaintContext &context, cons
     int lastRow = table->rows();
     if (context.clip.isValid())
         box.rowsIn(context.clip.top() - off.y(), context.clip.bottom() - off.y(), &firstRow, &lastRow);
+    const int columns = table->columns();
     for (int r = firstRow; r < lastRow; ++r)
-        for (int c = 0; c < table->columns(); ++c) {
+        for (int c = 0; c < columns; ++c) {
+            const int key = r * columns + c;
+            if (!box.startsAt(key))
+                continue;
+            const QRectF rect = box.cellRect(key).translated(off);
+            if (context.clip.isValid() && !box.withBorders(key, rect).intersects(context.clip))
+                continue;
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
-                continue;
-            const QRectF rect = box.cellRect(cell).translated(off);
-            if (context.clip.isValid() && !box.withBorders(cell, rect).intersects(context.clip))
-                continue;
             PaintContext cellContext = context;
             for (int i = 0; i < cellContext.selections.size(); ++i) {
                 Selection &s = cellContext.selections[i];
@@ -831,9 +833,9 @@ void BlockLayout::drawTable(QPainter *painter, const PaintContext &context, cons
                 }
                 s.format.clearProperty(QTextFormat::FullWidthSelection);
             }
-            box.paintCell(painter, cell, rect);
-            const QPointF origin = off + box.cellOrigin(cell);
-            const int last = cell.lastPosition();
+            box.paintCell(painter, cell, key, rect);
+            const QPointF origin = off + box.cellOrigin(key);
+            const int last = box.cellEnd(key);
             for (QTextBlock b = document()->findBlock(cell.firstPosition()); b.isValid() && b.position() <= last;
                  b = b.next())
                 drawBlock(painter, cellContext, b, origin, frameClip, true);

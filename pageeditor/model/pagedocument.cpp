@@ -109,8 +109,10 @@ void PageDocument::chooseLayout(QTextDocument *doc)
 void PageDocument::connectArea(QTextDocument *doc)
 {
     connect(doc, &QTextDocument::contentsChange, this, [this, doc](int from, int removed, int added) {
-        if (doc == m_body.get())
+        if (doc == m_body.get()) {
             m_pageLayout.contentsChanged(from, removed, added);
+            emit bodyChanged(from, removed, added);
+        }
     });
     // Emitted once the layout has followed the edit: content it does not lay out goes to Qt's.
     connect(doc, &QTextDocument::contentsChanged, this, [this, doc] {

@@ -126,6 +126,9 @@ signals:
     void contentReset();
     void pageSetupChanged();
     void contentChanged();
+    // The body's QTextDocument::contentsChange, before its layout follows it: a view keeps the
+    // range to repaint just the paragraphs an edit changed.
+    void bodyChanged(int from, int removed, int added);
 
 private:
     void configureArea(QTextDocument *doc);

@@ -183,7 +183,7 @@ TableBox::Edge TableBox::axisEdge(int index, int side) const
 
 const TableBox::Cell &TableBox::record(const QTextTableCell &cell) const
 {
-    return m_cells[size_t(m_cellOf[size_t(cell.row() * m_columns + cell.column())])];
+    return record(cell.row() * m_columns + cell.column());
 }
 
 void TableBox::readFormat(qint64 width)
@@ -502,15 +502,29 @@ QPointF TableBox::originOf(const Cell &c) const
                    real(m_rowPositions[size_t(c.row)] + m_offsets[size_t(c.row * m_columns + c.column)] + c.padding[Top]));
 }
 
-QRectF TableBox::cellRect(const QTextTableCell &cell) const
+bool TableBox::startsAt(int key) const
 {
-    const int row = cell.row();
-    const int column = cell.column();
-    const size_t lastColumn = size_t(column + cell.columnSpan() - 1);
-    const size_t lastRow = size_t(row + cell.rowSpan() - 1);
-    return QRectF(real(m_columnPositions[size_t(column)]), real(m_rowPositions[size_t(row)]),
-                  real(m_columnPositions[lastColumn] + m_widths[lastColumn] - m_columnPositions[size_t(column)]),
-                  real(m_rowPositions[lastRow] + m_heights[lastRow] - m_rowPositions[size_t(row)]));
+    const Cell &c = record(key);
+    return c.row * m_columns + c.column == key;
+}
+
+int TableBox::cellEnd(int key) const
+{
+    const int count = m_rows * m_columns;
+    for (int next = key + 1; next < count; ++next)
+        if (startsAt(next))
+            return m_table->cellAt(next / m_columns, next % m_columns).firstPosition() - 1;
+    return m_table->lastPosition();
+}
+
+QRectF TableBox::cellRect(int key) const
+{
+    const Cell &c = record(key);
+    const size_t lastColumn = size_t(c.column + c.columnSpan - 1);
+    const size_t lastRow = size_t(c.row + c.rowSpan - 1);
+    return QRectF(real(m_columnPositions[size_t(c.column)]), real(m_rowPositions[size_t(c.row)]),
+                  real(m_columnPositions[lastColumn] + m_widths[lastColumn] - m_columnPositions[size_t(c.column)]),
+                  real(m_rowPositions[lastRow] + m_heights[lastRow] - m_rowPositions[size_t(c.row)]));
 }
 
 QTextTableCell TableBox::cellAt(qint64 x, qint64 y) const
@@ -542,13 +556,13 @@ void TableBox::rowsIn(double top, double bottom, int *first, int *last) const
         *first = qMin(*first, m_cells[size_t(m_cellOf[size_t(*first * m_columns + c)])].row);
 }
 
-QRectF TableBox::withBorders(const QTextTableCell &cell, const QRectF &rect) const
+QRectF TableBox::withBorders(int key, const QRectF &rect) const
 {
-    const Edge *e = record(cell).edges;
+    const Edge *e = record(key).edges;
     return rect.adjusted(-e[Left].width / 2, -e[Top].width / 2, e[Right].width / 2, e[Bottom].width / 2);
 }
 
-void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, const QRectF &rect) const
+void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, int key, const QRectF &rect) const
 {
     const QBrush background = cell.format().background();
     if (background.style() != Qt::NoBrush) {
@@ -559,7 +573,7 @@ void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, const QR
     }
     // Each edge is drawn across the grid line it lies on, half of it into each cell, and long
     // enough to close the corners with the edges it meets.
-    const Edge *edges = record(cell).edges;
+    const Edge *edges = record(key).edges;
     const auto half = [this](const Edge &e) { return m_scale * e.width / 2; };
     for (int side = 0; side < 4; ++side) {
         const Edge &e = edges[side];

@@ -49,14 +49,21 @@ public:
     // The same for the cell a CellLayouter was given `key` for, without looking the cell up.
     QPointF cellOrigin(int key) const;
     bool hasCellKey(int key) const { return key >= 0 && size_t(key) < m_cellOf.size(); }
-    QRectF cellRect(const QTextTableCell &cell) const;
+    // Cells by `key`, a grid index (row × columns + column): whether the cell covering it has its
+    // top-left corner there, and its rectangle. A paint looks cells up by their place in the grid,
+    // not through QTextTableCell::row() and column(), which search the table's cells.
+    bool startsAt(int key) const;
+    QRectF cellRect(int key) const;
+    // The cell's last position (QTextTableCell::lastPosition), found from the start of the cell
+    // after it: the cells lie in the document row by row.
+    int cellEnd(int key) const;
     // The cell under a point (table coordinates, text units).
     QTextTableCell cellAt(qint64 x, qint64 y) const;
     // Rows whose cells may show in a vertical range (table coordinates, pixels).
     void rowsIn(double top, double bottom, int *first, int *last) const;
     // A cell's rectangle with half of each of its borders around it.
-    QRectF withBorders(const QTextTableCell &cell, const QRectF &rect) const;
-    void paintCell(QPainter *painter, const QTextTableCell &cell, const QRectF &rect) const;
+    QRectF withBorders(int key, const QRectF &rect) const;
+    void paintCell(QPainter *painter, const QTextTableCell &cell, int key, const QRectF &rect) const;
 
 private:
     struct Edge
@@ -81,6 +88,7 @@ private:
         QTextTableCellFormat format;
     };
     const Cell &record(const QTextTableCell &cell) const;
+    const Cell &record(int key) const { return m_cells[size_t(m_cellOf[size_t(key)])]; }
     // By index in m_cells (-1: no cell there).
     Edge cellEdge(int index, int side) const;
     Edge axisEdge(int index, int side) const;

@@ -44,29 +44,49 @@ QRectF contentBox(const QTextDocument *doc, const QTextTableCell &cell)
                   QPointF(top.right(), bottom.bottom() + last.blockFormat().bottomMargin()));
 }
 
-void paintTable(QPainter *painter, const QTextDocument *doc, const QTextTable *table)
+// The rows of a table a clip reaches, from the first and the last of its blocks near the clip.
+struct Rows
+{
+    const QTextTable *table;
+    int firstPosition;
+    int lastPosition;
+};
+
+// Draws the grid of the cells that start in rows `first` to `last` (and of the rows their spans
+// reach). Row edges come from the cells of each row and the row below; column edges from the
+// same cells, so the grid of a long table costs the rows shown, not the whole table.
+void paintRows(QPainter *painter, const QTextDocument *doc, const QTextTable *table, int first, int last)
 {
     const int rows = table->rows();
     const int columns = table->columns();
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     QVector<double> left(columns + 1, none), top(rows + 1, none);
-    // Row and column edges: the outermost content box edge (less its padding) over the cells on that edge.
-    for (int r = 0; r < rows; ++r)
+    struct Drawn { int row, column, rowSpan, columnSpan; };
+    QVector<Drawn> drawn;
+    auto lower = [](double &edge, double v) { edge = std::isnan(edge) ? v : qMin(edge, v); };
+    auto higher = [](double &edge, double v) { edge = std::isnan(edge) ? v : qMax(edge, v); };
+    // Row and column edges: the outermost content box edge (less its padding) over the cells on
+    // that edge. The row below the last one drawn gives that row's bottom edge.
+    for (int r = first; r <= qMin(last + 1, rows - 1); ++r)
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
+            const QTextTableCellFormat format = cell.format().toTableCellFormat();
             const QRectF box = contentBox(doc, cell);
-            const Padding p = paddingOf(table, cell.format().toTableCellFormat());
-            auto lower = [](double &edge, double v) { edge = std::isnan(edge) ? v : qMin(edge, v); };
-            auto higher = [](double &edge, double v) { edge = std::isnan(edge) ? v : qMax(edge, v); };
-            lower(left[c], box.left() - p.left);
-            lower(top[r], box.top() - p.top);
+            const Padding p = paddingOf(table, format);
             const int endColumn = c + cell.columnSpan(), endRow = r + cell.rowSpan();
-            if (endColumn == columns)
-                higher(left[columns], box.right() + p.right);
+            lower(top[r], box.top() - p.top);
             if (endRow == rows)
                 higher(top[rows], box.bottom() + p.bottom);
+            if (r > last)
+                continue;
+            lower(left[c], box.left() - p.left);
+            if (endColumn == columns)
+                higher(left[columns], box.right() + p.right);
+            last = qMax(last, endRow - 1);
+            if (borderless(table, format))
+                drawn.push_back({r, c, cell.rowSpan(), cell.columnSpan()});
         }
     for (int i = columns - 1; i >= 0; --i)
         if (std::isnan(left[i]))
@@ -74,16 +94,12 @@ void paintTable(QPainter *painter, const QTextDocument *doc, const QTextTable *t
     for (int i = rows - 1; i >= 0; --i)
         if (std::isnan(top[i]))
             top[i] = top[i + 1];
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c || !borderless(table, cell.format().toTableCellFormat()))
-                continue;
-            const QRectF rect(QPointF(left[c], top[r]),
-                              QPointF(left[c + cell.columnSpan()], top[r + cell.rowSpan()]));
-            if (rect.isValid())
-                painter->drawRect(rect);
-        }
+    for (const Drawn &d : drawn) {
+        const QRectF rect(QPointF(left[d.column], top[d.row]),
+                          QPointF(left[d.column + d.columnSpan], top[d.row + d.rowSpan]));
+        if (rect.isValid())
+            painter->drawRect(rect);
+    }
 }
 }
 
@@ -93,19 +109,25 @@ void TableGridPainter::paint(QPainter *painter, const QTextDocument *doc, const 
     // The tables (nested ones too) that hold a block near the clip, outer before inner and later
     // before earlier, as a walk of the frame tree from its last child would meet them.
     const VisibleBlocks visible = VisibleBlocks::in(doc, reach);
-    QVector<const QTextTable *> tables;
+    QVector<Rows> tables;
     for (QTextBlock b = visible.first; b.isValid() && b.position() < visible.endPosition; b = b.next())
         for (const QTextFrame *f = doc->frameAt(b.position()); f; f = f->parentFrame())
-            if (const auto *table = qobject_cast<const QTextTable *>(f); table && !tables.contains(table))
-                tables.push_back(table);
+            if (const auto *table = qobject_cast<const QTextTable *>(f)) {
+                auto seen = std::find_if(tables.begin(), tables.end(), [table](const Rows &r) { return r.table == table; });
+                if (seen == tables.end())
+                    tables.push_back({table, b.position(), b.position()});
+                else
+                    seen->lastPosition = b.position();
+            }
     std::sort(tables.begin(), tables.end(),
-              [](const QTextTable *a, const QTextTable *b) { return a->lastPosition() > b->lastPosition(); });
+              [](const Rows &a, const Rows &b) { return a.table->lastPosition() > b.table->lastPosition(); });
     painter->save();
     QPen pen(QColor(128, 128, 128), 0, Qt::DotLine);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    for (const QTextTable *table : tables)
-        if (doc->documentLayout()->frameBoundingRect(const_cast<QTextTable *>(table)).intersects(reach))
-            paintTable(painter, doc, table);
+    for (const Rows &r : tables)
+        if (doc->documentLayout()->frameBoundingRect(const_cast<QTextTable *>(r.table)).intersects(reach))
+            paintRows(painter, doc, r.table, r.table->cellAt(r.firstPosition).row(),
+                      r.table->cellAt(r.lastPosition).row());
     painter->restore();
 }
