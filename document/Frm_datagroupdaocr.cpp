@@ -1,4 +1,5 @@
 #include "document/Frm_datagroupdaocr.h"
+#include "document/casekindbox.h"
 
 #include "document/domwriter.h"
 #include "document/elementxml.h"
@@ -62,23 +63,11 @@ Tfm_datagroupdaocr::Tfm_datagroupdaocr(QWidget *owner)
     setWindowTitle(QStringLiteral("典型病例导入导出"));
     setModal(true);
 
-    rglx = new QGroupBox(this);
-    rglx->setObjectName(QStringLiteral("rglx"));
-    rglx0 = new QRadioButton(QStringLiteral("个人模板"), rglx);
-    rglx0->setObjectName(QStringLiteral("rglx0"));
-    rglx1 = new QRadioButton(QStringLiteral("专科模板"), rglx);
-    rglx1->setObjectName(QStringLiteral("rglx1"));
-    rglx2 = new QRadioButton(QStringLiteral("网上模板"), rglx);
-    rglx2->setObjectName(QStringLiteral("rglx2"));
-    rglx0->setChecked(true);
-    auto *kinds = new QButtonGroup(rglx);
-    kinds->addButton(rglx0, 0);
-    kinds->addButton(rglx1, 1);
-    kinds->addButton(rglx2, 2);
-    auto *kindRow = new QHBoxLayout(rglx);
-    kindRow->addWidget(rglx0);
-    kindRow->addWidget(rglx1);
-    kindRow->addWidget(rglx2);
+    const CaseKindBox kindBox = MakeCaseKindBox(this);
+    rglx = kindBox.box;
+    rglx0 = kindBox.personal;
+    rglx1 = kindBox.department;
+    rglx2 = kindBox.web;
 
     auto *nameLabel = new QLabel(QStringLiteral("典型病例名称"), this);
     edt_name = new QLineEdit(this);
@@ -119,7 +108,7 @@ Tfm_datagroupdaocr::Tfm_datagroupdaocr(QWidget *owner)
     layout->addLayout(buttons);
     resize(420, 420);
 
-    connect(kinds, &QButtonGroup::idClicked, this, [this] { rglxClick(); });
+    connect(kindBox.group, &QButtonGroup::idClicked, this, [this] { rglxClick(); });
     connect(edt_name, &QLineEdit::textChanged, this, [this](const QString &text) { FillList(Kind(), text); });
     connect(lv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { lvClick(item); });
     connect(btn_allsel, &QPushButton::clicked, this, &Tfm_datagroupdaocr::btn_allselClick);

@@ -11,6 +11,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/Frm_datagroupsx.h"
+#include "document/casekindbox.h"
 #include "document/tdoc.h"
 #include "editor/record/Frm_EditSub.h"
 #include "pageeditor/model/pagedocument.h"
@@ -69,22 +70,12 @@ TypicalCasePanel::TypicalCasePanel(QWidget *parent, ActiveRecordPage activePage)
     AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
     searchLabel->setBuddy(AdvEdit2);
 
-    rglx = new QGroupBox(this);
-    rglx->setObjectName(QStringLiteral("rglx"));
-    rglx0 = new QRadioButton(QStringLiteral("个人模板"), rglx);
-    rglx0->setObjectName(QStringLiteral("rglx0"));
-    rglx1 = new QRadioButton(QStringLiteral("专科模板"), rglx);
-    rglx1->setObjectName(QStringLiteral("rglx1"));
-    rglx2 = new QRadioButton(QStringLiteral("网上模板"), rglx);
-    rglx2->setObjectName(QStringLiteral("rglx2"));
-    m_kinds = new QButtonGroup(this);
-    auto *kindRow = new QHBoxLayout(rglx);
-    int id = 0;
-    for (QRadioButton *b : {rglx0, rglx1, rglx2}) {
-        m_kinds->addButton(b, id++);
-        kindRow->addWidget(b);
-    }
-    rglx0->setChecked(true);
+    const CaseKindBox kinds = MakeCaseKindBox(this);
+    rglx = kinds.box;
+    rglx0 = kinds.personal;
+    rglx1 = kinds.department;
+    rglx2 = kinds.web;
+    m_kinds = kinds.group;
 
     tvlocal = new QTreeWidget(this);
     tvlocal->setObjectName(QStringLiteral("tvlocal"));
