@@ -20,9 +20,6 @@ int main(int argc, char *argv[])
                                       [](QWidget *window) { Tfm_ICD10(window).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zlgf"), QStringLiteral("常见疾病诊疗规划"),
                                       [](QWidget *window) { Tfm_zlgf(window).exec(); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
-        Tfm_GroupEdt(window).exec();
-    });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
                                       [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });

@@ -15,9 +15,6 @@ int main(int argc, char *argv[])
     });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
                                       [](QWidget *window) { Tfm_ICD10(window).exec(); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
-        Tfm_GroupEdt(window).exec();
-    });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
                                       [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });

@@ -15,9 +15,6 @@ int main(int argc, char *argv[])
     });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twdDateEdt"), QStringLiteral("体温单数据编辑"),
                                       [](QWidget *window) { ChartLauncher::OpenEntry(window); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
-        Tfm_GroupEdt(window).exec();
-    });
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addPage(QStringLiteral("pg_records"), QStringLiteral("护理记录"), MakeNursingRecordPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_addhljl"), QStringLiteral("添加护理记录"), AddNursingRecord);

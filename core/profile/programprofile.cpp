@@ -38,6 +38,8 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.defaultUser = QStringLiteral("sa");
         p.keepsLog = true;
         p.backupCommands = BackupCommands::One;
+        // doctordesk opens the element groups from the sub-template designer only.
+        p.templates.designerGroupEditor = false;
         p.showsNews = true;
         p.userFromTable = true;
         p.reportsFailedConnect = true;

@@ -189,6 +189,7 @@ struct ProgramProfile {
         bool designerSavedMessage = false;   // "保存成功！" after a save
         bool designerUnprotect = false;      // style conversion 11 and unprotected typing
         QString designerKeywordCaption = QStringLiteral("关键字");
+        bool designerGroupEditor = true;     // the keyword menu's "元素组编辑"
         bool designerMenuCommands = true;    // else the editor's stock items of the main menus do nothing (the tool bars keep theirs)
         PreviewMenu designerPreviewMenu = PreviewMenu::PagePreview;
     };

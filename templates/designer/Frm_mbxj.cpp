@@ -63,6 +63,7 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramPr
     options.unprotectConversion = m_profile.templates.designerUnprotect;
     options.keywordMenuCaption = m_profile.templates.designerKeywordCaption;
     options.stockMenuCommands = m_profile.templates.designerMenuCommands;
+    options.groupEditor = m_profile.templates.designerGroupEditor;
     m_frame = new DesignerFrame(this, *m_doc, *m_emr, options);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "templates/editorframe/designerframe.h"
 
+#include "document/Frm_GroupEdt.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"
@@ -129,6 +130,10 @@ void DesignerFrame::buildMenus()
         ->setObjectName(QStringLiteral("actEditKey"));
     keys->addAction(QStringLiteral("删除关键字"), this, [this] { m_elements.ClearElementAtCaret(*m_editor); })
         ->setObjectName(QStringLiteral("actClearKey"));
+    if (m_options.groupEditor) {
+        keys->addAction(QStringLiteral("元素组编辑"), this, [this] { Tfm_GroupEdt(m_host).exec(); })
+            ->setObjectName(QStringLiteral("actGroupEdit"));
+    }
 }
 
 void DesignerFrame::makeInert(QMenu *menu)

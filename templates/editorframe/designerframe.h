@@ -33,6 +33,7 @@ public:
         QString keywordMenuCaption = QStringLiteral("关键字");
         bool alignmentSubmenu = true;   // the context submenu "文本属性(&T)"
         bool stockMenuCommands = true;  // else the stock items of the main menus are inert copies
+        bool groupEditor = true;        // the keyword menu's "元素组编辑"
     };
 
     DesignerFrame(QWidget *host, TDoc &doc, CEmr &emr, const Options &options);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +101,34 @@ private slots:
             QVERIFY(body(form).trimmed().isEmpty());
             form.Save();
         }
+    }
+
+    // The keyword menu opens the element-group editor in every program, doctordesk too.
+    void groupEditorCommand_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        for (const QString &b : TestDatabase::backendNames())
+            for (const char *program : {"doctordesk", "admindesk", "nursedesk"})
+                QTest::newRow(qPrintable(b + '/' + program)) << b << program;
+    }
+    void groupEditorCommand()
+    {
+        QFETCH(QString, program);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_SubMbXj designer(nullptr);
+        QAction *command = designer.findChild<QAction *>("actGroupEdit");
+        QVERIFY(command);
+        QCOMPARE(command->text(), QStringLiteral("元素组编辑"));
+        QVERIFY(designer.findChild<QMenu *>("mitKeyword")->actions().contains(command));
+        bool opened = false;
+        auto watch = whenShown(QStringLiteral("fm_GroupEdt"), [&](QWidget *editor) {
+            opened = true;
+            static_cast<QDialog *>(editor)->reject();
+        });
+        command->trigger();
+        QVERIFY(opened);
     }
 
     // The print and preview commands of each program's copy.

@@ -344,6 +344,40 @@ private slots:
         QCOMPARE(secondClosed.count(), 0);
     }
 
+    // The keyword menu opens the element-group editor in every program but doctordesk.
+    void groupEditorCommand_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("offered");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + "/doctordesk")) << b << "doctordesk" << false;
+            for (const char *program : {"admindesk", "recorddesk", "warddesk", "nursedesk"})
+                QTest::newRow(qPrintable(b + '/' + program)) << b << program << true;
+        }
+    }
+    void groupEditorCommand()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, offered);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        QAction *command = designer.findChild<QAction *>("actGroupEdit");
+        QCOMPARE(command != nullptr, offered);
+        if (!command)
+            return;
+        QCOMPARE(command->text(), QStringLiteral("元素组编辑"));
+        QVERIFY(designer.findChild<QMenu *>("mitKeyword")->actions().contains(command));
+        bool opened = false;
+        auto watch = whenShown(QStringLiteral("fm_GroupEdt"), [&](QWidget *editor) {
+            opened = true;
+            static_cast<QDialog *>(editor)->reject();
+        });
+        command->trigger();
+        QVERIFY(opened);
+    }
+
     // recorddesk's main menus carry the editor's items without their commands; its tool bars keep them.
     void stockMenuItems_data()
     {

@@ -5,6 +5,7 @@
 #include "core/schema/emrschema.h"
 #include "tools/emrdb/createoptions.h"
 #include "tools/emrdb/standardcatalogue.h"
+#include "tools/emrdb/standardmenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ bool createSchema(QSqlDatabase &db, const CreateOptions &options, QString *error
 {
     return EmrSchema::create(db, error, [&options](QSqlDatabase &open, QString *stepError) {
         return insertAdministrator(open, options, stepError) && FillInputCodes(open, stepError)
-            && InsertStandardCatalogue(open, stepError);
+            && InsertStandardCatalogue(open, stepError) && InsertStandardMenu(open, stepError);
     });
 }
 
