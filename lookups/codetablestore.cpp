@@ -32,9 +32,14 @@ CodeTableStore::Check CodeTableStore::nameCheck(const QString &name, const QStri
 {
     if (name.isEmpty())
         return Check::EmptyName;
+    QString statement = QStringLiteral("select BH from %1 where MC = :name").arg(m_table);
+    SqlParams params{{QStringLiteral(":name"), name}};
+    if (!ownCode.isEmpty()) {
+        statement += QStringLiteral(" and BH <> :code");
+        params.append({QStringLiteral(":code"), ownCode});
+    }
     TQuery query;
-    const int found = m_db.ExecSql(query, QStringLiteral("select BH from %1 where MC = :name and BH <> :code").arg(m_table),
-                                   {{QStringLiteral(":name"), name}, {QStringLiteral(":code"), ownCode}});
+    const int found = m_db.ExecSql(query, statement, params);
     if (query.Failed())
         return Check::Failed;
     return found > 0 ? Check::DuplicateName : Check::Stored;
