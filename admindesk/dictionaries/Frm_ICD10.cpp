@@ -11,17 +11,13 @@
 #include "platform/messageservice.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QSplitter>
-#include <QTableView>
 #include <QToolBar>
+#include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QVBoxLayout>
 
 namespace admindesk {
 
@@ -60,69 +56,34 @@ Tfm_ICD10::Tfm_ICD10(QWidget *owner, bool picker)
 
 void Tfm_ICD10::buildForm()
 {
-    auto *menus = new QMenuBar(this);
-    QMenu *file = menus->addMenu(QStringLiteral("文件"));
-    QAction *exit = addCommand(this, "bbExit", QStringLiteral("退出"), file);
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    auto *tools = makeNamed<QToolBar>(this, QStringLiteral("dxBarManager1Bar1"));
-    QMenu *kinds = menus->addMenu(QStringLiteral("编辑ICD10类"));
-    QAction *addNode = addCommand(this, "bsAddNode", QStringLiteral("添加项目"), kinds, tools);
-    QAction *addChild = addCommand(this, "bbAddChild", QStringLiteral("添加子项目"), kinds, tools);
-    QAction *rename = addCommand(this, "bbRenameNode", QStringLiteral("重命名项目"), kinds, tools);
-    QAction *remove = addCommand(this, "bbDeleteNode", QStringLiteral("删除项目"), kinds, tools);
-    tools->addSeparator();
-    QMenu *codes = menus->addMenu(QStringLiteral("编辑ICD10类信息"));
+    const Bars bars = makeBars(this);
+    QMenu *kinds = bars.menus->addMenu(QStringLiteral("编辑ICD10类"));
+    QAction *addNode = addCommand(this, "bsAddNode", QStringLiteral("添加项目"), kinds, bars.tools);
+    QAction *addChild = addCommand(this, "bbAddChild", QStringLiteral("添加子项目"), kinds, bars.tools);
+    QAction *rename = addCommand(this, "bbRenameNode", QStringLiteral("重命名项目"), kinds, bars.tools);
+    QAction *remove = addCommand(this, "bbDeleteNode", QStringLiteral("删除项目"), kinds, bars.tools);
+    bars.tools->addSeparator();
+    QMenu *codes = bars.menus->addMenu(QStringLiteral("编辑ICD10类信息"));
     QAction *addCode = addCommand(this, "dxBarButton2", QStringLiteral("增加信息"), codes);
     QAction *editCode = addCommand(this, "dxBarButton6", QStringLiteral("修改信息"), codes);
     QAction *removeCode = addCommand(this, "dxBarButton3", QStringLiteral("删除信息"), codes);
-    QMenu *view = menus->addMenu(QStringLiteral("视图"));
-    QAction *expand = addCommand(this, "bbFullExpand", QStringLiteral("全部展开"), view, tools);
-    QAction *collapse = addCommand(this, "bbFullCollaps", QStringLiteral("全部收缩"), view, tools);
+    QMenu *view = bars.menus->addMenu(QStringLiteral("视图"));
+    QAction *expand = addCommand(this, "bbFullExpand", QStringLiteral("全部展开"), view, bars.tools);
+    QAction *collapse = addCommand(this, "bbFullCollaps", QStringLiteral("全部收缩"), view, bars.tools);
 
-    auto *splitter = makeNamed<QSplitter>(this, QStringLiteral("Splitter1"));
-    TreeView1 = makeNamed<QTreeWidget>(splitter, QStringLiteral("TreeView1"));
+    TreeView1 = makeNamed<QTreeWidget>(this, QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    TreeView1->setMinimumWidth(180);
-
-    auto *right = new QWidget(splitter);
     m_model = new TextRowsModel({QStringLiteral("ICD10编码"), QStringLiteral("ICD10名称")}, this);
-    DBGridEh1 = makeGrid(right, "DBGridEh1", m_model);
+    DBGridEh1 = makeGrid(this, "DBGridEh1", m_model);
     DBGridEh1->setColumnWidth(0, 110);
-    AdvEdit1 = makeNamed<QLineEdit>(right, QStringLiteral("AdvEdit1"));
-    AdvEdit2 = makeNamed<QLineEdit>(right, QStringLiteral("AdvEdit2"));
-    Button3 = makeNamed<QPushButton>(right, QStringLiteral("Button3"), QStringLiteral("查询"));
-    Button3->setAutoDefault(false);
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("编码："), right));
-    search->addWidget(AdvEdit1, 1);
-    search->addWidget(new QLabel(QStringLiteral("名称："), right));
-    search->addWidget(AdvEdit2, 2);
-    search->addWidget(Button3);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addLayout(search);
-    rightLayout->addWidget(DBGridEh1, 1);
-    splitter->addWidget(TreeView1);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
-
+    AdvEdit1 = makeNamed<QLineEdit>(this, QStringLiteral("AdvEdit1"));
+    AdvEdit2 = makeNamed<QLineEdit>(this, QStringLiteral("AdvEdit2"));
+    Button3 = makeNamed<QPushButton>(this, QStringLiteral("Button3"), QStringLiteral("查询"));
+    QHBoxLayout *search = searchStrip({{QStringLiteral("编码："), AdvEdit1}, {QStringLiteral("名称："), AdvEdit2}}, Button3);
     suiButton1 = makeNamed<QPushButton>(this, QStringLiteral("suiButton1"), QStringLiteral("确定"));
     suiButton1->setVisible(m_picker);
     Button2 = makeNamed<QPushButton>(this, QStringLiteral("Button2"), QStringLiteral("退  出"));
-    for (QPushButton *button : {suiButton1, Button2})
-        button->setAutoDefault(false);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(suiButton1);
-    bottom->addWidget(Button2);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menus);
-    layout->addWidget(tools);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-    resize(780, 560);
+    layOut(this, bars, TreeView1, rightPanel(DBGridEh1, nullptr, search, true), {suiButton1, Button2});
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &Tfm_ICD10::TreeView1Change);
     connect(Button3, &QPushButton::clicked, this, &Tfm_ICD10::SearchCodes);
@@ -137,7 +98,6 @@ void Tfm_ICD10::buildForm()
     connect(addCode, &QAction::triggered, this, &Tfm_ICD10::dxBarButton2Click);
     connect(editCode, &QAction::triggered, this, &Tfm_ICD10::dxBarButton6Click);
     connect(removeCode, &QAction::triggered, this, &Tfm_ICD10::dxBarButton3Click);
-    connect(exit, &QAction::triggered, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_ICD10::suiButton1Click);
     connect(DBGridEh1, &QTableView::doubleClicked, this, [this] {

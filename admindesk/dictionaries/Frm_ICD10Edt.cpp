@@ -126,16 +126,9 @@ void Tfm_ICD10Edt::buildForm()
     Button3 = makeNamed<QPushButton>(this, QStringLiteral("Button3"), QStringLiteral("保存后新增"));
     Button2 = makeNamed<QPushButton>(this, QStringLiteral("Button2"), QStringLiteral("退  出"));
     Button3->hide();
-    for (QPushButton *button : {Button1, Button2, Button3})
-        button->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DictionaryParts::buttonRow({Button1, Button3, Button2}));
     setMinimumWidth(360);
 
     followInitials(DBAdvEdit4, DBAdvEdit5, m_db);

@@ -11,17 +11,14 @@
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QVBoxLayout>
 
 namespace admindesk {
 
@@ -45,69 +42,33 @@ Tfm_YaoPinList::Tfm_YaoPinList(QWidget *owner, TDataBase &db) : QDialog(owner), 
 
 void Tfm_YaoPinList::buildForm()
 {
-    auto *menus = new QMenuBar(this);
-    QMenu *file = menus->addMenu(QStringLiteral("文件"));
-    QAction *exit = addCommand(this, "bbExit", QStringLiteral("退出"), file);
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    auto *tools = makeNamed<QToolBar>(this, QStringLiteral("dxBarManager1Bar1"));
-    QMenu *directories = menus->addMenu(QStringLiteral("编辑药品类"));
-    QAction *addNode = addCommand(this, "bsAddNode", QStringLiteral("添加项目"), directories, tools);
-    QAction *addChild = addCommand(this, "bbAddChild", QStringLiteral("添加子项目"), directories, tools);
-    QAction *rename = addCommand(this, "bbRenameNode", QStringLiteral("重命名项目"), directories, tools);
-    QAction *remove = addCommand(this, "bbDeleteNode", QStringLiteral("删除项目"), directories, tools);
-    tools->addSeparator();
-    QMenu *drugs = menus->addMenu(QStringLiteral("编辑药品信息"));
+    const Bars bars = makeBars(this);
+    QMenu *directories = bars.menus->addMenu(QStringLiteral("编辑药品类"));
+    QAction *addNode = addCommand(this, "bsAddNode", QStringLiteral("添加项目"), directories, bars.tools);
+    QAction *addChild = addCommand(this, "bbAddChild", QStringLiteral("添加子项目"), directories, bars.tools);
+    QAction *rename = addCommand(this, "bbRenameNode", QStringLiteral("重命名项目"), directories, bars.tools);
+    QAction *remove = addCommand(this, "bbDeleteNode", QStringLiteral("删除项目"), directories, bars.tools);
+    bars.tools->addSeparator();
+    QMenu *drugs = bars.menus->addMenu(QStringLiteral("编辑药品信息"));
     QAction *addDrug = addCommand(this, "dxBarButton2", QStringLiteral("增加药品信息"), drugs);
     QAction *editDrugAction = addCommand(this, "dxBarButton6", QStringLiteral("修改药品信息"), drugs);
     QAction *removeDrug = addCommand(this, "dxBarButton3", QStringLiteral("删除药品信息"), drugs);
-    QMenu *view = menus->addMenu(QStringLiteral("视图"));
-    QAction *expand = addCommand(this, "bbFullExpand", QStringLiteral("全部展开"), view, tools);
-    QAction *collapse = addCommand(this, "bbFullCollaps", QStringLiteral("全部收缩"), view, tools);
+    QMenu *view = bars.menus->addMenu(QStringLiteral("视图"));
+    QAction *expand = addCommand(this, "bbFullExpand", QStringLiteral("全部展开"), view, bars.tools);
+    QAction *collapse = addCommand(this, "bbFullCollaps", QStringLiteral("全部收缩"), view, bars.tools);
 
-    auto *splitter = makeNamed<QSplitter>(this, QStringLiteral("Splitter1"));
-    dxDBTreeView1 = makeNamed<QTreeWidget>(splitter, QStringLiteral("dxDBTreeView1"));
+    dxDBTreeView1 = makeNamed<QTreeWidget>(this, QStringLiteral("dxDBTreeView1"));
     dxDBTreeView1->setHeaderHidden(true);
-    dxDBTreeView1->setMinimumWidth(180);
-
-    auto *right = new QWidget(splitter);
     m_model = new TextRowsModel({QStringLiteral("名  称")}, this);
-    DBGridEh1 = makeGrid(right, "DBGridEh1", m_model);
-    DBMemo1 = makeMemo(right, "DBMemo1", true);
-    AdvEdit1 = makeNamed<QLineEdit>(right, QStringLiteral("AdvEdit1"));
-    AdvEdit2 = makeNamed<QLineEdit>(right, QStringLiteral("AdvEdit2"));
-    Button3 = makeNamed<QPushButton>(right, QStringLiteral("Button3"), QStringLiteral("查询"));
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("名称："), right));
-    search->addWidget(AdvEdit1, 1);
-    search->addWidget(new QLabel(QStringLiteral("内容："), right));
-    search->addWidget(AdvEdit2, 1);
-    search->addWidget(Button3);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(DBGridEh1, 3);
-    rightLayout->addWidget(DBMemo1, 2);
-    rightLayout->addLayout(search);
-    splitter->addWidget(dxDBTreeView1);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
-
+    DBGridEh1 = makeGrid(this, "DBGridEh1", m_model);
+    DBMemo1 = makeMemo(this, "DBMemo1", true);
+    AdvEdit1 = makeNamed<QLineEdit>(this, QStringLiteral("AdvEdit1"));
+    AdvEdit2 = makeNamed<QLineEdit>(this, QStringLiteral("AdvEdit2"));
+    Button3 = makeNamed<QPushButton>(this, QStringLiteral("Button3"), QStringLiteral("查询"));
+    QHBoxLayout *search = searchStrip({{QStringLiteral("名称："), AdvEdit1}, {QStringLiteral("内容："), AdvEdit2}}, Button3);
     Button1 = makeNamed<QPushButton>(this, QStringLiteral("Button1"), QStringLiteral("复  制"));
     Button2 = makeNamed<QPushButton>(this, QStringLiteral("Button2"), QStringLiteral("退  出"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    for (QPushButton *button : {Button3, Button1, Button2}) {
-        button->setAutoDefault(false);
-        if (button != Button3)
-            bottom->addWidget(button);
-    }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menus);
-    layout->addWidget(tools);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-    resize(780, 560);
+    layOut(this, bars, dxDBTreeView1, rightPanel(DBGridEh1, DBMemo1, search, false), {Button1, Button2});
 
     connect(dxDBTreeView1, &QTreeWidget::currentItemChanged, this, &Tfm_YaoPinList::directoryChanged);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tfm_YaoPinList::showContent);
@@ -131,7 +92,6 @@ void Tfm_YaoPinList::buildForm()
     connect(removeDrug, &QAction::triggered, this, &Tfm_YaoPinList::dxBarButton3Click);
     connect(Button1, &QPushButton::clicked, this, [this] { copySelection(DBMemo1); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exit, &QAction::triggered, this, &QDialog::reject);
 }
 
 void Tfm_YaoPinList::LoadDirectories(int currentId)

@@ -40,16 +40,10 @@ void Tfm_YaoPinListEdt::buildForm()
     Button1 = makeNamed<QPushButton>(this, QStringLiteral("Button1"), QStringLiteral("保  存"));
     Button3 = makeNamed<QPushButton>(this, QStringLiteral("Button3"), QStringLiteral("保存后新增"));
     Button2 = makeNamed<QPushButton>(this, QStringLiteral("Button2"), QStringLiteral("退  出"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *button : {Button1, Button3, Button2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(DBMemo1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DictionaryParts::buttonRow({Button1, Button3, Button2}));
     resize(520, 420);
 
     connect(DBAdvEdit1, &QLineEdit::textChanged, this,

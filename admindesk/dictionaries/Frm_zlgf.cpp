@@ -10,13 +10,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,22 +35,17 @@ Tfm_zlgf::Tfm_zlgf(QWidget *owner, TDataBase &db) : QDialog(owner), m_db(db), m_
 
 void Tfm_zlgf::buildForm()
 {
-    auto *menus = new QMenuBar(this);
-    QMenu *file = menus->addMenu(QStringLiteral("文件"));
-    QAction *exit = addCommand(this, "bbExit", QStringLiteral("退出"), file);
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    auto *tools = makeNamed<QToolBar>(this, QStringLiteral("dxBarManager1Bar1"));
-    QMenu *units = menus->addMenu(QStringLiteral("编辑疾病类"));
-    QAction *addNode = addCommand(this, "bsAddNode", QStringLiteral("添加项目"), units, tools);
-    QAction *rename = addCommand(this, "bbRenameNode", QStringLiteral("重命名项目"), units, tools);
-    QAction *remove = addCommand(this, "bbDeleteNode", QStringLiteral("删除项目"), units, tools);
-    QMenu *norms = menus->addMenu(QStringLiteral("编辑疾病信息"));
+    const Bars bars = makeBars(this);
+    QMenu *units = bars.menus->addMenu(QStringLiteral("编辑疾病类"));
+    QAction *addNode = addCommand(this, "bsAddNode", QStringLiteral("添加项目"), units, bars.tools);
+    QAction *rename = addCommand(this, "bbRenameNode", QStringLiteral("重命名项目"), units, bars.tools);
+    QAction *remove = addCommand(this, "bbDeleteNode", QStringLiteral("删除项目"), units, bars.tools);
+    QMenu *norms = bars.menus->addMenu(QStringLiteral("编辑疾病信息"));
     QAction *addNorm = addCommand(this, "dxBarButton2", QStringLiteral("增加疾病信息"), norms);
     QAction *editNormAction = addCommand(this, "dxBarButton6", QStringLiteral("修改疾病信息"), norms);
     QAction *removeNorm = addCommand(this, "dxBarButton3", QStringLiteral("删除疾病信息"), norms);
 
-    auto *splitter = makeNamed<QSplitter>(this, QStringLiteral("Splitter1"));
-    auto *left = new QWidget(splitter);
+    auto *left = new QWidget(this);
     cb_kind = makeNamed<QComboBox>(left, QStringLiteral("cb_kind"));
     cb_kind->addItem(QStringLiteral("西医"), 0);
     cb_kind->addItem(QStringLiteral("中医"), 1);
@@ -61,43 +54,16 @@ void Tfm_zlgf::buildForm()
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(cb_kind);
     leftLayout->addWidget(dxDBTreeView1, 1);
-    left->setMinimumWidth(180);
 
-    auto *right = new QWidget(splitter);
     m_model = new TextRowsModel({QStringLiteral("疾病名称")}, this);
-    DBGridEh1 = makeGrid(right, "DBGridEh1", m_model);
-    DBMemo1 = makeMemo(right, "DBMemo1", true);
-    AdvEdit1 = makeNamed<QLineEdit>(right, QStringLiteral("AdvEdit1"));
-    Button3 = makeNamed<QPushButton>(right, QStringLiteral("Button3"), QStringLiteral("查询"));
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("名称："), right));
-    search->addWidget(AdvEdit1, 1);
-    search->addWidget(Button3);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(DBGridEh1, 3);
-    rightLayout->addWidget(DBMemo1, 2);
-    rightLayout->addLayout(search);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
-
+    DBGridEh1 = makeGrid(this, "DBGridEh1", m_model);
+    DBMemo1 = makeMemo(this, "DBMemo1", true);
+    AdvEdit1 = makeNamed<QLineEdit>(this, QStringLiteral("AdvEdit1"));
+    Button3 = makeNamed<QPushButton>(this, QStringLiteral("Button3"), QStringLiteral("查询"));
+    QHBoxLayout *search = searchStrip({{QStringLiteral("名称："), AdvEdit1}}, Button3);
     Button1 = makeNamed<QPushButton>(this, QStringLiteral("Button1"), QStringLiteral("复  制"));
     Button2 = makeNamed<QPushButton>(this, QStringLiteral("Button2"), QStringLiteral("退  出"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(Button1);
-    bottom->addWidget(Button2);
-    for (QPushButton *button : {Button3, Button1, Button2})
-        button->setAutoDefault(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menus);
-    layout->addWidget(tools);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-    resize(780, 560);
+    layOut(this, bars, left, rightPanel(DBGridEh1, DBMemo1, search, false), {Button1, Button2});
 
     connect(cb_kind, &QComboBox::currentIndexChanged, this, [this] { loadUnits(); });
     connect(dxDBTreeView1, &QListWidget::currentRowChanged, this, &Tfm_zlgf::unitChanged);
@@ -112,7 +78,6 @@ void Tfm_zlgf::buildForm()
     connect(removeNorm, &QAction::triggered, this, &Tfm_zlgf::dxBarButton3Click);
     connect(Button1, &QPushButton::clicked, this, [this] { copySelection(DBMemo1); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exit, &QAction::triggered, this, &QDialog::reject);
 }
 
 void Tfm_zlgf::loadUnits(int currentId)

@@ -44,16 +44,10 @@ void Tfm_zlgfedt::buildForm()
     fields->addRow(QStringLiteral("名称:"), DBEdit1);
     Button1 = makeNamed<QPushButton>(this, QStringLiteral("Button1"), QStringLiteral("保  存"));
     Button2 = makeNamed<QPushButton>(this, QStringLiteral("Button2"), QStringLiteral("退  出"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(DBMemo1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DictionaryParts::buttonRow({Button1, Button2}));
     resize(520, 420);
     connect(Button1, &QPushButton::clicked, this, &Tfm_zlgfedt::saveClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

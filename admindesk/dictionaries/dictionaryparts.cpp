@@ -12,13 +12,78 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace admindesk::DictionaryParts {
+
+Bars makeBars(QDialog *form)
+{
+    auto *menus = new QMenuBar(form);
+    QAction *exit = addCommand(form, "bbExit", QStringLiteral("退出"), menus->addMenu(QStringLiteral("文件")));
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    QObject::connect(exit, &QAction::triggered, form, &QDialog::reject);
+    return {menus, makeNamed<QToolBar>(form, QStringLiteral("dxBarManager1Bar1"))};
+}
+
+QWidget *rightPanel(QTableView *grid, QPlainTextEdit *memo, QLayout *search, bool searchFirst)
+{
+    auto *right = new QWidget;
+    auto *layout = new QVBoxLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (searchFirst)
+        layout->addLayout(search);
+    layout->addWidget(grid, 3);
+    if (memo)
+        layout->addWidget(memo, 2);
+    if (!searchFirst)
+        layout->addLayout(search);
+    return right;
+}
+
+QHBoxLayout *searchStrip(const QList<QPair<QString, QLineEdit *>> &boxes, QPushButton *button)
+{
+    auto *strip = new QHBoxLayout;
+    for (const auto &box : boxes) {
+        strip->addWidget(new QLabel(box.first));
+        strip->addWidget(box.second, 1);
+    }
+    button->setAutoDefault(false);
+    strip->addWidget(button);
+    return strip;
+}
+
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton *button : buttons) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    return row;
+}
+
+void layOut(QDialog *form, const Bars &bars, QWidget *left, QWidget *right, const QList<QPushButton *> &buttons)
+{
+    auto *splitter = makeNamed<QSplitter>(form, QStringLiteral("Splitter1"));
+    left->setMinimumWidth(180);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 540});
+    auto *layout = new QVBoxLayout(form);
+    layout->setMenuBar(bars.menus);
+    layout->addWidget(bars.tools);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttonRow(buttons));
+    form->resize(780, 560);
+}
 
 QAction *addCommand(QWidget *form, const char *name, const QString &caption, QMenu *menu, QToolBar *tools)
 {
@@ -98,16 +163,11 @@ bool askName(QWidget *owner, const QString &instruction, QString *name)
     edit->setMinimumWidth(240);
     auto *ok = makeNamed<QPushButton>(&dialog, QStringLiteral("btn_ok"), QStringLiteral("确定"));
     auto *cancel = makeNamed<QPushButton>(&dialog, QStringLiteral("btn_cancel"), QStringLiteral("取消"));
-    ok->setDefault(true);
-    cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(label);
     layout->addWidget(edit);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({ok, cancel}));
+    ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted || edit->text().trimmed().isEmpty())

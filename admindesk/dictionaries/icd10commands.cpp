@@ -28,33 +28,22 @@ bool CategoryArgs(Icd10Command command, const QTreeWidgetItem *node, const QList
         *args = {QString(), QString(), 0, top};
         return true;
     }
+    // A big kind is a node of level 0 whose children have the parent "-1".
     const QString bigKind = Icd10KindTree::BigKindCode(node);
     const int index = Icd10KindTree::KindIndex(node);
-    if (index < 0) {
-        switch (command) {
-        case Icd10Command::AddNode:
-            *args = {bigKind, QString(), 0, top};
-            break;
-        case Icd10Command::AddChild:
-            *args = {bigKind, QString(), 1, top};
-            break;
-        case Icd10Command::Rename:
-            *args = {QString(), bigKind, 0, top};
-            break;
-        }
-        return true;
-    }
-    const TICD10kind &kind = kinds.at(index);
+    const bool isBigKind = index < 0;
     const int level = depth(node);
+    const QString parent = isBigKind ? top : kinds.at(index).parentid;
+    const QString own = isBigKind ? bigKind : kinds.at(index).id;
     switch (command) {
     case Icd10Command::AddNode:
-        *args = {bigKind, QString(), level, kind.parentid};
+        *args = {bigKind, QString(), level, parent};
         break;
     case Icd10Command::AddChild:
-        *args = {bigKind, QString(), level + 1, kind.id};
+        *args = {bigKind, QString(), level + 1, isBigKind ? top : own};
         break;
     case Icd10Command::Rename:
-        *args = {bigKind, kind.id, level, kind.parentid};
+        *args = {isBigKind ? QString() : bigKind, own, level, parent};
         break;
     }
     return true;
