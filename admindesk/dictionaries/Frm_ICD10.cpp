@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -28,6 +29,13 @@ namespace {
 const QString promptCaption = QStringLiteral("提示");
 
 // The node of a big kind code or a kind id.
+// A node's key across rebuilds: its big kind code or its kind id.
+QString nodeKey(const QTreeWidgetItem *node, const QList<TICD10kind> &kinds)
+{
+    const int index = Icd10KindTree::KindIndex(node);
+    return index < 0 ? QLatin1Char('B') + Icd10KindTree::BigKindCode(node) : QLatin1Char('K') + kinds.at(index).id;
+}
+
 QTreeWidgetItem *findNode(QTreeWidget *tree, const QList<TICD10kind> &kinds, const QString &bigKind, const QString &kindId)
 {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -115,6 +123,10 @@ void Tfm_ICD10::LoadTree()
         bigKind = Icd10KindTree::BigKindCode(current);
         kindId = index >= 0 ? Kinds.at(index).id : QString();
     }
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded.insert(nodeKey(*it, Kinds));
     QList<Icd10BigKind> bigKinds;
     if (!m_store.LoadKinds(&Kinds) || !m_store.LoadBigKinds(&bigKinds))
         return;
@@ -122,6 +134,9 @@ void Tfm_ICD10::LoadTree()
     Icd10KindTree::Fill(TreeView1, bigKinds, Kinds);
     if (m_module)
         m_module->SetTreeIcons(TreeView1);
+    for (QTreeWidgetItemIterator it(TreeView1); *it && !expanded.isEmpty(); ++it)
+        if (expanded.contains(nodeKey(*it, Kinds)))
+            (*it)->setExpanded(true);
     if (QTreeWidgetItem *node = findNode(TreeView1, Kinds, bigKind, kindId)) {
         TreeView1->setCurrentItem(node);
         TreeView1->scrollToItem(node);
@@ -197,10 +212,13 @@ void Tfm_ICD10::categoryCommand(int command)
     // The category saved becomes the chosen node.
     const bool bigKind = args.level == 0;
     if (QTreeWidgetItem *node = findNode(TreeView1, Kinds, bigKind ? dialog.SavedKey() : QString(),
-                                         bigKind ? QString() : dialog.SavedKey()))
+                                         bigKind ? QString() : dialog.SavedKey())) {
+        node->setExpanded(true);
         TreeView1->setCurrentItem(node);
-    else
+        TreeView1->scrollToItem(node);
+    } else {
         TreeView1Change();
+    }
 }
 
 void Tfm_ICD10::bbDeleteNodeClick()

@@ -204,7 +204,8 @@ void Tfm_zlgf::editNorm(bool isNew)
     const int row = currentRow(DBGridEh1);
     if (!isNew && row < 0)
         return;
-    Tfm_zlgfedt dialog(this, m_db, isNew ? 0 : m_norms.at(row).id);
+    const int unit = currentUnit();
+    Tfm_zlgfedt dialog(this, m_db, isNew ? 0 : m_norms.at(row).id, unit >= 0 ? m_units.at(unit).id : 0);
     if (dialog.exec() == QDialog::Accepted)
         relist();
 }

@@ -15,7 +15,7 @@
 
 namespace admindesk {
 
-Tfm_zlgfedt::Tfm_zlgfedt(QWidget *owner, TDataBase &db, int normId)
+Tfm_zlgfedt::Tfm_zlgfedt(QWidget *owner, TDataBase &db, int normId, int presetUnit)
     : QDialog(owner), m_db(db), m_store(db), m_normId(normId)
 {
     setObjectName(QStringLiteral("fm_zlgfedt"));
@@ -25,7 +25,7 @@ Tfm_zlgfedt::Tfm_zlgfedt(QWidget *owner, TDataBase &db, int normId)
     m_store.Units(-1, &units);
     for (const NormStore::Unit &unit : std::as_const(units))
         DBLookupComboBox1->addItem(unit.name, unit.id);
-    DBLookupComboBox1->setCurrentIndex(-1);
+    DBLookupComboBox1->setCurrentIndex(presetUnit != 0 ? DBLookupComboBox1->findData(presetUnit) : -1);
     NormStore::Norm norm;
     if (normId != 0 && m_store.ReadNorm(normId, &norm)) {
         DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findData(norm.unitId));

@@ -17,8 +17,8 @@ namespace admindesk {
 class Tfm_zlgfedt : public QDialog {
     Q_OBJECT
 public:
-    // normId 0 adds a norm.
-    Tfm_zlgfedt(QWidget *owner, TDataBase &db, int normId);
+    // normId 0 adds a norm, preset with the unit given.
+    Tfm_zlgfedt(QWidget *owner, TDataBase &db, int normId, int presetUnit = 0);
 
 private:
     void buildForm();

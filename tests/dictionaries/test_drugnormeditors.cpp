@@ -223,6 +223,9 @@ void TestDrugNormEditors::norms()
         auto *unit = child<QComboBox>(d, "DBLookupComboBox1");
         for (int i = 0; i < unit->count(); ++i)
             offered << unit->itemText(i);
+        // Preset with the current unit.
+        offered << unit->currentText();
+        unit->setCurrentIndex(-1);
         child<QLineEdit>(d, "DBEdit1")->setText("面瘫");
         child<QPushButton>(d, "Button1")->click();
         unit->setCurrentIndex(unit->findText("针灸"));
@@ -233,7 +236,7 @@ void TestDrugNormEditors::norms()
         child<QPushButton>(d, "Button1")->click();
     });
     trigger(&form, "dxBarButton2");
-    QCOMPARE(offered, (QStringList{"内科", "针灸"}));
+    QCOMPARE(offered, (QStringList{"内科", "针灸", "针灸"}));
     QCOMPARE(f.messages().texts(), (QStringList{"类型或名称不能为空", "类型或名称不能为空"}));
     QCOMPARE(gridTexts(&form), QStringList{"面瘫"});
     kind->setCurrentIndex(0);
