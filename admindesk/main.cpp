@@ -2,8 +2,8 @@
 #include "admindesk/dictionaries/Frm_YaoPinList.h"
 #include "admindesk/dictionaries/Frm_zlgf.h"
 #include "admindesk/his/Frm_HisInterfaceSet.h"
+#include "admindesk/mainwindow/menudispatch.h"
 #include "core/access/cperson.h"
-#include "core/access/rights.h"
 #include "core/datamodule/tdmod.h"
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
@@ -44,16 +44,27 @@ int main(int argc, char *argv[])
                                       [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
                                       [](QWidget *window) { TFm_SubMbXj(window).exec(); });
-    for (const QString &title : {QStringLiteral("职位"), QStringLiteral("职称"), QStringLiteral("职业")})
-        PlaceholderExtensions::addCommand(QStringLiteral("btn_EasySet_") + title, title,
-                                          [title](QWidget *window) { Tfm_EasySet(window, title).exec(); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_YaoPinList"), QStringLiteral("药品库管理"), [](QWidget *) {
-        if (CheckPower(DMod->Person->GZKH, QStringLiteral("知识库维护权限")))
-            admindesk::Tfm_YaoPinList(nullptr).exec();
-    });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_ICD10"), QStringLiteral("ICD_10编码"),
-                                      [](QWidget *) { admindesk::Tfm_ICD10(nullptr).exec(); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_zlgf"), QStringLiteral("常见疾病诊疗规范"),
-                                      [](QWidget *) { admindesk::Tfm_zlgf(nullptr).exec(); });
+    const auto codeTable = [](const QString &title) {
+        return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
+    };
+    const struct {
+        QString code;
+        QString caption;
+        MenuDispatch::Opener open;
+    } items[] = {
+        {QStringLiteral("0105"), QStringLiteral("职位"), codeTable(QStringLiteral("职位"))},
+        {QStringLiteral("0106"), QStringLiteral("职称"), codeTable(QStringLiteral("职称"))},
+        {QStringLiteral("0107"), QStringLiteral("职业"), codeTable(QStringLiteral("职业"))},
+        {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
+        {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
+        {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
+    };
+    for (const auto &item : items) {
+        MenuDispatch::Bind(item.code, item.open);
+        // Until the main window's menu offers them, the placeholder window runs the codes.
+        PlaceholderExtensions::addCommand(QStringLiteral("btn_item") + item.code, item.caption, [code = item.code](QWidget *window) {
+            MenuDispatch::DispatchMenuItem(code, window, {DMod->Person->GZKH, DMod->ConKind, DMod->HisInterface});
+        });
+    }
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }
