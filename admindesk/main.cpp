@@ -1,14 +1,36 @@
+#include "admindesk/dictionaries/Frm_ICD10.h"
+#include "admindesk/dictionaries/Frm_YaoPinList.h"
+#include "admindesk/dictionaries/Frm_zlgf.h"
 #include "admindesk/mainwindow/Fm_keystaffmain.h"
+#include "admindesk/mainwindow/menudispatch.h"
 #include "admindesk/mainwindow/menuforms.h"
 #include "core/access/loginhooks.h"
 #include "document/Frm_GroupEdt.h"
 #include "document/designer/Frm_GroupSJ.h"
 #include "frame/programentry.h"
+#include "lookups/Frm_EasySet.h"
+#include "templates/subtemplates/Frm_mbsubsx.h"
 
 int main(int argc, char *argv[])
 {
     Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
+    Tfm_MbSubSx::namePickerHook() = [](QWidget *owner, QString *name) {
+        admindesk::Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
+        if (picker.exec() != QDialog::Accepted)
+            return false;
+        *name = picker.ResultText;
+        return true;
+    };
     loginHooks().makeMainWindow = [] { return std::make_unique<Tfrm_KeystaffMain>(); };
     BindMenuForms();
+    const auto codeTable = [](const QString &title) {
+        return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
+    };
+    MenuDispatch::Bind(QStringLiteral("0105"), codeTable(QStringLiteral("职位")));
+    MenuDispatch::Bind(QStringLiteral("0106"), codeTable(QStringLiteral("职称")));
+    MenuDispatch::Bind(QStringLiteral("0107"), codeTable(QStringLiteral("职业")));
+    MenuDispatch::Bind(QStringLiteral("0401"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0402"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0403"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }
