@@ -256,8 +256,9 @@ void Tfrm_KeystaffMain::BuildItemTiles(Layout layout)
     m_tiles.reserve(MenuTables::TileCount);
     for (int j = 0; j < MenuTables::TileCount; ++j) {
         TControl_SecondMean tile;
-        tile.panel = makeNamed<QFrame>(m_tileArea, QStringLiteral("tile") + QString::number(j));
-        tile.panel->setAutoFillBackground(true);
+        const QString name = QStringLiteral("tile") + QString::number(j);
+        tile.panel = makeNamed<QFrame>(m_tileArea, name);
+        tile.panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; }").arg(name));
         tile.background = makeNamed<QLabel>(tile.panel, QStringLiteral("img_back"));
         tile.background->setScaledContents(true);
         tile.name = makeNamed<QLabel>(tile.panel, QStringLiteral("lbl_name"));

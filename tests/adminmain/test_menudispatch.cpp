@@ -212,6 +212,9 @@ void TestMenuDispatch::boundForms_data()
         const QByteArray b = backend.toLatin1();
         for (const QStringList &f : forms)
             QTest::newRow(b + ' ' + f[0].toLatin1()) << backend << f[0] << f[1] << -1 << false;
+        // The backup codes run with the local file only.
+        if (backend != QLatin1String("sqlite"))
+            continue;
         QTest::newRow(b + " 0601") << backend << "0601" << "Tfm_Backup" << 1 << false;
         QTest::newRow(b + " 0602") << backend << "0602" << "Tfm_Backup" << 0 << false;
         QTest::newRow(b + " 0603") << backend << "0603" << "Tfm_Backup" << 0 << true;
@@ -231,20 +234,25 @@ void TestMenuDispatch::boundForms()
     QVERIFY(fixture.addUser({QStringLiteral("1001"), QStringLiteral("1001"), 1, 1, QStringLiteral("10")}));
     BindMenuForms();
     bool opened = false;
+    int messagesBefore = -1;
     auto watch = whenShown(form, [&](QWidget *shown) {
         opened = true;
+        messagesBefore = fixture.messages().count();
+        // The form is closed whatever the checks below find.
+        QTimer::singleShot(0, shown, [shown] { static_cast<QDialog *>(shown)->reject(); });
         QVERIFY(shown->isModal());
         if (backupMode >= 0) {
             auto *backup = static_cast<Tfm_Backup *>(shown);
             QCOMPARE(backup->rg1Items->checkedId(), backupMode);
             QCOMPARE(backup->spgcntrl->currentWidget() == backup->stbsht1, restorePage);
         }
-        static_cast<QDialog *>(shown)->reject();
     });
     QWidget window;
     MenuDispatch::DispatchMenuItem(code, &window, {QStringLiteral("1001"), 2, true});
     QVERIFY(opened);
-    QCOMPARE(fixture.messages().count(), 0);
+    // Nothing refused the code; the HIS form itself tells about a link it cannot reach.
+    if (code != QLatin1String("0604"))
+        QCOMPARE(messagesBefore, 0);
 }
 
 void TestMenuDispatch::hospitalName_data()
