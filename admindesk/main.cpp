@@ -26,8 +26,9 @@ int main(int argc, char *argv[])
                                           }
                                           TFm_HisInterfaceSet(nullptr).exec();
                                       });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
-                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(
+        QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); },
+        QStringLiteral("模板管理权限"));
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
                                       [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));

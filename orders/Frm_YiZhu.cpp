@@ -1,5 +1,7 @@
 #include "orders/Frm_YiZhu.h"
 
+#include "core/access/unsavedinput.h"
+
 #include "core/ui/namedwidget.h"
 #include "orders/ordergrid.h"
 
@@ -531,8 +533,27 @@ void Tfm_YiZhu::btn_cancleClick()
     close();
 }
 
+bool Tfm_YiZhu::HasUnsavedRows() const
+{
+    return AdvStringGrid1->cells()->isEdited() || AdvStringGrid2->cells()->isEdited();
+}
+
+void Tfm_YiZhu::reject()
+{
+    const auto save = [this]() {
+        for (const bool longTerm : {true, false})
+            if ((longTerm ? AdvStringGrid1 : AdvStringGrid2)->cells()->isEdited() && !saveSheet(longTerm))
+                return false;
+        return true;
+    };
+    if (Dictionaries && !UnsavedInput::MayClose(HasUnsavedRows(), save))
+        return;
+    QDialog::reject();
+}
+
 void Tfm_YiZhu::closeEvent(QCloseEvent *event)
 {
-    Dictionaries.reset();
     QDialog::closeEvent(event);
+    if (event->isAccepted())
+        Dictionaries.reset();
 }

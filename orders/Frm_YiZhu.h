@@ -45,6 +45,8 @@ public:
 
     void btn_AddClick();
     void btn_SaveClick();
+    // Whether a grid holds input the user typed since it was loaded.
+    bool HasUnsavedRows() const;
     void btn_delClick();
     void btn_cancleClick();
     void PageControl1Change(int index);
@@ -81,6 +83,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc, the title-bar close and "退出" ask before unsaved rows are thrown away.
+    void reject() override;
 
 private:
     void buildControls();
@@ -116,6 +120,8 @@ private:
 
     // Saving.
     bool writeList(bool longTerm);
+    // Collects and writes one sheet and reloads it; false when nothing was stored.
+    bool saveSheet(bool longTerm);
     bool writeOrders(bool longTerm, QString *error, bool *keyConflict);
     void storeHistory();
 

@@ -204,21 +204,29 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
     return rollBack();
 }
 
-void Tfm_YiZhu::btn_SaveClick()
+bool Tfm_YiZhu::saveSheet(bool longTerm)
 {
-    if (!Dictionaries)
-        return;
-    if (CurrentPage == 0) {
-        if (CollectLongTermRows() && WriteLongTermOrders()) {
-            MessageService::inform(QString(), QStringLiteral("长嘱保存成功"));
-            Dictionaries->LongTermLoaded.clear();
-            LoadLongTermOrders();
-        }
-    } else if (CollectTemporaryRows() && WriteTemporaryOrders()) {
+    if (longTerm) {
+        if (!CollectLongTermRows() || !WriteLongTermOrders())
+            return false;
+        MessageService::inform(QString(), QStringLiteral("长嘱保存成功"));
+        Dictionaries->LongTermLoaded.clear();
+        LoadLongTermOrders();
+    } else {
+        if (!CollectTemporaryRows() || !WriteTemporaryOrders())
+            return false;
         MessageService::inform(QString(), QStringLiteral("临嘱保存成功"));
         Dictionaries->TemporaryLoaded.clear();
         LoadTemporaryOrders();
     }
+    return true;
+}
+
+void Tfm_YiZhu::btn_SaveClick()
+{
+    if (!Dictionaries)
+        return;
+    saveSheet(CurrentPage == 0);
     storeHistory();
 }
 

@@ -82,7 +82,9 @@ bool OrderGridModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     if (role == Qt::CheckStateRole && isCheckBox(index.row(), index.column())) {
-        setChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+        const bool checked = value.toInt() == Qt::Checked;
+        m_edited = m_edited || checked != isChecked(index.row(), index.column());
+        setChecked(index.row(), index.column(), checked);
         return true;
     }
     if (role == Qt::EditRole)
@@ -124,8 +126,10 @@ bool OrderGridModel::commitCell(int row, int column, const QString &text)
     QString value = text;
     const int first = rangeStart(row, column);
     const bool valid = !m_callbacks.validate || m_callbacks.validate(first, row, value);
-    if (valid || value != text)
+    if ((valid || value != text) && value != cell(row, first)) {
+        m_edited = true;
         setCell(row, first, value);
+    }
     return valid;
 }
 
@@ -193,6 +197,7 @@ void OrderGridModel::splitAll(int row)
 
 void OrderGridModel::setDataRowCount(int rows)
 {
+    m_edited = false;
     beginResetModel();
     m_rows.resize(1);
     for (int i = 0; i < rows; ++i)

@@ -48,7 +48,11 @@ public:
     void split(int row, int column);
     void splitAll(int row);
 
-    // Data rows: keeps the caption row.
+    // Whether the user changed a cell or a check box since the rows were last set.
+    bool isEdited() const { return m_edited; }
+    void setEdited(bool edited) { m_edited = edited; }
+
+    // Data rows: keeps the caption row; the grid is no longer edited.
     void setDataRowCount(int rows);
     void appendRow();
     void removeDataRow(int row);
@@ -73,4 +77,5 @@ private:
     int m_columns;
     QVector<Row> m_rows;
     Callbacks m_callbacks;
+    bool m_edited = false;
 };

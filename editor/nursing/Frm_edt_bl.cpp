@@ -193,8 +193,8 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
     bool editable = !m_profile.nursingEditor.readOnlyView;
     if (DMod && DMod->GuiDang)
         editable = false;
-    m_recordEditable = editable;
-    SetEditState(editable);
+    m_recordEditable = editable && !damaged;
+    SetEditState(m_recordEditable);
 }
 
 void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem, const QString &kindText)
@@ -220,7 +220,8 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
         RecordKind = TDoc::RecordKind::Doctor;
     else
         RecordKind = TDoc::RecordKindFromText(kindText).value_or(TDoc::RecordKind::Nursing);
-    m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind);
+    // A stored body that cannot be read opens empty and read-only: nothing may be saved over it.
+    const bool damaged = m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind) == TDoc::LoadResult::Failed;
     const NursingRecordSql::RecordSettings settings = NursingRecordSql::ReadRecord(RecordKind, number);
     if (m_profile.nursingEditor.pageNumberStyles)
         Printing->ShowRecordStyle(settings.gkbz, settings.showPageNo);
@@ -245,8 +246,8 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     } else {
         editable = !archived;
     }
-    m_recordEditable = editable;
-    SetEditState(editable);
+    m_recordEditable = editable && !damaged;
+    SetEditState(m_recordEditable);
 }
 
 bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)

@@ -27,6 +27,12 @@ private slots:
     void firstSave();
     void laterSave_data() { TestDatabase::addBackendRows(); }
     void laterSave();
+    void refusedSaveKeepsTheText_data();
+    void refusedSaveKeepsTheText();
+    void secondSeatIsRefused_data() { TestDatabase::addBackendRows(); }
+    void secondSeatIsRefused();
+    void damagedBodyOpensReadOnly_data() { TestDatabase::addBackendRows(); }
+    void damagedBodyOpensReadOnly();
     void basicInformation_data() { TestDatabase::addBackendRows(); }
     void basicInformation();
     void fillParts_data();
@@ -233,6 +239,130 @@ void TestRecordSave::laterSave()
     QCOMPARE(w.fixture().logRows(),
              QStringList{QStringLiteral("医生工作站|病历编辑|修改|住院号:Z100 住院次数:1 的 首程|王医生|1001")});
     QVERIFY(!tab->Page->IsModified());
+}
+
+// A save that cannot write (the record deleted or its admission archived by another seat since it
+// was opened) says why, keeps the tab, its text and its modified state; closing the tab asks again
+// and a second failure keeps it open.
+void TestRecordSave::refusedSaveKeepsTheText_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + " deleted")) << backend << "delete from EMR_BGBLB where BH = 8"
+                                                        << "该病历已不存在（可能已被他人删除），修改的内容仍在窗口中";
+        QTest::newRow(qPrintable(backend + " archived"))
+            << backend << "update EMR_DOC_EMR_INFO set GuiDang = 1 where ZhuYuanNo = 'Z100'" << "患者已归档，病历不能修改";
+    }
+}
+
+void TestRecordSave::refusedSaveKeepsTheText()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    Tfm_Edit frame;
+    frame.OpenRecord(8, false);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("typed"));
+    QVERIFY(w.exec(change));
+    {
+        Answers answers;
+        frame.btn_Save->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存失败：") + reason});
+    }
+    QCOMPARE(frame.TabList().size(), 1);
+    QVERIFY(tab->Page->IsModified());
+    QVERIFY(RecordWorld::shown(*tab->Page->Editor()).contains(QStringLiteral("typed")));
+    {
+        Answers answers({MessageButton::Yes});
+        QVERIFY(!frame.ClosePage(0));
+        QCOMPARE(answers.texts().size(), 2);
+        QVERIFY(answers.texts().first().startsWith(QStringLiteral("提示：病历没有保存")));
+        QCOMPARE(answers.texts().last(), QStringLiteral("保存失败：") + reason);
+    }
+    QCOMPARE(frame.TabList().size(), 1);
+    QVERIFY(RecordWorld::shown(*tab->Page->Editor()).contains(QStringLiteral("typed")));
+    Answers discard({MessageButton::No});
+    QVERIFY(frame.ClosePage(0));
+    QCOMPARE(frame.TabList().size(), 0);
+}
+
+// Two seats open one record; the first saves, the second's save is refused with the first's name,
+// and the stored text stays the first's until the second reopens the record.
+void TestRecordSave::secondSeatIsRefused()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    Tfm_Edit first;
+    Tfm_Edit second;
+    first.OpenRecord(8, false);
+    second.OpenRecord(8, false);
+    Tfm_EditSub *a = first.TabList().first()->Page;
+    Tfm_EditSub *b = second.TabList().first()->Page;
+    a->Editor()->setFocus();
+    QTest::keyClicks(a->Editor(), QStringLiteral("first"));
+    b->Editor()->setFocus();
+    QTest::keyClicks(b->Editor(), QStringLiteral("second"));
+    {
+        Answers answers;
+        first.btn_Save->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+    }
+    const QByteArray stored = w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray();
+    {
+        Answers answers;
+        second.btn_Save->click();
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts().first().startsWith(QStringLiteral("保存失败：该病历已被他人修改（") + RecordWorld::DoctorName),
+                 qPrintable(answers.texts().first()));
+        QVERIFY(answers.texts().first().endsWith(QStringLiteral("），请重新打开后再保存")));
+    }
+    QVERIFY(b->IsModified());
+    QVERIFY(RecordWorld::shown(*b->Editor()).contains(QStringLiteral("second")));
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray(), stored);
+    // Reopened, the second seat sees the first's text and may save over it.
+    Answers discard({MessageButton::No});
+    QVERIFY(second.ClosePage(0));
+    second.OpenRecord(8, false);
+    Tfm_EditSub *again = second.TabList().first()->Page;
+    QVERIFY(RecordWorld::shown(*again->Editor()).contains(QStringLiteral("first")));
+    again->Editor()->setFocus();
+    QTest::keyClicks(again->Editor(), QStringLiteral("more"));
+    Answers answers;
+    second.btn_Save->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+}
+
+// A stored body that cannot be read opens empty and read-only; no save command writes over it.
+void TestRecordSave::damagedBodyOpensReadOnly()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    const QByteArray whole = RecordWorld::zlib(RecordWorld::stream(QStringLiteral("原来的病历内容").repeated(20)));
+    const QByteArray cut = whole.left(whole.size() / 2);
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), cut));
+    Tfm_Edit frame;
+    {
+        Answers answers;
+        frame.OpenRecord(8, false);
+        QCOMPARE(answers.texts().size(), 1);
+    }
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    QVERIFY(!tab->Editable);
+    QVERIFY(tab->Page->IsReadOnly());
+    Answers answers;
+    frame.btn_Save->click();
+    frame.Save();
+    QVERIFY(!tab->Page->SaveRecord(tab->DocNo));
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存失败：存储的内容已损坏，无法读取，不能覆盖保存")});
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray(), cut);
+    QVERIFY(frame.ClosePage(0));
 }
 
 void TestRecordSave::savedAsPersonalTemplate()
