@@ -54,6 +54,25 @@ bool StoredRecordState::AdmissionArchived(TDataBase &db, const QString &zyh, con
     return rows > 0 && query.AsInteger(QStringLiteral("GuiDang")) != 0;
 }
 
+bool StoredRecordState::LockAdmission(TDataBase &db, const QString &zyh, const QString &count)
+{
+    bool ok = false;
+    const int admission = count.trimmed().toInt(&ok);
+    TQuery query;
+    db.ExecSql(query,
+               QStringLiteral("update EMR_DOC_EMR_INFO set GuiDang = GuiDang where ZhuYuanNo = :zyh"
+                              " and RuYuanCount = :count"),
+               {{QStringLiteral(":zyh"), zyh},
+                {QStringLiteral(":count"), ok ? QVariant(admission) : QVariant(QMetaType(QMetaType::Int))}},
+               false);
+    return !query.Failed();
+}
+
+QString StoredRecordState::TakenText(const QString &name)
+{
+    return QStringLiteral("另一工作站刚刚保存了同名病历“%1”，请关闭后重新打开该病历").arg(name);
+}
+
 QString StoredRecordState::Refusal(int loadedVersion) const
 {
     if (!exists)

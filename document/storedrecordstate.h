@@ -29,6 +29,11 @@ struct StoredRecordState {
     // counts as archived so that nothing is written on a guess.
     static bool AdmissionArchived(TDataBase &db, const QString &zyh, const QString &count, bool *failed = nullptr);
 
+    // Takes the admission's row lock for the rest of the transaction, so that two seats making a
+    // record of one name for one admission make it one after the other. False when it failed.
+    static bool LockAdmission(TDataBase &db, const QString &zyh, const QString &count);
+    static QString TakenText(const QString &name);
+
     static QString DeletedText();
     static QString ArchivedText();
     QString ChangedText() const;

@@ -188,9 +188,7 @@ TDoc::LoadResult TDoc::noteLoad(PageEditor &editor, const QString &table, const 
     m_damaged.remove(name);
     if (row.result == LoadResult::Loaded && result == LoadResult::Failed) {
         m_damaged.insert(name);
-        editor.document()->clear();
         editor.setReadOnly(true);
-        editor.setModified(false);
     }
     return result;
 }

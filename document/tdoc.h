@@ -166,8 +166,8 @@ private:
     QString storeBody(const QString &statement, const SqlParams &params);
     // True for an empty failure; otherwise shows "保存失败：" and the failure.
     static bool reportStored(const QString &failure);
-    // A load whose row exists but whose body or elements cannot be read: the editor is emptied and
-    // made read-only, and the row is refused to every saver.
+    // A load whose row exists but whose body or elements cannot be read: the editor keeps what it
+    // held and is made read-only, and the row is refused to every saver.
     LoadResult noteLoad(PageEditor &editor, const QString &table, const QVariant &key, const Row &row,
                         LoadResult result);
     bool refuseDamaged(const QString &table, const QVariant &key) const;

@@ -83,7 +83,8 @@ bool OrderGridModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     if (role == Qt::CheckStateRole && isCheckBox(index.row(), index.column())) {
         const bool checked = value.toInt() == Qt::Checked;
-        m_edited = m_edited || checked != isChecked(index.row(), index.column());
+        if (checked != isChecked(index.row(), index.column()))
+            m_editedRows.insert(index.row());
         setChecked(index.row(), index.column(), checked);
         return true;
     }
@@ -127,7 +128,7 @@ bool OrderGridModel::commitCell(int row, int column, const QString &text)
     const int first = rangeStart(row, column);
     const bool valid = !m_callbacks.validate || m_callbacks.validate(first, row, value);
     if ((valid || value != text) && value != cell(row, first)) {
-        m_edited = true;
+        m_editedRows.insert(row);
         setCell(row, first, value);
     }
     return valid;
@@ -197,7 +198,7 @@ void OrderGridModel::splitAll(int row)
 
 void OrderGridModel::setDataRowCount(int rows)
 {
-    m_edited = false;
+    m_editedRows.clear();
     beginResetModel();
     m_rows.resize(1);
     for (int i = 0; i < rows; ++i)
@@ -219,6 +220,11 @@ void OrderGridModel::removeDataRow(int row)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
+    QSet<int> edited;
+    for (const int r : std::as_const(m_editedRows))
+        if (r != row)
+            edited.insert(r > row ? r - 1 : r);
+    m_editedRows = edited;
     endRemoveRows();
     Q_EMIT spansChanged(-1);
 }

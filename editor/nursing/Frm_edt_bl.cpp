@@ -193,8 +193,8 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
     bool editable = !m_profile.nursingEditor.readOnlyView;
     if (DMod && DMod->GuiDang)
         editable = false;
-    m_recordEditable = editable && !damaged;
-    SetEditState(m_recordEditable);
+    m_recordEditable = editable;
+    SetEditState(editable);
 }
 
 void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem, const QString &kindText)
@@ -258,7 +258,9 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
     const int bh = RecordNo.toInt();
     {
         TDataBase::Transaction transaction(*db);
-        const bool stored = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false)
+        // A save the document object refused has said why already.
+        const bool saved = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false);
+        const bool stored = saved
                             && NursingRecordSql::WritePageFlags(
                                 RecordKind, bh, Printing->ShowPageNo(),
                                 writeStyle && m_profile.nursingEditor.pageNumberStyles
@@ -266,7 +268,8 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
                                     : std::nullopt);
         if (!stored || !transaction.Commit()) {
             SRichViewEdit1->setModified(true);
-            CEmrError::ShowError(kError, kSaveFailed);
+            if (saved)
+                CEmrError::ShowError(kError, kSaveFailed);
             return false;
         }
     }

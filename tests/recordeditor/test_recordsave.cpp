@@ -13,12 +13,17 @@
 #include "pageeditor/pageeditor.h"
 
 #include <QComboBox>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTabWidget>
 #include <QtTest>
+#include <thread>
 
 class TestRecordSave : public QObject {
     Q_OBJECT
@@ -33,6 +38,8 @@ private slots:
     void secondSeatIsRefused();
     void damagedBodyOpensReadOnly_data() { TestDatabase::addBackendRows(); }
     void damagedBodyOpensReadOnly();
+    void newRecordsOfOneNameAtOnce_data() { TestDatabase::addBackendRows(); }
+    void newRecordsOfOneNameAtOnce();
     void basicInformation_data() { TestDatabase::addBackendRows(); }
     void basicInformation();
     void fillParts_data();
@@ -363,6 +370,61 @@ void TestRecordSave::damagedBodyOpensReadOnly()
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存失败：存储的内容已损坏，无法读取，不能覆盖保存")});
     QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray(), cut);
     QVERIFY(frame.ClosePage(0));
+}
+
+// Another seat stores a record of the same name for the same admission while this seat saves its new
+// one: this seat waits for the other's transaction, finds the name taken and stores nothing.
+void TestRecordSave::newRecordsOfOneNameAtOnce()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addTemplate(10, QStringLiteral("病程记录"), 3));
+    Tfm_Edit frame;
+    frame.NewRecord(10);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("mine"));
+
+    TestDatabase &t = w.fixture().database();
+    const bool sqlite = t.isSqlite();
+    const ConnectionSettings settings = t.settings();
+    const QString file = t.connection().databaseName();
+    QSemaphore holding;
+    bool otherOk = false;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", "other-seat");
+            if (sqlite) {
+                db.setConnectOptions("QSQLITE_OPEN_URI");
+                db.setDatabaseName(file);
+            } else {
+                db.setHostName(settings.host());
+                if (settings.port() > 0)
+                    db.setPort(settings.port());
+                db.setDatabaseName(settings.Database);
+                db.setUserName(settings.User);
+                db.setPassword(settings.Password);
+            }
+            QSqlQuery q(db);
+            otherOk = db.open() && q.exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN")
+                      && q.exec("update EMR_DOC_EMR_INFO set GuiDang = GuiDang where ZhuYuanNo = 'Z100' and RuYuanCount = 1")
+                      && q.exec("insert into EMR_BGBLB (ywyno, BLMC, zyh, ruyuancount) values (3, '病程记录', 'Z100', 1)");
+            holding.release();
+            QThread::msleep(1000);
+            otherOk = otherOk && q.exec("COMMIT");
+        }
+        QSqlDatabase::removeDatabase("other-seat");
+    });
+    holding.acquire();
+    Answers answers;
+    frame.btn_Save->click();
+    other.join();
+    QVERIFY(otherOk);
+    QCOMPARE(answers.texts(),
+             QStringList{QStringLiteral("保存失败：另一工作站刚刚保存了同名病历“病程记录”，请关闭后重新打开该病历")});
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB where BLMC = '病程记录'")), 1);
+    QCOMPARE(tab->IsNewRecord, 1);
+    QVERIFY(tab->Page->IsModified());
 }
 
 void TestRecordSave::savedAsPersonalTemplate()
