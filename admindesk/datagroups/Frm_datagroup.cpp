@@ -56,9 +56,10 @@ void Tfm_datagroup::buildForm()
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->verticalHeader()->hide();
+    // The columns' widths, each at least as wide as its heading.
     const int widths[] = {120, 200, 100, 60, 120};
     for (int column = 0; column < 5; ++column)
-        DBGridEh1->setColumnWidth(column, widths[column]);
+        DBGridEh1->setColumnWidth(column, qMax(widths[column], DBGridEh1->horizontalHeader()->sectionSizeHint(column)));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(DBGridEh1, 1);

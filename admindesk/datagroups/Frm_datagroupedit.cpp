@@ -3,6 +3,7 @@
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"
+#include "platform/messageservice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,7 +136,7 @@ void Tfm_datagroupedit::saveClick()
         CEmrError::ShowError(check == DataGroupStore::Check::Failed ? QStringLiteral("错误：") : prompt, refusal(check));
         return;
     }
-    CEmrError::ShowError(prompt, QStringLiteral("保存成功"));
+    MessageService::inform(prompt, QStringLiteral("保存成功"));
 }
 
 void Tfm_datagroupedit::cancelClick()
