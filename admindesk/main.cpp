@@ -1,3 +1,4 @@
+#include "admindesk/datagroups/Frm_datagroup.h"
 #include "admindesk/dictionaries/Frm_ICD10.h"
 #include "admindesk/dictionaries/Frm_YaoPinList.h"
 #include "admindesk/dictionaries/Frm_zlgf.h"
@@ -32,5 +33,6 @@ int main(int argc, char *argv[])
     MenuDispatch::Bind(QStringLiteral("0401"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0402"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0403"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0307"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

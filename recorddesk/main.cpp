@@ -13,8 +13,9 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
         ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
     });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
-                                      [](QWidget *window) { Tfm_ICD10(window).exec(); });
+    PlaceholderExtensions::addCommand(
+        QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"), [](QWidget *window) { Tfm_ICD10(window).exec(); },
+        QStringLiteral("编码管理权限"));
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
                                       [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
