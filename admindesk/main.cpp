@@ -10,6 +10,7 @@
 #include "document/designer/Frm_GroupSJ.h"
 #include "frame/programentry.h"
 #include "lookups/Frm_EasySet.h"
+#include "templates/business/Frm_Ywhdedt.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
 
 int main(int argc, char *argv[])
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     MenuDispatch::Bind(QStringLiteral("0401"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0402"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0403"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0306"), [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0307"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }
