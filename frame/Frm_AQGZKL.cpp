@@ -1,8 +1,8 @@
 #include "frame/Frm_AQGZKL.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/access/loginhooks.h"
+#include "core/access/cperson.h"
 #include "core/access/passwordchange.h"
 #include "core/access/temryhrz.h"
 #include "core/datamodule/tdmod.h"
@@ -36,8 +36,8 @@ QLineEdit *passwordBox(const QString &name, QWidget *parent)
 
 }
 
-TF_AQGZKL::TF_AQGZKL(QWidget *owner)
-    : QDialog(owner)
+TF_AQGZKL::TF_AQGZKL(QWidget *owner, ProgramServices::SecurityQuestion securityQuestion)
+    : QDialog(owner), m_securityQuestion(std::move(securityQuestion))
 {
     const LoginProfile profile = LoginProfile::current();
     setObjectName(QStringLiteral("F_AQGZKL"));
@@ -219,6 +219,6 @@ void TF_AQGZKL::btn_mibaoClick()
 
 void TF_AQGZKL::openSecurityQuestion()
 {
-    if (auto &open = loginHooks().setSecurityQuestion)
-        open(this, card());
+    if (m_securityQuestion)
+        m_securityQuestion(this, card());
 }

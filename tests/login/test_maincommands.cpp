@@ -1,7 +1,6 @@
 #include "core/access/temrrz.h"
 #include "core/db/tdatabase.h"
 #include "core/ui/Frm_News.h"
-#include "frame/placeholderextensions.h"
 #include "frame/placeholdermainwindow.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -159,12 +158,11 @@ void TestMainCommands::programCommandsAndPagesAreOffered()
     ProgramFixture f(QStringLiteral("warddesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QWidget *ranFor = nullptr;
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_try"), QStringLiteral("试用"),
-                                      [&ranFor](QWidget *window) { ranFor = window; });
-    PlaceholderExtensions::addPage(QStringLiteral("pg_list"), QStringLiteral("病人列表"),
-                                   [](QWidget *window) { return new QWidget(window); });
-    PlaceholderMainWindow main;
-    PlaceholderExtensions::clear();
+    ProgramServices services;
+    services.commands.append({QStringLiteral("btn_try"), QStringLiteral("试用"), [&ranFor](QWidget *window) { ranFor = window; }});
+    services.pages.append({QStringLiteral("pg_list"), QStringLiteral("病人列表"),
+                           [](QWidget *window) { return new QWidget(window); }});
+    PlaceholderMainWindow main(services);
     auto *button = main.findChild<QPushButton *>(QStringLiteral("btn_try"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("试用"));
