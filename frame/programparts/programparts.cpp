@@ -68,9 +68,14 @@ DocumentDialogs ProgramParts::Dialogs()
     return dialogs;
 }
 
+void ProgramParts::AddGroupDesigner(DocumentDialogs &dialogs)
+{
+    dialogs.groupDesigner = [](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); };
+}
+
 void ProgramParts::AddGroupEditing(ProgramServices &services)
 {
-    services.dialogs.groupDesigner = [](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); };
+    AddGroupDesigner(services.dialogs);
     services.commands.append({QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"),
                               [](QWidget *window) { Tfm_GroupEdt(window).exec(); }});
 }
