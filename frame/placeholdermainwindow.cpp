@@ -1,6 +1,7 @@
 #include "frame/placeholdermainwindow.h"
 
 #include "core/access/cperson.h"
+#include "core/access/rights.h"
 #include "core/access/temrrz.h"
 #include "core/datamodule/tdmod.h"
 #include "core/profile/loginprofile.h"
@@ -47,6 +48,7 @@ PlaceholderMainWindow::PlaceholderMainWindow(const ProgramServices &services, QW
     paint(lbl_title, QPalette::WindowText, Qt::white);
 
     QString user;
+    const QString card = DMod && DMod->Person ? DMod->Person->GZKH : QString();
     if (DMod && DMod->Person) {
         const CPerson &person = *DMod->Person;
         user = person.Name;
@@ -109,7 +111,10 @@ PlaceholderMainWindow::PlaceholderMainWindow(const ProgramServices &services, QW
     }
     for (const ProgramServices::Command &command : services.commands) {
         QPushButton *button = addCommand(row, command.name, command.caption);
-        connect(button, &QPushButton::clicked, this, [this, run = command.run] { run(this); });
+        connect(button, &QPushButton::clicked, this, [this, run = command.run, right = command.right, card] {
+            if (right.isEmpty() || CheckPower(card, right))
+                run(this);
+        });
     }
     row->addStretch();
     commands->setVisible(row->count() > 1);

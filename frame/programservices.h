@@ -23,6 +23,9 @@ struct ProgramServices {
         QString name;    // objectName of the button
         QString caption;
         std::function<void(QWidget *window)> run;
+        // The right the signed-in user must hold (or another user grant through CheckPower) before
+        // the command runs; empty for none.
+        QString right{};
     };
     // A page of the placeholder main window's body.
     struct Page {

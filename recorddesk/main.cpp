@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
                                   ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
                               }});
     services.commands.append({QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
-                              [](QWidget *window) { Tfm_ICD10(window).exec(); }});
+                              [](QWidget *window) { Tfm_ICD10(window).exec(); }, QStringLiteral("编码管理权限")});
     ProgramParts::AddGroupEditing(services);
     services.pages.append({QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage});
     services.commands.append(ProgramParts::TemplateManagement());

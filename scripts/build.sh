@@ -19,3 +19,7 @@ elif ! grep -q "^EMR_WERROR:BOOL=$werror\$" "$build/CMakeCache.txt"; then
   cmake -S "$root" -B "$build" -DEMR_WERROR=$werror
 fi
 cmake --build "$build" --parallel "$(nproc)"
+# With clang present the fuzz targets are part of the build: one that fails to build fails it.
+if command -v clang++-14 >/dev/null 2>&1; then
+  EMR_FUZZ_RUN=0 EMR_FUZZ_BUILD="$build-fuzz" bash "$root/scripts/fuzz.sh"
+fi

@@ -33,6 +33,6 @@ int main(int argc, char *argv[])
     services.pages.append({QStringLiteral("pg_records"), QStringLiteral("护理记录"),
                            [](QWidget *window) { return MakeNursingRecordPage(window, chooseTemplate); }});
     services.commands.append({QStringLiteral("btn_addhljl"), QStringLiteral("添加护理记录"), AddNursingRecord});
-    services.commands.append(ProgramParts::TemplateManagement());
+    services.commands.append(ProgramParts::TemplateManagement(QStringLiteral("护理模板管理权限")));
     return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"), services);
 }

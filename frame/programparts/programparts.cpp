@@ -80,7 +80,7 @@ void ProgramParts::AddGroupEditing(ProgramServices &services)
                               [](QWidget *window) { Tfm_GroupEdt(window).exec(); }});
 }
 
-ProgramServices::Command ProgramParts::TemplateManagement()
+ProgramServices::Command ProgramParts::TemplateManagement(const QString &right)
 {
-    return {QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); }};
+    return {QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); }, right};
 }

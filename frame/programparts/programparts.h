@@ -13,6 +13,6 @@ public:
     // Element-group editing of the programs that design groups: the designer that a double click in
     // the group list opens, and the command "元素组编辑".
     static void AddGroupEditing(ProgramServices &services);
-    // The command "模板管理".
-    static ProgramServices::Command TemplateManagement();
+    // The command "模板管理", behind the right when one is named.
+    static ProgramServices::Command TemplateManagement(const QString &right = QString());
 };
