@@ -290,7 +290,7 @@ bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSucc
         return false;
     editor.setModified(false);
     if (tellSuccess)
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+        MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return true;
 }
 
@@ -344,7 +344,7 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
     }
     editor.setModified(false);
     if (dialogs == SaveDialogs::Own)
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+        MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return bh;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/Frm_AQGZKL.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/access/cperson.h"
 #include "core/access/loginhooks.h"
 #include "core/access/passwordchange.h"
@@ -194,7 +195,7 @@ void TF_AQGZKL::btn_clearClick()
         log->SetWorkStation(ProgramProfile::current().workstation);
         log->SetModule(QStringLiteral("用户设置"));
         log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + card(), person.Name, person.GZKH);
-        CEmrError::ShowError(kInfo, QStringLiteral("清空口令成功！"));
+        MessageService::inform(kInfo, QStringLiteral("清空口令成功！"));
         return;
     }
     case PasswordChange::Result::WrongOld:

@@ -24,6 +24,7 @@
 #include "platform/programfolder.h"
 #include "platform/singlecopyguard.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <climits>
@@ -175,6 +176,8 @@ Tfm_login::Tfm_login(QWidget *owner)
                        static_cast<QWidget *>(edt_gzry), static_cast<QWidget *>(Button2),
                        static_cast<QWidget *>(Button3)})
         w->installEventFilter(this);
+    // The card box's keys reach its line edit, not the combo box.
+    co_gzkh->lineEdit()->installEventFilter(this);
 
     connect(co_gzkh, &QComboBox::currentTextChanged, ed_gzkl, &QLineEdit::clear);
     connect(co_gzkh->lineEdit(), &QLineEdit::editingFinished, this, &Tfm_login::co_gzkhExit);
@@ -442,9 +445,17 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
     }
     if (!enter)
         return QDialog::eventFilter(watched, event);
+    // The card's completion list takes Enter as the choice of its row.
+    if (co_gzkh->completer() && co_gzkh->completer()->popup()->isVisible())
+        return QDialog::eventFilter(watched, event);
     const LoginProfile profile = LoginProfile::current();
     auto *button = qobject_cast<QPushButton *>(watched);
     if (button && profile.enterOnButtonLogsIn) {
+        bu_okClick();
+        return true;
+    }
+    // Enter in the password box signs in, in every program.
+    if (watched == ed_gzkl) {
         bu_okClick();
         return true;
     }
@@ -455,10 +466,7 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
         return true;
     }
-    if (watched == ed_gzkl)
-        bu_okClick();
-    else
-        ed_gzkl->setFocus();
+    ed_gzkl->setFocus();
     return true;
 }
 
