@@ -82,7 +82,9 @@ TF_AQGZKL::TF_AQGZKL(QWidget *owner)
     }
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("suiButton1"));
+    // Enter in the password boxes confirms the change.
     ok->setAutoDefault(false);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TF_AQGZKL::btn_okClick);
     buttons->addWidget(ok);
     if (profile.passwordNurseForm) {
@@ -176,7 +178,7 @@ void TF_AQGZKL::btn_okClick()
     case PasswordChange::Result::Changed:
         m_changedCard = card();
         if (!profile.passwordSuccess.isEmpty())
-            CEmrError::ShowError(kInfo, profile.passwordSuccess);
+            MessageService::inform(kInfo, profile.passwordSuccess);
         accept();
         return;
     case PasswordChange::Result::NotAllowed:

@@ -8,6 +8,16 @@
 namespace {
 // The earliest date stands for "no date" and is shown blank.
 const QDate emptyDate(1900, 1, 1);
+
+// The calendar's own size leaves out rows added below its month: this one counts them, so the
+// popup shows every week and the buttons.
+class CalendarWithButtons : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+    int extraHeight = 0;
+    QSize sizeHint() const override { return QCalendarWidget::sizeHint() + QSize(0, extraHeight); }
+    QSize minimumSizeHint() const override { return QCalendarWidget::minimumSizeHint() + QSize(0, extraHeight); }
+};
 }
 
 OptionalDateEdit::OptionalDateEdit(QWidget *parent) : QDateEdit(parent)
@@ -72,8 +82,9 @@ void OptionalDateEdit::mousePressEvent(QMouseEvent *event)
 
 void OptionalDateEdit::addCalendarButtons()
 {
-    QCalendarWidget *calendar = calendarWidget();
-    auto *column = calendar ? qobject_cast<QBoxLayout *>(calendar->layout()) : nullptr;
+    auto *calendar = new CalendarWithButtons;
+    setCalendarWidget(calendar);
+    auto *column = qobject_cast<QBoxLayout *>(calendar->layout());
     if (!column)
         return;
     auto *today = new QPushButton(QStringLiteral("今天"), calendar);
@@ -90,6 +101,7 @@ void OptionalDateEdit::addCalendarButtons()
     row->addStretch(1);
     row->addWidget(clear);
     column->addLayout(row);
+    calendar->extraHeight = row->sizeHint().height();
     connect(today, &QPushButton::clicked, this, [this] {
         setDate(QDate::currentDate());
         closeCalendar();

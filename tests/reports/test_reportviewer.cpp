@@ -480,6 +480,18 @@ void TestReportViewer::labPrint()
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     QCOMPARE(printed.count(QStringLiteral("检验报告单")), 3);
     QCOMPARE(form.findChild<QLabel *>("lb_JYSJ")->text().isEmpty(), false);
+
+    // A print that cannot start says so.
+    f.messages().clear();
+    form.Printer()->setOutputFileName("/nonexistent-folder/labs.pdf");
+    click(&form, "PrintJYD");
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("打印未能开始，请检查打印机的设置")});
+
+    // A search that lists nothing takes the report shown before away with its list.
+    form.findChild<QLineEdit *>("ed_jyblh")->setText("NOBODY");
+    click(&form, "JYDCX");
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QVERIFY(form.findChild<QLabel *>("lb_JYSJ")->text().isEmpty());
 }
 
 void TestReportViewer::examination()
