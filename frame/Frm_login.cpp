@@ -24,7 +24,6 @@
 #include "platform/programfolder.h"
 #include "platform/singlecopyguard.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <climits>
@@ -444,9 +443,6 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (!enter)
-        return QDialog::eventFilter(watched, event);
-    // The card's completion list takes Enter as the choice of its row.
-    if (co_gzkh->completer() && co_gzkh->completer()->popup()->isVisible())
         return QDialog::eventFilter(watched, event);
     const LoginProfile profile = LoginProfile::current();
     auto *button = qobject_cast<QPushButton *>(watched);

@@ -83,6 +83,7 @@ void OptionalDateEdit::mousePressEvent(QMouseEvent *event)
 void OptionalDateEdit::addCalendarButtons()
 {
     auto *calendar = new CalendarWithButtons;
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setCalendarWidget(calendar);
     auto *column = qobject_cast<QBoxLayout *>(calendar->layout());
     if (!column)
