@@ -5,17 +5,18 @@
 #include "admindesk/mainwindow/Fm_keystaffmain.h"
 #include "admindesk/mainwindow/menudispatch.h"
 #include "admindesk/mainwindow/menuforms.h"
-#include "core/access/loginhooks.h"
-#include "document/Frm_GroupEdt.h"
-#include "document/designer/Frm_GroupSJ.h"
 #include "frame/programentry.h"
+#include "frame/programparts/programparts.h"
 #include "lookups/Frm_EasySet.h"
 #include "templates/business/Frm_Ywhdedt.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
 
 int main(int argc, char *argv[])
 {
-    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
+    ProgramServices services;
+    services.dialogs = ProgramParts::Dialogs();
+    ProgramParts::AddGroupDesigner(services.dialogs);
+    services.makeMainWindow = [] { return std::make_unique<Tfrm_KeystaffMain>(); };
     Tfm_MbSubSx::namePickerHook() = [](QWidget *owner, QString *name) {
         admindesk::Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
         if (picker.exec() != QDialog::Accepted)
@@ -23,7 +24,6 @@ int main(int argc, char *argv[])
         *name = picker.ResultText;
         return true;
     };
-    loginHooks().makeMainWindow = [] { return std::make_unique<Tfrm_KeystaffMain>(); };
     BindMenuForms();
     const auto codeTable = [](const QString &title) {
         return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
@@ -36,5 +36,5 @@ int main(int argc, char *argv[])
     MenuDispatch::Bind(QStringLiteral("0403"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0306"), [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0307"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); });
-    return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
+    return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"), services);
 }
