@@ -92,7 +92,7 @@ void TestWardDelete::deletion()
     w.choose(NursingWorld::Patient, 1, archived);
     main.BuildRecordTree();
     // The item node is the one under the category; the top node carries the same name.
-    QTreeWidgetItem *target = node == QLatin1String("护理记录")
+    QTreeWidgetItem *target = node == QStringLiteral("护理记录")
                                   ? main.TreeView1->topLevelItem(0)->child(0)->child(0)
                                   : WardRows::find(main.TreeView1, node);
     QVERIFY(target);

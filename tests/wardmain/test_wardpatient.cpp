@@ -247,7 +247,7 @@ void TestWardPatient::panel_data()
     TestDatabase::addBackendColumn();
     QTest::addColumn<QString>("kind");
     for (const QString &b : TestDatabase::backendNames())
-        for (const char *kind : {"midnight", "jpeg photo", "no photo", "other department"})
+        for (const char *kind : {"midnight", "jpeg photo", "no photo", "no photo, man", "other department"})
             QTest::addRow("%s %s", qPrintable(b), kind) << b << QString::fromLatin1(kind);
 }
 
@@ -259,7 +259,8 @@ void TestWardPatient::panel()
     auto set = [&](const char *column, const QVariant &value) {
         return WardRows::setPatient(w, kA, 1, QLatin1String(column), value);
     };
-    QVERIFY(set("Sex", QStringLiteral("女")));
+    const bool man = kind == QLatin1String("no photo, man");
+    QVERIFY(set("Sex", man ? QStringLiteral("男") : QStringLiteral("女")));
     QVERIFY(set("ChuangHao", QStringLiteral("12")));
     const bool midnight = kind == QLatin1String("midnight");
     QVERIFY(set("RuYuanDate", w.fixture().db().DateTimeValue(
@@ -281,7 +282,7 @@ void TestWardPatient::panel()
         return;
     }
     QCOMPARE(cell(main, 0), QStringLiteral("张三"));
-    QCOMPARE(cell(main, 1), QStringLiteral("女"));
+    QCOMPARE(cell(main, 1), man ? QStringLiteral("男") : QStringLiteral("女"));
     QCOMPARE(cell(main, 6), QStringLiteral("12"));
     QCOMPARE(cell(main, 7), midnight ? QStringLiteral("2026-03-04") : QStringLiteral("2026-03-04 08:09"));
     QCOMPARE(cell(main, 9), QStringLiteral("1"));
@@ -292,7 +293,7 @@ void TestWardPatient::panel()
         QVERIFY(qRed(shown.pixel(15, 10)) > 200);
     } else {
         QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
-                 CardPictures::Portrait(0).convertToFormat(QImage::Format_ARGB32));
+                 CardPictures::Portrait(man ? 1 : 0).convertToFormat(QImage::Format_ARGB32));
     }
 }
 

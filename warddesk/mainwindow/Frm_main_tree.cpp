@@ -136,7 +136,7 @@ void Tfm_main::ShowPatientInfo()
     Label4->setText(p.ChuangHao);
     QImage photo;
     if (p.photo.isEmpty() || !photo.loadFromData(p.photo))
-        photo = CardPictures::Portrait(p.Sex == QLatin1String("男") ? 1 : 0);
+        photo = CardPictures::Portrait(p.Sex == QStringLiteral("男") ? 1 : 0);
     Image9->setPixmap(QPixmap::fromImage(photo));
 }
 
