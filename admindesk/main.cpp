@@ -1,3 +1,4 @@
+#include "admindesk/datagroups/Frm_datagroup.h"
 #include "admindesk/dictionaries/Frm_ICD10.h"
 #include "admindesk/dictionaries/Frm_YaoPinList.h"
 #include "admindesk/dictionaries/Frm_zlgf.h"
@@ -40,8 +41,9 @@ int main(int argc, char *argv[])
                                           }
                                           TFm_HisInterfaceSet(nullptr).exec();
                                       });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
-                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(
+        QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); },
+        QStringLiteral("模板管理权限"));
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
                                       [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     const auto codeTable = [](const QString &title) {
@@ -58,6 +60,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
         {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
         {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
+        {QStringLiteral("0307"), QStringLiteral("数据组管理"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); }},
     };
     for (const auto &item : items) {
         MenuDispatch::Bind(item.code, item.open);

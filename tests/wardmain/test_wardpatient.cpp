@@ -303,12 +303,14 @@ void TestWardPatient::newRecordRefused_data()
     QTest::addColumn<bool>("granted");
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<bool>("archived");
+    QTest::addColumn<bool>("archivedSince"); // by another seat: the row's flag only
     QTest::addColumn<QStringList>("messages");
     for (const QString &b : TestDatabase::backendNames()) {
         auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", qPrintable(b), name) << b; };
-        row("right refused") << false << true << false << QStringList();
-        row("no patient") << true << false << false << QStringList{"请先选择病人！"};
-        row("archived") << true << true << true << QStringList{"患者已归档,不能增加新病历！"};
+        row("right refused") << false << true << false << false << QStringList();
+        row("no patient") << true << false << false << false << QStringList{"请先选择病人！"};
+        row("archived") << true << true << true << false << QStringList{"患者已归档,不能增加新病历！"};
+        row("archived since") << true << true << false << true << QStringList{"患者已归档,不能增加新病历！"};
     }
 }
 
@@ -317,9 +319,12 @@ void TestWardPatient::newRecordRefused()
     QFETCH(bool, granted);
     QFETCH(bool, chosen);
     QFETCH(bool, archived);
+    QFETCH(bool, archivedSince);
     QFETCH(QStringList, messages);
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
+    if (archivedSince)
+        QVERIFY(WardRows::setPatient(w, kA, 1, QStringLiteral("GuiDang"), 1));
     if (granted)
         QVERIFY(WardRows::grant(w, QStringLiteral("护理文档录入权限")));
     Tfm_main main;

@@ -121,6 +121,8 @@ private:
     // The new-record chooser and, on OK, the new record on page 1.
     void chooseNewRecord();
     bool havePatient();
+    // The current admission's archived flag, read again from its row.
+    bool archivedNow();
 
     TDataBase &m_db;
     QString m_deptNo;

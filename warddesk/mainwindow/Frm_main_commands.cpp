@@ -7,6 +7,7 @@
 #include "core/access/cperson.h"
 #include "core/access/rights.h"
 #include "core/datamodule/tdmod.h"
+#include "document/storedrecordstate.h"
 #include "editor/nursing/Frm_edt_bl.h"
 #include "templates/chooser/Frm_addbl.h"
 #include "templates/management/Frm_basembedt.h"
@@ -30,6 +31,13 @@ bool Tfm_main::havePatient()
     return false;
 }
 
+bool Tfm_main::archivedNow()
+{
+    // The flag as stored now: another seat may have archived the admission since it was chosen.
+    DMod->GuiDang = DMod->GuiDang || StoredRecordState::AdmissionArchived(m_db, DMod->ZhuYuanNo, DMod->RuYuanCount);
+    return DMod->GuiDang;
+}
+
 void Tfm_main::chooseNewRecord()
 {
     Tfm_AddBl chooser(this);
@@ -49,7 +57,7 @@ void Tfm_main::N8Click()
     const DocumentGroups::Row record = *row;
     if (!CheckPower(DMod->Person->GZKH, kRecordRight))
         return;
-    if (DMod->GuiDang) {
+    if (archivedNow()) {
         CEmrError::ShowError(kError, QStringLiteral("当前患者已经归档,不能删除病历!"));
         return;
     }
@@ -86,7 +94,7 @@ void Tfm_main::RzBmpButton3Click()
         return;
     if (!havePatient())
         return;
-    if (DMod->GuiDang) {
+    if (archivedNow()) {
         CEmrError::ShowError(kError, kArchivedNoNew);
         return;
     }
@@ -108,7 +116,7 @@ void Tfm_main::RzBmpButton5Click()
     makeCurrent(chosen->ZhuYuanNo, chosen->RuYuanCount, chosen->PeopleName, chosen->Sex, chosen->GuiDang);
     if (!havePatient())
         return;
-    if (DMod->GuiDang) {
+    if (archivedNow()) {
         CEmrError::ShowError(kError, kArchivedNoNew);
         return;
     }
