@@ -1,14 +1,15 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/datamodule/tdatexml.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "document/documentdialogs.h"
 #include "document/domwriter.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/pageeditor.h"
-#include "templates/attributes/Frm_mdsx.h"
 
 bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber)
 {
@@ -17,10 +18,11 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
     TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
     if (!db)
         return false;
-    Tfm_MdSx attributes(editor.window(), QString(), db->profile());
-    if (attributes.exec() != QDialog::Accepted || attributes.GSBH.isEmpty())
+    const auto &attributes = DocumentDialogs::installed().newTemplateAttributes;
+    const QString number = attributes ? attributes(editor.window(), db->profile()) : QString();
+    if (number.isEmpty())
         return false;
-    const SqlParams key{{QStringLiteral(":gsbh"), attributes.GSBH.toInt()}};
+    const SqlParams key{{QStringLiteral(":gsbh"), number.toInt()}};
     SqlParams content = key;
     content.append({QStringLiteral(":body"), DocumentStream::save(*editor.document())});
     content.append({QStringLiteral(":xml"), DomWriter::toBytes(elementXml.XMLDocument1)});
@@ -35,8 +37,8 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
         return false;
     }
     editor.setModified(false);
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("保存成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
     if (templateNumber)
-        *templateNumber = attributes.GSBH;
+        *templateNumber = number;
     return true;
 }

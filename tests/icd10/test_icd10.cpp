@@ -1,5 +1,6 @@
 #include "editor/dialogs/Frm_ICD10.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -85,14 +86,6 @@ QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-template <typename T> T *child(QWidget *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
-
 QStringList rows(TDataBase &db)
 {
     TQuery query;
@@ -118,7 +111,11 @@ void TestIcd10::tree()
     auto *tree = child<QTreeWidget>(&form, "TreeView1");
     QCOMPARE(shape(tree), QStringLiteral("传染病(肠道感染(霍乱(古典型),伤寒));肿瘤(恶性肿瘤)"));
     QCOMPARE(form.Kinds.size(), 9);
-    QVERIFY(!child<QWidget>(&form, "RzToolbar1")->isVisibleTo(&form));
+    // No entry commands, but the code, name and pinyin search boxes stay.
+    for (const char *command : {"btn_Add", "btn_edt", "btn_del", "btn_Save", "btn_cancle", "btn_query"})
+        QVERIFY(!child<QWidget>(&form, command)->isVisibleTo(&form));
+    for (const char *box : {"suiEdit1", "suiEdit2", "suiEdit3"})
+        QVERIFY(child<QWidget>(&form, box)->isVisibleTo(&form));
 
     tree->setCurrentItem(node(tree, "霍乱"));
     QCOMPARE(gridCodes(&form), QStringList{"A00"});

@@ -11,6 +11,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,12 +111,6 @@ bool refuseValue(TestDatabase &database, const QString &value)
                                            "execute function refuse()"));
 }
 
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QString::fromLatin1(name));
-}
-
 void click(QWidget *w, const char *name)
 {
     child<QPushButton>(w, name)->click();
@@ -202,7 +197,8 @@ void TestKeywordDialogs::newKeywordFromLibrary()
     QCOMPARE(item.text(), QStringLiteral("/"));
     QCOMPARE(item.tag(), QStringLiteral("easyelement|%1||、|2|").arg(row.KeyNo));
     QCOMPARE(item.styleNo(), 1);
-    QCOMPARE(editor.currentTextStyle(), 1);
+    // What is typed after the element goes on in the style in use before it.
+    QCOMPARE(editor.currentTextStyle(), 0);
     QCOMPARE(fixture.messages().count(), 0);
 }
 

@@ -1,5 +1,4 @@
 #include "core/access/cperson.h"
-#include "core/access/loginhooks.h"
 #include "core/access/temryhrz.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -31,7 +30,11 @@ private slots:
 namespace {
 
 struct Dialog {
-    explicit Dialog(QWidget *owner = nullptr) : form(owner) { form.show(); }
+    explicit Dialog(QWidget *owner = nullptr, ProgramServices::SecurityQuestion question = {})
+        : form(owner, std::move(question))
+    {
+        form.show();
+    }
     QLineEdit *box(const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
     void fill(const QString &card, const QString &old, const QString &fresh, const QString &again)
     {
@@ -62,7 +65,7 @@ void TestPasswordDialog::enterOnFocusedButton_data()
     }
 }
 
-// Enter on a focused button presses it; Enter in a box presses nothing.
+// Enter on a focused button presses it; Enter in a box confirms ("确定").
 void TestPasswordDialog::enterOnFocusedButton()
 {
     QFETCH(QString, button);
@@ -74,10 +77,15 @@ void TestPasswordDialog::enterOnFocusedButton()
     d.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
     d.fill(QStringLiteral("2001"), QStringLiteral("old-pass1"), QStringLiteral("new-pass2"), QStringLiteral("new-pass2"));
-    d.box("suiEdit4")->setFocus();
-    QTest::keyClick(d.box("suiEdit4"), Qt::Key_Return);
-    QVERIFY(d.form.isVisible());
     auto *pressed = d.form.findChild<QPushButton *>(button);
+    if (result == QDialog::Accepted) {
+        d.box("suiEdit4")->setFocus();
+        QTest::keyClick(d.box("suiEdit4"), Qt::Key_Return);
+        QTRY_VERIFY(!d.form.isVisible());
+        QCOMPARE(d.form.result(), result);
+        QVERIFY(verifies(f, QStringLiteral("2001"), QStringLiteral("new-pass2")));
+        return;
+    }
     pressed->setFocus();
     QTRY_VERIFY(pressed->hasFocus());
     QTest::keyClick(pressed, Qt::Key_Return);
@@ -246,13 +254,13 @@ void TestPasswordDialog::nurseForm()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
     QStringList opened;
-    loginHooks().setSecurityQuestion = [&opened](QWidget *, const QString &card) { opened << card; };
+    const ProgramServices::SecurityQuestion question = [&opened](QWidget *, const QString &card) { opened << card; };
     const QString invite = QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置");
     const QString wrongOld = QStringLiteral("您输入的旧密码不正确！");
     MessageRecorder yes(MessageButton::Yes);
     {
         // A wrong old password: no invitation, the message, and the dialog closes all the same.
-        Dialog dialog;
+        Dialog dialog(nullptr, question);
         QVERIFY(dialog.form.findChild<QLabel *>(QStringLiteral("lbl_hint")));
         QVERIFY(!dialog.form.findChild<QLabel *>(QStringLiteral("lbl_note")));
         dialog.fill(QStringLiteral("3001"), QStringLiteral("old-2"), QStringLiteral("n1"), QStringLiteral("n1"));
@@ -267,7 +275,7 @@ void TestPasswordDialog::nurseForm()
     yes.clear();
     {
         // The right old password without a security question: invited first, then changed silently.
-        Dialog dialog;
+        Dialog dialog(nullptr, question);
         dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), QStringLiteral("n1"), QStringLiteral("n1"));
         dialog.press("suiButton1");
         QCOMPARE(yes.texts(), QStringList{invite});
@@ -278,7 +286,7 @@ void TestPasswordDialog::nurseForm()
     yes.clear();
     QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set MMquestion = 'q'")));
     {
-        Dialog dialog;
+        Dialog dialog(nullptr, question);
         dialog.fill(QStringLiteral("3001"), QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n2"));
         dialog.press("suiButton3");
         QCOMPARE(opened, (QStringList{QStringLiteral("3001"), QStringLiteral("3001")}));
@@ -287,7 +295,6 @@ void TestPasswordDialog::nurseForm()
         QCOMPARE(dialog.form.result(), int(QDialog::Accepted));
         QVERIFY(verifies(f, QStringLiteral("3001"), QStringLiteral("n2")));
     }
-    loginHooks().setSecurityQuestion = nullptr;
 }
 
 QTEST_MAIN(TestPasswordDialog)
