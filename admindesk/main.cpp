@@ -1,17 +1,31 @@
+#include "admindesk/dictionaries/Frm_ICD10.h"
+#include "admindesk/dictionaries/Frm_YaoPinList.h"
+#include "admindesk/dictionaries/Frm_zlgf.h"
 #include "admindesk/his/Frm_HisInterfaceSet.h"
+#include "admindesk/mainwindow/menudispatch.h"
+#include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
 #include "document/designer/Frm_GroupSJ.h"
 #include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "lookups/Frm_EasySet.h"
 #include "platform/messageservice.h"
 #include "templates/management/Frm_basembedt.h"
+#include "templates/subtemplates/Frm_mbsubsx.h"
 #include "templates/subtemplates/Frm_submbxj.h"
 
 int main(int argc, char *argv[])
 {
     Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
+    Tfm_MbSubSx::namePickerHook() = [](QWidget *owner, QString *name) {
+        admindesk::Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
+        if (picker.exec() != QDialog::Accepted)
+            return false;
+        *name = picker.ResultText;
+        return true;
+    };
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });
@@ -30,5 +44,27 @@ int main(int argc, char *argv[])
                                       [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
                                       [](QWidget *window) { TFm_SubMbXj(window).exec(); });
+    const auto codeTable = [](const QString &title) {
+        return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
+    };
+    const struct {
+        QString code;
+        QString caption;
+        MenuDispatch::Opener open;
+    } items[] = {
+        {QStringLiteral("0105"), QStringLiteral("职位"), codeTable(QStringLiteral("职位"))},
+        {QStringLiteral("0106"), QStringLiteral("职称"), codeTable(QStringLiteral("职称"))},
+        {QStringLiteral("0107"), QStringLiteral("职业"), codeTable(QStringLiteral("职业"))},
+        {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
+        {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
+        {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
+    };
+    for (const auto &item : items) {
+        MenuDispatch::Bind(item.code, item.open);
+        // Until the main window's menu offers them, the placeholder window runs the codes.
+        PlaceholderExtensions::addCommand(QStringLiteral("btn_item") + item.code, item.caption, [code = item.code](QWidget *window) {
+            MenuDispatch::DispatchMenuItem(code, window, {DMod->Person->GZKH, DMod->ConKind, DMod->HisInterface});
+        });
+    }
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
 }

@@ -60,9 +60,14 @@ QRectF TTWD::FitPicture(int zoom)
 
 int TTWD::WeekCount()
 {
+    return WeekCount(m_db, m_zhuYuanNo);
+}
+
+int TTWD::WeekCount(TDataBase &db, const QString &zhuYuanNo)
+{
     TQuery query;
-    m_db.ExecSql(query, QStringLiteral("select count(*) as n from Emr_TwdDate where Zyh = :zyh"),
-                 {{QStringLiteral(":zyh"), m_zhuYuanNo}});
+    db.ExecSql(query, QStringLiteral("select count(*) as n from Emr_TwdDate where Zyh = :zyh"),
+               {{QStringLiteral(":zyh"), zhuYuanNo}});
     const int count = query.AsInteger(QStringLiteral("n"));
     return count / 7 + (count % 7 ? 1 : 0);
 }

@@ -48,7 +48,11 @@ public:
     // Sizes the picture for zoom percent, centring a page smaller than the picture's parent; gives
     // where the page goes on the picture.
     QRectF FitPicture(int zoom);
+    // Weeks of this inpatient's chart: WeekCount(db, zhuYuanNo) of the renderer's patient.
     int WeekCount();
+    // Weeks of an inpatient's chart, its days counted by inpatient number over every admission (the
+    // pages the chart draws): the days divided by 7, rounded up; 0 without days.
+    static int WeekCount(TDataBase &db, const QString &zhuYuanNo);
     // Asks for a printer and prints the week last drawn, fitted to the printable area.
     void Print(QWidget *dialogParent);
     // Paints the week last drawn onto printer as one page; false when the printer could not start.

@@ -1,6 +1,7 @@
 #include "lookups/drugdirectorytree.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVector>
 
@@ -17,7 +18,7 @@ QTreeWidgetItem *rowItem(const QList<TYanPinDate> &rows, int index)
 
 }
 
-void Fill(QTreeWidget *tree, const QList<TYanPinDate> &rows)
+void Fill(QTreeWidget *tree, const QList<TYanPinDate> &rows, Unreached unreached)
 {
     const QString top = QStringLiteral("-1");
     QHash<QString, QVector<int>> children;
@@ -38,21 +39,42 @@ void Fill(QTreeWidget *tree, const QList<TYanPinDate> &rows)
         topItems << item;
         pending.append(item);
     }
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem *parent = pending.takeLast();
-        const auto it = children.constFind(rows.at(RowIndex(parent)).id);
-        if (it == children.constEnd())
-            continue;
-        QList<QTreeWidgetItem *> items;
-        for (int index : *it) {
-            if (added[index])
+    auto hangChildren = [&] {
+        while (!pending.isEmpty()) {
+            QTreeWidgetItem *parent = pending.takeLast();
+            const auto it = children.constFind(rows.at(RowIndex(parent)).id);
+            if (it == children.constEnd())
                 continue;
-            added[index] = true;
-            QTreeWidgetItem *item = rowItem(rows, index);
-            items << item;
-            pending.append(item);
+            QList<QTreeWidgetItem *> items;
+            for (int index : *it) {
+                if (added[index])
+                    continue;
+                added[index] = true;
+                QTreeWidgetItem *item = rowItem(rows, index);
+                items << item;
+                pending.append(item);
+            }
+            parent->addChildren(items);
         }
-        parent->addChildren(items);
+    };
+    hangChildren();
+    if (unreached == Unreached::AtTop) {
+        // First the rows whose parent is missing, with what hangs under them; then what is left (a
+        // loop of parents), each at the top.
+        QSet<QString> ids;
+        for (const TYanPinDate &row : rows)
+            ids.insert(row.id);
+        for (const bool parentMissing : {true, false}) {
+            for (int index = 0; index < rows.size(); ++index) {
+                if (added[index] || (parentMissing && ids.contains(rows.at(index).paraid)))
+                    continue;
+                added[index] = true;
+                QTreeWidgetItem *item = rowItem(rows, index);
+                topItems << item;
+                pending.append(item);
+                hangChildren();
+            }
+        }
     }
     tree->addTopLevelItems(topItems);
 }

@@ -7,6 +7,7 @@ struct TYanPinDate {
     QString id;
     QString paraid;   // "-1" for a top-level directory
     QString Dirname;
+    QString theLevel;
 };
 
 // One EMR_YAOPINLIST row as the entry grid shows it.

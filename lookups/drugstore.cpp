@@ -23,14 +23,14 @@ DrugStore::DrugStore(TDataBase &db) : m_db(db) {}
 bool DrugStore::LoadDirectories(QList<TYanPinDate> *rows)
 {
     TQuery query;
-    m_db.ExecSql(query, QStringLiteral("select ID, paraID, DirName from EMR_YAOPINDIRLIST order by ID"));
+    m_db.ExecSql(query, QStringLiteral("select ID, paraID, DirName, theLevel from EMR_YAOPINDIRLIST order by ID"));
     rows->clear();
     if (query.Failed())
         return false;
     rows->reserve(query.RecordCount());
     for (query.First(); !query.Eof(); query.Next())
         rows->append({query.AsString(QStringLiteral("ID")), query.AsString(QStringLiteral("paraID")),
-                      query.AsString(QStringLiteral("DirName"))});
+                      query.AsString(QStringLiteral("DirName")), query.AsString(QStringLiteral("theLevel"))});
     return true;
 }
 
@@ -162,4 +162,50 @@ bool DrugStore::readEntries(TQuery &query, QVector<DrugEntry> *entries)
         entries->append({query.AsInteger(QStringLiteral("ID")), query.AsString(QStringLiteral("Name_CN")),
                          query.AsString(QStringLiteral("Content"))});
     return true;
+}
+
+bool DrugStore::ReadDrug(int id, DrugRow *row)
+{
+    TQuery query;
+    m_db.ExecSql(query, QStringLiteral("select ID, Name_CN, Name_CNPY, AllPara, Content from EMR_YAOPINLIST where ID = :id"),
+                 {{QStringLiteral(":id"), id}});
+    if (query.Failed() || query.IsEmpty())
+        return false;
+    *row = {query.AsInteger(QStringLiteral("ID")), query.AsString(QStringLiteral("Name_CN")),
+            query.AsString(QStringLiteral("Name_CNPY")), query.AsString(QStringLiteral("AllPara")),
+            query.AsString(QStringLiteral("Content"))};
+    return true;
+}
+
+int DrugStore::AddDrug(const DrugRow &row)
+{
+    TQuery query;
+    m_db.ExecSql(query,
+                 QStringLiteral("insert into EMR_YAOPINLIST (Name_CN, Name_CNPY, AllPara, Content) "
+                                "values (:name, :py, :path, :content) returning ID"),
+                 {{QStringLiteral(":name"), row.name},
+                  {QStringLiteral(":py"), row.pinyin},
+                  {QStringLiteral(":path"), row.allPara},
+                  {QStringLiteral(":content"), row.content}});
+    return query.Failed() || query.IsEmpty() ? 0 : query.AsInteger(QStringLiteral("ID"));
+}
+
+bool DrugStore::ChangeDrug(const DrugRow &row)
+{
+    TQuery query;
+    m_db.ExecSql(query,
+                 QStringLiteral("update EMR_YAOPINLIST set Name_CN = :name, Name_CNPY = :py, Content = :content where ID = :id"),
+                 {{QStringLiteral(":name"), row.name},
+                  {QStringLiteral(":py"), row.pinyin},
+                  {QStringLiteral(":content"), row.content},
+                  {QStringLiteral(":id"), row.id}},
+                 false);
+    return !query.Failed() && query.RowsAffected() != 0;
+}
+
+bool DrugStore::DeleteDirectory(int id)
+{
+    TQuery query;
+    m_db.ExecSql(query, QStringLiteral("delete from EMR_YAOPINDIRLIST where ID = :id"), {{QStringLiteral(":id"), id}}, false);
+    return !query.Failed() && query.RowsAffected() != 0;
 }

@@ -13,6 +13,15 @@ class TQuery;
 // reported it), so a failure is told apart from no rows; writes give false when they failed.
 class DrugStore {
 public:
+    // One drug as the library's editor reads and writes it.
+    struct DrugRow {
+        int id = 0;
+        QString name;
+        QString pinyin;
+        QString allPara;
+        QString content;
+    };
+
     explicit DrugStore(TDataBase &db);
 
     bool LoadDirectories(QList<TYanPinDate> *rows);
@@ -30,10 +39,19 @@ public:
     bool ModifyEntry(int id, const QString &name, const QString &content, const QString &allPara);
     bool DeleteEntry(int id);
 
+    // False when the statement failed or there is no such row.
+    bool ReadDrug(int id, DrugRow *row);
+    // A new drug with the initials as given; its key, 0 when the insert failed.
+    int AddDrug(const DrugRow &row);
+    // Name, initials and content of the row's id; its AllPara stays.
+    bool ChangeDrug(const DrugRow &row);
+
     int AddDirectory(int parentId, int level, const QString &name);
     bool RenameDirectory(int id, const QString &name);
     // The directories and every entry filed under any of them, in one transaction.
     bool DeleteDirectories(const QList<int> &ids);
+    // The one directory row; the entries filed under it keep their AllPara.
+    bool DeleteDirectory(int id);
 
 private:
     bool readEntries(TQuery &query, QVector<DrugEntry> *entries);

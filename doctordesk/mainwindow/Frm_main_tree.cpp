@@ -3,6 +3,7 @@
 #include "doctordesk/mainwindow/recordtree.h"
 
 #include "chart/Frm_twd.h"
+#include "chart/ttwd.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
@@ -104,7 +105,7 @@ void Tfm_main::BuildRecordTree()
     m_documents = RecordTree::Load(db, DMod->ZhuYuanNo, DMod->RuYuanCount);
     addNodes(root, RecordTree::ItemNodes(m_documents));
     TreeView1->expandAll();
-    const int weeks = RecordTree::WeekCount(db, DMod->ZhuYuanNo);
+    const int weeks = TTWD::WeekCount(db, DMod->ZhuYuanNo);
     if (weeks > 0) {
         auto *chart = new QTreeWidgetItem(TreeView1, {kChartNode});
         for (int week = 1; week <= weeks; ++week)

@@ -104,15 +104,6 @@ QList<Node> ItemNodes(QList<TMydate> &entries)
     return nodes;
 }
 
-int WeekCount(TDataBase &db, const QString &zhuYuanNo)
-{
-    TQuery query;
-    db.ExecSql(query, QStringLiteral("select count(*) as n from Emr_TwdDate where Zyh = :zyh"),
-               {{QStringLiteral(":zyh"), zhuYuanNo}});
-    const int days = query.AsInteger(QStringLiteral("n"));
-    return days / 7 + (days % 7 ? 1 : 0);
-}
-
 QString WeekText(int week)
 {
     return QStringLiteral("第") + QString::number(week) + QStringLiteral("周");

@@ -34,8 +34,6 @@ int DefaultDocumentsSetting(TDataBase &db);
 QList<TMydate> Load(TDataBase &db, const QString &zhuYuanNo, const QString &ruYuanCount);
 // The item nodes under the patient node; marks the entries placed under folders.
 QList<Node> ItemNodes(QList<TMydate> &entries);
-// Weeks of the chart, its days counted as the chart counts them: by inpatient number.
-int WeekCount(TDataBase &db, const QString &zhuYuanNo);
 // "第" + week + "周".
 QString WeekText(int week);
 

@@ -116,7 +116,7 @@ QString Tfm_Edt_Bl::Table() const
     return NursingRecordSql::Table(RecordKind);
 }
 
-NursingRecordSql::Admission Tfm_Edt_Bl::admission() const
+NursingRecordSql::Admission Tfm_Edt_Bl::currentAdmission() const
 {
     NursingRecordSql::Admission a;
     if (DMod) {
@@ -125,6 +125,11 @@ NursingRecordSql::Admission Tfm_Edt_Bl::admission() const
     }
     a.byCount = m_profile.nursingEditor.byAdmissionCount;
     return a;
+}
+
+void Tfm_Edt_Bl::takeCurrentAdmission()
+{
+    m_admission = currentAdmission();
 }
 
 QList<QToolButton *> Tfm_Edt_Bl::stateButtons() const
@@ -147,12 +152,32 @@ void Tfm_Edt_Bl::SetEditState(bool editable)
 
 bool Tfm_Edt_Bl::IsDischarged() const
 {
-    return NursingRecordSql::IsDischarged(admission());
+    return NursingRecordSql::IsDischarged(HasRecord() ? m_admission : currentAdmission());
 }
 
 bool Tfm_Edt_Bl::IsModified() const
 {
     return SRichViewEdit1->isModified();
+}
+
+void Tfm_Edt_Bl::CloseRecord()
+{
+    Printing->RecordOpened(false);
+    TemplateNo.clear();
+    BusinessItem.clear();
+    RecordNo.clear();
+    Saved = false;
+    m_unnumberedTraces.clear();
+    m_admission = NursingRecordSql::Admission();
+    m_recordEditable = false;
+    SRichViewEdit1->setPreview(false);
+    SRichViewEdit1->document()->clear();
+    SRichViewEdit1->reformat();
+    SRichViewEdit1->setModified(false);
+    refreshRulers();
+    SetEditState(false);
+    if (DMod)
+        DMod->RecordOpen = false;
 }
 
 void Tfm_Edt_Bl::refreshRulers()
@@ -163,8 +188,7 @@ void Tfm_Edt_Bl::refreshRulers()
 
 void Tfm_Edt_Bl::fillPatientFields()
 {
-    const NursingRecordSql::Admission a = admission();
-    m_doc->SetPatient(a.zyh, a.ruyuancount);
+    m_doc->SetPatient(m_admission.zyh, m_admission.ruyuancount);
     m_doc->FillElements(*SRichViewEdit1);
 }
 
@@ -178,6 +202,7 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
     Saved = false;
     RecordKind = m_profile.nursingEditor.recordsInDoctorTable ? TDoc::RecordKind::Doctor : TDoc::RecordKind::Nursing;
     m_unnumberedTraces.clear();
+    takeCurrentAdmission();
     m_doc->LoadTemplate(*SRichViewEdit1, templateNo.toInt());
     const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(templateNo);
     fillPatientFields();
@@ -216,6 +241,7 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     RecordNo = number;
     Saved = true;
     m_unnumberedTraces.clear();
+    takeCurrentAdmission();
     if (copy.recordsInDoctorTable)
         RecordKind = TDoc::RecordKind::Doctor;
     else
@@ -279,7 +305,7 @@ bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
     TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
     if (!db)
         return false;
-    const NursingRecordSql::Admission a = admission();
+    const NursingRecordSql::Admission &a = m_admission;
     const QString base = NursingRecordSql::ItemName(BusinessItem);
     const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(TemplateNo);
     QString name = base;

@@ -37,11 +37,19 @@ public:
     explicit Tfm_Edt_Bl(QWidget *owner = nullptr, const ProgramProfile &profile = ProgramProfile::current());
     ~Tfm_Edt_Bl() override;
 
+    // The record is started for the data module's current admission, and its saves go there.
     void NewRecord(const QString &templateNo, const QString &businessItem);
+    // Opens the record as one of the data module's current admission, to which its saves go.
     // kindText "护理记录" or "住院病历"; the copies that keep every record in EMR_BGBLB ignore it.
     // recorddesk: an empty record number opens the admission's record of the item (the front page).
     void OpenRecord(const QString &recordNo, const QString &businessItem, const QString &kindText = NursingKindText);
     bool IsModified() const;
+    // Leaves the editor without a record: body, header and footer emptied, nothing modified, nothing
+    // to save, the admission forgotten (the host before the current patient changes, after a delete).
+    void CloseRecord();
+    // The admission (inpatient number, count) of the open or started record; empty without one.
+    const NursingRecordSql::Admission &RecordAdmission() const { return m_admission; }
+    bool HasRecord() const { return !m_admission.zyh.isEmpty(); }
     // Saves without the editor's own questions (the hosts before they open another record, "返回").
     void SaveRecord();
     // "保存": saves with the questions.
@@ -51,6 +59,7 @@ public:
     // "病历刷新": the patient fields show the admission's current values.
     void RzToolButtonClick();
     void SetEditState(bool editable);
+    // PeopleEmrState reads "出院" for the admission of the record, or the current one without a record.
     bool IsDischarged() const;
 
     // Commands of the tool bar and the menus.
@@ -133,7 +142,9 @@ private:
     void fillPatientFields();
     QList<QToolButton *> stateButtons() const;
 
-    NursingRecordSql::Admission admission() const;
+    // The data module's current admission; taken as the record's when one is opened or started.
+    NursingRecordSql::Admission currentAdmission() const;
+    void takeCurrentAdmission();
     // The saves: the row of the open record, or the first row of a new one.
     bool storeOpenRecord(bool tellSuccess, bool writeStyle);
     bool storeNewRecord(bool withQuestions);
@@ -145,6 +156,7 @@ private:
     std::unique_ptr<CEmr> m_emr;
     std::unique_ptr<ElementCommands> m_elements;
     bool m_recordEditable = false;
+    NursingRecordSql::Admission m_admission;
     // Trail rows written while the record has no row yet; they take its number at the first save.
     QStringList m_unnumberedTraces;
 };

@@ -68,8 +68,8 @@ void Tfm_Edt_Bl::TraceEdit()
     trace.id = id;
     trace.userName = DMod->Person->Name;
     trace.userCard = DMod->Person->GZKH;
-    trace.zyh = DMod->ZhuYuanNo;
-    trace.ruyuancount = DMod->RuYuanCount;
+    trace.zyh = m_admission.zyh;
+    trace.ruyuancount = m_admission.ruyuancount;
     trace.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     trace.recordNo = Saved ? RecordNo : QString();
     trace.kind = RecordKind;

@@ -219,8 +219,20 @@ void Tfm_MbSubSx::loadRow()
     SexBox->setSex(query.AsInteger(QStringLiteral("sexfiter")));
 }
 
+Tfm_MbSubSx::NamePicker &Tfm_MbSubSx::namePickerHook()
+{
+    static NamePicker hook;
+    return hook;
+}
+
 void Tfm_MbSubSx::pickName()
 {
+    if (const NamePicker &hook = namePickerHook()) {
+        QString name;
+        if (hook(this, &name))
+            Edit1->setText(name);
+        return;
+    }
     Tfm_ICD10 picker(this, QStringLiteral("子模板设计"));
     if (picker.exec() == QDialog::Accepted)
         Edit1->setText(picker.ResultText);

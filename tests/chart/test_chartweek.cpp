@@ -73,6 +73,7 @@ private slots:
 
         TTWD chart = renderer(t, QStringLiteral("Z1"));
         QCOMPARE(chart.WeekCount(), weeks);
+        QCOMPARE(TTWD::WeekCount(t.db(), QStringLiteral("Z1")), weeks);
         chart.Draw(week, 100, true);
 
         QCOMPARE(chart.days().size(), loaded);

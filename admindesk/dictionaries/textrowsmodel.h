@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+namespace admindesk {
+
+// Rows of texts under fixed headings, for the dictionaries' read-only grids.
+class TextRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TextRowsModel(const QStringList &headers, QObject *parent);
+
+    void SetRows(QVector<QStringList> rows);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_headers;
+    QVector<QStringList> m_rows;
+};
+
+}

@@ -1,0 +1,71 @@
+#include "tests/dictionaries/dictionarytesting.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace DictionaryTesting {
+
+void trigger(QWidget *form, const char *action)
+{
+    if (auto *a = child<QAction>(form, action))
+        a->trigger();
+}
+
+QStringList gridTexts(QWidget *form)
+{
+    QStringList texts;
+    auto *grid = child<QTableView>(form, "DBGridEh1");
+    for (int row = 0; grid && row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, 0).data().toString();
+    return texts;
+}
+
+QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool refuse(TestDatabase &t, const QString &operation, const QString &table)
+{
+    const QString name = QStringLiteral("refuse_%1_%2").arg(operation, table);
+    if (t.isSqlite())
+        return t.exec(QStringLiteral("create trigger %1 before %2 on %3 begin select raise(abort, 'refused'); end")
+                          .arg(name, operation, table));
+    return t.exec(QStringLiteral("create or replace function refuse() returns trigger language plpgsql as"
+                                 " $$ begin raise exception 'refused'; end $$"))
+        && t.exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function refuse()")
+                      .arg(name, operation, table));
+}
+
+QStringList rows(TestDatabase &t, const QString &statement)
+{
+    QSqlQuery query(t.connection());
+    QStringList result;
+    if (!query.exec(statement))
+        return {QStringLiteral("failed: ") + statement};
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i).toString();
+        result << values.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+std::unique_ptr<QTimer> answerName(const QString &text)
+{
+    return whenShown(QStringLiteral("fm_NameInput"), [text](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(text);
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
+    });
+}
+
+}
