@@ -7,13 +7,16 @@
 #include "templates/subtemplates/Frm_submbxj.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "lookups/Frm_zlgf.h"
+#include "core/access/loginhooks.h"
 #include "nursedesk/station/Frm_MiBao.h"
+#include "nursedesk/station/Frm_SetFirst.h"
 #include "patients/patientlistpage.h"
 
 int main(int argc, char *argv[])
 {
     Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
     Tfm_MiBao::Install();
+    loginHooks().runFirstSettings = [](QWidget *owner) { return Tfm_SetFirst(owner).exec() == QDialog::Accepted; };
     PlaceholderExtensions::addCommand(QStringLiteral("btn_yplist"), QStringLiteral("药品资料库"),
                                       [](QWidget *window) { Tfm_YaoPinList(window).exec(); });
     PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),

@@ -1,7 +1,6 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 
 #include "core/ui/namedwidget.h"
-#include "doctordesk/mainwindow/sidepaneltab.h"
 #include "doctordesk/messages/temr_message.h"
 #include "doctordesk/panels/datagrouppanel.h"
 #include "doctordesk/panels/recordpanels.h"
@@ -16,6 +15,7 @@
 #include "core/profile/programprofile.h"
 #include "core/ui/Frm_News.h"
 #include "editor/record/Frm_Edit.h"
+#include "frame/sidepaneltab.h"
 #include "frame/windowmessages.h"
 #include "patients/Frm_BrList.h"
 #include "platform/singlecopyguard.h"

@@ -1,5 +1,5 @@
 #include "doctordesk/mainwindow/Frm_main.h"
-#include "doctordesk/mainwindow/sidepaneltab.h"
+#include "frame/sidepaneltab.h"
 #include "doctordesk/merge/Frm_combinebl.h"
 
 #include "tests/doctormain/doctorrows.h"

@@ -1,4 +1,4 @@
-#include "doctordesk/mainwindow/sidepaneltab.h"
+#include "frame/sidepaneltab.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
