@@ -1,3 +1,4 @@
+#include "admindesk/datagroups/Frm_datagroup.h"
 #include "admindesk/dictionaries/Frm_ICD10.h"
 #include "admindesk/dictionaries/Frm_YaoPinList.h"
 #include "admindesk/dictionaries/Frm_zlgf.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
         {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
         {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
+        {QStringLiteral("0307"), QStringLiteral("数据组管理"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); }},
     };
     for (const auto &item : items) {
         MenuDispatch::Bind(item.code, item.open);
