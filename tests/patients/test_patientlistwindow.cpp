@@ -1,6 +1,7 @@
 #include "tests/patients/deskfixture.h"
 #include "patients/Frm_BrList.h"
 #include "patients/bedcardmodel.h"
+#include "core/widgets/optionaldateedit.h"
 #include "core/datamodule/tdmod.h"
 
 #include <QComboBox>
