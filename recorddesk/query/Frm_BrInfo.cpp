@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -70,8 +71,12 @@ Tfm_BrInfo::Tfm_BrInfo(QWidget *owner, TDMod &module)
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The given widths, widened where a caption would be clipped.
+    const QFontMetrics captions(DBGrid1->horizontalHeader()->font());
     for (int column = 0; column < BrInfoModel::ColumnCount; ++column)
-        DBGrid1->setColumnWidth(column, BrInfoModel::ColumnWidth(column));
+        DBGrid1->setColumnWidth(
+            column, qMax(BrInfoModel::ColumnWidth(column),
+                         captions.horizontalAdvance(m_model->headerData(column, Qt::Horizontal).toString()) + 16));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -116,14 +121,15 @@ void Tfm_BrInfo::buildFilterBar()
                   {"主治医生", AdvComboBox7}, {"入院时间", RzDateTimeEdit1}, {"出院时间", RzDateTimeEdit2}};
     int index = 0;
     for (const auto &f : fields) {
-        const int row = index / 5;
-        const int column = (index % 5) * 2;
+        const int row = index / 3;
+        const int column = (index % 3) * 2;
         grid->addWidget(new QLabel(QString::fromUtf8(f.caption), bar), row, column, Qt::AlignRight);
         grid->addWidget(f.field, row, column + 1);
         ++index;
     }
-    grid->addWidget(btn1, 1, 8);
-    grid->addWidget(btn2, 1, 9);
+    grid->addWidget(btn1, 0, 6);
+    grid->addWidget(btn2, 1, 6);
+    grid->setColumnStretch(7, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
