@@ -1,9 +1,11 @@
+#include "admindesk/datagroups/Frm_datagroup.h"
 #include "admindesk/dictionaries/Frm_ICD10.h"
 #include "admindesk/dictionaries/Frm_YaoPinList.h"
 #include "admindesk/dictionaries/Frm_zlgf.h"
 #include "admindesk/his/Frm_HisInterfaceSet.h"
 #include "admindesk/mainwindow/menudispatch.h"
 #include "core/access/cperson.h"
+#include "core/access/rights.h"
 #include "core/datamodule/tdmod.h"
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
@@ -40,8 +42,9 @@ int main(int argc, char *argv[])
                                           }
                                           TFm_HisInterfaceSet(nullptr).exec();
                                       });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
-                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(
+        QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); },
+        QStringLiteral("模板管理权限"));
     PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
                                       [](QWidget *window) { TFm_SubMbXj(window).exec(); });
     const auto codeTable = [](const QString &title) {
@@ -55,9 +58,14 @@ int main(int argc, char *argv[])
         {QStringLiteral("0105"), QStringLiteral("职位"), codeTable(QStringLiteral("职位"))},
         {QStringLiteral("0106"), QStringLiteral("职称"), codeTable(QStringLiteral("职称"))},
         {QStringLiteral("0107"), QStringLiteral("职业"), codeTable(QStringLiteral("职业"))},
-        {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
+        {QStringLiteral("0401"), QStringLiteral("药品库管理"),
+         [](QWidget *owner) {
+             if (CheckPower(DMod->Person->GZKH, QStringLiteral("知识库维护权限")))
+                 admindesk::Tfm_YaoPinList(owner).exec();
+         }},
         {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
         {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
+        {QStringLiteral("0307"), QStringLiteral("数据组管理"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); }},
     };
     for (const auto &item : items) {
         MenuDispatch::Bind(item.code, item.open);

@@ -1,5 +1,7 @@
 #include "chart/Frm_twdDateEdt.h"
 
+#include "core/access/unsavedinput.h"
+
 #include "chart/chartsql.h"
 #include "chart/twdgriddelegate.h"
 #include "core/access/cemrerror.h"
@@ -720,6 +722,14 @@ bool Tfm_twdDateEdt::DeleteDay(const QString &idNo)
         return false;
     }
     return true;
+}
+
+void Tfm_twdDateEdt::reject()
+{
+    // "保存" is enabled exactly while a day is being added or changed.
+    if (!UnsavedInput::MayClose(btn_save->isEnabled(), [this] { return SaveDay(); }))
+        return;
+    QDialog::reject();
 }
 
 bool Tfm_twdDateEdt::eventFilter(QObject *watched, QEvent *event)

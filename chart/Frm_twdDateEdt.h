@@ -84,6 +84,8 @@ public:
     QTableWidget *DBGridEh1;
 
 protected:
+    // Esc and the title-bar close ask before a day being added or changed is thrown away.
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

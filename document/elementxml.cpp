@@ -2,6 +2,8 @@
 
 #include "document/domwriter.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString kGuid = QStringLiteral("GUID");
 
@@ -175,4 +177,11 @@ bool ElementXml::parse(const QByteArray &text, QDomDocument *document)
 QByteArray ElementXml::serialise(const QDomDocument &document)
 {
     return DomWriter::toBytes(document);
+}
+
+bool ElementXml::IsElementName(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral(
+        "^[A-Za-z_:\\x{00C0}-\\x{FFFD}][A-Za-z0-9_:.\\-\\x{00B7}\\x{00C0}-\\x{FFFD}]*$"));
+    return name.match(text).hasMatch();
 }

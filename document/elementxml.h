@@ -24,4 +24,6 @@ public:
     // Parses stored text; empty text gives an empty document. False when it is no XML.
     static bool parse(const QByteArray &text, QDomDocument *document);
     static QByteArray serialise(const QDomDocument &document);
+    // The text can be the name of an XML element (a data group's id becomes one).
+    static bool IsElementName(const QString &text);
 };

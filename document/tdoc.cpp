@@ -2,9 +2,11 @@
 
 #include "document/domwriter.h"
 #include "document/elementxml.h"
+#include "document/storedrecordstate.h"
 #include "document/zlibbytes.h"
 
 #include "core/access/cemrerror.h"
+#include "core/access/unsavedinput.h"
 #include "pageeditor/model/documentstream.h"
 #include "platform/messageservice.h"
 #include "pageeditor/model/pagedocument.h"
@@ -37,6 +39,13 @@ RecordTable recordTable(TDoc::RecordKind kind)
     return {QStringLiteral("EMR_BGBLB"), QStringLiteral("YwyNo"), QStringLiteral("ZYH"),
             QStringLiteral("RuYuanCount"), QStringLiteral("GSBH")};
 }
+
+QString rowName(const QString &table, const QVariant &key)
+{
+    return table.toLower() + QLatin1Char('/') + key.toString();
+}
+
+const QString kDamaged = QStringLiteral("存储的内容已损坏，无法读取，不能覆盖保存");
 
 // Numbers that arrive as text: bound as integers, an empty text as null.
 QVariant number(const QString &text)
@@ -172,11 +181,36 @@ TDoc::LoadResult TDoc::loadRow(PageEditor &editor, const Row &row, TextStep text
     return LoadResult::Loaded;
 }
 
+TDoc::LoadResult TDoc::noteLoad(PageEditor &editor, const QString &table, const QVariant &key, const Row &row,
+                                LoadResult result)
+{
+    const QString name = rowName(table, key);
+    m_damaged.remove(name);
+    if (row.result == LoadResult::Loaded && result == LoadResult::Failed) {
+        m_damaged.insert(name);
+        editor.setReadOnly(true);
+    }
+    return result;
+}
+
+bool TDoc::IsDamaged(const QString &table, const QString &key) const
+{
+    return m_damaged.contains(rowName(table, key));
+}
+
+bool TDoc::refuseDamaged(const QString &table, const QVariant &key) const
+{
+    if (!m_damaged.contains(rowName(table, key)))
+        return false;
+    UnsavedInput::ReportSaveFailure(kDamaged);
+    return true;
+}
+
 TDoc::LoadResult TDoc::LoadTemplate(PageEditor &editor, int gsbh)
 {
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_BlGSNew where GSBH = :key"), gsbh,
                             QStringLiteral("GsRL"), QStringLiteral("XML"));
-    return loadRow(editor, row, TextStep::WithLimit);
+    return noteLoad(editor, QStringLiteral("Emr_BlGSNew"), gsbh, row, loadRow(editor, row, TextStep::WithLimit));
 }
 
 TDoc::LoadResult TDoc::LoadWebTemplate(PageEditor &editor, int gsbh)
@@ -190,14 +224,18 @@ TDoc::LoadResult TDoc::LoadSubTemplate(PageEditor &editor, const QString &submbb
 {
     const Row row = readRow(QStringLiteral("select SUBMB, XML, iszip from EMR_SUBMB where SUBMBBH = :key"), submbbh,
                             QStringLiteral("SUBMB"), QStringLiteral("XML"));
-    return loadRow(editor, row, TextStep::Yes);
+    return noteLoad(editor, QStringLiteral("EMR_SUBMB"), submbbh, row, loadRow(editor, row, TextStep::Yes));
 }
 
 TDoc::LoadResult TDoc::LoadRecord(PageEditor &editor, int bh, RecordKind kind)
 {
-    const Row row = readRow(QStringLiteral("select BLNR, ZSK, iszip from %1 where BH = :key").arg(recordTable(kind).table),
-                            bh, QStringLiteral("BLNR"), QStringLiteral("ZSK"));
-    return loadRow(editor, row, TextStep::Yes);
+    const QString table = recordTable(kind).table;
+    const Row row = readRow(QStringLiteral("select BLNR, ZSK, iszip from %1 where BH = :key").arg(table), bh,
+                            QStringLiteral("BLNR"), QStringLiteral("ZSK"));
+    const LoadResult result = noteLoad(editor, table, bh, row, loadRow(editor, row, TextStep::Yes));
+    if (result == LoadResult::Loaded && db())
+        m_versions.insert(rowName(table, bh), StoredRecordState::ReadVersion(*db(), table, bh));
+    return result;
 }
 
 TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor)
@@ -221,18 +259,32 @@ bool TDoc::packEditor(PageEditor &editor, const QString &compressError, QByteArr
     return true;
 }
 
-bool TDoc::storeBody(const QString &statement, const SqlParams &params)
+QString TDoc::storeBody(const QString &statement, const SqlParams &params)
 {
     TDataBase *database = db();
     if (!database)
-        return false;
+        return QStringLiteral("没有数据库连接");
     TQuery query;
     database->ExecSql(query, statement, params, false);
-    return !query.Failed() && query.RowsAffected() != 0;
+    if (query.Failed())
+        return database->LastError();
+    if (query.RowsAffected() == 0)
+        return QStringLiteral("内容已不存在（可能已被他人删除或修改）");
+    return QString();
+}
+
+bool TDoc::reportStored(const QString &failure)
+{
+    if (failure.isEmpty())
+        return true;
+    UnsavedInput::ReportSaveFailure(failure);
+    return false;
 }
 
 bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
 {
+    if (refuseDamaged(QStringLiteral("Emr_BlGSNew"), gsbh))
+        return false;
     QByteArray packed, xml;
     if (!packEditor(editor, QStringLiteral("模板压缩失败！"), &packed, &xml))
         return false;
@@ -253,8 +305,8 @@ bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
             return false;
         }
     }
-    if (!storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
-                   {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}}))
+    if (!reportStored(storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
+                   {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}})))
         return false;
     editor.setModified(false);
     return true;
@@ -262,11 +314,13 @@ bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
 
 bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
 {
+    if (refuseDamaged(QStringLiteral("EMR_SUBMB"), submbbh))
+        return false;
     QByteArray packed, xml;
     if (!packEditor(editor, QStringLiteral("子模板压缩失败！"), &packed, &xml))
         return false;
-    if (!storeBody(QStringLiteral("update EMR_SUBMB set SUBMB = :body, XML = :xml, iszip = 1 where SUBMBBH = :key"),
-                   {{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), submbbh}}))
+    if (!reportStored(storeBody(QStringLiteral("update EMR_SUBMB set SUBMB = :body, XML = :xml, iszip = 1 where SUBMBBH = :key"),
+                   {{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), submbbh}})))
         return false;
     editor.setModified(false);
     return true;
@@ -274,20 +328,54 @@ bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
 
 bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess)
 {
+    const RecordTable table = recordTable(kind);
+    if (refuseDamaged(table.table, bh))
+        return false;
     QByteArray packed, xml;
     if (!packEditor(editor, QStringLiteral("病历压缩失败！"), &packed, &xml))
         return false;
-    const RecordTable table = recordTable(kind);
-    SqlParams params{{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), bh}};
+    TDataBase *database = db();
+    if (!database)
+        return false;
+    const QString name = rowName(table.table, bh);
+    // The row is read again in the transaction that writes it: deleted, archived or stored by another
+    // seat since this one loaded it, it is left as it is and the text stays in the window.
+    TDataBase::Transaction transaction(*database);
+    // The transaction ends before a refusal is shown: no lock is held while the message is open.
+    const auto refuse = [&transaction](const QString &reason) {
+        transaction.Rollback();
+        return reportStored(reason);
+    };
+    StoredRecordState stored;
+    QString error;
+    if (!transaction.Active())
+        return refuse(database->LastError());
+    if (!StoredRecordState::Read(*database, table.table, table.zyh, table.ruyuancount, bh, &stored, &error))
+        return refuse(error);
+    const QString refusal = stored.Refusal(m_versions.value(name, -1));
+    if (!refusal.isEmpty())
+        return refuse(refusal);
+    const QVariant now = database->DateTimeValue(database->GetServerTime());
+    const QString user = database->context().user ? database->context().user().name : QString();
+    SqlParams params{{QStringLiteral(":body"), packed},         {QStringLiteral(":xml"), xml},
+                     {QStringLiteral(":key"), bh},              {QStringLiteral(":next"), stored.version + 1},
+                     {QStringLiteral(":loaded"), stored.version}, {QStringLiteral(":user"), user},
+                     {QStringLiteral(":now"), now}};
     QString time;
     if (m_profile.writesRecordTime && kind == RecordKind::Doctor) {
         time = QStringLiteral(", ZHXGRQ = :time");
-        params << SqlParam{QStringLiteral(":time"), db() ? db()->DateTimeValue(db()->GetServerTime()) : QVariant()};
+        params << SqlParam{QStringLiteral(":time"), now};
     }
-    if (!storeBody(QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1%2 where BH = :key")
-                       .arg(table.table, time),
-                   params))
-        return false;
+    const QString failure = storeBody(QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1%2, XGBB = :next,"
+                                                     " BBXGR = :user, BBXGSJ = :now where BH = :key"
+                                                     " and coalesce(XGBB, 0) = :loaded")
+                                          .arg(table.table, time),
+                                      params);
+    if (!failure.isEmpty())
+        return refuse(failure);
+    if (!transaction.Commit())
+        return reportStored(database->LastError());
+    m_versions.insert(name, stored.version + 1);
     editor.setModified(false);
     if (tellSuccess)
         CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
@@ -298,6 +386,10 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
                                        const QString &ruyuancount, const QString &ywyno, const QString &blmc,
                                        const QString &gsbh, SaveDialogs dialogs)
 {
+    if (db() && StoredRecordState::AdmissionArchived(*db(), zyh, ruyuancount)) {
+        reportStored(StoredRecordState::ArchivedText());
+        return std::nullopt;
+    }
     PurgeUnusedKeys(*editor.document());
     WriteElementXml();
     int bh = 0;
@@ -324,7 +416,8 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
         params << SqlParam{QStringLiteral(":key"), bh};
         database->ExecSql(query,
                           QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1, %2 = :ywyno, %3 = :zyh, "
-                                         "%4 = :count, BLMC = :blmc, %5 = :gsbh%6 where BH = :key")
+                                         "%4 = :count, BLMC = :blmc, %5 = :gsbh%6, XGBB = coalesce(XGBB, 0) + 1 "
+                                         "where BH = :key")
                               .arg(t.table, t.ywyno, t.zyh, t.ruyuancount, t.gsbh,
                                    stamp ? QStringLiteral(", ZHXGRQ = :time") : QString()),
                           params, false);
@@ -342,6 +435,7 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
             return std::nullopt;
         bh = query.AsInteger(QStringLiteral("BH"));
     }
+    m_versions.insert(rowName(t.table, bh), StoredRecordState::ReadVersion(*database, t.table, bh));
     editor.setModified(false);
     if (dialogs == SaveDialogs::Own)
         CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));

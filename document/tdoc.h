@@ -6,6 +6,8 @@
 #include "core/datamodule/tdatexml.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,7 +74,10 @@ public:
     // The first template of the exchange file open on the data module's ADO_Acs.
     LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
 
-    // Savers: true when the row took body, element XML and flags.
+    // Savers: true when the row took body, element XML and flags. A saver that did not write says
+    // why ("保存失败：…") and leaves the editor modified. A row whose stored body could not be read
+    // by this object is never written over: its editor is made read-only by the loader.
+    bool IsDamaged(const QString &table, const QString &key) const;
     bool SaveTemplate(PageEditor &editor, int gsbh);
     bool SaveSubTemplate(PageEditor &editor, const QString &submbbh);
     bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess);
@@ -157,7 +162,15 @@ private:
                 const QString &inflateError = QStringLiteral("模板解压缩失败！"));
     // The packed body of the editor after the common saving steps; false once told.
     bool packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml);
-    bool storeBody(const QString &statement, const SqlParams &params);
+    // Runs the update of a stored body: empty when it wrote its row, else why not.
+    QString storeBody(const QString &statement, const SqlParams &params);
+    // True for an empty failure; otherwise shows "保存失败：" and the failure.
+    static bool reportStored(const QString &failure);
+    // A load whose row exists but whose body or elements cannot be read: the editor keeps what it
+    // held and is made read-only, and the row is refused to every saver.
+    LoadResult noteLoad(PageEditor &editor, const QString &table, const QVariant &key, const Row &row,
+                        LoadResult result);
+    bool refuseDamaged(const QString &table, const QVariant &key) const;
     void fillElementItem(DocumentItem item, const TDocKey &key);
     // Whether a key's element takes its text from the fields and values in memory (fieldText), and
     // that text; none where the element is left alone.
@@ -173,4 +186,6 @@ private:
     ProgramProfile m_profile;
     std::unique_ptr<TplCodecClient> m_codec;
     QByteArray m_workingDataGroup;
+    QSet<QString> m_damaged;        // "table/key" of rows whose stored body could not be read
+    QHash<QString, int> m_versions; // "table/key" of loaded records: the version they were loaded at
 };

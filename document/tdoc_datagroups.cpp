@@ -11,19 +11,11 @@
 #include "core/db/tquery.h"
 
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace {
 const QString kInfo = QStringLiteral("datagroupinfo");
 const QString kParentText = QStringLiteral("parenttext");
-
-bool isXmlName(const QString &id)
-{
-    static const QRegularExpression name(QStringLiteral(
-        "^[A-Za-z_:\\x{00C0}-\\x{FFFD}][A-Za-z0-9_:.\\-\\x{00B7}\\x{00C0}-\\x{FFFD}]*$"));
-    return name.match(id).hasMatch();
-}
 
 QString nodeText(const QDomNode &node)
 {
@@ -228,7 +220,7 @@ void TDoc::BuildDataGroupXml()
     for (const TDataGroupInfo &parent : std::as_const(DataGroupValues)) {
         if (!parent.BelongDataGroupid.isEmpty())
             continue;
-        if (!isXmlName(parent.DataGroupID)) {
+        if (!ElementXml::IsElementName(parent.DataGroupID)) {
             refused << parent.DataGroupID;
             continue;
         }
@@ -237,7 +229,7 @@ void TDoc::BuildDataGroupXml()
         for (const TDataGroupInfo &sub : std::as_const(DataGroupValues)) {
             if (sub.BelongDataGroupid.isEmpty() || sub.BelongDataGroupid != parent.DataGroupID)
                 continue;
-            if (!isXmlName(sub.DataGroupID)) {
+            if (!ElementXml::IsElementName(sub.DataGroupID)) {
                 refused << sub.DataGroupID;
                 continue;
             }

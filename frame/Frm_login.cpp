@@ -380,6 +380,8 @@ void Tfm_login::showEvent(QShowEvent *event)
         m_shown = true;
         centre();
         FormShow();
+        // Typing starts in the card box, whatever took the focus while the window was made.
+        co_gzkh->setFocus(Qt::OtherFocusReason);
         if (LoginProfile::current().firstRunSettings)
             QTimer::singleShot(0, this, &Tfm_login::firstRun);
     }

@@ -15,9 +15,9 @@ QList<PlaceholderExtensions::Page> &pageList()
 }
 
 void PlaceholderExtensions::addCommand(const QString &name, const QString &caption,
-                                       std::function<void(QWidget *window)> run)
+                                       std::function<void(QWidget *window)> run, const QString &right)
 {
-    commandList().append({name, caption, std::move(run)});
+    commandList().append({name, caption, std::move(run), right});
 }
 
 void PlaceholderExtensions::addPage(const QString &name, const QString &caption,

@@ -16,6 +16,9 @@ public:
         QString name;     // objectName of the button
         QString caption;
         std::function<void(QWidget *window)> run;
+        // The right the signed-in user must hold (or another user grant through CheckPower) before
+        // the command runs; empty for none.
+        QString right;
     };
     struct Page {
         QString name;     // objectName of the page
@@ -23,7 +26,8 @@ public:
         std::function<QWidget *(QWidget *window)> make;
     };
 
-    static void addCommand(const QString &name, const QString &caption, std::function<void(QWidget *window)> run);
+    static void addCommand(const QString &name, const QString &caption, std::function<void(QWidget *window)> run,
+                           const QString &right = QString());
     static void addPage(const QString &name, const QString &caption, std::function<QWidget *(QWidget *window)> make);
     static const QList<Command> &commands();
     static const QList<Page> &pages();

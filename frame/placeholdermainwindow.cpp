@@ -1,6 +1,7 @@
 #include "frame/placeholdermainwindow.h"
 
 #include "core/access/cperson.h"
+#include "core/access/rights.h"
 #include "core/access/temrrz.h"
 #include "core/datamodule/tdmod.h"
 #include "core/profile/loginprofile.h"
@@ -48,6 +49,7 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     paint(lbl_title, QPalette::WindowText, Qt::white);
 
     QString user;
+    const QString card = DMod && DMod->Person ? DMod->Person->GZKH : QString();
     if (DMod && DMod->Person) {
         const CPerson &person = *DMod->Person;
         user = person.Name;
@@ -110,7 +112,10 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     }
     for (const PlaceholderExtensions::Command &command : PlaceholderExtensions::commands()) {
         QPushButton *button = addCommand(row, command.name, command.caption);
-        connect(button, &QPushButton::clicked, this, [this, run = command.run] { run(this); });
+        connect(button, &QPushButton::clicked, this, [this, run = command.run, right = command.right, card] {
+            if (right.isEmpty() || CheckPower(card, right))
+                run(this);
+        });
     }
     row->addStretch();
     commands->setVisible(row->count() > 1);

@@ -1,5 +1,8 @@
 #include "orders/Frm_YiZhu.h"
 
+#include "core/access/unsavedinput.h"
+#include "core/db/tquery.h"
+
 #include "core/ui/namedwidget.h"
 #include "orders/ordergrid.h"
 
@@ -349,6 +352,7 @@ void Tfm_YiZhu::LoadLongTermOrders()
 {
     TEmr_Yz &d = *Dictionaries;
     d.LongTermLoaded.clear();
+    m_loadedLines[0].clear();
     OrderGrid *grid = AdvStringGrid1;
     QString statement = QStringLiteral("select o.*") + nameOf("MC", "HLMC", "BH", "o.HLJB", "N_HLMC")
         + nameOf("MC", "YSMC", "BH", "o.YS", "N_YSMC") + nameOf("MC", "ZLMC", "BH", "o.ZL", "N_ZLMC")
@@ -416,6 +420,7 @@ void Tfm_YiZhu::LoadLongTermOrders()
         grid->setCell(12, row, r.FLHS);
         grid->setCell(13, row, TimeText(r.KSSJ));
         d.LongTermLoaded.append(r);
+        m_loadedLines[0].insert(r.HH, lineValues(query));
     }
     if (LongTermCount == 0)
         giveCheckBoxes(grid, 1);
@@ -426,6 +431,7 @@ void Tfm_YiZhu::LoadTemporaryOrders()
 {
     TEmr_Yz &d = *Dictionaries;
     d.TemporaryLoaded.clear();
+    m_loadedLines[1].clear();
     OrderGrid *grid = AdvStringGrid2;
     QString statement = QStringLiteral("select o.*")
         + nameOf("MC", "YJDX", "BH", "CASE o.YZXM WHEN '1' THEN o.HYXM WHEN '2' THEN o.TSJC WHEN '8' THEN o.YLZL END", "N_YJDX")
@@ -481,6 +487,7 @@ void Tfm_YiZhu::LoadTemporaryOrders()
         grid->setCell(16, row, r.FLHS);
         grid->setCell(17, row, TimeText(r.KYZSJ));
         d.TemporaryLoaded.append(r);
+        m_loadedLines[1].insert(r.HH, lineValues(query));
     }
     if (TemporaryCount == 0)
         giveCheckBoxes(grid, 1);
@@ -531,8 +538,64 @@ void Tfm_YiZhu::btn_cancleClick()
     close();
 }
 
+QVariantMap Tfm_YiZhu::lineValues(const TQuery &query)
+{
+    QVariantMap values;
+    const QStringList names = query.FieldNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names[i].toLower();
+        if (!name.startsWith(QLatin1String("n_")) && !name.startsWith(QLatin1String("u_")))
+            values.insert(name, query.Value(i));
+    }
+    return values;
+}
+
+bool Tfm_YiZhu::storedAsLoaded(bool longTerm, int hh, QString *error)
+{
+    TQuery query;
+    const int rows = DMod->ExecInterfaceSql(
+        query,
+        QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
+            .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD")),
+        {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":logno"), QString::number(AdmissionCount)},
+         {QStringLiteral(":hh"), hh}});
+    if (query.Failed())
+        *error = query.ErrorText();
+    return rows > 0 && lineValues(query) == m_loadedLines[longTerm ? 0 : 1].value(hh);
+}
+
+QSet<int> Tfm_YiZhu::editedLines(bool longTerm) const
+{
+    QSet<int> lines;
+    const OrderGrid *grid = longTerm ? AdvStringGrid1 : AdvStringGrid2;
+    const int loaded = longTerm ? Dictionaries->LongTermLoaded.size() : Dictionaries->TemporaryLoaded.size();
+    for (const int row : grid->cells()->editedRows())
+        if (row >= 1 && row <= loaded)
+            lines.insert(longTerm ? Dictionaries->LongTermLoaded[row - 1].HH : Dictionaries->TemporaryLoaded[row - 1].HH);
+    return lines;
+}
+
+bool Tfm_YiZhu::HasUnsavedRows() const
+{
+    return AdvStringGrid1->cells()->isEdited() || AdvStringGrid2->cells()->isEdited();
+}
+
+void Tfm_YiZhu::reject()
+{
+    const auto save = [this]() {
+        for (const bool longTerm : {true, false})
+            if ((longTerm ? AdvStringGrid1 : AdvStringGrid2)->cells()->isEdited() && !saveSheet(longTerm))
+                return false;
+        return true;
+    };
+    if (Dictionaries && !UnsavedInput::MayClose(HasUnsavedRows(), save))
+        return;
+    QDialog::reject();
+}
+
 void Tfm_YiZhu::closeEvent(QCloseEvent *event)
 {
-    Dictionaries.reset();
     QDialog::closeEvent(event);
+    if (event->isAccepted())
+        Dictionaries.reset();
 }

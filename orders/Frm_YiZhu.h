@@ -4,6 +4,10 @@
 #include "orders/temr_yz.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QVariantMap>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPrinter;
 class QTabWidget;
+class TQuery;
 class QToolButton;
 struct SheetData;
 
@@ -45,6 +50,8 @@ public:
 
     void btn_AddClick();
     void btn_SaveClick();
+    // Whether a grid holds input the user typed since it was loaded.
+    bool HasUnsavedRows() const;
     void btn_delClick();
     void btn_cancleClick();
     void PageControl1Change(int index);
@@ -81,6 +88,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc, the title-bar close and "退出" ask before unsaved rows are thrown away.
+    void reject() override;
 
 private:
     void buildControls();
@@ -115,7 +124,15 @@ private:
     bool drugRow(OrderGrid *grid, int row, const QString &name, QString *yp, double *jl, QString *jldw, QString *kcdw);
 
     // Saving.
+    // The stored line's columns as a load read them, by lower-case name (the names joined in left out).
+    static QVariantMap lineValues(const TQuery &query);
+    // Whether the stored line HH still holds what this window loaded; *error is set when the read failed.
+    bool storedAsLoaded(bool longTerm, int hh, QString *error);
+    // The loaded lines the user changed, by HH.
+    QSet<int> editedLines(bool longTerm) const;
     bool writeList(bool longTerm);
+    // Collects and writes one sheet and reloads it; false when nothing was stored.
+    bool saveSheet(bool longTerm);
     bool writeOrders(bool longTerm, QString *error, bool *keyConflict);
     void storeHistory();
 
@@ -128,6 +145,10 @@ private:
     void printSheet(int mode);
 
     bool m_ready = false;
+    // What each loaded line held, by HH, for the long-term [0] and temporary [1] sheet.
+    QHash<int, QVariantMap> m_loadedLines[2];
+    // Lines of the last save that another seat had changed since the load: left as stored.
+    QList<int> m_refusedLines;
 
 public:
     QToolButton *btn_Add = nullptr;

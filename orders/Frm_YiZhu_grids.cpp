@@ -322,6 +322,7 @@ bool Tfm_YiZhu::enterKey(bool longTerm)
 void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const QString &code)
 {
     OrderGrid *grid = longTerm ? AdvStringGrid1 : AdvStringGrid2;
+    grid->cells()->markEdited(row);
     Table table;
     QString itemType;
     kindTable(longTerm, label, &table, &itemType);

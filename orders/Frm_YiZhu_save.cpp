@@ -118,6 +118,10 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
         return rollBack();
     int next = query.AsInteger(QStringLiteral("m")) + 1;
     int group = 0;
+    // Lines that were loaded are written only when the user changed them, and only while they still
+    // hold what was loaded: another seat's change since then is kept and the line is refused.
+    const QSet<int> edited = editedLines(longTerm);
+    m_refusedLines.clear();
     const int count = longTerm ? Dictionaries->LongTermToSave.size() : Dictionaries->TemporaryToSave.size();
     const QString liquid = longTerm ? QStringLiteral("6") : QStringLiteral("4");
     const QString added = longTerm ? QStringLiteral("5") : QStringLiteral("3");
@@ -137,6 +141,25 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
                 if (!query.IsNull(QStringLiteral("FLRQ")))
                     continue;
                 isNew = false;
+                // A line left as stored still takes its turn in the long-term sheet's numbering.
+                if (!edited.contains(hh)) {
+                    if (kind == liquid)
+                        group = hh;
+                    if (longTerm)
+                        ++next;
+                    continue;
+                }
+                QString readError;
+                if (!storedAsLoaded(longTerm, hh, &readError)) {
+                    if (!readError.isEmpty()) {
+                        *error = readError;
+                        return rollBack();
+                    }
+                    m_refusedLines.append(hh);
+                    if (longTerm)
+                        ++next;
+                    continue;
+                }
             }
         }
         Columns columns;
@@ -204,21 +227,45 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
     return rollBack();
 }
 
+bool Tfm_YiZhu::saveSheet(bool longTerm)
+{
+    const auto reportRefused = [this]() {
+        if (m_refusedLines.isEmpty())
+            return false;
+        QStringList lines;
+        for (const int hh : std::as_const(m_refusedLines))
+            lines << QString::number(hh);
+        MessageService::inform(QString(), QStringLiteral("保存失败：第 %1 条医嘱已被他人修改，未保存（其余已保存），请在重新打开的医嘱单上再修改")
+                                              .arg(lines.join(QStringLiteral("、"))));
+        return true;
+    };
+    if (longTerm) {
+        if (!CollectLongTermRows() || !WriteLongTermOrders())
+            return false;
+        const bool refused = reportRefused();
+        if (!refused)
+            MessageService::inform(QString(), QStringLiteral("长嘱保存成功"));
+        Dictionaries->LongTermLoaded.clear();
+        LoadLongTermOrders();
+        return !refused;
+    } else {
+        if (!CollectTemporaryRows() || !WriteTemporaryOrders())
+            return false;
+        const bool refused = reportRefused();
+        if (!refused)
+            MessageService::inform(QString(), QStringLiteral("临嘱保存成功"));
+        Dictionaries->TemporaryLoaded.clear();
+        LoadTemporaryOrders();
+        return !refused;
+    }
+    return true;
+}
+
 void Tfm_YiZhu::btn_SaveClick()
 {
     if (!Dictionaries)
         return;
-    if (CurrentPage == 0) {
-        if (CollectLongTermRows() && WriteLongTermOrders()) {
-            MessageService::inform(QString(), QStringLiteral("长嘱保存成功"));
-            Dictionaries->LongTermLoaded.clear();
-            LoadLongTermOrders();
-        }
-    } else if (CollectTemporaryRows() && WriteTemporaryOrders()) {
-        MessageService::inform(QString(), QStringLiteral("临嘱保存成功"));
-        Dictionaries->TemporaryLoaded.clear();
-        LoadTemporaryOrders();
-    }
+    saveSheet(CurrentPage == 0);
     storeHistory();
 }
 

@@ -82,7 +82,10 @@ bool OrderGridModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     if (role == Qt::CheckStateRole && isCheckBox(index.row(), index.column())) {
-        setChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+        const bool checked = value.toInt() == Qt::Checked;
+        if (checked != isChecked(index.row(), index.column()))
+            m_editedRows.insert(index.row());
+        setChecked(index.row(), index.column(), checked);
         return true;
     }
     if (role == Qt::EditRole)
@@ -124,8 +127,10 @@ bool OrderGridModel::commitCell(int row, int column, const QString &text)
     QString value = text;
     const int first = rangeStart(row, column);
     const bool valid = !m_callbacks.validate || m_callbacks.validate(first, row, value);
-    if (valid || value != text)
+    if ((valid || value != text) && value != cell(row, first)) {
+        m_editedRows.insert(row);
         setCell(row, first, value);
+    }
     return valid;
 }
 
@@ -193,6 +198,7 @@ void OrderGridModel::splitAll(int row)
 
 void OrderGridModel::setDataRowCount(int rows)
 {
+    m_editedRows.clear();
     beginResetModel();
     m_rows.resize(1);
     for (int i = 0; i < rows; ++i)
@@ -214,6 +220,11 @@ void OrderGridModel::removeDataRow(int row)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
+    QSet<int> edited;
+    for (const int r : std::as_const(m_editedRows))
+        if (r != row)
+            edited.insert(r > row ? r - 1 : r);
+    m_editedRows = edited;
     endRemoveRows();
     Q_EMIT spansChanged(-1);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -48,7 +49,12 @@ public:
     void split(int row, int column);
     void splitAll(int row);
 
-    // Data rows: keeps the caption row.
+    // Whether the user changed a cell or a check box since the rows were last set, and in which rows.
+    bool isEdited() const { return !m_editedRows.isEmpty(); }
+    const QSet<int> &editedRows() const { return m_editedRows; }
+    void markEdited(int row) { m_editedRows.insert(row); }
+
+    // Data rows: keeps the caption row; the grid is no longer edited.
     void setDataRowCount(int rows);
     void appendRow();
     void removeDataRow(int row);
@@ -73,4 +79,5 @@ private:
     int m_columns;
     QVector<Row> m_rows;
     Callbacks m_callbacks;
+    QSet<int> m_editedRows;
 };

@@ -13,8 +13,9 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
         ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
     });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"),
-                                      [](QWidget *window) { Tfm_ICD10(window).exec(); });
+    PlaceholderExtensions::addCommand(
+        QStringLiteral("btn_icd10"), QStringLiteral("ICD-10国际编码"), [](QWidget *window) { Tfm_ICD10(window).exec(); },
+        QStringLiteral("编码管理权限"));
     PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
         Tfm_GroupEdt(window).exec();
     });

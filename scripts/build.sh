@@ -12,3 +12,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 cmake --build "$build" --parallel "$(nproc)"
+# With clang present the fuzz targets are part of the build: one that fails to build fails it.
+if command -v clang++-14 >/dev/null 2>&1; then
+  EMR_FUZZ_RUN=0 EMR_FUZZ_BUILD="$build-fuzz" bash "$root/scripts/fuzz.sh"
+fi

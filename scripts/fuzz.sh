@@ -2,12 +2,14 @@
 # Builds the libFuzzer targets of fuzz/ with clang and runs each for a bounded time.
 #   EMR_FUZZ_SECONDS   seconds per target (default 60)
 #   EMR_FUZZ_BUILD     build folder (default build-fuzz)
+#   EMR_FUZZ_RUN       0 builds the targets without running them (scripts/build.sh does so)
 # Fails when a target crashes, times out or any sanitizer reports an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMR_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${EMR_FUZZ_SECONDS:-60}
-bash "$root/scripts/setup.sh"
+run=${EMR_FUZZ_RUN:-1}
+[ "$run" = 0 ] || bash "$root/scripts/setup.sh"
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=true
 
@@ -27,6 +29,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 1
 fi
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+if [ "$run" = 0 ]; then
+  echo "fuzz targets built: ${targets[*]}"
+  exit 0
+fi
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

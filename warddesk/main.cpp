@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
     PlaceholderExtensions::addPage(QStringLiteral("pg_records"), QStringLiteral("护理记录"), MakeNursingRecordPage);
     PlaceholderExtensions::addCommand(QStringLiteral("btn_addhljl"), QStringLiteral("添加护理记录"), AddNursingRecord);
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"),
-                                      [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); });
+    PlaceholderExtensions::addCommand(
+        QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); },
+        QStringLiteral("护理模板管理权限"));
     return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"));
 }

@@ -8,6 +8,7 @@
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -21,6 +22,10 @@
 namespace {
 
 std::atomic<bool> copyRunning{false};
+
+// When this program started (when the library was loaded): temporary files older than this belong
+// to copies that can no longer be running.
+const QDateTime programStart = QDateTime::currentDateTime();
 
 // The same size as the copy's chunks: smaller files get one message at their start.
 constexpr qint64 chunkBytes = 65536;
@@ -118,8 +123,26 @@ QString Backup::CleanName(const QString &name)
     return clean;
 }
 
+QString Backup::TemporaryPrefix()
+{
+    return QStringLiteral(".emrcopy-");
+}
+
+int Backup::RemoveLeftovers(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList({TemporaryPrefix() + QLatin1Char('*')},
+                                                  QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &file : files)
+        if (file.lastModified() < programStart && QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    return removed;
+}
+
 void Backup::Install(std::function<TDataBase *()> live)
 {
+    RemoveLeftovers(ProgramFolder::path());
     loginHooks().backupFile = [live](const QString &source, const QString &target,
                                      const std::function<void(int)> &progress) {
         Backup copy(true, source, target, live ? live() : nullptr);
@@ -154,7 +177,9 @@ Restore::Result Backup::Execute()
     sqlite3_busy_timeout(from, lockWaitMs * lockWaits);
 
     // Created owner-only, and only renamed over the target once it is complete.
-    QTemporaryFile written(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    RemoveLeftovers(target.absolutePath());
+    QTemporaryFile written(target.absolutePath() + QLatin1Char('/') + TemporaryPrefix() + target.fileName()
+                           + QStringLiteral(".XXXXXX"));
     bool copied = false;
     if (written.open()) {
         written.close();

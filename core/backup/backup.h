@@ -53,6 +53,14 @@ public:
     // characters) become "-", surrounding blanks are dropped.
     static QString CleanName(const QString &name);
 
+    // The copy is written to a file of the target's folder whose name starts with this prefix; SQLite
+    // keeps that file's journal beside it under the same prefix. A copy killed half-way leaves them.
+    static QString TemporaryPrefix();
+    // Removes the temporary files (and their journals) of copies in folder that are older than this
+    // program's start, so never those of a copy running now; the number removed. Called at program
+    // start for the program folder and before each copy for the copy's folder.
+    static int RemoveLeftovers(const QString &folder);
+
     // Lets the login window run the automatic backup (loginHooks().backupFile): copies and waits
     // while events run, handing each step to the hook's progress; false when the copy failed or was
     // refused. live gives the program's database object at the time of the copy.

@@ -31,8 +31,10 @@ bool DialectOperations::CheckLogin(const QString &card, const QString &password)
     if (ExecSql(query, QStringLiteral("select GZKH, Mm from EMR_YHB where GZKH = :gzkh") + loginColumnTest(true),
                 {{QStringLiteral(":gzkh"), card}}) == 0)
         return false;
-    const PasswordMatch match = MatchWorkPassword(query.AsString(QStringLiteral("Mm")), password);
-    if (match == PasswordMatch::PlainMatch)
+    const QString stored = query.AsString(QStringLiteral("Mm"));
+    const PasswordMatch match = MatchWorkPassword(stored, password);
+    // A plain value or a form of an earlier iteration count is stored anew once it verified.
+    if (match == PasswordMatch::PlainMatch || (match == PasswordMatch::Match && StoredPasswordOutdated(stored)))
         ExecSql(query, QStringLiteral("update EMR_YHB set Mm = :mm where GZKH = :gzkh"),
                 {{QStringLiteral(":mm"), MakeStoredPassword(password)}, {QStringLiteral(":gzkh"), card}}, false);
     return match != PasswordMatch::NoMatch;

@@ -62,6 +62,36 @@ bool runPlain(const QSqlDatabase &db, const QString &statement)
     QSqlQuery query(db);
     return query.exec(statement);
 }
+
+// A write transaction. On the file it takes the write lock at once, so that a seat meeting another's
+// write waits through the busy timeout instead of failing when it first reads and then writes.
+bool beginWrite(QSqlDatabase &db)
+{
+    if (db.driverName() == fileDriver)
+        return runPlain(db, QStringLiteral("BEGIN IMMEDIATE"));
+    return db.transaction();
+}
+
+// A port after the comma must be a number from 1 to 65535; the driver's default is taken only where
+// none is given.
+QString portRefusal(const ConnectionSettings &settings, const QString &setting)
+{
+    if (!settings.Server.contains(QLatin1Char(',')) || settings.port() > 0)
+        return QString();
+    return QStringLiteral("设置 %1 的端口“%2”无效：端口应为 1 到 65535 之间的数字。")
+        .arg(setting, settings.Server.section(QLatin1Char(','), 1, 1).trimmed());
+}
+
+// The message of a write that waited for another seat's write lock longer than the busy timeout.
+QString lockedText()
+{
+    return QStringLiteral("数据库正被其他工作站写入，等待超时，请稍后再试。");
+}
+
+bool isLockError(const QString &text)
+{
+    return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked"));
+}
 }
 
 TDataBase::TDataBase(const ConnectionSettings &settings, const DatabaseContext &context)
@@ -144,6 +174,11 @@ QSqlDatabase TDataBase::freshMain(const QString &driver)
 
 bool TDataBase::connectServer(int kind)
 {
+    const QString badPort = portRefusal(m_settings, QStringLiteral("Server"));
+    if (!badPort.isEmpty()) {
+        showPlain(QStringLiteral("无法链接系统所需的数据库,主要原因:") + badPort + QStringLiteral("系统即将退出！"));
+        return false;
+    }
     QSqlDatabase db = freshMain(serverDriver);
     db.setHostName(m_settings.host());
     if (m_settings.port() > 0)
@@ -289,6 +324,8 @@ void TDataBase::CloseSecond()
 
 QString TDataBase::cleanError(const QString &text) const
 {
+    if (isLockError(text))
+        return lockedText();
     if (m_settings.Password.size() < 3)
         return text;
     QString cleaned = text;
@@ -307,8 +344,12 @@ void TDataBase::noteResult(const TQuery &query)
 int TDataBase::runOwnTransaction(QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
                                  bool open, bool ownTransaction)
 {
-    if (ownTransaction)
-        db.transaction();
+    if (ownTransaction && !beginWrite(db)) {
+        query.fail(TQuery::Stage::Execute, db.lastError().text().isEmpty() ? QStringLiteral("database is locked")
+                                                                            : db.lastError().text(),
+                   QString());
+        return 0;
+    }
     const int count = query.Run(db, statement, params, open);
     if (ownTransaction) {
         if (query.Failed()) {
@@ -381,8 +422,11 @@ bool TDataBase::BeginTrans()
         return true;
     }
     QSqlDatabase db = connection();
-    if (!db.isOpen() || !db.transaction())
+    if (!db.isOpen() || !beginWrite(db)) {
+        m_lastFailed = true;
+        m_lastError = cleanError(QStringLiteral("database is locked"));
         return false;
+    }
     m_transDepth = 1;
     m_transFailed = false;
     return true;

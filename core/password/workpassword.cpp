@@ -11,7 +11,7 @@
 namespace {
 
 const QLatin1String kMarker("pbkdf2-sha256");
-constexpr int kIterations = 10000;
+constexpr int kIterations = 600000;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
@@ -112,4 +112,15 @@ QString MakeStoredPassword(const QString &password)
         qFatal("PBKDF2 failed");
     return kMarker + QLatin1Char('$') + QString::number(kIterations) + QLatin1Char('$')
             + QString::fromLatin1(salt.toHex()) + QLatin1Char('$') + QString::fromLatin1(key.toHex());
+}
+
+int StoredPasswordIterations()
+{
+    return kIterations;
+}
+
+bool StoredPasswordOutdated(const QString &stored)
+{
+    StoredForm form;
+    return parseStoredForm(stored, &form) && form.iterations < kIterations;
 }

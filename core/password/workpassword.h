@@ -12,5 +12,13 @@ enum class PasswordMatch {
 // A null stored value counts as empty text.
 PasswordMatch MatchWorkPassword(const QString &stored, const QString &entered);
 
-// "pbkdf2-sha256$10000$<32 hex salt>$<64 hex key>" with a fresh random salt.
+// "pbkdf2-sha256$600000$<32 hex salt>$<64 hex key>" with a fresh random salt. The form keeps its
+// iteration count, so forms made with an earlier count still verify.
 QString MakeStoredPassword(const QString &password);
+
+// The iteration count of new stored forms.
+int StoredPasswordIterations();
+
+// True for a stored form made with fewer iterations than new forms get: after a successful check
+// the caller stores the password again (MakeStoredPassword).
+bool StoredPasswordOutdated(const QString &stored);

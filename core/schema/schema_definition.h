@@ -107,6 +107,7 @@ QList<ExpressionIndex> expressionIndexes();
 // Column sets that the shared tables and the exchange files have in common, in file order.
 QList<Column> admissionColumns();   // EMR_DOC_EMR_INFO, 64 columns
 QList<Column> recordColumns();      // EMR_BGBLB, 25 columns
+QList<Column> saveVersionColumns(); // XGBB, BBXGR, BBXGSJ of EMR_BGBLB and EMR_NURSEHULI
 QList<Column> templateColumns();    // Emr_BlGSNew, 22 columns
 QList<Column> subTemplateColumns(); // EMR_SUBMB after its key
 

@@ -12,6 +12,13 @@ QList<Column> recordColumns()
             blob("Foot"), blob("Footimage"), integer("RuYuanCount")};
 }
 
+// What a saved record carries so that a seat saving over another's save is refused: the number of
+// saves (XGBB), who stored the last one and when.
+QList<Column> saveVersionColumns()
+{
+    return {integer("XGBB"), text("BBXGR", 40), dateTime("BBXGSJ")};
+}
+
 // The 22 columns of a record template in the order the template file keeps them.
 QList<Column> templateColumns()
 {
@@ -41,14 +48,15 @@ static Table sharedTemplates(const char *name)
 static QList<Table> records()
 {
     QList<Column> record = recordColumns();
-    record << flag("showPageNo") << flag("iszip");
+    record << flag("showPageNo") << flag("iszip") << saveVersionColumns();
     QList<Column> subTemplate{required(text("SUBMBBH", 50))};
     subTemplate << subTemplateColumns();
     return {
         {"EMR_BGBLB", record, {}, {}, {{"ZYH", "RuYuanCount"}, {"YwyNo"}, {"ZHXGRQ"}}},
         {"EMR_NURSEHULI",
          {autoKey("BH"), integer("ywyno"), text("zyh", 50), integer("ruyuancount"), text("BLMC", 255),
-          integer("gsbh"), blob("BLNR"), blob("ZSK"), flag("iszip"), integer("GKBZ"), flag("showPageNo")},
+          integer("gsbh"), blob("BLNR"), blob("ZSK"), flag("iszip"), integer("GKBZ"), flag("showPageNo"),
+          saveVersionColumns()[0], saveVersionColumns()[1], saveVersionColumns()[2]},
          {},
          {},
          {{"zyh", "ruyuancount"}, {"ywyno"}}},

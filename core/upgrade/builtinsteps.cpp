@@ -135,6 +135,13 @@ SchemaUpgrade::Outcome BuiltinSteps::Run()
     addColumn(QStringLiteral("EMR_Trace"), QStringLiteral("blKind"), QStringLiteral("INTEGER"), QString(), false);
     addColumn(QStringLiteral("EMR_PrintHistory"), QStringLiteral("PrintBlNo"), QStringLiteral("INTEGER"), QString(),
               false);
+    // The save count and last saver that let a save refuse to write over another seat's save.
+    for (const QString &table : {QStringLiteral("EMR_BGBLB"), QStringLiteral("EMR_NURSEHULI")}) {
+        addColumn(table, QStringLiteral("XGBB"), QStringLiteral("INTEGER"), QString(), false);
+        addColumn(table, QStringLiteral("BBXGR"), textColumn("BBXGR", 40), QString(), false);
+        addColumn(table, QStringLiteral("BBXGSJ"), m_db.isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("timestamp(0)"),
+                  QString(), false);
+    }
     if (m_scope == Scope::Full) {
         if (m_db.TableExists(QStringLiteral("ver")) && !m_db.FieldExists(QStringLiteral("ver"), QStringLiteral("product")))
             inTransaction([this] {

@@ -256,6 +256,9 @@ void Tfm_main::buildStatusBar()
     RzStatusBar1->addWidget(RzStatusPane2);
     RzStatusBar1->addWidget(RzClockStatus1);
     RzStatusBar1->addWidget(RzStatusPane3, 1);
+    RzMessagePort = new QLabel(RzStatusBar1);
+    RzMessagePort->setObjectName(QStringLiteral("RzMessagePort"));
+    RzStatusBar1->addWidget(RzMessagePort);
     m_clock = new QTimer(this);
     auto tick = [this] {
         RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -371,7 +374,8 @@ void Tfm_main::FormShow()
     m_news = Tfm_emrinfo::ShowAutomatically(DMod->ConKind, this);
     // The quality-control messages of the signed-in doctor reach him while he works here.
     m_messages = new TEmr_Message(this);
-    m_messages->Start();
+    if (!m_messages->Start())
+        RzMessagePort->setText(m_messages->PortTakenText());
 }
 
 void Tfm_main::done(int result)

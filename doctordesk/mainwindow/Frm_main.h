@@ -92,6 +92,7 @@ public:
     QLabel *RzStatusPane2;
     QLabel *RzClockStatus1;
     QLabel *RzStatusPane3;
+    QLabel *RzMessagePort; // says when the quality-control messages cannot be received
     SidePanelTab *AdvToolPanelTab2;
     QWidget *AdvToolPanel2;
     QToolButton *suiImageButton6;

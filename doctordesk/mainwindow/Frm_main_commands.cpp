@@ -1,5 +1,7 @@
 #include "doctordesk/mainwindow/Frm_main.h"
 
+#include "document/storedrecordstate.h"
+
 #include "doctordesk/compaction/compactlocaldatabase.h"
 #include "doctordesk/delegation/opendelegation.h"
 #include "doctordesk/mainwindow/departmentrefresh.h"
@@ -93,6 +95,10 @@ void Tfm_main::suiImageButton6Click()
 {
     if (!havePatient())
         return;
+    // The flag as stored now: another seat may have archived the admission since the list was read.
+    if (DMod->DataBase)
+        DMod->GuiDang = DMod->GuiDang
+                        || StoredRecordState::AdmissionArchived(*DMod->DataBase, DMod->ZhuYuanNo, DMod->RuYuanCount);
     if (DMod->GuiDang) {
         CEmrError::ShowError(kError, QStringLiteral("患者已归档,不能增加新病历！"));
         return;

@@ -51,8 +51,8 @@ bool TEmr_Message::Start()
     Stop();
     m_socket = new QUdpSocket(this);
     connect(m_socket, &QUdpSocket::readyRead, this, &TEmr_Message::readPending);
-    const int port = GetMessagePort(LocalAddress());
-    if (!m_socket->bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::DontShareAddress)) {
+    m_requestedPort = GetMessagePort(LocalAddress());
+    if (!m_socket->bind(QHostAddress::AnyIPv4, quint16(m_requestedPort), QAbstractSocket::DontShareAddress)) {
         delete m_socket;
         m_socket = nullptr;
         return false;
@@ -69,6 +69,11 @@ void TEmr_Message::Stop()
 bool TEmr_Message::Listening() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+}
+
+QString TEmr_Message::PortTakenText() const
+{
+    return QStringLiteral("消息端口 %1 已被占用，收不到质控消息").arg(m_requestedPort);
 }
 
 int TEmr_Message::Port() const
@@ -179,7 +184,8 @@ void TEmr_Message::OnUDPRead(const QByteArray &data)
     if (decoder.hasError())
         return;
     QString id;
-    if (!ParseMessage(text, signedInCard(), &id) || !concernsUser(id))
+    // A message sent again (or a datagram repeated on the way) is still one message.
+    if (!ParseMessage(text, signedInCard(), &id) || m_ids.contains(id) || !concernsUser(id))
         return;
     m_ids.append(id);
     ShowQcMessage(id);

@@ -12,7 +12,7 @@ class QUdpSocket;
 // The receiving end of the quality-control messages the medical-record office sends: a UDP socket on
 // the computer's message port takes datagrams "EMR|01|<id>|<card>#@#<item>#@#<content>" in UTF-8,
 // accepts those addressed to the signed-in doctor whose message exists and concerns a record of an
-// admission he attends, and shows each in the popup, which pages back and forth through the
+// admission he attends, and shows each in the popup once however often its id arrives, which pages back and forth through the
 // messages received since it was last closed.
 //
 // Presence (SetOnline) is separate from the receiver: the login window marks the card present and
@@ -29,8 +29,11 @@ public:
     ~TEmr_Message() override;
 
     // Listens on the port Emr_Computer gives the local address, on every IPv4 address; false, without
-    // a message, when the port cannot be bound (the program then runs without messages).
+    // a message, when the port cannot be bound (the program then runs without messages and shows
+    // PortTakenText where the user sees it).
     bool Start();
+    // "消息端口 N 已被占用，收不到质控消息" for the port Start tried.
+    QString PortTakenText() const;
     void Stop();
     bool Listening() const;
     int Port() const;
@@ -71,6 +74,7 @@ private:
 
     QPointer<Tfm_Message_show> m_popup;
     QUdpSocket *m_socket = nullptr;
+    int m_requestedPort = 0;
     QStringList m_ids;
     int m_position = 0;
 };

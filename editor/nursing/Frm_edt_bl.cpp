@@ -246,7 +246,8 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
         RecordKind = TDoc::RecordKind::Doctor;
     else
         RecordKind = TDoc::RecordKindFromText(kindText).value_or(TDoc::RecordKind::Nursing);
-    m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind);
+    // A stored body that cannot be read opens empty and read-only: nothing may be saved over it.
+    const bool damaged = m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind) == TDoc::LoadResult::Failed;
     const NursingRecordSql::RecordSettings settings = NursingRecordSql::ReadRecord(RecordKind, number);
     if (m_profile.nursingEditor.pageNumberStyles)
         Printing->ShowRecordStyle(settings.gkbz, settings.showPageNo);
@@ -271,8 +272,8 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     } else {
         editable = !archived;
     }
-    m_recordEditable = editable;
-    SetEditState(editable);
+    m_recordEditable = editable && !damaged;
+    SetEditState(m_recordEditable);
 }
 
 bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
@@ -283,7 +284,9 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
     const int bh = RecordNo.toInt();
     {
         TDataBase::Transaction transaction(*db);
-        const bool stored = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false)
+        // A save the document object refused has said why already.
+        const bool saved = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false);
+        const bool stored = saved
                             && NursingRecordSql::WritePageFlags(
                                 RecordKind, bh, Printing->ShowPageNo(),
                                 writeStyle && m_profile.nursingEditor.pageNumberStyles
@@ -291,7 +294,8 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
                                     : std::nullopt);
         if (!stored || !transaction.Commit()) {
             SRichViewEdit1->setModified(true);
-            CEmrError::ShowError(kError, kSaveFailed);
+            if (saved)
+                CEmrError::ShowError(kError, kSaveFailed);
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "editor/nursing/nursinghostpage.h"
 
+#include "document/storedrecordstate.h"
+
 #include "editor/nursing/Frm_edt_bl.h"
 
 #include "core/access/cemrerror.h"
@@ -104,6 +106,10 @@ void NursingHostPage::NewNursingRecord()
         CEmrError::ShowError(kError, QStringLiteral("请先选择病人！"));
         return;
     }
+    // The flag as stored now: another seat may have archived the admission since the list was read.
+    if (DMod->DataBase)
+        DMod->GuiDang = DMod->GuiDang
+                        || StoredRecordState::AdmissionArchived(*DMod->DataBase, DMod->ZhuYuanNo, DMod->RuYuanCount);
     if (DMod->GuiDang) {
         CEmrError::ShowError(kError, QStringLiteral("患者已归档,不能增加新病历！"));
         return;

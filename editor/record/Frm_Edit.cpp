@@ -360,7 +360,11 @@ void Tfm_Edit::OpenRecord(int recordNo, bool isNursingRecord)
     info->Editable = applyEditRight(info);
     page->SetReadOnly(!info->Editable);
     addTab(info);
-    page->LoadRecord(recordNo, kind);
+    // A stored body that cannot be read opens empty and read-only: nothing may be saved over it.
+    if (page->LoadRecord(recordNo, kind) == TDoc::LoadResult::Failed) {
+        info->Editable = false;
+        page->SetReadOnly(true);
+    }
     if (item == Tfm_EditSub::BasicInformationItem)
         page->Refill();
     page->SetModified(false);
@@ -552,10 +556,13 @@ bool Tfm_Edit::ClosePage(int index)
              QStringLiteral("提示：病历没有保存，是否保存对该病历的修改?点击“是”，保存关闭；点击“否”，不保存关闭"),
              MessageIcon::Information,
              {MessageButton::Yes, MessageButton::No, MessageButton::Cancel}});
-        if (answer == MessageButton::Yes)
-            SaveCurrentPage(tab);
-        else if (answer != MessageButton::No)
+        // A save that did not happen keeps the tab and its text.
+        if (answer == MessageButton::Yes) {
+            if (!SaveCurrentPage(tab))
+                return false;
+        } else if (answer != MessageButton::No) {
             return false;
+        }
     }
     closeAt(AdvOfficePager1->indexOf(tab->Page));
     if (m_tabs.isEmpty())

@@ -1,5 +1,8 @@
 #include "editor/record/Frm_EditSub.h"
 
+#include "core/access/unsavedinput.h"
+#include "document/storedrecordstate.h"
+
 #include "editor/record/oldtracepainter.h"
 #include "editor/record/optionpanel.h"
 #include "editor/record/recordsql.h"
@@ -334,6 +337,19 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
     std::optional<int> stored;
     {
         TDataBase::Transaction transaction(*db);
+        // The name is checked again under the admission's lock: a record of that name another seat
+        // stored since the question above is not replaced unasked.
+        int now = 0;
+        if (!StoredRecordState::LockAdmission(*db, zyh, count)) {
+            transaction.Rollback();
+            UnsavedInput::ReportSaveFailure(db->LastError());
+            return;
+        }
+        if (m_doc->FindRecord(m_kind, zyh, count, BusinessItemNo, finalName, &now) && now != existing) {
+            transaction.Rollback();
+            UnsavedInput::ReportSaveFailure(StoredRecordState::TakenText(finalName));
+            return;
+        }
         stored = m_doc->SaveNewRecord(*SRichViewEdit1, m_kind, zyh, count, BusinessItemNo, finalName, templateNo,
                                       TDoc::SaveDialogs::Caller);
         if (!stored)

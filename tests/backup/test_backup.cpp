@@ -194,7 +194,39 @@ private slots:
 
         QVERIFY(!copy.Succeeded());
         QCOMPARE(TestFiles::readAll(target), QByteArray("an earlier backup"));
-        QCOMPARE(QDir(live.folder()).entryList({QStringLiteral(".kept.mdb*")}, QDir::Hidden | QDir::Files).size(), 0);
+        QCOMPARE(QDir(live.folder()).entryList({Backup::TemporaryPrefix() + QStringLiteral("*")}, QDir::Hidden | QDir::Files).size(), 0);
+    }
+
+    // What a killed copy left (its temporary file and journal, from before this program started) goes
+    // before the next copy into that folder; a temporary file of a copy running now and other hidden
+    // files stay.
+    void leftoversOfKilledCopiesAreRemoved()
+    {
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        const QDir folder(live.folder());
+        const auto make = [&folder](const QString &name, const QDateTime &modified) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        make(Backup::TemporaryPrefix() + QStringLiteral("kept.mdb.a1B2c3"), old);
+        make(Backup::TemporaryPrefix() + QStringLiteral("kept.mdb.a1B2c3-journal"), old);
+        make(Backup::TemporaryPrefix() + QStringLiteral("emr.mdb.Zz9Yy8"), old);
+        make(Backup::TemporaryPrefix() + QStringLiteral("now.mdb.q1w2e3"), QDateTime::currentDateTime().addSecs(60));
+        make(QStringLiteral(".kept.mdb.mine"), old);
+        const QString target = folder.filePath(QStringLiteral("kept.mdb"));
+        Backup copy(false, live.file(), target, &live.db());
+        QVERIFY(runToEnd(copy));
+        QVERIFY(copy.Succeeded());
+        const QStringList left = folder.entryList(QDir::Hidden | QDir::Files);
+        QCOMPARE(left.filter(Backup::TemporaryPrefix()),
+                 QStringList{Backup::TemporaryPrefix() + QStringLiteral("now.mdb.q1w2e3")});
+        QVERIFY(left.contains(QStringLiteral(".kept.mdb.mine")));
+        QVERIFY(Restore::IsEmrDatabase(target));
     }
 
     void secondCopyRefusedWhileOneRuns()

@@ -100,6 +100,49 @@ private:
 private slots:
     void cleanup() { MessageService::setResponder({}); }
 
+    // Esc while a day is added asks "是否保存？": 取消 keeps the window and what was typed, 否 closes
+    // without storing, 是 stores the day and closes. In browsing Esc closes without a question.
+    void escapeAsksWhileADayIsAdded_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("days");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + " 取消")) << b << int(MessageButton::Cancel) << false << 0;
+            QTest::newRow(qPrintable(b + " 否")) << b << int(MessageButton::No) << true << 0;
+            QTest::newRow(qPrintable(b + " 是")) << b << int(MessageButton::Yes) << true << 1;
+        }
+    }
+    void escapeAsksWhileADayIsAdded()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, days);
+        auto f = fixture();
+        QVERIFY2(f->isValid(), qPrintable(f->error()));
+        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList asked;
+        MessageService::setResponder([&](const MessageRequest &request) {
+            asked << request.text;
+            return request.buttons.contains(MessageButton::Cancel) ? MessageButton(answer) : MessageButton::Ok;
+        });
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!form.isVisible());
+        form.show();
+        click(&form, "btn_add");
+        edit(&form, "edt_TZ")->setText(QStringLiteral("61"));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(asked.value(0), QStringLiteral("是否保存？"));
+        QCOMPARE(!form.isVisible(), closed);
+        QCOMPARE(dayIds(f->database()).size(), days);
+        if (!closed)
+            QCOMPARE(edit(&form, "edt_TZ")->text(), QStringLiteral("61"));
+    }
+
     void emptyGridStoresSixRows_data() { TestDatabase::addBackendRows(); }
     void emptyGridStoresSixRows()
     {

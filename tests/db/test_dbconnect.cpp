@@ -112,6 +112,30 @@ private slots:
         QCOMPARE(db->kind(), -1);
     }
 
+    // A port that is no number from 1 to 65535 is refused with the setting named, never replaced by
+    // the driver's default.
+    void portOutOfRangeRefused_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("too large") << "127.0.0.1,99999";
+        QTest::newRow("zero") << "127.0.0.1,0";
+        QTest::newRow("text") << "127.0.0.1,abc";
+        QTest::newRow("negative") << "127.0.0.1,-5";
+    }
+    void portOutOfRangeRefused()
+    {
+        QFETCH(QString, server);
+        MessageRecorder messages;
+        std::unique_ptr<TDataBase> db =
+            TDataBase::Create(1, ConnectionSettings{server, "emr", "emrpg", {}}, TDMod::ProgramContext());
+        QVERIFY(!db->Connect(1));
+        QCOMPARE(messages.count(), 1);
+        const QString text = messages.texts().first();
+        QVERIFY2(text.contains("Server") && text.contains(server.section(',', 1)), qPrintable(text));
+        QVERIFY(!text.contains("5432"));
+        QCOMPARE(db->kind(), -1);
+    }
+
     void connectsByKind_data() { TestDatabase::addBackendRows(); }
     void connectsByKind()
     {

@@ -6,7 +6,11 @@
 
 #include <QBuffer>
 #include <QSqlQuery>
+#include <QSemaphore>
+#include <QSqlDatabase>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 // Statement runners, names, numbers, symbols, transactions and date binding on both back ends.
 class TestTDataBase : public QObject {
@@ -314,6 +318,49 @@ private slots:
 
     // A failed part goes back alone and the rest of the transaction commits; a part without a failure
     // stays; outside a transaction there is no part to take back.
+    // A seat that reads and then writes while another seat holds the file's write lock waits for it
+    // instead of failing with "database is locked"; past the wait it is told so in Chinese.
+    void writeWaitsForAnotherSeatsLock()
+    {
+        TestDatabase t("sqlite", TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_lock (id integer)"));
+        const QString file = t.connection().databaseName();
+        QSemaphore locked;
+        bool otherOk = false;
+        // The other seat holds the write lock for a second, then commits.
+        std::thread other([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other-seat");
+                db.setConnectOptions("QSQLITE_OPEN_URI");
+                db.setDatabaseName(file);
+                QSqlQuery q(db);
+                otherOk = db.open() && q.exec("BEGIN IMMEDIATE") && q.exec("insert into t_lock (id) values (1)");
+                locked.release();
+                QThread::msleep(1000);
+                otherOk = otherOk && q.exec("COMMIT");
+            }
+            QSqlDatabase::removeDatabase("other-seat");
+        });
+        locked.acquire();
+        MessageRecorder messages;
+        bool committed = false;
+        QString error;
+        {
+            TDataBase::Transaction transaction(t.db());
+            TQuery q;
+            t.db().ExecSql(q, "select count(*) as n from t_lock", {}, true);
+            t.db().ExecSql(q, "insert into t_lock (id) values (2)");
+            error = q.ErrorText();
+            committed = transaction.Commit();
+        }
+        other.join();
+        QVERIFY(otherOk);
+        QVERIFY2(committed, qPrintable(error));
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(count(t, "t_lock"), 2);
+    }
+
     void savepoints_data() { TestDatabase::addBackendRows(); }
     void savepoints()
     {

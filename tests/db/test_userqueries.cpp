@@ -1,6 +1,7 @@
 #include "core/access/cperson.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/password/pbkdf2sha256.h"
 #include "core/password/workpassword.h"
 #include "core/profile/programprofile.h"
 #include "tests/support/messagerecorder.h"
@@ -71,6 +72,9 @@ private slots:
         QTest::addColumn<bool>("upgraded");
         const QVariant null(QMetaType::fromType<QString>());
         const QVariant storedForm(MakeStoredPassword("pw"));
+        const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+        const QVariant earlierForm("pbkdf2-sha256$10000$" + QString::fromLatin1(salt.toHex()) + "$"
+                                   + QString::fromLatin1(Pbkdf2Sha256::derive("pw", salt, 10000, 32).toHex()));
         for (const QString &b : TestDatabase::backendNames()) {
             auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + "/" + name)) << b; };
             row("null mm, empty password") << "doctordesk" << null << 1 << "" << true << true;
@@ -79,6 +83,8 @@ private slots:
             row("plain, wrong") << "doctordesk" << QVariant("Secret") << 1 << "Secrets" << false << false;
             row("plain with quotes") << "doctordesk" << QVariant("a'b\";c") << 1 << "a'b\";c" << true << true;
             row("stored form") << "doctordesk" << storedForm << 1 << "pw" << true << false;
+            row("form of an earlier count") << "doctordesk" << earlierForm << 1 << "pw" << true << true;
+            row("form of an earlier count, wrong") << "doctordesk" << earlierForm << 1 << "PW" << false << false;
             row("stored form, wrong") << "doctordesk" << storedForm << 1 << "PW" << false << false;
             row("doctordesk ignores its column") << "doctordesk" << storedForm << 0 << "pw" << true << false;
             row("admindesk needs its column") << "admindesk" << storedForm << 0 << "pw" << false << false;
@@ -107,7 +113,7 @@ private slots:
         QCOMPARE(t.db().CheckLogin(u.card, entered), accepted);
         const QVariant after = storedMm(t, u.card);
         if (upgraded) {
-            QVERIFY(after.toString().startsWith("pbkdf2-sha256$10000$"));
+            QVERIFY(after.toString().startsWith("pbkdf2-sha256$600000$"));
             QCOMPARE(MatchWorkPassword(after.toString(), entered), PasswordMatch::Match);
             QVERIFY(t.db().CheckLogin(u.card, entered));
             QCOMPARE(storedMm(t, u.card), after);

@@ -36,6 +36,8 @@ private slots:
     void keys();
     void enterAloneSignsIn_data();
     void enterAloneSignsIn();
+    void typingStartsInTheCardBox_data() { enterAloneSignsIn_data(); }
+    void typingStartsInTheCardBox();
     void typedCardIsChecked_data() { TestDatabase::addBackendRows(); }
     void typedCardIsChecked();
     void captionsTakeTheirText_data();
@@ -418,6 +420,30 @@ void TestLoginWindow::enterAloneSignsIn_data()
     for (const QString &b : TestDatabase::backendNames())
         for (const QString &program : kPrograms)
             QTest::addRow("%s %s", qPrintable(b), qPrintable(program)) << b << program;
+}
+
+// A user types the card, Tab and the password without clicking: each lands in its box, the password
+// masked.
+void TestLoginWindow::typingStartsInTheCardBox()
+{
+    QFETCH(QString, program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
+    Tfm_login login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    auto *card = login.findChild<QComboBox *>(QStringLiteral("co_gzkh"));
+    auto *password = login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"));
+    QTRY_VERIFY(card->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2001"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret1"));
+    QCOMPARE(card->currentText(), QStringLiteral("2001"));
+    QCOMPARE(password->text(), QStringLiteral("secret1"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(password->displayText() != password->text());
 }
 
 // Card, Enter, password, then Enter on whatever has the focus until the main window opens.

@@ -1,4 +1,6 @@
+#include "core/access/cperson.h"
 #include "core/access/temrrz.h"
+#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/ui/Frm_News.h"
 #include "frame/placeholderextensions.h"
@@ -7,6 +9,7 @@
 #include "platform/programfolder.h"
 #include "tests/support/programfixture.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void enterOnExitButtonCloses();
     void programCommandsAndPagesAreOffered_data() { TestDatabase::addBackendRows(); }
     void programCommandsAndPagesAreOffered();
+    void guardedCommandAsksForItsRight_data();
+    void guardedCommandAsksForItsRight();
 };
 
 void TestMainCommands::commandsPerProgram_data()
@@ -174,4 +179,56 @@ void TestMainCommands::programCommandsAndPagesAreOffered()
     QCOMPARE(main.pgc_pages->count(), 1);
     QCOMPARE(main.pgc_pages->widget(0)->objectName(), QStringLiteral("pg_list"));
     QCOMPARE(main.pgc_pages->tabText(0), QStringLiteral("病人列表"));
+}
+
+// A window that a right guards opens only for a user who holds it, or after a holder typed card and
+// password into "验证权限"; "退出" there leaves it shut. The rights and programs of the programs'
+// guarded commands.
+void TestMainCommands::guardedCommandAsksForItsRight_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("workstation");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("holder"); // "user", "grantor" (typed into the dialog) or "nobody"
+    QTest::addColumn<bool>("opens");
+    const QList<QStringList> rights{{"admindesk", "系统管理工作站", "模板管理权限"},
+                                    {"warddesk", "护士工作站", "护理模板管理权限"},
+                                    {"recorddesk", "病案管理工作站", "编码管理权限"}};
+    for (const QString &backend : TestDatabase::backendNames())
+        for (const QStringList &r : rights)
+            for (const QString &holder : {QStringLiteral("user"), QStringLiteral("grantor"), QStringLiteral("nobody")})
+                QTest::addRow("%s %s %s", qPrintable(backend), qPrintable(r[0]), qPrintable(holder))
+                    << backend << r[0] << r[1] << r[2] << holder << (holder != QLatin1String("nobody"));
+}
+
+void TestMainCommands::guardedCommandAsksForItsRight()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, workstation);
+    QFETCH(QString, right);
+    QFETCH(QString, holder);
+    QFETCH(bool, opens);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser({QStringLiteral("3001"), QStringLiteral("pw-user")}));
+    QVERIFY(f.addUser({QStringLiteral("3002"), QStringLiteral("pw-grantor")}));
+    QVERIFY(f.grant(holder == QLatin1String("user") ? QStringLiteral("3001") : QStringLiteral("3002"), right, workstation));
+    DMod->Person->GZKH = QStringLiteral("3001");
+    bool ran = false;
+    PlaceholderExtensions::addCommand(QStringLiteral("btn_guarded"), QStringLiteral("受保护"),
+                                      [&ran](QWidget *) { ran = true; }, right);
+    PlaceholderMainWindow main;
+    bool asked = false;
+    auto watch = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
+        asked = true;
+        const bool grant = holder == QLatin1String("grantor");
+        dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkh"))->setText(grant ? QStringLiteral("3002") : QString());
+        dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(grant ? QStringLiteral("pw-grantor") : QString());
+        dialog->findChild<QPushButton *>(grant ? QStringLiteral("bu_ok") : QStringLiteral("bu_exit"))->click();
+    });
+    main.findChild<QPushButton *>(QStringLiteral("btn_guarded"))->click();
+    QCOMPARE(ran, opens);
+    QCOMPARE(asked, holder != QLatin1String("user"));
+    PlaceholderExtensions::clear();
 }

@@ -377,7 +377,9 @@ void TestNursingSave::vanishedRowFails()
     typeSomething(editor);
     QVERIFY(w.exec(QStringLiteral("delete from EMR_NURSEHULI")));
     editor.RzToolButton1Click();
-    QCOMPARE(w.fixture().messages().texts(), QStringList{QStringLiteral("病历保存失败！")});
+    // The save says why it wrote nothing.
+    QCOMPARE(w.fixture().messages().texts(),
+             QStringList{QStringLiteral("保存失败：该病历已不存在（可能已被他人删除），修改的内容仍在窗口中")});
     QVERIFY(editor.IsModified());
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_NURSEHULI")), 0);
 }

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void failedDrugMarkReadStoresNothing();
     void reSaveKeepsStateAndFlags_data() { TestDatabase::addBackendRows(); }
     void reSaveKeepsStateAndFlags();
+    void staleSeatWritesOnlyWhatItChanged_data() { TestDatabase::addBackendRows(); }
+    void staleSeatWritesOnlyWhatItChanged();
     void historyIsStoredAtEverySave_data() { TestDatabase::addBackendRows(); }
     void historyIsStoredAtEverySave();
 };
@@ -266,7 +268,7 @@ void TestOrderSave::transcribedMeanwhileIsLeftAlone()
     QVERIFY(f.insert("CQYZD", line(true, 1, "8", {{"YP", "1001"}, {"YF", "01"}, {"YL", 1}, {"BZ", "旧"},
                                                  {"KSSJ", f.time(QDateTime(QDate(2026, 12, 1), QTime(8, 0)))}})));
     Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
-    grid(w, true)->setCell(7, 1, QStringLiteral("改"));
+    grid(w, true)->cells()->commitCell(1, 7, QStringLiteral("改"));
     QVERIFY(f.his(QStringLiteral("update CQYZD set FLRQ = ? where HH = 1"), {f.time(QDateTime::currentDateTime())}));
     addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("新"));
     w.btn_SaveClick();
@@ -326,7 +328,7 @@ void TestOrderSave::reSaveKeepsStateAndFlags()
     w.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
     OrderGrid *g = grid(w, false);
     QVERIFY(!g->cells()->isChecked(1, 14));
-    g->cells()->setChecked(1, 13, true);
+    g->cells()->setData(g->cells()->index(1, 13), Qt::Checked, Qt::CheckStateRole);
     w.btn_SaveClick();
     const auto value = [&f](const char *column) {
         return f.value(QStringLiteral("select %1 from LSYZD where HH = 1").arg(QLatin1String(column))).toString();
@@ -337,6 +339,43 @@ void TestOrderSave::reSaveKeepsStateAndFlags()
     QCOMPARE(value("ZBBZ"), QStringLiteral("1"));
     QCOMPARE(value("JJBZ"), QStringLiteral("0"));
     QCOMPARE(f.value(QStringLiteral("select count(*) from LSYZD")).toInt(), 1);
+}
+
+// Seat A opened the sheet before seat B changed a dose. A's save of an unchanged grid writes nothing;
+// A's change of another line is written while A's change of B's line is refused and B's dose kept.
+void TestOrderSave::staleSeatWritesOnlyWhatItChanged()
+{
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    const QVariant start = f.time(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    QVERIFY(f.insert("CQYZD", line(true, 1, "8", {{"YP", "1001"}, {"YF", "01"}, {"YL", 1}, {"BZ", "一"}, {"KSSJ", start}})));
+    QVERIFY(f.insert("CQYZD", line(true, 2, "8", {{"YP", "1002"}, {"YF", "01"}, {"YL", 2}, {"BZ", "二"}, {"KSSJ", start}})));
+    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    QVERIFY(f.his(QStringLiteral("update CQYZD set YL = 5 where HH = 1")));
+    const auto column = [&f](const char *name, int hh) {
+        return f.value(QStringLiteral("select %1 from CQYZD where HH = %2").arg(QLatin1String(name)).arg(hh));
+    };
+    const QVariant secondBefore = column("KSSJ", 2);
+    w.btn_SaveClick();
+    QCOMPARE(column("YL", 1).toDouble(), 5.0);
+    QCOMPARE(column("BZ", 2).toString(), QStringLiteral("二"));
+    QCOMPARE(f.value(QStringLiteral("select count(*) from CQYZD")).toInt(), 2);
+
+    // Reloaded after that save, the window holds B's dose; B changes it again.
+    QVERIFY(f.his(QStringLiteral("update CQYZD set YL = 6 where HH = 1")));
+    OrderGrid *g = grid(w, true);
+    g->cells()->commitCell(1, 7, QStringLiteral("一改"));
+    g->cells()->commitCell(2, 7, QStringLiteral("二改"));
+    f.messages().clear();
+    w.btn_SaveClick();
+    QCOMPARE(column("YL", 1).toDouble(), 6.0);
+    QCOMPARE(column("BZ", 1).toString(), QStringLiteral("一"));
+    QCOMPARE(column("BZ", 2).toString(), QStringLiteral("二改"));
+    QCOMPARE(column("KSSJ", 2), secondBefore);
+    QCOMPARE(f.messages().texts().size(), 1);
+    QVERIFY2(f.messages().texts().first().startsWith(QStringLiteral("保存失败：第 1 条医嘱已被他人修改")),
+             qPrintable(f.messages().texts().first()));
 }
 
 void TestOrderSave::historyIsStoredAtEverySave()

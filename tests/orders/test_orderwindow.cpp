@@ -45,6 +45,8 @@ private Q_SLOTS:
     void helpListsTheKindsRows();
     void opensForTheCurrentPatient_data() { TestDatabase::addBackendRows(); }
     void opensForTheCurrentPatient();
+    void closingAsksBeforeDroppingRows_data();
+    void closingAsksBeforeDroppingRows();
 };
 
 namespace {
@@ -496,3 +498,58 @@ void TestOrderWindow::opensForTheCurrentPatient()
 
 QTEST_MAIN(TestOrderWindow)
 #include "test_orderwindow.moc"
+
+void TestOrderWindow::closingAsksBeforeDroppingRows_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(backend + QStringLiteral(" ") + name)) << backend;
+        };
+        row("nothing typed, Esc") << false << true << int(MessageButton::Cancel) << true;
+        row("typed, Esc, 取消") << true << true << int(MessageButton::Cancel) << false;
+        row("typed, Esc, box closed") << true << true << int(MessageButton::None) << false;
+        row("typed, Esc, 否") << true << true << int(MessageButton::No) << true;
+        row("typed, 退出, 取消") << true << false << int(MessageButton::Cancel) << false;
+        row("typed, 退出, 否") << true << false << int(MessageButton::No) << true;
+    }
+}
+
+void TestOrderWindow::closingAsksBeforeDroppingRows()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    QVERIFY(w.IsReady());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    OrderGrid *g = grid(w, true);
+    w.findChild<QToolButton *>("btn_Add")->click();
+    if (typed)
+        enter(g, 7, 1, QStringLiteral("饭后"));
+    QStringList asked;
+    MessageService::setResponder([&](const MessageRequest &request) {
+        asked << request.text;
+        return MessageButton(answer);
+    });
+    if (escape)
+        QTest::keyClick(&w, Qt::Key_Escape);
+    else
+        w.findChild<QToolButton *>("btn_cancle")->click();
+    MessageService::setResponder({});
+    QCOMPARE(asked, typed ? QStringList{QStringLiteral("是否保存？")} : QStringList{});
+    QCOMPARE(!w.isVisible(), closed);
+    if (!closed) {
+        QCOMPARE(g->rowCountAll(), 2);
+        QCOMPARE(g->cell(7, 1), QStringLiteral("饭后"));
+    }
+}

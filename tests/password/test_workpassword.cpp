@@ -1,5 +1,6 @@
 #include "core/password/workpassword.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ private slots:
     void madeFormVerifies_data();
     void madeFormVerifies();
     void sameInputDifferentSalts();
+    void madeFormMatchesAnOutsideDerivation();
+    void olderCountsVerifyAndAreOutdated_data();
+    void olderCountsVerifyAndAreOutdated();
 };
 
 void TestWorkPassword::match_data()
@@ -107,9 +111,10 @@ void TestWorkPassword::madeFormVerifies()
 {
     QFETCH(QString, password);
     const QString stored = MakeStoredPassword(password);
-    static const QRegularExpression form(QStringLiteral("^pbkdf2-sha256\\$10000\\$[0-9a-f]{32}\\$[0-9a-f]{64}$"));
+    static const QRegularExpression form(QStringLiteral("^pbkdf2-sha256\\$600000\\$[0-9a-f]{32}\\$[0-9a-f]{64}$"));
     QVERIFY2(form.match(stored).hasMatch(), qPrintable(stored));
-    QCOMPARE(stored.size(), 117);
+    QCOMPARE(stored.size(), 118);
+    QVERIFY(!StoredPasswordOutdated(stored));
     QCOMPARE(MatchWorkPassword(stored, password), PasswordMatch::Match);
     QCOMPARE(MatchWorkPassword(stored, password + QLatin1Char('x')), PasswordMatch::NoMatch);
     QCOMPARE(MatchWorkPassword(stored, password.toUpper() + QLatin1Char(' ')), PasswordMatch::NoMatch);
@@ -123,6 +128,56 @@ void TestWorkPassword::sameInputDifferentSalts()
     QVERIFY(first.section(QLatin1Char('$'), 2, 2) != second.section(QLatin1Char('$'), 2, 2));
     QCOMPARE(MatchWorkPassword(first, QStringLiteral("123")), PasswordMatch::Match);
     QCOMPARE(MatchWorkPassword(second, QStringLiteral("123")), PasswordMatch::Match);
+}
+
+// The key of a new stored form is the one another PBKDF2 implementation derives from the same
+// password, salt and count (OpenSSL's command line, else Python's hashlib).
+void TestWorkPassword::madeFormMatchesAnOutsideDerivation()
+{
+    const QString password = QStringLiteral("医生-Secret 1");
+    const QString stored = MakeStoredPassword(password);
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts[1], QStringLiteral("600000"));
+    QString outside;
+    QProcess process;
+    process.start(QStringLiteral("openssl"),
+                  {QStringLiteral("kdf"), QStringLiteral("-keylen"), QStringLiteral("32"), QStringLiteral("-kdfopt"),
+                   QStringLiteral("digest:SHA256"), QStringLiteral("-kdfopt"),
+                   QStringLiteral("hexpass:") + QString::fromLatin1(password.toUtf8().toHex()), QStringLiteral("-kdfopt"),
+                   QStringLiteral("hexsalt:") + parts[2], QStringLiteral("-kdfopt"), QStringLiteral("iter:600000"),
+                   QStringLiteral("PBKDF2")});
+    if (process.waitForFinished(60000) && process.exitCode() == 0)
+        outside = QString::fromLatin1(process.readAllStandardOutput()).trimmed().remove(QLatin1Char(':')).toLower();
+    if (outside.isEmpty()) {
+        process.start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import hashlib,sys; print(hashlib.pbkdf2_hmac('sha256', bytes.fromhex(sys.argv[1]), "
+                                      "bytes.fromhex(sys.argv[2]), 600000).hex())"),
+                       QString::fromLatin1(password.toUtf8().toHex()), parts[2]});
+        if (process.waitForFinished(60000) && process.exitCode() == 0)
+            outside = QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+    }
+    if (outside.isEmpty())
+        QSKIP("neither openssl nor python3 can derive a PBKDF2 key here");
+    QCOMPARE(outside, parts[3]);
+}
+
+void TestWorkPassword::olderCountsVerifyAndAreOutdated_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("outdated");
+    QTest::newRow("4096") << storedForm(QStringLiteral("4096"), kSaltSALT, kPassword4096) << true;
+    QTest::newRow("new form") << MakeStoredPassword(QStringLiteral("password")) << false;
+    QTest::newRow("plain") << QStringLiteral("password") << false;
+}
+
+void TestWorkPassword::olderCountsVerifyAndAreOutdated()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, outdated);
+    QVERIFY(MatchWorkPassword(stored, QStringLiteral("password")) != PasswordMatch::NoMatch);
+    QCOMPARE(StoredPasswordOutdated(stored), outdated);
 }
 
 QTEST_GUILESS_MAIN(TestWorkPassword)

@@ -249,12 +249,14 @@ void TestQcMessages::receiving()
     QVERIFY(!previous->isEnabled());
     QVERIFY(!next->isEnabled());
 
-    // The same id twice stands twice; showing it goes to its first place.
-    send(datagram("2"));
-    QTRY_COMPARE(receiver.Ids(), (QStringList{"2", "2"}));
-    QCOMPARE(receiver.Position(), 0);
-    QVERIFY(!previous->isEnabled());
-    QVERIFY(next->isEnabled());
+    // One id is one message however often it arrives.
+    for (int copy = 0; copy < 20; ++copy)
+        send(datagram("2"));
+    send(datagram("3"));
+    QTRY_COMPARE(receiver.Ids(), (QStringList{"2", "3"}));
+    QCOMPARE(receiver.Position(), 1);
+    QVERIFY(previous->isEnabled());
+    QVERIFY(!next->isEnabled());
 }
 
 void TestQcMessages::portInUse()
@@ -269,6 +271,7 @@ void TestQcMessages::portInUse()
     QVERIFY(!receiver.Start());
     QVERIFY(!receiver.Listening());
     QCOMPARE(f.messages().count(), 0);
+    QCOMPARE(receiver.PortTakenText(), QStringLiteral("消息端口 %1 已被占用，收不到质控消息").arg(holder.localPort()));
 }
 
 // The popup is the main window's own tool window, so the modal main window leaves it usable, and it

@@ -13,12 +13,17 @@
 #include "pageeditor/pageeditor.h"
 
 #include <QComboBox>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTabWidget>
 #include <QtTest>
+#include <thread>
 
 class TestRecordSave : public QObject {
     Q_OBJECT
@@ -27,6 +32,14 @@ private slots:
     void firstSave();
     void laterSave_data() { TestDatabase::addBackendRows(); }
     void laterSave();
+    void refusedSaveKeepsTheText_data();
+    void refusedSaveKeepsTheText();
+    void secondSeatIsRefused_data() { TestDatabase::addBackendRows(); }
+    void secondSeatIsRefused();
+    void damagedBodyOpensReadOnly_data() { TestDatabase::addBackendRows(); }
+    void damagedBodyOpensReadOnly();
+    void newRecordsOfOneNameAtOnce_data() { TestDatabase::addBackendRows(); }
+    void newRecordsOfOneNameAtOnce();
     void basicInformation_data() { TestDatabase::addBackendRows(); }
     void basicInformation();
     void fillParts_data();
@@ -233,6 +246,185 @@ void TestRecordSave::laterSave()
     QCOMPARE(w.fixture().logRows(),
              QStringList{QStringLiteral("医生工作站|病历编辑|修改|住院号:Z100 住院次数:1 的 首程|王医生|1001")});
     QVERIFY(!tab->Page->IsModified());
+}
+
+// A save that cannot write (the record deleted or its admission archived by another seat since it
+// was opened) says why, keeps the tab, its text and its modified state; closing the tab asks again
+// and a second failure keeps it open.
+void TestRecordSave::refusedSaveKeepsTheText_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + " deleted")) << backend << "delete from EMR_BGBLB where BH = 8"
+                                                        << "该病历已不存在（可能已被他人删除），修改的内容仍在窗口中";
+        QTest::newRow(qPrintable(backend + " archived"))
+            << backend << "update EMR_DOC_EMR_INFO set GuiDang = 1 where ZhuYuanNo = 'Z100'" << "患者已归档，病历不能修改";
+    }
+}
+
+void TestRecordSave::refusedSaveKeepsTheText()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    Tfm_Edit frame;
+    frame.OpenRecord(8, false);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("typed"));
+    QVERIFY(w.exec(change));
+    {
+        Answers answers;
+        frame.btn_Save->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存失败：") + reason});
+    }
+    QCOMPARE(frame.TabList().size(), 1);
+    QVERIFY(tab->Page->IsModified());
+    QVERIFY(RecordWorld::shown(*tab->Page->Editor()).contains(QStringLiteral("typed")));
+    {
+        Answers answers({MessageButton::Yes});
+        QVERIFY(!frame.ClosePage(0));
+        QCOMPARE(answers.texts().size(), 2);
+        QVERIFY(answers.texts().first().startsWith(QStringLiteral("提示：病历没有保存")));
+        QCOMPARE(answers.texts().last(), QStringLiteral("保存失败：") + reason);
+    }
+    QCOMPARE(frame.TabList().size(), 1);
+    QVERIFY(RecordWorld::shown(*tab->Page->Editor()).contains(QStringLiteral("typed")));
+    Answers discard({MessageButton::No});
+    QVERIFY(frame.ClosePage(0));
+    QCOMPARE(frame.TabList().size(), 0);
+}
+
+// Two seats open one record; the first saves, the second's save is refused with the first's name,
+// and the stored text stays the first's until the second reopens the record.
+void TestRecordSave::secondSeatIsRefused()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    Tfm_Edit first;
+    Tfm_Edit second;
+    first.OpenRecord(8, false);
+    second.OpenRecord(8, false);
+    Tfm_EditSub *a = first.TabList().first()->Page;
+    Tfm_EditSub *b = second.TabList().first()->Page;
+    a->Editor()->setFocus();
+    QTest::keyClicks(a->Editor(), QStringLiteral("first"));
+    b->Editor()->setFocus();
+    QTest::keyClicks(b->Editor(), QStringLiteral("second"));
+    {
+        Answers answers;
+        first.btn_Save->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+    }
+    const QByteArray stored = w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray();
+    {
+        Answers answers;
+        second.btn_Save->click();
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts().first().startsWith(QStringLiteral("保存失败：该病历已被他人修改（") + RecordWorld::DoctorName),
+                 qPrintable(answers.texts().first()));
+        QVERIFY(answers.texts().first().endsWith(QStringLiteral("），请重新打开后再保存")));
+    }
+    QVERIFY(b->IsModified());
+    QVERIFY(RecordWorld::shown(*b->Editor()).contains(QStringLiteral("second")));
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray(), stored);
+    // Reopened, the second seat sees the first's text and may save over it.
+    Answers discard({MessageButton::No});
+    QVERIFY(second.ClosePage(0));
+    second.OpenRecord(8, false);
+    Tfm_EditSub *again = second.TabList().first()->Page;
+    QVERIFY(RecordWorld::shown(*again->Editor()).contains(QStringLiteral("first")));
+    again->Editor()->setFocus();
+    QTest::keyClicks(again->Editor(), QStringLiteral("more"));
+    Answers answers;
+    second.btn_Save->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+}
+
+// A stored body that cannot be read opens empty and read-only; no save command writes over it.
+void TestRecordSave::damagedBodyOpensReadOnly()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    const QByteArray whole = RecordWorld::zlib(RecordWorld::stream(QStringLiteral("原来的病历内容").repeated(20)));
+    const QByteArray cut = whole.left(whole.size() / 2);
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), cut));
+    Tfm_Edit frame;
+    {
+        Answers answers;
+        frame.OpenRecord(8, false);
+        QCOMPARE(answers.texts().size(), 1);
+    }
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    QVERIFY(!tab->Editable);
+    QVERIFY(tab->Page->IsReadOnly());
+    Answers answers;
+    frame.btn_Save->click();
+    frame.Save();
+    QVERIFY(!tab->Page->SaveRecord(tab->DocNo));
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存失败：存储的内容已损坏，无法读取，不能覆盖保存")});
+    QCOMPARE(w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 8")).toByteArray(), cut);
+    QVERIFY(frame.ClosePage(0));
+}
+
+// Another seat stores a record of the same name for the same admission while this seat saves its new
+// one: this seat waits for the other's transaction, finds the name taken and stores nothing.
+void TestRecordSave::newRecordsOfOneNameAtOnce()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addTemplate(10, QStringLiteral("病程记录"), 3));
+    Tfm_Edit frame;
+    frame.NewRecord(10);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("mine"));
+
+    TestDatabase &t = w.fixture().database();
+    const bool sqlite = t.isSqlite();
+    const ConnectionSettings settings = t.settings();
+    const QString file = t.connection().databaseName();
+    QSemaphore holding;
+    bool otherOk = false;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", "other-seat");
+            if (sqlite) {
+                db.setConnectOptions("QSQLITE_OPEN_URI");
+                db.setDatabaseName(file);
+            } else {
+                db.setHostName(settings.host());
+                if (settings.port() > 0)
+                    db.setPort(settings.port());
+                db.setDatabaseName(settings.Database);
+                db.setUserName(settings.User);
+                db.setPassword(settings.Password);
+            }
+            QSqlQuery q(db);
+            otherOk = db.open() && q.exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN")
+                      && q.exec("update EMR_DOC_EMR_INFO set GuiDang = GuiDang where ZhuYuanNo = 'Z100' and RuYuanCount = 1")
+                      && q.exec("insert into EMR_BGBLB (ywyno, BLMC, zyh, ruyuancount) values (3, '病程记录', 'Z100', 1)");
+            holding.release();
+            QThread::msleep(1000);
+            otherOk = otherOk && q.exec("COMMIT");
+        }
+        QSqlDatabase::removeDatabase("other-seat");
+    });
+    holding.acquire();
+    Answers answers;
+    frame.btn_Save->click();
+    other.join();
+    QVERIFY(otherOk);
+    QCOMPARE(answers.texts(),
+             QStringList{QStringLiteral("保存失败：另一工作站刚刚保存了同名病历“病程记录”，请关闭后重新打开该病历")});
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB where BLMC = '病程记录'")), 1);
+    QCOMPARE(tab->IsNewRecord, 1);
+    QVERIFY(tab->Page->IsModified());
 }
 
 void TestRecordSave::savedAsPersonalTemplate()
