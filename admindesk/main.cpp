@@ -5,7 +5,6 @@
 #include "admindesk/his/Frm_HisInterfaceSet.h"
 #include "admindesk/mainwindow/menudispatch.h"
 #include "core/access/cperson.h"
-#include "core/access/rights.h"
 #include "core/datamodule/tdmod.h"
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_GroupEdt.h"
@@ -58,11 +57,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("0105"), QStringLiteral("职位"), codeTable(QStringLiteral("职位"))},
         {QStringLiteral("0106"), QStringLiteral("职称"), codeTable(QStringLiteral("职称"))},
         {QStringLiteral("0107"), QStringLiteral("职业"), codeTable(QStringLiteral("职业"))},
-        {QStringLiteral("0401"), QStringLiteral("药品库管理"),
-         [](QWidget *owner) {
-             if (CheckPower(DMod->Person->GZKH, QStringLiteral("知识库维护权限")))
-                 admindesk::Tfm_YaoPinList(owner).exec();
-         }},
+        {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
         {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
         {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
         {QStringLiteral("0307"), QStringLiteral("数据组管理"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); }},

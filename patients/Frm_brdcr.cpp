@@ -527,14 +527,22 @@ void Tfm_BrDCR::suiButton5Click()
     ListView1->clear();
     QSqlDatabase &file = DMod->ADO_Acs;
     for (const QString &path : files) {
-        if (!openForReading(file, path, &m_checkedFile))
+        // A file that is no patient file (damaged, empty, text, another table's) is named, not skipped silently.
+        const QString refused = QStringLiteral("“%1”不是可读的病人交换文件，未列出").arg(QFileInfo(path).fileName());
+        if (!openForReading(file, path, &m_checkedFile)) {
+            tell(refused);
             continue;
+        }
         TQuery rows;
         rows.Run(file,
                  QStringLiteral("select PeopleName, ZhuYuanNo, BingAnHao, Sex, chuanghao, PeopleEmrState, ruyuancount,"
                                 " ZhuZhiYiShengUid from EMR_DOC_EMR_INFO"),
                  {}, true);
         closeFile(file);
+        if (rows.Failed()) {
+            tell(refused);
+            continue;
+        }
         for (rows.First(); !rows.Failed() && !rows.Eof(); rows.Next()) {
             QStringList texts;
             for (int c = 0; c < CountColumn + 2; ++c)
@@ -559,7 +567,12 @@ void Tfm_BrDCR::importChecked()
     const int imported = ImportAdmissions(chosen, ProgressBar1, &failed);
     if (!failed.isEmpty())
         tell(QStringLiteral("以下患者导入失败：") + failed.join(QStringLiteral("、")));
-    tell(imported > 0 ? QStringLiteral("导入成功！") : QStringLiteral("导入失败！"));
+    if (imported == 0)
+        tell(QStringLiteral("导入失败！"));
+    else if (!failed.isEmpty())
+        tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(imported).arg(failed.size()));
+    else
+        tell(QStringLiteral("导入成功！"));
     if (imported > 0)
         accept();
 }

@@ -243,6 +243,66 @@ private slots:
         QVERIFY(f.value("Z5", 2, "PeopleName").isValid());
     }
 
+    // A file that is no patient file is named and lists nothing; the database stays as it was.
+    void foreignFilesAreNamed_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("kind");
+        for (const QString &b : TestDatabase::backendNames())
+            for (const char *kind : {"text", "empty", "truncated", "other table", "view in place of the table",
+                                     "missing column"})
+                QTest::addRow("%s %s", qPrintable(b), kind) << b << QString::fromLatin1(kind);
+    }
+    void foreignFilesAreNamed()
+    {
+        QFETCH(QString, kind);
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("病人.br"));
+        if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                text.write("ZhuYuanNo,PeopleName\nZ1,甲\n");
+        } else if (kind == QLatin1String("truncated")) {
+            QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1", "3"}));
+            const QString whole = dir.filePath(QStringLiteral("whole.br"));
+            exportAll(whole);
+            QFile from(whole);
+            QVERIFY(from.open(QIODevice::ReadOnly));
+            const QByteArray bytes = from.readAll();
+            QFile to(path);
+            QVERIFY(to.open(QIODevice::WriteOnly));
+            to.write(bytes.left(bytes.size() / 3));
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign-file"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            if (kind == QLatin1String("other table"))
+                QVERIFY(q.exec(QStringLiteral("create table EMR_BGBLB (BH integer, BLMC text)")));
+            else if (kind == QLatin1String("missing column"))
+                QVERIFY(q.exec(QStringLiteral("create table EMR_DOC_EMR_INFO (ZhuYuanNo text, PeopleName text)")));
+            else
+                QVERIFY(q.exec(QStringLiteral("create table t (ZhuYuanNo text)"))
+                        && q.exec(QStringLiteral("create view EMR_DOC_EMR_INFO as select ZhuYuanNo from t")));
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign-file"));
+        }
+        const QList<QVariantList> before = rowsOf(f, QStringLiteral("select * from EMR_DOC_EMR_INFO order by ZhuYuanNo"), {});
+        f.program().messages().clear();
+        Tfm_BrDCR form(nullptr, true);
+        Dialogs dialogs({path});
+        button(form, "suiButton5")->click();
+        QCOMPARE(listed(form), 0);
+        QCOMPARE(f.program().messages().texts(), QStringList{QStringLiteral("“病人.br”不是可读的病人交换文件，未列出")});
+        QVERIFY(!f.program().messages().texts().contains(QStringLiteral("导入成功！")));
+        QCOMPARE(rowsOf(f, QStringLiteral("select * from EMR_DOC_EMR_INFO order by ZhuYuanNo"), {}), before);
+    }
+
     void nothingChecked_data() { TestDatabase::addBackendRows(); }
 
     void nothingChecked()
@@ -415,7 +475,7 @@ private slots:
         QCOMPARE(*unchangedWhenAsked, (QStringList{"改改", "改改"}));
         QCOMPARE(asked->mid(0, 2), (QStringList{"已存在患者Z1,是否替换?", "已存在患者Z2,是否替换?"}));
         QVERIFY(asked->contains("以下患者导入失败：乙(Z2)"));
-        QCOMPARE(asked->last(), QString("导入成功！"));
+        QCOMPARE(asked->last(), QString("导入完成：2 条，未导入 1 条"));
         QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("甲"));
         QCOMPARE(f.value("Z2", 1, "PeopleName").toString(), QString("改"));
         QCOMPARE(f.value("Z3", 1, "PeopleName").toString(), QString("丙"));
