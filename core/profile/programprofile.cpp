@@ -87,9 +87,6 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.designerSaveAs = true;
         p.templates.designerUnprotect = true;
         p.templates.managementSearch = TemplateForms::ChooserSearch::Everything;
-        p.chart.olderStation = true;
-        p.chart.leftMargin = 10;
-        p.chart.admissionCount = false;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");
         p.product = 3;
