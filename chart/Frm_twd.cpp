@@ -29,7 +29,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 }
 
 Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool hosted)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_hosted(hosted)
+    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_hosted(hosted),
+      m_older(ProgramProfile::current().chart.olderStation)
 {
     setObjectName(QStringLiteral("fm_twd"));
     setWindowTitle(QStringLiteral("体温单"));
@@ -47,7 +48,7 @@ Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool
 
     suiButton1 = button(Panel1, "suiButton1", QStringLiteral("数据编辑"));
     suiButton2 = button(Panel1, "suiButton2", QStringLiteral("打印"));
-    Label1 = new QLabel(QStringLiteral("页数:"), Panel1);
+    Label1 = new QLabel(m_older ? QStringLiteral("周数:") : QStringLiteral("页数:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     cb_Zhoushu = new QComboBox(Panel1);
     cb_Zhoushu->setObjectName(QStringLiteral("cb_Zhoushu"));
@@ -62,10 +63,13 @@ Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool
     cb_per->setMinimumWidth(60);
     CheckBox1 = new QCheckBox(QStringLiteral("从入院当日起计算天数"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    suiButton4 = button(Panel1, "suiButton4", QStringLiteral("保存到病历"));
-    suiButton4->hide();
-    suiButton3 = button(Panel1, "suiButton3", QStringLiteral("返回"));
+    CheckBox1->setChecked(!m_older);
+    // The older window has neither the hidden button nor "返回".
+    if (!m_older) {
+        suiButton4 = button(Panel1, "suiButton4", QStringLiteral("保存到病历"));
+        suiButton4->hide();
+        suiButton3 = button(Panel1, "suiButton3", QStringLiteral("返回"));
+    }
 
     auto *bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(8, 4, 8, 4);
@@ -73,9 +77,11 @@ Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool
                        static_cast<QWidget *>(Label1), static_cast<QWidget *>(cb_Zhoushu),
                        static_cast<QWidget *>(Label2), static_cast<QWidget *>(cb_per),
                        static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(suiButton4)})
-        bar->addWidget(w);
+        if (w)
+            bar->addWidget(w);
     bar->addStretch();
-    bar->addWidget(suiButton3);
+    if (suiButton3)
+        bar->addWidget(suiButton3);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -91,9 +97,11 @@ Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool
     Image1->resize(793, 1122);
     ScrollBox1->setWidget(Image1);
     ScrollBox1->viewport()->installEventFilter(this);
-    Edit1 = new QLineEdit(Image1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(0, 0, 0, 0);
+    if (!m_older) {
+        Edit1 = new QLineEdit(Image1);
+        Edit1->setObjectName(QStringLiteral("Edit1"));
+        Edit1->setGeometry(0, 0, 0, 0);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,19 +113,28 @@ Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool
                                         ProgramProfile::current().chart);
     fillWeeks(true);
 
-    tmr1 = new QTimer(this);
-    tmr1->setObjectName(QStringLiteral("tmr1"));
-    tmr1->setSingleShot(true);
-    tmr1->setInterval(500);
-    connect(tmr1, &QTimer::timeout, this, &Tfm_twd::tmr1Timer);
-    tmr1->start();
+    if (m_older) {
+        // Drawn at once, then at the zoom it opens with.
+        setWindowState(windowState() | Qt::WindowMaximized);
+        drawChart();
+        cb_per->setCurrentText(QStringLiteral("125"));
+        drawChart();
+    } else {
+        tmr1 = new QTimer(this);
+        tmr1->setObjectName(QStringLiteral("tmr1"));
+        tmr1->setSingleShot(true);
+        tmr1->setInterval(500);
+        connect(tmr1, &QTimer::timeout, this, &Tfm_twd::tmr1Timer);
+        tmr1->start();
+    }
 
     connect(cb_Zhoushu, QOverload<int>::of(&QComboBox::activated), this, &Tfm_twd::cb_ZhoushuChange);
     connect(cb_per, QOverload<int>::of(&QComboBox::activated), this, &Tfm_twd::cb_perChange);
     connect(CheckBox1, &QCheckBox::clicked, this, &Tfm_twd::drawChart);
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_twd::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, [this] { m_renderer->Print(this); });
-    connect(suiButton3, &QPushButton::clicked, this, &Tfm_twd::suiButton3Click);
+    if (suiButton3)
+        connect(suiButton3, &QPushButton::clicked, this, &Tfm_twd::suiButton3Click);
 }
 
 Tfm_twd::~Tfm_twd() = default;
@@ -154,13 +171,15 @@ void Tfm_twd::tmr1Timer()
 void Tfm_twd::cb_ZhoushuChange()
 {
     drawChart();
-    Edit1->setFocus();
+    if (Edit1)
+        Edit1->setFocus();
 }
 
 void Tfm_twd::cb_perChange()
 {
     drawChart();
-    Edit1->setFocus();
+    if (Edit1)
+        Edit1->setFocus();
 }
 
 void Tfm_twd::suiButton1Click()
@@ -169,7 +188,8 @@ void Tfm_twd::suiButton1Click()
         Tfm_twdDateEdt entry(this, m_ruYuanCount, m_zhuYuanNo);
         entry.exec();
     }
-    fillWeeks(true);
+    if (!m_older)
+        fillWeeks(true);
     drawChart();
 }
 

@@ -32,12 +32,12 @@ public:
     QLabel *Label2;
     QComboBox *cb_per;
     QCheckBox *CheckBox1;
-    QPushButton *suiButton4;
-    QPushButton *suiButton3;
+    QPushButton *suiButton4 = nullptr; // none in the older window
+    QPushButton *suiButton3 = nullptr; // "返回"; none in the older window
     QScrollArea *ScrollBox1;
     QLabel *Image1;
-    QLineEdit *Edit1;
-    QTimer *tmr1;
+    QLineEdit *Edit1 = nullptr;        // none in the older window
+    QTimer *tmr1 = nullptr;            // none in the older window
 
 public slots:
     void cb_ZhoushuChange();
@@ -62,5 +62,6 @@ private:
     QString m_zhuYuanNo;
     int m_ruYuanCount;
     bool m_hosted;
+    bool m_older; // nursedesk's older window: modal and maximised, drawn at once at 125 %
     std::unique_ptr<TTWD> m_renderer;
 };

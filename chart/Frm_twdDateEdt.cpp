@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,9 +30,11 @@ namespace {
 
 const char *const gridHeaders[10] = {"时间", "口表", "腋表", "肛表", "脉搏", "呼吸", "心率", "事件", "事件时间", "物理降温"};
 const char *const hours[6] = {"4", "8", "12", "16", "20", "0"};
+const char *const olderHours[6] = {"4", "8", "12", "16", "20", "24"};
 const char *const pointColumns[9] = {"kb", "yb", "gb", "mb", "hx", "xl", "event", "eventtime", "wljw"};
-const char *const valueColumns[12] = {"edt_Ryl", "edt_YSL", "edt_RLQT", "edt_CLLL", "edt_CLYLL", "edt_CLQT",
-                                      "edt_DB",  "edt_TZ",  "edt_SSTS", "edt_QT",   "edt_Hight", "edt_zyts"};
+const char *const layoutColumns[12] = {"edt_Ryl", "edt_YSL", "edt_RLQT", "edt_CLLL", "edt_CLYLL", "edt_CLQT",
+                                       "edt_DB",  "edt_TZ",  "edt_SSTS", "edt_QT",   "edt_Hight", "edt_zyts"};
+const char *const olderColumns[8] = {"zryl", "pc_db", "pc_nl", "pc_qt", "ps", "qt", "tz", "ssts"};
 const char *const dateFormat = "yyyy-MM-dd";
 
 QPushButton *button(const char *name, const QString &caption)
@@ -81,7 +84,8 @@ bool rangeOf(int column, bool coolingTested, double *low, double *high, QString 
 }
 
 Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart)
+    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart),
+      m_older(m_options.olderStation)
 {
     setObjectName(QStringLiteral("fm_twdDateEdt"));
     setWindowTitle(QStringLiteral("体温单数据编辑"));
@@ -111,10 +115,44 @@ Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &z
     date_2->setDate(today);
     m_filling = false;
 
+    if (m_older && DMod->Person)
+        edt_Operate->setText(DMod->Person->Name);
     SetEditState(EditState::Browse);
     QueryDays();
     readAdmissionDate();
     daysInHospital();
+}
+
+QStringList Tfm_twdDateEdt::valueColumns() const
+{
+    QStringList columns;
+    if (m_older)
+        for (const char *column : olderColumns)
+            columns << QString::fromLatin1(column);
+    else
+        for (const char *column : layoutColumns)
+            columns << QString::fromLatin1(column);
+    return columns;
+}
+
+void Tfm_twdDateEdt::buildOlderValues(QGridLayout *values)
+{
+    const QList<QPair<QLineEdit **, QPair<const char *, QString>>> fields{
+        {&zryl, {"zryl", QStringLiteral("总入液量:")}},        {&pc_db, {"pc_db", QStringLiteral("排出量_大便(次):")}},
+        {&pc_nl, {"pc_nl", QStringLiteral("排出量_尿量(ml):")}}, {&pc_qt, {"pc_qt", QStringLiteral("排出量_其它:")}},
+        {&ps, {"ps", QStringLiteral("皮试:")}},                 {&qt, {"qt", QStringLiteral("其它:")}},
+        {&tz, {"tz", QStringLiteral("体重:")}},                 {&ssts, {"ssts", QStringLiteral("手术天数:")}}};
+    for (int i = 0; i < fields.size(); ++i) {
+        QLineEdit *field = edit(fields.at(i).second.first);
+        *fields.at(i).first = field;
+        auto *label = new QLabel(fields.at(i).second.second);
+        label->setBuddy(field);
+        values->addWidget(label, 2 + i / 4, (i % 4) * 2);
+        values->addWidget(field, 2 + i / 4, (i % 4) * 2 + 1);
+    }
+    auto *weight = new QDoubleValidator(0, 999.99, 2, tz);
+    weight->setNotation(QDoubleValidator::StandardNotation);
+    tz->setValidator(weight);
 }
 
 void Tfm_twdDateEdt::buildInputGroup()
@@ -152,7 +190,7 @@ void Tfm_twdDateEdt::buildInputGroup()
     AdvStringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AdvStringGrid1->setMinimumSize(71 * 10 + 4, 22 * 7 + 4);
     AdvStringGrid1->setMaximumHeight(22 * 7 + 4);
-    AdvStringGrid1->setItemDelegate(new TwdGridDelegate(m_options.coolingRangeTested, AdvStringGrid1));
+    AdvStringGrid1->setItemDelegate(new TwdGridDelegate(m_options.coolingRangeTested, AdvStringGrid1, m_older));
     AdvStringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     const QColor fixed(0xe4, 0xe4, 0xe4);
     for (int r = 0; r < 7; ++r)
@@ -162,10 +200,13 @@ void Tfm_twdDateEdt::buildInputGroup()
                 item->setFlags(Qt::ItemIsEnabled);
                 item->setBackground(fixed);
                 item->setTextAlignment(Qt::AlignCenter);
-                item->setText(r == 0 ? QString::fromUtf8(gridHeaders[c]) : QString::fromLatin1(hours[r - 1]));
+                item->setText(r == 0 ? QString::fromUtf8(gridHeaders[c])
+                                     : QString::fromLatin1(m_older ? olderHours[r - 1] : hours[r - 1]));
             }
             AdvStringGrid1->setItem(r, c, item);
         }
+    // The older form has no cooled temperature.
+    AdvStringGrid1->setColumnHidden(9, m_older);
     connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &Tfm_twdDateEdt::AdvStringGrid1EditCellDone);
 
     edt_xyhight = edit("edt_xyhight");
@@ -186,22 +227,30 @@ void Tfm_twdDateEdt::buildInputGroup()
     edt_Hight = edit("edt_Hight");
 
     auto *values = new QGridLayout;
-    const auto pressure = [values](int row, const char *labelName, const QString &caption, QLineEdit *high,
+    const auto pressure = [this, values](int row, const char *labelName, const QString &caption, QLineEdit *high,
                                    QLineEdit *low) {
         auto *label = new QLabel(caption);
         label->setObjectName(QString::fromLatin1(labelName));
-        high->setMaximumWidth(60);
-        low->setMaximumWidth(60);
         auto *pair = new QHBoxLayout;
         pair->addWidget(high);
-        pair->addWidget(new QLabel(QStringLiteral("/")));
-        pair->addWidget(low);
+        if (m_older) {
+            // One text per pressure.
+            high->setMaximumWidth(120);
+            low->hide();
+        } else {
+            high->setMaximumWidth(60);
+            low->setMaximumWidth(60);
+            pair->addWidget(new QLabel(QStringLiteral("/")));
+            pair->addWidget(low);
+        }
         pair->addStretch();
         values->addWidget(label, row, 0);
         values->addLayout(pair, row, 1);
     };
     pressure(0, "Label5", QStringLiteral("血压(1)"), edt_xyhight, edt_xyhightl);
     pressure(1, "Label14", QStringLiteral("血压(2)"), Edt_xy_row, Edt_xy_rowl);
+    if (m_older)
+        buildOlderValues(values);
     const QList<QPair<QLineEdit *, QString>> labelled{
         {edt_Ryl, QStringLiteral("24H入液量(ml):")}, {edt_YSL, QStringLiteral("24H出液量(ml):")},
         {edt_CLLL, QStringLiteral("尿量(ml):")},     {edt_DB, QStringLiteral("大便(次/日):")},
@@ -216,7 +265,7 @@ void Tfm_twdDateEdt::buildInputGroup()
         const int column = 2 + (i % 3) * 2;
         values->addWidget(label, row, column);
         values->addWidget(labelled.at(i).first, row, column + 1);
-        const bool hidden = i >= 7;
+        const bool hidden = i >= 7 || m_older;
         label->setVisible(!hidden);
         labelled.at(i).first->setVisible(!hidden);
     }
@@ -304,8 +353,10 @@ SqlParams Tfm_twdDateEdt::patientParams() const
 
 QList<QLineEdit *> Tfm_twdDateEdt::dayEdits() const
 {
-    return {edt_xyhight, edt_xyhightl, Edt_xy_row, Edt_xy_rowl, edt_Ryl,   edt_YSL, edt_RLQT, edt_CLLL,
-            edt_CLYLL,   edt_CLQT,     edt_DB,     edt_TZ,      edt_SSTS, edt_QT,  edt_Hight, edt_zyts};
+    QList<QLineEdit *> edits{edt_xyhight, edt_xyhightl, Edt_xy_row, Edt_xy_rowl};
+    for (const QString &column : valueColumns())
+        edits << findChild<QLineEdit *>(column);
+    return edits;
 }
 
 void Tfm_twdDateEdt::SetEditState(EditState state)
@@ -389,10 +440,15 @@ void Tfm_twdDateEdt::LoadDay()
         high->setText(slash < 0 ? pressure : pressure.left(slash));
         low->setText(slash < 0 ? QString() : pressure.mid(slash + 1));
     };
-    split(day.AsString(QStringLiteral("xy1")), edt_xyhight, edt_xyhightl);
-    split(day.AsString(QStringLiteral("xy2")), Edt_xy_row, Edt_xy_rowl);
-    for (const char *column : valueColumns)
-        findChild<QLineEdit *>(QString::fromLatin1(column))->setText(day.AsString(QString::fromLatin1(column)));
+    if (m_older) {
+        edt_xyhight->setText(day.AsString(QStringLiteral("xy1")));
+        Edt_xy_row->setText(day.AsString(QStringLiteral("xy2")));
+    } else {
+        split(day.AsString(QStringLiteral("xy1")), edt_xyhight, edt_xyhightl);
+        split(day.AsString(QStringLiteral("xy2")), Edt_xy_row, Edt_xy_rowl);
+    }
+    for (const QString &column : valueColumns())
+        findChild<QLineEdit *>(column)->setText(day.AsString(column));
     const QDate date = QDate::fromString(day.AsString(QStringLiteral("date")).trimmed(), QString::fromLatin1(dateFormat));
     if (date.isValid())
         date_inputtime->setDate(date);
@@ -439,6 +495,8 @@ void Tfm_twdDateEdt::readAdmissionDate()
 
 void Tfm_twdDateEdt::daysInHospital()
 {
+    if (m_older)
+        return;
     const QDate admitted = QDate::fromString(AdmissionDate, QString::fromLatin1(dateFormat));
     if (!admitted.isValid())
         return;
@@ -498,7 +556,7 @@ void Tfm_twdDateEdt::btn_canleClick()
 
 void Tfm_twdDateEdt::AdvStringGrid1EditCellDone(int row, int column)
 {
-    if (m_filling || row < 1 || column < 1)
+    if (m_filling || row < 1 || column < 1 || (m_older && column != 8))
         return;
     QTableWidgetItem *item = AdvStringGrid1->item(row, column);
     const QString text = item->text().trimmed();
@@ -587,14 +645,15 @@ bool Tfm_twdDateEdt::SaveDay()
     SqlParams day{{QStringLiteral(":zyh"), m_zhuYuanNo},
                   {QStringLiteral(":count"), m_options.admissionCount ? QVariant(m_ruYuanCount)
                                                                       : QVariant(QMetaType(QMetaType::Int))},
-                  {QStringLiteral(":xy1"), edt_xyhight->text() + QLatin1Char('/') + edt_xyhightl->text()},
-                  {QStringLiteral(":xy2"), Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text()},
+                  {QStringLiteral(":xy1"), m_older ? edt_xyhight->text()
+                                                   : edt_xyhight->text() + QLatin1Char('/') + edt_xyhightl->text()},
+                  {QStringLiteral(":xy2"), m_older ? Edt_xy_row->text()
+                                                   : Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text()},
                   {QStringLiteral(":d"), d},
                   {QStringLiteral(":at"), db.DateTimeValue(QDateTime::currentDateTime())},
                   {QStringLiteral(":op"), DMod->Person ? DMod->Person->Name : QString()}};
-    for (const char *column : valueColumns)
-        day.append({QLatin1Char(':') + QString::fromLatin1(column).toLower(),
-                    findChild<QLineEdit *>(QString::fromLatin1(column))->text()});
+    for (const QString &column : valueColumns())
+        day.append({QLatin1Char(':') + column.toLower(), findChild<QLineEdit *>(column)->text()});
     const QString idNo = NewDayNo(day);
     if (idNo.isEmpty()) {
         reportFailure(db.LastError());
@@ -606,7 +665,8 @@ bool Tfm_twdDateEdt::SaveDay()
         " values (:twdno, :htime, :kb, :yb, :gb, :mb, :hx, :xl, :event, :eventtime, :wljw)");
     for (int r = 0; r < 6; ++r) {
         const Point &point = points.at(r);
-        SqlParams params{{QStringLiteral(":twdno"), idNo}, {QStringLiteral(":htime"), QString::fromLatin1(hours[r])}};
+        SqlParams params{{QStringLiteral(":twdno"), idNo},
+                         {QStringLiteral(":htime"), QString::fromLatin1(m_older ? olderHours[r] : hours[r])}};
         for (int c = 0; c < 9; ++c) {
             if (c == 7)
                 continue;
@@ -637,9 +697,9 @@ QString Tfm_twdDateEdt::NewDayNo(const SqlParams &dayValues)
     QStringList values{QStringLiteral(":serial"), QStringLiteral(":zyh"), QStringLiteral(":count"),
                        QStringLiteral(":xy1"), QStringLiteral(":xy2"), QStringLiteral(":d"),
                        QStringLiteral(":at"), QStringLiteral(":op")};
-    for (const char *column : valueColumns) {
-        columns << QString::fromLatin1(column);
-        values << QLatin1Char(':') + QString::fromLatin1(column).toLower();
+    for (const QString &column : valueColumns()) {
+        columns << column;
+        values << QLatin1Char(':') + column.toLower();
     }
     return DMod->InsertWithNextSerial(QStringLiteral("Emr_TwdDate"), QStringLiteral("idNo"), 5, true,
                                       QStringLiteral("insert into Emr_TwdDate (") + columns.join(QStringLiteral(", ")) +
@@ -674,7 +734,7 @@ void Tfm_twdDateEdt::reject()
 
 bool Tfm_twdDateEdt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !m_older) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget())
             TDMod::EnterToTab(QApplication::focusWidget(), key);

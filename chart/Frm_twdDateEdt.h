@@ -66,6 +66,15 @@ public:
     QLineEdit *edt_CLQT;
     QLineEdit *edt_QT;
     QLineEdit *edt_Hight;
+    // The older form's day values of the first layout: one edit per column of the same name.
+    QLineEdit *zryl = nullptr;
+    QLineEdit *pc_db = nullptr;
+    QLineEdit *pc_nl = nullptr;
+    QLineEdit *pc_qt = nullptr;
+    QLineEdit *ps = nullptr;
+    QLineEdit *qt = nullptr;
+    QLineEdit *tz = nullptr;
+    QLineEdit *ssts = nullptr;
 
     QGroupBox *grp_query;
     QDateEdit *date_1;
@@ -82,6 +91,9 @@ protected:
 private:
     void buildInputGroup();
     void buildQueryGroup();
+    void buildOlderValues(class QGridLayout *values);
+    // The day columns the form writes and the edits of the same names.
+    QStringList valueColumns() const;
     void readAdmissionDate();
     void daysInHospital();
     void date_inputtimeChange();
@@ -101,5 +113,6 @@ private:
     QString m_zhuYuanNo;
     int m_ruYuanCount;
     ProgramProfile::Chart m_options;
+    bool m_older;
     bool m_filling = false;
 };

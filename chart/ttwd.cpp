@@ -139,6 +139,10 @@ void TTWD::DrawHeader()
     m_layout.title = QRectF(mL, mT + 20, m_width, 80);
     text(m_layout.title, m_hospitalName.trimmed() + QStringLiteral("体温单"), ChartFonts::hei(28), Qt::black,
          Qt::AlignCenter);
+    if (m_options.olderStation) {
+        drawOlderHeader();
+        return;
+    }
 
     struct Field {
         const char *label;
@@ -160,6 +164,29 @@ void TTWD::DrawHeader()
     text(m_layout.pageLine, QStringLiteral("第    页"), ChartFonts::song(12), Qt::black,
          Qt::AlignHCenter | Qt::AlignBottom);
     m_layout.values[5] = QRectF(mL, m_height - 103, m_width, 18);
+    m_layout.cursor = m_marginTop + 114;
+}
+
+void TTWD::drawOlderHeader()
+{
+    const qreal mL = m_marginLeft;
+    const qreal mT = m_marginTop;
+    struct Field {
+        const char *label;
+        qreal labelX, labelWidth, valueWidth;
+    };
+    static const Field fields[7] = {{"姓名", 0, 36, 70},    {"性别", 110, 36, 30}, {"年龄", 180, 36, 40},
+                                    {"病区", 260, 36, 80},  {"床号", 380, 36, 40}, {"入院日期", 460, 52, 90},
+                                    {"住院号", 606, 44, 90}};
+    for (int i = 0; i < 7; ++i) {
+        const Field &f = fields[i];
+        const qreal valueX = mL + f.labelX + f.labelWidth;
+        text(QRectF(mL + f.labelX, mT + 90, f.labelWidth, 18), QString::fromUtf8(f.label), ChartFonts::song(12),
+             Qt::black, Qt::AlignHCenter | Qt::AlignBottom);
+        line(valueX, mT + 108, valueX + f.valueWidth, mT + 108, Qt::black);
+        m_layout.values[i] = QRectF(valueX, mT + 92, f.valueWidth, 18);
+    }
+    m_layout.pageLine = QRectF();
     m_layout.cursor = m_marginTop + 114;
 }
 

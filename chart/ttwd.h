@@ -23,7 +23,9 @@ public:
     // Every box is (x, y, width, height) in page pixels.
     struct Layout {
         QRectF title;
-        QRectF values[6];       // name, department, bed, admission date, inpatient number, page number
+        // name, department, bed, admission date, inpatient number, page number; in the older header
+        // name, sex, age, ward, bed, admission date, inpatient number
+        QRectF values[7];
         QRectF pageLine;
         int cursor = 0;         // running y of the layout; the grid's top after the header
         QRectF dayRows[4][8];   // date, days in hospital, days after operation, time; [0] the label
@@ -32,7 +34,10 @@ public:
         QVector<QRectF> cells;  // 42 time columns × 45 rows: cell (c, r) at c * 45 + r
         QRectF breath[43];      // [0] label, [c + 1] time column c
         QRectF pressure[15];    // [0] label, [2d - 1] and [2d] the half days of day d
-        QRectF lower[5][8];     // stools, weight, intake, output, urine; [0] the label
+        // stools, weight, intake, output, urine; in the older grid intake, stools, urine, other
+        // output, weight, skin test, other; [0] the label
+        QRectF lower[7][8];
+        int lowerRows = 5;
         QRectF legend[5];       // oral, axillary, rectal, pulse, heart rate
 
         QRectF cell(int column, int row) const { return cells.at(column * 45 + row); }
@@ -81,6 +86,9 @@ private:
     void line(qreal x1, qreal y1, qreal x2, qreal y2, const QColor &colour, qreal width = 1);
     void verticalText(const QRectF &box, const QString &value);
     void drawHeaderValues();
+    void drawOlderHeaderValues();
+    void drawOlderHeader();
+    void drawScales(qreal xL, qreal xS, qreal xD, qreal yG);
     void drawDay(int day, const TTwdDate &date);
     void drawTimePoint(int day, const Ttwdatesub &point);
     void drawEvent(int column, const Ttwdatesub &point);

@@ -52,8 +52,12 @@ void TTWD::DrawCurves()
     m_lastAxillary.clear();
     m_breathCount = 0;
     MakeDayLabels();
-    drawHeaderValues();
-    text(m_layout.values[5], QString::number(m_week), ChartFonts::song(13), Qt::black, Qt::AlignCenter);
+    if (m_options.olderStation) {
+        drawOlderHeaderValues();
+    } else {
+        drawHeaderValues();
+        text(m_layout.values[5], QString::number(m_week), ChartFonts::song(13), Qt::black, Qt::AlignCenter);
+    }
 
     QPointF oral = none, axillary = none, rectal = none, pulse = none, heart = none;
     for (int d = 1; d <= m_days.size() && d <= 7; ++d) {
@@ -78,7 +82,7 @@ void TTWD::DrawCurves()
                 DrawTemperaturePoint(value, c, oral, 0, QString());
             if (!point.yb.isEmpty() && reading(point.yb, 33, 42, &value)) {
                 m_lastAxillary = point.yb;
-                DrawTemperaturePoint(value, c, axillary, 1, point.wljw);
+                DrawTemperaturePoint(value, c, axillary, 1, m_options.olderStation ? QString() : point.wljw);
             }
             if (!point.gb.isEmpty() && reading(point.gb, 33, 42, &value))
                 DrawTemperaturePoint(value, c, rectal, 2, QString());
@@ -114,15 +118,46 @@ void TTWD::drawHeaderValues()
     text(m_layout.values[4], m_zhuYuanNo, font, Qt::black, flags);
 }
 
+void TTWD::drawOlderHeaderValues()
+{
+    // The newest admission of the inpatient number, from the admission table alone.
+    TQuery patient;
+    m_db.ExecSql(patient,
+                 QStringLiteral("select PeopleName, Sex, NianLing_Sui, ZHAGE, BingQu, ChuangHao, RuYuanDate"
+                                " from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh order by RuYuanCount desc"),
+                 {{QStringLiteral(":zyh"), m_zhuYuanNo}});
+    const QFont font = ChartFonts::song(13);
+    const int flags = Qt::AlignLeft | Qt::AlignTop;
+    if (!patient.Eof()) {
+        const int years = patient.AsInteger(QStringLiteral("NianLing_Sui"));
+        const QString age = years > 0 ? QString::number(years) + QStringLiteral("岁")
+                                      : patient.AsString(QStringLiteral("ZHAGE")).trimmed();
+        const QDateTime admitted = patient.AsDateTime(QStringLiteral("RuYuanDate"));
+        const QString values[6] = {patient.AsString(QStringLiteral("PeopleName")),
+                                   patient.AsString(QStringLiteral("Sex")),
+                                   age,
+                                   patient.AsString(QStringLiteral("BingQu")),
+                                   patient.AsString(QStringLiteral("ChuangHao")),
+                                   admitted.isValid() ? admitted.toString(QStringLiteral("yyyy-MM-dd")) : QString()};
+        for (int i = 0; i < 6; ++i)
+            text(m_layout.values[i], values[i], font, Qt::black, flags);
+    }
+    text(m_layout.values[6], m_zhuYuanNo, font, Qt::black, flags);
+}
+
 void TTWD::drawDay(int d, const TTwdDate &day)
 {
     const int centred = Qt::AlignCenter;
     text(m_layout.dayRows[0][d], day.date, ChartFonts::song(13), Qt::black, centred);
-    text(m_layout.dayRows[1][d], day.edt_zyts, ChartFonts::song(13), Qt::black, centred);
-    text(m_layout.dayRows[2][d], day.edt_SSTS, ChartFonts::tahoma(13), Qt::black, centred);
+    const bool older = m_options.olderStation;
+    if (!older)
+        text(m_layout.dayRows[1][d], day.edt_zyts, ChartFonts::song(13), Qt::black, centred);
+    text(m_layout.dayRows[2][d], older ? day.ssts : day.edt_SSTS, ChartFonts::tahoma(13), Qt::black, centred);
     const QString lowerValues[5] = {day.edt_DB, day.edt_TZ, day.edt_Ryl, day.edt_YSL, day.edt_CLLL};
-    for (int n = 0; n < 5; ++n)
-        text(m_layout.lower[n][d], lowerValues[n], ChartFonts::tahoma(13), Qt::black, centred);
+    const QString olderValues[7] = {day.zryl, day.pc_db, day.pc_nl, day.pc_qt, day.tz, day.ps, day.qt};
+    for (int n = 0; n < m_layout.lowerRows; ++n)
+        text(m_layout.lower[n][d], older ? olderValues[n] : lowerValues[n], ChartFonts::tahoma(13), Qt::black,
+             centred);
     if (day.xy1.trimmed() != QStringLiteral("/"))
         text(m_layout.pressure[2 * d - 1], day.xy1, ChartFonts::tahoma(10), Qt::black, centred);
     if (day.xy2.trimmed() != QStringLiteral("/"))
@@ -185,7 +220,7 @@ void TTWD::DrawPulsePoint(double value, int column, QPointF &previous, int kind,
     const QRectF box = valueBox(column, row);
     const QRectF symbol(box.x() + box.width() / 2 - 4, box.y() - (q * box.height() / 4 + 4), 8, 8);
     bool hollow = kind == 4;
-    if (kind == 3 && !m_lastAxillary.isEmpty()) {
+    if (kind == 3 && !m_lastAxillary.isEmpty() && !m_options.olderStation) {
         bool ok = false;
         const double t = m_lastAxillary.trimmed().toDouble(&ok);
         hollow = ok && (int(t) - 33) * 20 == p;
@@ -224,7 +259,7 @@ void TTWD::drawEvent(int column, const Ttwdatesub &point)
 {
     const qreal x = m_layout.cell(column, 0).x();
     const qreal yG = m_layout.cell(column, 0).y();
-    if (placedLow(point.event)) {
+    if (!m_options.olderStation && placedLow(point.event)) {
         verticalText(QRectF(x, yG + 440, 14, 120), point.event);
         return;
     }

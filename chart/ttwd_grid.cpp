@@ -19,6 +19,8 @@ void TTWD::DrawGrid()
     const qreal yG = yT + 96;
     const qreal yB = yG + 45 * 11;
     Layout &l = m_layout;
+    const bool older = m_options.olderStation;
+    l.lowerRows = older ? 7 : 5;
     // The grid's lines are all upright or level on whole pixels: smoothing would change nothing but
     // the time they take.
     m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -43,7 +45,7 @@ void TTWD::DrawGrid()
             l.dayRows[i][d].setX(x);
             l.dayRows[i][d].setWidth(84);
         }
-        for (int n = 0; n < 5; ++n) {
+        for (int n = 0; n < l.lowerRows; ++n) {
             l.lower[n][d].setX(x);
             l.lower[n][d].setWidth(84);
         }
@@ -79,7 +81,7 @@ void TTWD::DrawGrid()
     for (int n = 0; n < 10; ++n) {
         const qreal y = yB + 56 + 22 * n;
         line(xL, y, xR, y, Qt::black);
-        if (n < 5)
+        if (n < l.lowerRows)
             for (QRectF &box : l.lower[n]) {
                 box.setY(y);
                 box.setHeight(22);
@@ -107,6 +109,7 @@ void TTWD::DrawGrid()
     }
 
     static const char *hours[6] = {"4", "8", "12", "16", "20", "0"};
+    static const char *olderHours[6] = {"4", "8", "12", "4", "8", "12"};
     for (int d = 1; d <= 7; ++d) {
         const qreal x = l.dayRows[3][d].x();
         const qreal y = yT + 72;
@@ -117,7 +120,8 @@ void TTWD::DrawGrid()
         for (int t = 0; t < 6; ++t) {
             line(x + 14 * t, y + 12, x + 14 * t, y + 24, Qt::black);
             const bool redHour = t == 0 || t >= 4;
-            text(QRectF(x + 14 * t, y + 12, 14, 14), QString::fromLatin1(hours[t]), ChartFonts::tahoma(9),
+            text(QRectF(x + 14 * t, y + 12, 14, 14), QString::fromLatin1(older ? olderHours[t] : hours[t]),
+                 ChartFonts::tahoma(9),
                  redHour ? red : Qt::black, Qt::AlignCenter);
         }
     }
@@ -129,7 +133,7 @@ void TTWD::DrawGrid()
         l.dayRows[i][0] = QRectF(xL + 7, yT + 24 * i, labelWidth, 24);
     l.breath[0] = QRectF(xL + 7, yB, labelWidth, 28);
     l.pressure[0] = QRectF(xL + 7, yB + 28, labelWidth, 28);
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < l.lowerRows; ++n)
         l.lower[n][0] = QRectF(xL + 7, yB + 56 + 22 * n, labelWidth, 22);
     const QFont labelFont = ChartFonts::song(13);
     const int labelFlags = Qt::AlignLeft | Qt::AlignVCenter;
@@ -139,16 +143,38 @@ void TTWD::DrawGrid()
     text(l.breath[0], QStringLiteral("呼 吸（次/分）"), labelFont, Qt::black, labelFlags);
     text(l.pressure[0], QStringLiteral("血 压（mmHg）"), labelFont, Qt::black, labelFlags);
     const char *lowerLabels[5] = {"大 便（次/日）", "体 重（kg）", "24小时入液量(ml)", "24小时出液量(ml)", "尿量(ml)"};
-    for (int n = 0; n < 5; ++n)
-        text(l.lower[n][0], QString::fromUtf8(lowerLabels[n]), labelFont, Qt::black, labelFlags);
+    // The older rows: intake, the three outputs under "排 出 量", weight, skin test, other.
+    const char *olderLabels[7] = {"总入液量（ml）", "大 便（次）", "尿 量（ml）", "其 它", "体 重（kg）", "皮 试", "其 它"};
+    for (int n = 0; n < l.lowerRows; ++n) {
+        if (!older) {
+            text(l.lower[n][0], QString::fromUtf8(lowerLabels[n]), labelFont, Qt::black, labelFlags);
+            continue;
+        }
+        if (n >= 1 && n <= 3)
+            l.lower[n][0].adjust(26, 0, 0, 0);
+        text(l.lower[n][0], QString::fromUtf8(olderLabels[n]), labelFont, Qt::black, labelFlags);
+    }
+    if (older) {
+        const QRectF output(xL + 2, yB + 56 + 22, 26, 66);
+        line(output.right(), output.top(), output.right(), output.bottom(), Qt::black);
+        text(output, QStringLiteral("排\n出\n量"), labelFont, Qt::black, Qt::AlignCenter);
+    }
 
     l.pulseScale = QRectF(xL, yG, xS - xL, 495);
     l.temperatureScale = QRectF(xS, yG, 55, 495);
     const int scaleFlags = Qt::AlignCenter | (m_options.wrapScaleTexts ? Qt::TextWordWrap : 0);
     const QFont scaleFont = ChartFonts::song(13);
-    text(QRectF(xL + 1, yG + 1, 35, 16), QStringLiteral("脉搏"), scaleFont, red, scaleFlags);
-    text(QRectF(xS + 1, yG + 1, 33, 16), QStringLiteral("体温"), scaleFont, red, scaleFlags);
-    for (int k = 0; k <= 8; ++k) {
+    if (older) {
+        // Two-line headings; the scales start one step below the top line.
+        text(QRectF(xL + 1, yG + 1, 60, 16), QStringLiteral("脉  搏"), scaleFont, red, scaleFlags);
+        text(QRectF(xL + 1, yG + 17, 60, 16), QStringLiteral("(次/分)"), scaleFont, red, scaleFlags);
+        text(QRectF(xS + 1, yG + 1, 50, 16), QStringLiteral("体 温"), scaleFont, red, scaleFlags);
+        text(QRectF(xS + 1, yG + 17, 50, 16), QStringLiteral("℃"), scaleFont, red, scaleFlags);
+    } else {
+        text(QRectF(xL + 1, yG + 1, 35, 16), QStringLiteral("脉搏"), scaleFont, red, scaleFlags);
+        text(QRectF(xS + 1, yG + 1, 33, 16), QStringLiteral("体温"), scaleFont, red, scaleFlags);
+    }
+    for (int k = older ? 1 : 0; k <= 8; ++k) {
         const qreal y = k == 0 ? yG : yG + 55 * k - 8;
         text(QRectF(xD - 95, y, 40, 20), QString::number(180 - 20 * k), scaleFont, red, scaleFlags);
         text(QRectF(xD - 30, y, 40, 20), QString::number(42 - k) + QStringLiteral("°"), scaleFont, Qt::black,

@@ -76,6 +76,16 @@ void TTWD::LoadWeek()
         day.edt_SSTS = days.AsString(QStringLiteral("edt_SSTS"));
         day.edt_QT = days.AsString(QStringLiteral("edt_QT"));
         day.edt_Hight = days.AsString(QStringLiteral("edt_Hight"));
+        if (m_options.olderStation) {
+            day.zryl = days.AsString(QStringLiteral("zryl"));
+            day.pc_db = days.AsString(QStringLiteral("pc_db"));
+            day.pc_nl = days.AsString(QStringLiteral("pc_nl"));
+            day.pc_qt = days.AsString(QStringLiteral("pc_qt"));
+            day.ps = days.AsString(QStringLiteral("ps"));
+            day.qt = days.AsString(QStringLiteral("qt"));
+            day.tz = days.AsString(QStringLiteral("tz"));
+            day.ssts = days.AsString(QStringLiteral("ssts"));
+        }
         day.subs = points.value(day.idNo);
         m_days << day;
     }

@@ -24,5 +24,14 @@ struct TTwdDate {
     QString edt_SSTS;
     QString edt_QT;
     QString edt_Hight;
+    // The first layout's day values (nursedesk's older chart).
+    QString zryl;  // total intake
+    QString pc_db; // stools
+    QString pc_nl; // urine, ml
+    QString pc_qt; // other output
+    QString ps;    // skin test
+    QString qt;    // other
+    QString tz;    // weight
+    QString ssts;  // days after operation
     QList<Ttwdatesub> subs; // in hour order 4, 8, 12, 16, 20, 0
 };

@@ -10,13 +10,18 @@ namespace {
 enum Column { Event = 7, EventTime = 8, Cooling = 9 };
 }
 
-TwdGridDelegate::TwdGridDelegate(bool coolingDecimal, QObject *parent)
-    : QStyledItemDelegate(parent), m_coolingDecimal(coolingDecimal)
+TwdGridDelegate::TwdGridDelegate(bool coolingDecimal, QObject *parent, bool olderEvents)
+    : QStyledItemDelegate(parent), m_coolingDecimal(coolingDecimal), m_olderEvents(olderEvents)
 {
 }
 
-const QStringList &TwdGridDelegate::events()
+const QStringList &TwdGridDelegate::events(bool older)
 {
+    static const QStringList olderList{QString(),           QStringLiteral("入院"), QStringLiteral("分娩"),
+                                       QStringLiteral("手术"), QStringLiteral("转入"), QStringLiteral("转出"),
+                                       QStringLiteral("出院"), QStringLiteral("死亡")};
+    if (older)
+        return olderList;
     static const QStringList list{QString(),
                                   QStringLiteral("入院"),
                                   QStringLiteral("分娩"),
@@ -51,7 +56,7 @@ QWidget *TwdGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     const int column = index.column();
     if (column == Event) {
         auto *list = new QComboBox(parent);
-        list->addItems(events());
+        list->addItems(events(m_olderEvents));
         return list;
     }
     if (column == EventTime) {

@@ -9,9 +9,11 @@
 class TwdGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TwdGridDelegate(bool coolingDecimal, QObject *parent = nullptr);
+    TwdGridDelegate(bool coolingDecimal, QObject *parent = nullptr, bool olderEvents = false);
 
-    static const QStringList &events();
+    // The event list: an empty entry first; the older form offers only the events of admission,
+    // delivery, operation, transfer, discharge and death.
+    static const QStringList &events(bool older = false);
     // A typed time of day ("14:30", "9:05", "14:30:00", also digits alone: "1030", "905");
     // invalid when it is none.
     static QTime parseTime(const QString &text);
@@ -27,4 +29,5 @@ protected:
 
 private:
     bool m_coolingDecimal;
+    bool m_olderEvents;
 };

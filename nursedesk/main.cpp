@@ -3,6 +3,7 @@
 #include "nursedesk/mainwindow/Frm_main.h"
 #include "nursedesk/station/Frm_MiBao.h"
 #include "nursedesk/station/Frm_SetFirst.h"
+#include "templates/business/Frm_Ywhdedt.h"
 
 int main(int argc, char *argv[])
 {
@@ -10,7 +11,8 @@ int main(int argc, char *argv[])
     services.dialogs = ProgramParts::Dialogs();
     ProgramParts::AddGroupDesigner(services.dialogs);
     Tfm_MiBao::Install(services);
-    const StationHooks station;
+    StationHooks station;
+    station.businessActivities = [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); };
     services.runFirstSettings = [station](QWidget *owner) {
         return Tfm_SetFirst(owner, station).exec() == QDialog::Accepted;
     };

@@ -1,5 +1,5 @@
 // One full drawing of a filled chart week (load, header, grid, 42 time points with five measures
-// each) on each back end, and one page printed to PDF: medians of repeated runs. The server figure
+// each) on each back end, the same for nursedesk's older page, and one page printed to PDF: medians of repeated runs. The server figure
 // needs EMR_TEST_PG.
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
@@ -73,6 +73,17 @@ int main(int argc, char **argv)
         TTWD chart(nullptr, QStringLiteral("Z1"), 1, t.db(), QStringLiteral("测试医院"), ProgramProfile::Chart());
         const double draw = medianMs([&] { chart.Draw(1, 100, true); });
         met &= bench::reportFigure(qPrintable(QStringLiteral("chart_week_draw_ms_") + backend), draw, "ms", 20);
+        // nursedesk's older page of the same week, its first-layout values filled in.
+        if (!t.exec(QStringLiteral("update Emr_TwdDate set zryl = '2000', pc_db = '1', pc_nl = '1200', pc_qt = '50',"
+                                   " ps = '阴性', qt = '无', tz = '60.50', ssts = '2'"))) {
+            met = false;
+            continue;
+        }
+        TTWD older(nullptr, QStringLiteral("Z1"), 1, t.db(), QStringLiteral("测试医院"),
+                   ProgramProfile::forProgram(QStringLiteral("nursedesk")).chart);
+        const double olderDraw = medianMs([&] { older.Draw(1, 100, false); });
+        met &= bench::reportFigure(qPrintable(QStringLiteral("chart_older_week_draw_ms_") + backend), olderDraw, "ms",
+                                   20);
         if (backend != QLatin1String("sqlite"))
             continue;
         QTemporaryDir dir;

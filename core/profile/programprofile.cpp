@@ -220,6 +220,9 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.designerSavedMessage = true;
         p.templates.designerKeywordCaption = QStringLiteral("关健字");
         p.templates.managementSearch = TemplateForms::ChooserSearch::Everything;
+        p.chart.olderStation = true;
+        p.chart.leftMargin = 10;
+        p.chart.admissionCount = false;
     }
     const bool admindesk = program == QLatin1String("admindesk");
     const bool recordOrNurse = program == QLatin1String("recorddesk") || program == QLatin1String("nursedesk");

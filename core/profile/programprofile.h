@@ -72,6 +72,9 @@ struct ProgramProfile {
         bool wrapScaleTexts = false;     // scale texts may wrap in their boxes
         bool coolingRangeTested = false; // "物理降温" is a decimal range-tested like the temperatures
         bool admissionCount = true;      // chart days are kept and matched per admission count
+        // nursedesk's older chart: its window, its entry form of the first day layout and its renderer
+        // (header, lower rows, scales and events of that layout).
+        bool olderStation = false;
     };
     Chart chart;
     bool drugListMaintains = false; // the drug list is the maintaining form "资料列表", not the look-up

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <array>
+
 namespace {
 
 constexpr int kRowRole = Qt::UserRole;
@@ -24,13 +26,18 @@ constexpr int kPatientImage = 11;
 const QString kError = QStringLiteral("错误：");
 const QString kInfo = QStringLiteral("提示：");
 
+// The data module's picture of the number, or the style's where the program has none. The style's
+// pictures are taken once: each standardIcon() call decodes its images again.
 QIcon nodeIcon(int image)
 {
     if (DMod && image < DMod->ico16.size())
         return DMod->ico16.at(image);
-    return QApplication::style()->standardIcon(image == kPatientImage ? QStyle::SP_DirHomeIcon
-                                               : image == DocumentGroups::RecordImage ? QStyle::SP_FileIcon
-                                                                                      : QStyle::SP_DirIcon);
+    // Kept past the application's end on purpose: pictures must not be freed after it.
+    static const auto *pictures = new std::array<QIcon, 3>{
+        QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon),
+        QApplication::style()->standardIcon(QStyle::SP_FileIcon),
+        QApplication::style()->standardIcon(QStyle::SP_DirIcon)};
+    return pictures->at(image == kPatientImage ? 0 : image == DocumentGroups::RecordImage ? 1 : 2);
 }
 
 void addNodes(QTreeWidgetItem *parent, const QList<DocumentGroups::Node> &nodes)
