@@ -67,6 +67,13 @@ struct ExpressionIndex {
     QString definition;
 };
 
+// A unique index over plain columns, the same on both dialects.
+struct UniqueIndex {
+    QString name;
+    QString table;
+    QStringList columns;
+};
+
 struct Seed {
     QString table;
     QStringList columns;
@@ -103,6 +110,7 @@ QList<Table> settingTables();   // settings, menus, version, logs, dictionaries,
 QList<View> views();
 QList<Seed> seeds();
 QList<ExpressionIndex> expressionIndexes();
+QList<UniqueIndex> uniqueIndexes();
 
 // Column sets that the shared tables and the exchange files have in common, in file order.
 QList<Column> admissionColumns();   // EMR_DOC_EMR_INFO, 64 columns
