@@ -13,6 +13,7 @@
 #include "frame/programentry.h"
 #include "lookups/Frm_EasySet.h"
 #include "platform/messageservice.h"
+#include "templates/business/Frm_Ywhdedt.h"
 #include "templates/management/Frm_basembedt.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
 #include "templates/subtemplates/Frm_submbxj.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("0401"), QStringLiteral("药品库管理"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); }},
         {QStringLiteral("0402"), QStringLiteral("ICD_10编码"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); }},
         {QStringLiteral("0403"), QStringLiteral("常见疾病诊疗规范"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); }},
+        {QStringLiteral("0306"), QStringLiteral("业务活动记录编辑"), [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); }},
         {QStringLiteral("0307"), QStringLiteral("数据组管理"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); }},
     };
     for (const auto &item : items) {

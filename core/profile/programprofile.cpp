@@ -167,6 +167,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.wideEmptyNameMessage = true;
     } else if (program == QLatin1String("nursedesk")) {
         p.backupCommands = BackupCommands::One;
+        p.templates.businessTreeIcons = true;
         p.title = QStringLiteral("电子病历个人版");
         p.version = QStringLiteral("4.5.8");
         p.documentList = DocumentList::AllAdmissions;

@@ -191,6 +191,10 @@ struct ProgramProfile {
         QString designerKeywordCaption = QStringLiteral("关键字");
         bool designerMenuCommands = true;    // else the editor's stock items of the main menus do nothing (the tool bars keep theirs)
         PreviewMenu designerPreviewMenu = PreviewMenu::PagePreview;
+
+        // The business-domain editor's tree shows the data module's state icons: 8 for a category, 6
+        // for an item.
+        bool businessTreeIcons = false;
     };
     TemplateForms templates;
 
