@@ -335,6 +335,20 @@ bool columnKind(const QString &table, const QString &column, ValueKind *kind)
     return true;
 }
 
+int columnWidth(const QString &table, const QString &column)
+{
+    static const QHash<QString, int> widths = [] {
+        QHash<QString, int> all;
+        for (const Table &t : sharedTables()) {
+            for (const Column &c : t.columns)
+                if (c.type == Type::Text && c.width > 0)
+                    all.insert((t.name + QLatin1Char('.') + c.name).toLower(), c.width);
+        }
+        return all;
+    }();
+    return widths.value((table + QLatin1Char('.') + column).toLower());
+}
+
 QString createTableStatement(const QString &table, Dialect dialect)
 {
     for (const Table &t : sharedTables()) {
