@@ -4,6 +4,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -114,7 +115,12 @@ void TTWD::text(const QRectF &box, const QString &value, const QFont &font, cons
 {
     if (value.isEmpty())
         return;
-    m_painter->setFont(font);
+    // A caption wider than its box ("上 午" in a narrow column) is set smaller so it shows whole.
+    QFont fitted = font;
+    const qreal wide = QFontMetricsF(font, m_painter->device()).horizontalAdvance(value);
+    if (!(flags & Qt::TextWordWrap) && wide > box.width() && wide > 0 && font.pointSizeF() > 0)
+        fitted.setPointSizeF(qMax(5.0, font.pointSizeF() * box.width() / wide));
+    m_painter->setFont(fitted);
     m_painter->setPen(colour);
     m_painter->drawText(box, flags, value);
 }

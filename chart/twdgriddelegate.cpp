@@ -1,10 +1,10 @@
 #include "chart/twdgriddelegate.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTime>
-#include <QTimeEdit>
 
 namespace {
 enum Column { Event = 7, EventTime = 8, Cooling = 9 };
@@ -34,6 +34,9 @@ const QStringList &TwdGridDelegate::events()
 QTime TwdGridDelegate::parseTime(const QString &text)
 {
     const QString t = text.trimmed();
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d{3,4}$"));
+    if (digitsOnly.match(t).hasMatch())
+        return QTime::fromString(t.rightJustified(4, QLatin1Char('0')), QStringLiteral("HHmm"));
     for (const QString &format : {QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")}) {
         const QTime time = QTime::fromString(t, format);
         if (time.isValid())
@@ -52,8 +55,11 @@ QWidget *TwdGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         return list;
     }
     if (column == EventTime) {
-        auto *time = new QTimeEdit(parent);
-        time->setDisplayFormat(QStringLiteral("HH:mm"));
+        // A plain box: an empty time stays empty, "1030" and "10:30" both give 10:30.
+        auto *time = new QLineEdit(parent);
+        time->setObjectName(QStringLiteral("eventTimeEditor"));
+        time->setMaxLength(8);
+        time->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:]*")), time));
         return time;
     }
     auto *edit = new QLineEdit(parent);
@@ -71,11 +77,6 @@ void TwdGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
         list->setCurrentIndex(qMax(0, list->findText(text)));
         return;
     }
-    if (auto *time = qobject_cast<QTimeEdit *>(editor)) {
-        const QTime value = parseTime(text);
-        time->setTime(value.isValid() ? value : QTime(0, 0));
-        return;
-    }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
@@ -85,9 +86,26 @@ void TwdGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
         model->setData(index, list->currentText(), Qt::EditRole);
         return;
     }
-    if (auto *time = qobject_cast<QTimeEdit *>(editor)) {
-        model->setData(index, time->time().toString(QStringLiteral("HH:mm")), Qt::EditRole);
+    if (index.column() == EventTime) {
+        const QString typed = static_cast<QLineEdit *>(editor)->text().trimmed();
+        const QTime time = parseTime(typed);
+        // What is no time of day stays as typed, for the save's own check to name.
+        model->setData(index, time.isValid() ? time.toString(QStringLiteral("HH:mm")) : typed, Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool TwdGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

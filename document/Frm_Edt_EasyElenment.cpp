@@ -8,6 +8,8 @@
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/columnlength.h"
+#include "core/widgets/dialogkeys.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -83,6 +85,7 @@ Tfm_Edt_EasyElenment::Tfm_Edt_EasyElenment(QWidget *owner, bool insertMode)
     QWidget *p2 = page(Notebook1, "p2");
     Edit1 = new QLineEdit(p2);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    ColumnLength::Limit(Edit1, QStringLiteral("EMR_BASICINPUTELEMENTINFO"), QStringLiteral("DefaultValue"));
     auto *p2Layout = new QHBoxLayout(p2);
     p2Layout->addWidget(new QLabel(QStringLiteral("默认值:"), p2));
     p2Layout->addWidget(Edit1, 1);
@@ -91,6 +94,8 @@ Tfm_Edt_EasyElenment::Tfm_Edt_EasyElenment(QWidget *owner, bool insertMode)
     QWidget *p3 = page(Notebook1, "p3");
     DirCaption = new QLabel(p3);
     DirCaption->setObjectName(QStringLiteral("DirCaption"));
+    // A directory's caption is the user's text, never markup.
+    DirCaption->setTextFormat(Qt::PlainText);
     auto *p3Layout = new QHBoxLayout(p3);
     p3Layout->addWidget(new QLabel(QStringLiteral("目录:"), p3));
     p3Layout->addWidget(DirCaption, 1);
@@ -166,6 +171,8 @@ Tfm_Edt_EasyElenment::Tfm_Edt_EasyElenment(QWidget *owner, bool insertMode)
     btn_cancel->setVisible(!insertMode);
     btn_insert->setVisible(insertMode);
     btn_close->setVisible(insertMode);
+    // Enter in 默认值 saves (inserts in insert mode); it never opens the add menu.
+    DialogKeys::SetDefault(this, insertMode ? btn_insert : btn_save);
 
     connect(btn_add, &QPushButton::clicked, this,
             [this]() { AddMenu->popup(btn_add->mapToGlobal(QPoint(0, btn_add->height()))); });

@@ -1,5 +1,6 @@
 #include "document/Frm_Input.h"
 
+#include "core/widgets/columnlength.h"
 #include "core/access/cemrerror.h"
 #include "core/profile/programprofile.h"
 #include "core/db/tdatabase.h"
@@ -45,6 +46,8 @@ Tfm_Input::Tfm_Input(QWidget *owner, int mode, const QString &caption)
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    if (mode == 0)
+        ColumnLength::Limit(Edit1, QStringLiteral("EMR_BASICELEMENTTREE"), QStringLiteral("caption"));
     DateTimePicker = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
     DateTimePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));

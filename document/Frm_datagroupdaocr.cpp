@@ -267,7 +267,7 @@ void Tfm_datagroupdaocr::btn_dcClick()
         writeLog(QStringLiteral("导出"), name);
     }
     if (failed.isEmpty())
-        CEmrError::ShowError(kNote, QStringLiteral("导出成功！"));
+        MessageService::inform(kNote, QStringLiteral("导出成功！"));
     else
         CEmrError::ShowError(kNote, QStringLiteral("以下典型病例导出失败：") + failed.join(QStringLiteral("、")));
 }
@@ -341,7 +341,7 @@ void Tfm_datagroupdaocr::btn_drClick()
         writeLog(QStringLiteral("导入"), name);
     }
     if (stored > 0)
-        CEmrError::ShowError(kNote, QStringLiteral("导入成功！"));
+        MessageService::inform(kNote, QStringLiteral("导入成功！"));
     emit DataGroupsChanged();
 }
 
@@ -365,7 +365,7 @@ void Tfm_datagroupdaocr::btn_delClick()
                                 false);
         writeLog(QStringLiteral("删除"), item->text(0));
     }
-    CEmrError::ShowError(kNote, QStringLiteral("删除成功！"));
+    MessageService::inform(kNote, QStringLiteral("删除成功！"));
     for (int i = lv->topLevelItemCount() - 1; i >= 0; --i) {
         if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
             delete lv->takeTopLevelItem(i);

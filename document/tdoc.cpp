@@ -378,7 +378,7 @@ bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSucc
     m_versions.insert(name, stored.version + 1);
     editor.setModified(false);
     if (tellSuccess)
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+        MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return true;
 }
 
@@ -438,7 +438,7 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
     m_versions.insert(rowName(t.table, bh), StoredRecordState::ReadVersion(*database, t.table, bh));
     editor.setModified(false);
     if (dialogs == SaveDialogs::Own)
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+        MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return bh;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/Frm_AQGZKL.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/access/cperson.h"
 #include "core/access/loginhooks.h"
 #include "core/access/passwordchange.h"
@@ -81,7 +82,9 @@ TF_AQGZKL::TF_AQGZKL(QWidget *owner)
     }
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("suiButton1"));
+    // Enter in the password boxes confirms the change.
     ok->setAutoDefault(false);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TF_AQGZKL::btn_okClick);
     buttons->addWidget(ok);
     if (profile.passwordNurseForm) {
@@ -175,7 +178,7 @@ void TF_AQGZKL::btn_okClick()
     case PasswordChange::Result::Changed:
         m_changedCard = card();
         if (!profile.passwordSuccess.isEmpty())
-            CEmrError::ShowError(kInfo, profile.passwordSuccess);
+            MessageService::inform(kInfo, profile.passwordSuccess);
         accept();
         return;
     case PasswordChange::Result::NotAllowed:
@@ -194,7 +197,7 @@ void TF_AQGZKL::btn_clearClick()
         log->SetWorkStation(ProgramProfile::current().workstation);
         log->SetModule(QStringLiteral("用户设置"));
         log->WriteLog(QStringLiteral("修改"), QStringLiteral("清空口令:") + card(), person.Name, person.GZKH);
-        CEmrError::ShowError(kInfo, QStringLiteral("清空口令成功！"));
+        MessageService::inform(kInfo, QStringLiteral("清空口令成功！"));
         return;
     }
     case PasswordChange::Result::WrongOld:

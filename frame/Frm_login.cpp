@@ -175,6 +175,8 @@ Tfm_login::Tfm_login(QWidget *owner)
                        static_cast<QWidget *>(edt_gzry), static_cast<QWidget *>(Button2),
                        static_cast<QWidget *>(Button3)})
         w->installEventFilter(this);
+    // The card box's keys reach its line edit, not the combo box.
+    co_gzkh->lineEdit()->installEventFilter(this);
 
     connect(co_gzkh, &QComboBox::currentTextChanged, ed_gzkl, &QLineEdit::clear);
     connect(co_gzkh->lineEdit(), &QLineEdit::editingFinished, this, &Tfm_login::co_gzkhExit);
@@ -450,6 +452,11 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
         bu_okClick();
         return true;
     }
+    // Enter in the password box signs in, in every program.
+    if (watched == ed_gzkl) {
+        bu_okClick();
+        return true;
+    }
     if (profile.enterMovesNext) {
         if (button)
             button->click();
@@ -457,10 +464,7 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
         return true;
     }
-    if (watched == ed_gzkl)
-        bu_okClick();
-    else
-        ed_gzkl->setFocus();
+    ed_gzkl->setFocus();
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "core/datamodule/tlog.h"
 #include "core/profile/programprofile.h"
 #include "core/ui/coredialogs.h"
+#include "core/widgets/dialogkeys.h"
 #include "frame/Frm_login.h"
+#include "frame/chinesetext.h"
 #include "frame/messageboxpresenter.h"
 #include "frame/rvactionsresource.h"
 #include "frame/skinsheet.h"
@@ -23,6 +25,8 @@
 int ProgramEntry::Run(int &argc, char **argv, const QString &program)
 {
     QApplication app(argc, argv);
+    ChineseText::Install(app);
+    DialogKeys::InstallPolicy(app);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     MessageBoxPresenter::Install();
     CoreDialogs::Install();

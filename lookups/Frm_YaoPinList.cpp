@@ -1,6 +1,8 @@
 #include "lookups/Frm_YaoPinList.h"
 
 #include "core/access/cemrerror.h"
+#include "core/widgets/columnlength.h"
+#include "core/widgets/dialogkeys.h"
 #include "core/ui/namedwidget.h"
 #include "lookups/drugdirectorytree.h"
 #include "lookups/drugentrymodel.h"
@@ -80,6 +82,7 @@ void Tfm_YaoPinList::buildMaintaining()
     m_grid->setObjectName(QStringLiteral("dbgrdh1"));
     m_memo->setObjectName(QStringLiteral("mmo1"));
     m_nameBox = makeNamed<QLineEdit>(this, "Edit1");
+    ColumnLength::Limit(m_nameBox, QStringLiteral("EMR_YAOPINLIST"), QStringLiteral("Name_CN"));
     m_contentBox = makeNamed<QLineEdit>(this, "Edit2");
     Label2 = new QLabel(QStringLiteral("内容"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -178,6 +181,7 @@ void Tfm_YaoPinList::buildLookup()
     connect(m_query, &QPushButton::clicked, this, &Tfm_YaoPinList::SearchEntries);
     connect(copy, &QPushButton::clicked, this, &Tfm_YaoPinList::copyClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    DialogKeys::SetDefault(this, m_query);
 }
 
 void Tfm_YaoPinList::buildDirectoryDialog()
@@ -186,6 +190,7 @@ void Tfm_YaoPinList::buildDirectoryDialog()
     advnptskdlg1->setObjectName(QStringLiteral("advnptskdlg1"));
     advnptskdlg1->setWindowTitle(QStringLiteral("资料列表"));
     m_directoryName = makeNamed<QLineEdit>(advnptskdlg1, "advnptskdlg1_Edit");
+    ColumnLength::Limit(m_directoryName, QStringLiteral("EMR_YAOPINDIRLIST"), QStringLiteral("DirName"));
     auto *buttons = new QDialogButtonBox(advnptskdlg1);
     QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("advnptskdlg1_OK"));
@@ -258,6 +263,8 @@ QTreeWidgetItem *Tfm_YaoPinList::selectedDirectory(bool required)
 
 void Tfm_YaoPinList::SetEditing(bool on)
 {
+    // Enter in 名称 searches while browsing and saves the entry being written.
+    DialogKeys::SetDefault(this, on ? m_save : m_query);
     m_save->setEnabled(on);
     m_cancel->setEnabled(on);
     m_add->setEnabled(!on);

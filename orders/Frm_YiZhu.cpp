@@ -345,6 +345,12 @@ QString nameOf(const QString &column, const QString &table, const QString &key, 
     return QStringLiteral(", (select %1 from %2 where %3 = %4 limit 1) as %5").arg(column, table, key, value, as);
 }
 
+// The usage's name; a usage typed or filled in that the list lacks ("qd") is stored as it stands.
+QString usageOf(const QString &value)
+{
+    return QStringLiteral(", coalesce((select MC from YF where BH = %1 limit 1), %1) as N_USAGE").arg(value);
+}
+
 } // namespace
 
 // One statement per page: the names the cells show come with each line.
@@ -360,7 +366,7 @@ void Tfm_YiZhu::LoadLongTermOrders()
         + nameOf("DW", "ZKZLMC", "BH", "o.ZKZL", "U_ZKZL") + nameOf("MC", "SFXMBZB", "BH", "o.YP", "N_CHARGE")
         + nameOf("DW", "SFXMBZB", "BH", "o.YP", "U_CHARGE") + nameOf("MC", "CQYZ_YZPDH", "BH", "o.YP", "N_SET")
         + nameOf("CFMC", "CYCFMBH", "BH", "o.YP", "N_HERBAL") + nameOf("KSMC", "KB", "BH", "o.ZXKS", "N_DEPT")
-        + nameOf("MC", "YF", "BH", "o.YF", "N_USAGE") + nameOf("MC", "YPDW", "BH", "o.JLDW", "N_UNIT")
+        + usageOf("o.YF") + nameOf("MC", "YPDW", "BH", "o.JLDW", "N_UNIT")
         + QStringLiteral(" from CQYZD o where o.ZYH = :zyh and o.LOGNO = :logno and o.ZT = 'N'");
     if (!chk1->isChecked())
         statement += QStringLiteral(" and o.EMR = 1");
@@ -419,6 +425,7 @@ void Tfm_YiZhu::LoadLongTermOrders()
         grid->setCell(11, row, r.KSYS);
         grid->setCell(12, row, r.FLHS);
         grid->setCell(13, row, TimeText(r.KSSJ));
+        LongTermRowMerges(grid->cell(1, row), row);
         d.LongTermLoaded.append(r);
         m_loadedLines[0].insert(r.HH, lineValues(query));
     }
@@ -437,7 +444,7 @@ void Tfm_YiZhu::LoadTemporaryOrders()
         + nameOf("MC", "YJDX", "BH", "CASE o.YZXM WHEN '1' THEN o.HYXM WHEN '2' THEN o.TSJC WHEN '8' THEN o.YLZL END", "N_YJDX")
         + nameOf("MC", "ZLMC", "BH", "o.ZL", "N_ZLMC") + nameOf("MC", "ZKZLMC", "BH", "o.ZKZL", "N_ZKZL")
         + nameOf("SPMC", "MZ_XDCFYP", "YPBH", "o.YP", "N_DRUG") + nameOf("MC", "CQYZ_YZPDH", "BH", "o.YP", "N_SET")
-        + nameOf("MC", "SFXMBZB", "BH", "o.YP", "N_CHARGE") + nameOf("MC", "YF", "BH", "o.YF", "N_USAGE")
+        + nameOf("MC", "SFXMBZB", "BH", "o.YP", "N_CHARGE") + usageOf("o.YF")
         + nameOf("MC", "YPDW", "BH", "o.JLDW", "N_UNIT") + nameOf("MC", "YPDW", "BH", "o.KCDW", "N_STOCK")
         + nameOf("KSMC", "KB", "BH", "o.ZXKS", "N_DEPT")
         + QStringLiteral(" from LSYZD o where o.ZYH = :zyh and o.LOGNO = :logno");

@@ -46,6 +46,9 @@ public:
     bool IsMarkedDrug(const QString &code, bool *failed = nullptr);
     bool CanHoldAddedDrug(int row);
     void LongTermLayout(const QString &label, int row);
+    // The merged cells of a long-term line of one kind, without touching the caption row (a loaded
+    // line shows its drug name across columns 2 and 3 as on entry).
+    void LongTermRowMerges(const QString &label, int row);
     void TemporaryLayout(const QString &label, int row);
 
     void btn_AddClick();

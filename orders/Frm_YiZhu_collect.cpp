@@ -61,7 +61,12 @@ bool Tfm_YiZhu::fail(OrderGrid *grid, int row, int column, const QString &text)
 bool Tfm_YiZhu::code(OrderGrid *grid, int row, TEmr_Yz::Table table, int column, QString *result)
 {
     TEmr_Yz::Outcome outcome;
-    *result = Dictionaries->CodeOfName(table, grid->cell(column, row), &outcome);
+    const QString text = grid->cell(column, row);
+    *result = Dictionaries->CodeOfName(table, text, &outcome);
+    // A usage the list lacks (the entry fills in "qd") is kept as it stands, so that the line reads
+    // back as it was written.
+    if (outcome == TEmr_Yz::Outcome::NotFound && table == TEmr_Yz::Table::YF)
+        *result = text.trimmed();
     return outcome != TEmr_Yz::Outcome::Failed;
 }
 

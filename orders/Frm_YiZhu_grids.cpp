@@ -201,13 +201,16 @@ void Tfm_YiZhu::selectCell(bool longTerm, int column, int row)
         grid->ComboItems = d.Frequencies;
 }
 
-void Tfm_YiZhu::LongTermLayout(const QString &label, int row)
+namespace {
+
+struct Merge { int column, width; QString caption; };
+struct Shape { QList<Merge> captions; QList<QPair<int, int>> data; };
+
+// The caption row and the merged data cells of a long-term line of one kind; false for a kind with
+// no shape of its own.
+bool longTermShape(const QString &label, Shape *found)
 {
-    OrderGridModel *cells = AdvStringGrid1->cells();
-    cells->split(row, 2);
-    struct Merge { int column, width; QString caption; };
-    struct Shape { QList<Merge> captions; QList<QPair<int, int>> data; };
-    Shape shape;
+    Shape &shape = *found;
     const QList<Merge> drug{{2, 2, "药品"}, {4, 1, "用法"}, {5, 2, "用量"}};
     if (label == QStringLiteral("1:护理项目"))
         shape = {{{2, 3, "护理级别"}, {5, 2, "每日计价"}}, {{2, 2}}};
@@ -232,6 +235,30 @@ void Tfm_YiZhu::LongTermLayout(const QString &label, int row)
     else if (label == QStringLiteral("Q:其他"))
         shape = {{{2, 5, "其他项目"}}, {{2, 5}}};
     else
+        return false;
+    return true;
+}
+
+} // namespace
+
+void Tfm_YiZhu::LongTermRowMerges(const QString &label, int row)
+{
+    OrderGridModel *cells = AdvStringGrid1->cells();
+    Shape shape;
+    if (!longTermShape(label, &shape))
+        return;
+    cells->split(row, 2);
+    cells->split(row, 5);
+    for (const auto &range : shape.data)
+        cells->merge(row, range.first, range.second);
+}
+
+void Tfm_YiZhu::LongTermLayout(const QString &label, int row)
+{
+    OrderGridModel *cells = AdvStringGrid1->cells();
+    cells->split(row, 2);
+    Shape shape;
+    if (!longTermShape(label, &shape))
         return;
     for (int column : {2, 3, 4, 5})
         cells->split(0, column);

@@ -80,8 +80,12 @@ void Tfm_YiZhu::printSheet(int mode)
             ++lastEndRowNo;
         rows = rows.mid(SheetLayout::ContinuationStart(lastEndRowNo, RowsPerPage));
     }
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        // A print that silently did nothing would look like a broken printer.
+        MessageService::inform(QStringLiteral("提示"), mode == Continue ? QStringLiteral("没有需要续打的医嘱")
+                                                                         : QStringLiteral("没有可打印的医嘱"));
         return;
+    }
 
     SheetData data;
     data.Hospital = DMod->GetHospitalName().trimmed();

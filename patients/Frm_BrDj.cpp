@@ -305,7 +305,9 @@ void Tfm_BrDj::buildForm()
     if (nurse())
         edt_UnitName->installEventFilter(this);
     else
-        connect(edt_UnitName, &QLineEdit::textChanged, this, &Tfm_BrDj::identityChanged);
+        // A number is read when the user has finished it (leaving the box), not at every digit: the
+        // 15-digit start of an 18-digit number is no number of its own.
+        connect(edt_UnitName, &QLineEdit::editingFinished, this, &Tfm_BrDj::identityChanged);
 
     const QList<QWidget *> noEnter{edt_CSNY, edt_Sui, edt_Yue, edt_Tian, dt_RuYuanDate, dt_BingShiCaiJiDate,
                                    edt_RuYuanZhenDuan, m_fields.value(QStringLiteral("yibaobh")), memo};

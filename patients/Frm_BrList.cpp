@@ -3,6 +3,7 @@
 #include "patients/Frm_BrDj.h"
 #include "patients/Frm_ZhuangKe.h"
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/access/cperson.h"
 #include "patients/admissionactions.h"
 #include "patients/bedcarddelegate.h"
@@ -19,10 +20,10 @@
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/optionaldateedit.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,18 +39,20 @@ namespace {
 const QString all = QStringLiteral("全部");
 const QString error = QStringLiteral("错误：");
 const QString hint = QStringLiteral("提示：");
-const QDate noDate(1900, 1, 1);
 
 CPerson &person()
 {
     return *DMod->Person;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+// A tool-bar button never narrower than its longest caption (one that changes with the current
+// patient names the longer one), so that a narrow screen squeezes no caption.
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &longest = QString())
 {
-    auto *b = makeNamed<QPushButton>(parent, QString::fromLatin1(name), caption);
+    auto *b = makeNamed<QPushButton>(parent, QString::fromLatin1(name), longest.isEmpty() ? caption : longest);
     b->setAutoDefault(false);
-    b->setMinimumSize(83, 29);
+    b->setMinimumSize(qMax(83, b->sizeHint().width()), 29);
+    b->setText(caption);
     return b;
 }
 
@@ -68,23 +71,6 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable = false)
     return c;
 }
 
-// An empty date shows blank: the earliest date stands for "no date".
-QDateEdit *dateField(QWidget *parent, const char *name)
-{
-    auto *d = makeNamed<QDateEdit>(parent, QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setMinimumDate(noDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setCalendarPopup(true);
-    d->setDate(noDate);
-    d->setMinimumWidth(110);
-    return d;
-}
-
-QDate dateOf(const QDateEdit *d)
-{
-    return d->date() == noDate ? QDate() : d->date();
-}
 
 void addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *field)
 {
@@ -186,9 +172,9 @@ QWidget *Tfm_BrList::buildTopBar()
         suiImageButton1 = button(bar, "suiImageButton1", QStringLiteral("添加病人"));
         suiImageButton7 = button(bar, "suiImageButton7", QStringLiteral("编辑病人"));
         suiImageButton4 = button(bar, "suiImageButton4", QStringLiteral("删除病人"));
-        suiImageButton3 = button(bar, "suiImageButton3", QStringLiteral("病人出院"));
+        suiImageButton3 = button(bar, "suiImageButton3", QStringLiteral("病人出院"), QStringLiteral("病人反出院"));
         suiImageButton2 = button(bar, "suiImageButton2", QStringLiteral("病人转科"));
-        btn_GuiDan = button(bar, "btn_GuiDan", QStringLiteral("病历归档"));
+        btn_GuiDan = button(bar, "btn_GuiDan", QStringLiteral("病历归档"), QStringLiteral("患者反归档"));
         suiImageButton10 = button(bar, "suiImageButton10", QStringLiteral("导入患者"));
         suiImageButton11 = button(bar, "suiImageButton11", QStringLiteral("患者导出"));
         for (QPushButton *b : {suiImageButton1, suiImageButton7, suiImageButton4, suiImageButton3, suiImageButton2,
@@ -304,10 +290,10 @@ QWidget *Tfm_BrList::buildAdvancedPanel()
         connect(cb_doc, &QComboBox::activated, this, &Tfm_BrList::cb_docClick);
         connect(ComboBox2, &QComboBox::activated, this, &Tfm_BrList::ComboBox2Click);
     }
-    RzDateTimeEdit1 = dateField(pnl_advanced, "RzDateTimeEdit1");
-    RzDateTimeEdit2 = dateField(pnl_advanced, "RzDateTimeEdit2");
-    RzDateTimeEdit3 = dateField(pnl_advanced, "RzDateTimeEdit3");
-    RzDateTimeEdit4 = dateField(pnl_advanced, "RzDateTimeEdit4");
+    RzDateTimeEdit1 = makeNamed<OptionalDateEdit>(pnl_advanced, "RzDateTimeEdit1");
+    RzDateTimeEdit2 = makeNamed<OptionalDateEdit>(pnl_advanced, "RzDateTimeEdit2");
+    RzDateTimeEdit3 = makeNamed<OptionalDateEdit>(pnl_advanced, "RzDateTimeEdit3");
+    RzDateTimeEdit4 = makeNamed<OptionalDateEdit>(pnl_advanced, "RzDateTimeEdit4");
     addLabelled(second, pnl_advanced, QStringLiteral("入院日期:"), RzDateTimeEdit1);
     addLabelled(second, pnl_advanced, QStringLiteral("至:"), RzDateTimeEdit2);
     addLabelled(second, pnl_advanced, QStringLiteral("出院日期:"), RzDateTimeEdit3);
@@ -381,10 +367,10 @@ PatientListFilter Tfm_BrList::readFilter() const
         f.caseNo = edt_Ban->text();
         f.diagnosis = Edit3->text();
         f.doctor = m_settings.doctorByName ? cb_doc->currentText() : ComboBox2->currentText();
-        f.admittedFrom = dateOf(RzDateTimeEdit1);
-        f.admittedTo = dateOf(RzDateTimeEdit2);
-        f.dischargedFrom = dateOf(RzDateTimeEdit3);
-        f.dischargedTo = dateOf(RzDateTimeEdit4);
+        f.admittedFrom = RzDateTimeEdit1->Date();
+        f.admittedTo = RzDateTimeEdit2->Date();
+        f.dischargedFrom = RzDateTimeEdit3->Date();
+        f.dischargedTo = RzDateTimeEdit4->Date();
     }
     f.department = cb_ksid ? cb_ksid->currentText() : person().DeptNo;
     f.sortMode = m_sortMode;
@@ -536,8 +522,8 @@ void Tfm_BrList::ComboBox2Click(int index)
 
 void Tfm_BrList::clearDates()
 {
-    for (QDateEdit *d : {RzDateTimeEdit1, RzDateTimeEdit2, RzDateTimeEdit3, RzDateTimeEdit4})
-        d->setDate(noDate);
+    for (OptionalDateEdit *d : {RzDateTimeEdit1, RzDateTimeEdit2, RzDateTimeEdit3, RzDateTimeEdit4})
+        d->SetDate(QDate());
 }
 
 void Tfm_BrList::clearAdvancedFilters()
@@ -742,7 +728,7 @@ void Tfm_BrList::btn_GuiDanClick()
             return;
         if (!act->SetArchived(DMod->ZhuYuanNo, DMod->RuYuanCount, true, patient + QStringLiteral("归档成功!")))
             return;
-        CEmrError::ShowError(hint, patient + QStringLiteral("归档成功!"));
+        MessageService::inform(hint, patient + QStringLiteral("归档成功!"));
         DMod->GuiDang = true;
         btn_GuiDan->setText(QStringLiteral("患者反归档"));
     } else {
@@ -754,7 +740,7 @@ void Tfm_BrList::btn_GuiDanClick()
             return;
         if (!act->SetArchived(DMod->ZhuYuanNo, DMod->RuYuanCount, false, patient + QStringLiteral("反归档成功!")))
             return;
-        CEmrError::ShowError(hint, patient + QStringLiteral("反归档成功!"));
+        MessageService::inform(hint, patient + QStringLiteral("反归档成功!"));
         DMod->GuiDang = false;
         btn_GuiDan->setText(QStringLiteral("患者归档"));
     }

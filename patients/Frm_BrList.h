@@ -13,7 +13,7 @@ class BedCardDelegate;
 class BedCardModel;
 class QComboBox;
 class QDateTime;
-class QDateEdit;
+class OptionalDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -69,10 +69,10 @@ public:
     QComboBox *ComboBox2 = nullptr;
     QComboBox *cb_kb = nullptr;
     QComboBox *cb_ksid = nullptr;
-    QDateEdit *RzDateTimeEdit1 = nullptr;
-    QDateEdit *RzDateTimeEdit2 = nullptr;
-    QDateEdit *RzDateTimeEdit3 = nullptr;
-    QDateEdit *RzDateTimeEdit4 = nullptr;
+    OptionalDateEdit *RzDateTimeEdit1 = nullptr;
+    OptionalDateEdit *RzDateTimeEdit2 = nullptr;
+    OptionalDateEdit *RzDateTimeEdit3 = nullptr;
+    OptionalDateEdit *RzDateTimeEdit4 = nullptr;
     QListView *ListView1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
 

@@ -4,6 +4,7 @@
 #include "patients/bedcardmodel.h"
 #include "patients/cardpictures.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 const QColor BedCardDelegate::InHospitalFill(227, 242, 249);
@@ -83,7 +84,8 @@ const QStaticText &BedCardDelegate::text(const QString &line, const QFont &font)
         return *cached;
     if (m_texts.size() > 4096)
         m_texts.clear();
-    QStaticText laidOut(line);
+    // A line longer than the card (a 40-character name) ends in "…" inside it.
+    QStaticText laidOut(QFontMetrics(font).elidedText(line, Qt::ElideRight, m_cell.width() - 58));
     laidOut.setTextFormat(Qt::PlainText);
     laidOut.prepare(QTransform(), font);
     return *m_texts.insert(key, laidOut);

@@ -65,10 +65,11 @@ bool TSfzClass::Check(const QString &input, TDataBase &db)
     BirthDate = number.mid(6, 4) + QLatin1Char('-') + number.mid(10, 2) + QLatin1Char('-') + number.mid(12, 2);
     Sequence = number.mid(14, 3);
     CheckChar = number.mid(17, 1);
-    if (!lookUp(db, number.left(6).toInt()) && !lookUp(db, number.left(2).toInt() * 10000)) {
-        MessageService::inform(QString(), QStringLiteral("不能通过验证,请核实"));
-        return false;
-    }
+    // A region the table lacks (a new database's table is empty, regions are renamed) leaves the
+    // birth place empty: the number itself is valid.
+    Region.clear();
+    if (!lookUp(db, number.left(6).toInt()))
+        lookUp(db, number.left(2).toInt() * 10000);
     Sex = (number.at(16).unicode() - '0') % 2 == 1 ? QStringLiteral("男") : QStringLiteral("女");
     return true;
 }

@@ -8,8 +8,8 @@ class TDataBase;
 // character verified by ISO 7064 MOD 11-2 and the region named from table sfz.
 class TSfzClass {
 public:
-    // True when the number is valid and its region known; the fields are then filled. False after a
-    // message ("不是有效证件", or "不能通过验证,请核实" for an unknown region).
+    // True when the number is valid (check character and birth date right); the fields are then
+    // filled, Region empty for a region table sfz lacks. False after the message "不是有效证件".
     bool Check(const QString &number, TDataBase &db);
     static bool VerifyCheckDigit(const QString &number18);
     static QString To18(const QString &number15);

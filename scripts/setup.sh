@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-serialport-dev qt6-multimedia-dev
+  qt6-serialport-dev qt6-multimedia-dev qt6-translations-l10n
   zlib1g-dev libssl-dev libsqlite3-dev sqlite3 libxml2-dev
   postgresql libpq-dev
   ibus-table-wubi

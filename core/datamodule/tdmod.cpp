@@ -3,6 +3,7 @@
 #include "core/access/accesshooks.h"
 #include "core/config/configmanage.h"
 #include "core/config/outsidedrivers.h"
+#include "core/db/databaseerrortext.h"
 #include "core/db/outsideconnection.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/tdatabase.h"
@@ -181,7 +182,7 @@ bool TDMod::openHisLink()
 
     QString error;
     if (!OpenOutsideConnection(ADoCon_Interface, m_interfaceName, driver, settings, &error)) {
-        MessageService::inform(QString(), error);
+        MessageService::inform(QString(), DatabaseErrorText::ForOutsideLink(QStringLiteral("HIS"), error));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "core/db/tdatabase.h"
 
+#include "core/db/databaseerrortext.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/taccessdatebase.h"
 #include "core/db/tquery.h"
@@ -374,9 +375,9 @@ int TDataBase::runMain(TQuery &query, const QString &statement, const SqlParams 
     if (!query.Failed())
         return count;
     if (query.FailedStage() != TQuery::Stage::Execute) {
-        showPrompt(m_lastError);
+        showPrompt(DatabaseErrorText::ForStatement(statement, m_lastError, params));
     } else if (mode == ProgramProfile::ExecErrors::Report && !(quietUnique && query.UniqueViolation())) {
-        showDatabaseError(m_lastError);
+        showDatabaseError(DatabaseErrorText::ForStatement(statement, m_lastError, params));
     }
     return 0;
 }
@@ -398,7 +399,7 @@ int TDataBase::ExecSqlTrans(TQuery &query, const QString &statement, const SqlPa
     m_lastFailed = query.Failed();
     m_lastError = m_lastFailed ? cleanError(query.ErrorText()) : QString();
     if (m_lastFailed && query.FailedStage() != TQuery::Stage::Execute)
-        showPrompt(m_lastError);
+        showPrompt(DatabaseErrorText::ForStatement(statement, m_lastError, params));
     return m_lastFailed ? 0 : count;
 }
 
@@ -411,7 +412,7 @@ int TDataBase::ExecOn(const QSqlDatabase &db, TQuery &query, const QString &stat
 {
     const int count = query.Run(db, statement, params, open);
     if (query.Failed() && query.FailedStage() != TQuery::Stage::Execute)
-        showPrompt(query.ErrorText());
+        showPrompt(DatabaseErrorText::ForStatement(statement, query.ErrorText(), params));
     return count;
 }
 

@@ -1,5 +1,7 @@
 #include "core/schema/emrschema.h"
 
+#include "core/schema/codelists.h"
+#include "core/schema/columnwidths.h"
 #include "core/schema/schema_definition.h"
 
 #include <QHash>
@@ -335,6 +337,14 @@ bool columnKind(const QString &table, const QString &column, ValueKind *kind)
     return true;
 }
 
+bool insertCodeLists(QSqlDatabase &db, QString *error)
+{
+    for (const Seed &seed : Definition::codeLists())
+        if (!insertSeed(db, seed, error))
+            return false;
+    return true;
+}
+
 int columnWidth(const QString &table, const QString &column)
 {
     static const QHash<QString, int> widths = [] {
@@ -346,7 +356,20 @@ int columnWidth(const QString &table, const QString &column)
         }
         return all;
     }();
-    return widths.value((table + QLatin1Char('.') + column).toLower());
+    return widths.value((table + QLatin1Char('.') + column).toLower(), 0);
+}
+
+QStringList columnsOfWidth(const QString &table, int width)
+{
+    QStringList names;
+    for (const Table &t : sharedTables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Column &c : t.columns)
+            if (c.type == Type::Text && c.width == width)
+                names.append(c.name);
+    }
+    return names;
 }
 
 QString createTableStatement(const QString &table, Dialect dialect)

@@ -65,9 +65,6 @@ enum class ValueKind { Text, Integer, Real, DateTime, Date, Time, Blob };
 // The kind of one column of a shared table; false for an unknown table or column (any case).
 bool columnKind(const QString &table, const QString &column, ValueKind *kind);
 
-// The most characters a text column of a shared table holds; 0 for a column without a width.
-int columnWidth(const QString &table, const QString &column);
-
 // The CREATE TABLE statement of one shared table for one dialect (used by copies into other files).
 QString createTableStatement(const QString &table, Dialect dialect);
 

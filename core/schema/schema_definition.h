@@ -109,6 +109,8 @@ QList<Table> chartTables();     // temperature chart, quality control, messages
 QList<Table> settingTables();   // settings, menus, version, logs, dictionaries, interfaces
 QList<View> views();
 QList<Seed> seeds();
+// The standard code lists (occupations, regions, the lists of Emr_DataValues).
+QList<Seed> codeLists();
 QList<ExpressionIndex> expressionIndexes();
 QList<UniqueIndex> uniqueIndexes();
 

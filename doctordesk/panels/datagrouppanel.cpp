@@ -5,6 +5,7 @@
 #include "doctordesk/panels/putdatagroup.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -187,7 +188,7 @@ void DataGroupPanel::SavePatientGroupText(const QString &text)
     p->Doc().SetDataGroupText(node->data(0, TDoc::IdRole).toString(), text);
     if (!p->SaveDataGroupInfo())
         return;
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("操作成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("操作成功！"));
     if (text.isEmpty()) {
         delete node;
         handTree(p);
@@ -219,7 +220,7 @@ void DataGroupPanel::agb_saveasClick()
                 doc.SetDataGroupText(id, text);
             const TDoc::DataGroupInfo &info = doc.CaseInfo;
             if (p->SaveTypicalCase(info.name, info.kind, info.keshiname))
-                CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("存为典型病例成功！"));
+                MessageService::inform(QStringLiteral("提示："), QStringLiteral("存为典型病例成功！"));
         }
     }
     emit typicalCaseStored();

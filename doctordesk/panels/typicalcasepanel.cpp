@@ -5,6 +5,7 @@
 #include "doctordesk/panels/typicalcaserow.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
@@ -332,7 +333,7 @@ void TypicalCasePanel::SaveTypicalCaseGroupText(const QString &text)
     p->Doc().SetDataGroupText(node->data(0, TDoc::IdRole).toString(), text);
     if (!p->SaveTypicalCase(row->bh))
         return;
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("操作成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("操作成功！"));
     if (text.isEmpty())
         delete node;
 }
@@ -371,7 +372,7 @@ void TypicalCasePanel::agb_alterClick()
     }
     if (!changed)
         return;
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("修改成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("修改成功！"));
     Reload();
 }
 

@@ -1,6 +1,7 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/datamodule/tdatexml.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -35,7 +36,7 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
         return false;
     }
     editor.setModified(false);
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("保存成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
     if (templateNumber)
         *templateNumber = attributes.GSBH;
     return true;

@@ -231,19 +231,26 @@ std::optional<QString> CEmr::FormatKeywordTime(const QString &word, const QStrin
 
 void CEmr::InsertTaggedItem(PageEditor &editor, const QString &text, const QString &tag)
 {
+    // The item is drawn in the element style; what the user types after it goes on in the style
+    // that was in use before, never in the element's look.
+    const int before = editor.currentTextStyle();
     editor.setCurrentTextStyle(1);
     if (!text.isEmpty()) {
         editor.insertTextWithTag(text, tag);
+        editor.setCurrentTextStyle(before);
         return;
     }
     QTextCursor cursor = editor.textCursor();
-    if (editor.isReadOnly() || editor.document()->editIsProtected(cursor))
+    if (editor.isReadOnly() || editor.document()->editIsProtected(cursor)) {
+        editor.setCurrentTextStyle(before);
         return;
+    }
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     editor.document()->insertEmptyItem(cursor, 1, tag);
     cursor.endEditBlock();
     editor.setTextCursor(cursor);
+    editor.setCurrentTextStyle(before);
 }
 
 void CEmr::InsertEasyElement(PageEditor &editor)

@@ -2,6 +2,7 @@
 
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/schema/columnwidths.h"
 #include "core/schema/emrschema.h"
 
 namespace {

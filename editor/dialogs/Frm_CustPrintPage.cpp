@@ -5,6 +5,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/columnlength.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -67,6 +68,7 @@ Tfm_CustPrintPage::Tfm_CustPrintPage(QWidget *owner) : QDialog(owner)
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
 
     Edit1 = box(this, "Edit1");
+    ColumnLength::Limit(Edit1, QStringLiteral("EMR_CustPageSet"), QStringLiteral("kind"));
     Edit2 = box(this, "Edit2");
     Edit3 = box(this, "Edit3");
     auto *boxes = new QGridLayout;

@@ -2,6 +2,8 @@
 
 #include "core/access/cemrerror.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/columnlength.h"
+#include "core/widgets/dialogkeys.h"
 #include "editor/dialogs/icd10codemodel.h"
 #include "editor/dialogs/icd10kindtree.h"
 #include "core/db/tdatabase.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,7 +83,12 @@ void Tfm_ICD10::buildForm()
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    TreeView1->setFixedWidth(153);
+    // Kind names are long ("某些传染病和寄生虫病"): the tree is wide enough for most and scrolls for the rest.
+    TreeView1->setMinimumWidth(153);
+    TreeView1->resize(260, TreeView1->height());
+    TreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
 
     m_codes = new Icd10CodeModel(this);
     DBGrid1 = new QTableView(this);
@@ -127,13 +135,18 @@ void Tfm_ICD10::buildForm()
         order = {btn_query};
     else
         order = {btn_Add, btn_edt, btn_del, btn_Save, btn_cancle, btn_query};
+    // Without the tool bar's commands the search boxes stay: the code, name and pinyin search is
+    // the way to a code among thousands.
+    if (!toolsShown)
+        order.clear();
     for (QPushButton *b : {btn_Add, btn_edt, btn_del, btn_Save, btn_cancle, btn_query})
         b->setVisible(order.contains(b));
     for (QPushButton *b : order)
         tools->addWidget(b);
     tools->addStretch(1);
     toolRows->addWidget(m_boxes);
-    RzToolbar1->setVisible(toolsShown);
+    if (!toolsShown)
+        RzToolbar1->setMinimumHeight(0);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("插入内容:"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -184,6 +197,22 @@ void Tfm_ICD10::buildForm()
     connect(DBGrid1, &QTableView::doubleClicked, this, &Tfm_ICD10::DBGrid1DblClick);
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_ICD10::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A code, name and pinyin take what their columns hold (the search boxes double as entry boxes).
+    const char *const columns[] = {"ICD10", "ICD10Name", "ICD10HeadPY"};
+    QLineEdit *const search[] = {suiEdit1, suiEdit2, suiEdit3};
+    for (int field = 0; field < 3; ++field) {
+        ColumnLength::Limit(search[field], QStringLiteral("EMR_ICD10"), QLatin1String(columns[field]));
+        ColumnLength::Limit(m_entry[field], QStringLiteral("EMR_ICD10"), QLatin1String(columns[field]));
+    }
+
+    // Enter in a search box searches, in an entry box saves; never the first command of the bar.
+    DialogKeys::SetDefault(this, nullptr);
+    for (QLineEdit *e : {suiEdit1, suiEdit2, suiEdit3})
+        DialogKeys::EnterPresses(e, {btn_Save, btn_query});
+    for (QLineEdit *e : m_entry)
+        if (e)
+            DialogKeys::EnterPresses(e, {btn_Save});
 }
 
 void Tfm_ICD10::LoadKindTree()

@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFrame>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -55,6 +57,15 @@ TF_PictureProcc::TF_PictureProcc(QWidget *owner) : QDialog(owner)
     connect(ImageEn1, &PictureView::pressed, this, &TF_PictureProcc::pressed);
     connect(ImageEn1, &PictureView::moved, this, &TF_PictureProcc::moved);
     connect(ImageEn1, &PictureView::released, this, &TF_PictureProcc::released);
+    connect(ImageEn1, &PictureView::doubleClicked, this, &TF_PictureProcc::EditLabelAt);
+    AskLabelText = [this](QString *text) {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(this, QStringLiteral("文字标注"), QStringLiteral("文字:"),
+                                                    QLineEdit::Normal, *text, &ok);
+        if (ok)
+            *text = typed;
+        return ok;
+    };
     setWindowState(Qt::WindowMaximized);
     resize(900, 680);
 }
@@ -191,6 +202,7 @@ bool TF_PictureProcc::LoadPicture(const QByteArray &data, const QString &format)
     m_canUndo = false;
     setImage(image);
     FitPicture();
+    m_fitPending = !isVisible();
     return true;
 }
 
@@ -312,7 +324,43 @@ void TF_PictureProcc::released(const QPointF &at, Qt::MouseButton)
     if (!m_drawing)
         return;
     PictureObjects::Extend(m_drawing, m_pressAt, at);
+    QGraphicsItem *drawn = m_drawing;
     m_drawing = nullptr;
+    // A new text label takes the text the user types; cancelling leaves no empty label behind.
+    QString text;
+    if (PictureObjects::TextOf(drawn, &text) && AskLabelText) {
+        if (AskLabelText(&text) && !text.trimmed().isEmpty()) {
+            PictureObjects::SetText(drawn, text);
+        } else {
+            m_scene->removeItem(drawn);
+            delete drawn;
+        }
+    }
+}
+
+bool TF_PictureProcc::EditLabelAt(const QPointF &at)
+{
+    for (QGraphicsItem *item : m_scene->items(at)) {
+        while (item->parentItem())
+            item = item->parentItem();
+        QString text;
+        if (!PictureObjects::TextOf(item, &text))
+            continue;
+        if (!AskLabelText || !AskLabelText(&text) || text.trimmed().isEmpty())
+            return false;
+        rememberObjects();
+        return PictureObjects::SetText(item, text);
+    }
+    return false;
+}
+
+void TF_PictureProcc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_fitPending) {
+        m_fitPending = false;
+        FitPicture();
+    }
 }
 
 void TF_PictureProcc::CopyObjects()

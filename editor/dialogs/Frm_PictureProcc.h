@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <functional>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -73,6 +74,15 @@ public:
     void SavePictureAs();
     void PrintPicture();
     void ChooseFont();
+    // Asks for the text of the text label at the scene point (a new one or one drawn before); false
+    // when there is no label there or the user cancels.
+    bool EditLabelAt(const QPointF &at);
+
+    // Asks for a label's text, preset with the current one; false on cancel. Tests replace it.
+    std::function<bool(QString *text)> AskLabelText;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();
@@ -104,5 +114,6 @@ private:
     QByteArray m_undo;
     bool m_canUndo = false;
     QGraphicsItem *m_drawing = nullptr;
+    bool m_fitPending = false; // a picture loaded before the view had its size fits when shown
     QPointF m_pressAt;
 };

@@ -257,6 +257,22 @@ QList<QGraphicsItem *> Load(QGraphicsScene &scene, const QByteArray &stream, con
     return loaded;
 }
 
+bool TextOf(const QGraphicsItem *item, QString *text)
+{
+    if (kindOf(item) != Kind::Text)
+        return false;
+    *text = textChild(item)->text();
+    return true;
+}
+
+bool SetText(QGraphicsItem *item, const QString &text)
+{
+    if (kindOf(item) != Kind::Text)
+        return false;
+    textChild(item)->setText(text);
+    return true;
+}
+
 bool SetFont(QGraphicsItem *item, const QFont &font, const QColor &color)
 {
     if (kindOf(item) != Kind::Text)

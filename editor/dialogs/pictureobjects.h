@@ -28,5 +28,9 @@ QByteArray Save(const QList<QGraphicsItem *> &items);
 QList<QGraphicsItem *> Load(QGraphicsScene &scene, const QByteArray &stream, const QPointF &offset = QPointF());
 // Sets the font (and the text colour) of a text object; false for other objects.
 bool SetFont(QGraphicsItem *item, const QFont &font, const QColor &color);
+// The text of a text object; false (text untouched) for other objects.
+bool TextOf(const QGraphicsItem *item, QString *text);
+// Replaces the text of a text object; false for other objects.
+bool SetText(QGraphicsItem *item, const QString &text);
 
 }

@@ -39,3 +39,10 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
     m_down = false;
     emit released(mapToScene(event->position().toPoint()), event->button());
 }
+
+void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_drawing)
+        return QGraphicsView::mouseDoubleClickEvent(event);
+    emit doubleClicked(mapToScene(event->position().toPoint()));
+}

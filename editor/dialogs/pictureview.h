@@ -17,8 +17,11 @@ signals:
     void pressed(const QPointF &at, Qt::MouseButton button);
     void moved(const QPointF &at);
     void released(const QPointF &at, Qt::MouseButton button);
+    // A double click while no drawing tool is on (to edit a text label again).
+    void doubleClicked(const QPointF &at);
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -6,6 +6,7 @@
 #include "editor/nursingprint/nursingprinting.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "document/Frm_Input.h"
@@ -300,7 +301,7 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
         }
     }
     if (tellSuccess)
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+        MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return true;
 }
 
@@ -350,7 +351,7 @@ bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
     m_unnumberedTraces.clear();
     SRichViewEdit1->setModified(false);
     if (withQuestions)
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+        MessageService::inform(kNote, QStringLiteral("保存成功！"));
     emit recordsChanged();
     RecordNo = QString::number(*stored);
     Saved = true;

@@ -360,7 +360,7 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
             return;
         }
     }
-    CEmrError::ShowError(kNote, QStringLiteral("保存成功！"));
+    MessageService::inform(kNote, QStringLiteral("保存成功！"));
     *recordNo = QString::number(*stored);
     *recordName = finalName;
     emit recordsChanged();

@@ -229,7 +229,7 @@ void Tfm_EditSub::SaveSelectionAsDataGroup(const QString &groupId)
     m_doc->SetDataGroupText(groupId, partText(selected) + QLatin1Char(','));
     if (!SaveDataGroupInfo())
         return;
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("存为数据组成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("存为数据组成功！"));
     emit dataGroupText(groupId);
 }
 

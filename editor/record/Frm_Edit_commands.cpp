@@ -4,6 +4,7 @@
 #include "editor/record/menuentries.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "document/Frm_datagroupsx.h"
 #include "document/elementcommands.h"
 #include "editor/dialogs/Frm_ICD10.h"
@@ -222,7 +223,7 @@ void Tfm_Edit::SaveTypicalCase()
             tab->Page->ReadDataGroupTables();
             const TDoc::DataGroupInfo &info = tab->Page->Doc().CaseInfo;
             if (tab->Page->SaveTypicalCase(info.name, info.kind, info.keshiname))
-                CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("存为典型病例成功！"));
+                MessageService::inform(QStringLiteral("提示："), QStringLiteral("存为典型病例成功！"));
         }
     }
     emit dataGroupsChanged();

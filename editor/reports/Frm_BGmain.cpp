@@ -2,6 +2,7 @@
 
 #include "core/config/outsidedrivers.h"
 #include "core/db/emrcolumnvalue.h"
+#include "core/db/databaseerrortext.h"
 #include "core/ui/namedwidget.h"
 #include "editor/reports/labreportlayout.h"
 #include "platform/messageservice.h"
@@ -96,6 +97,9 @@ TBG_Fmain::TBG_Fmain(QWidget *owner, const QString &zhuYuanNo)
     m_pacs.name = QStringLiteral("conpacs_") + ownName;
     m_lis.name = QStringLiteral("conlis_") + ownName;
     m_jk.name = QStringLiteral("conjk_") + ownName;
+    m_pacs.caption = QStringLiteral("检查");
+    m_lis.caption = QStringLiteral("检验");
+    m_jk.caption = QStringLiteral("报告接口");
     m_driver = InterfaceDriverName();
     readLink(m_pacs, QStringLiteral("BH = '01' and ZT <> 0"));
     readLink(m_lis, QStringLiteral("BH = '02' and ZT <> 0"));
@@ -257,7 +261,7 @@ bool TBG_Fmain::openLink(Outside &link)
     TQuery::ForgetPrepared(link.name);
     if (OpenOutsideConnection(link.db, link.name, m_driver, link.settings, &error))
         return true;
-    MessageService::inform(QString(), error);
+    MessageService::inform(QString(), DatabaseErrorText::ForOutsideLink(link.caption, error));
     return false;
 }
 
@@ -301,6 +305,10 @@ void TBG_Fmain::JYDCXExecute()
         return;
     }
     tv_jyls->clear();
+    // The report of an earlier search goes with its list: a search that lists nothing shows nothing.
+    m_results->setRowCount(0);
+    for (auto it = m_header.cbegin(); it != m_header.cend(); ++it)
+        it.value()->setText(QString());
     LisSql = {};
     if (!configured) {
         MessageService::inform(QString(), lisFailed);
@@ -376,6 +384,9 @@ void TBG_Fmain::JCDCXExecute()
         return;
     }
     tv_jcls->clear();
+    rve->document()->clear();
+    rve->reformat();
+    m_formatHint->clear();
     PacsSql = {};
     if (!configured) {
         MessageService::inform(QString(), pacsFailed);
@@ -432,6 +443,9 @@ void TBG_Fmain::PrintJYDExecute()
         return;
     }
     const QString title = DMod->GetHospitalName() + QStringLiteral("检验报告单");
+    // Every checked report goes into one print job: a job per report would leave only the last in a
+    // file.
+    QVector<LabReportLayout::Report> reports;
     for (QTreeWidgetItem *node : checked) {
         const QString jyh = node->data(0, KeyRole).toString();
         TQuery rows;
@@ -450,9 +464,11 @@ void TBG_Fmain::PrintJYDExecute()
             report.results << line;
         }
         emit labReportPrinting(jyh);
-        m_printer->setDocName(QStringLiteral("检验报告单"));
-        LabReportLayout::Print(*m_printer, report, title, QDateTime::currentDateTime());
+        reports << report;
     }
+    m_printer->setDocName(QStringLiteral("检验报告单"));
+    if (!LabReportLayout::Print(*m_printer, reports, title, QDateTime::currentDateTime()))
+        MessageService::inform(QString(), QStringLiteral("打印未能开始，请检查打印机的设置"));
 }
 
 void TBG_Fmain::PrintExecute()

@@ -53,6 +53,7 @@ private:
         ConnectionSettings settings;
         QSqlDatabase db;
         QString name;
+        QString caption; // what users call the link: "检验", "检查", "接口"
     };
 
     QWidget *buildLabPage();

@@ -1,5 +1,6 @@
 #include "editor/reports/labreportlayout.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -80,8 +81,11 @@ QVector<QVector<LabReportLayout::Text>> LabReportLayout::Pages(const Report &rep
     return pages;
 }
 
-bool LabReportLayout::Print(QPrinter &printer, const Report &report, const QString &title, const QDateTime &printedAt)
+bool LabReportLayout::Print(QPrinter &printer, const QVector<Report> &reports, const QString &title,
+                            const QDateTime &printedAt)
 {
+    if (reports.isEmpty())
+        return false;
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Millimeter));
     printer.setFullPage(true);
@@ -89,17 +93,23 @@ bool LabReportLayout::Print(QPrinter &printer, const Report &report, const QStri
     if (!painter.begin(&printer))
         return false;
     const double scale = printer.resolution() / 25.4;
-    const QVector<QVector<Text>> pages = Pages(report, title, printedAt);
+    QVector<QVector<Text>> pages;
+    for (const Report &report : reports)
+        pages += Pages(report, title, printedAt);
     for (int page = 0; page < pages.size(); ++page) {
-        if (page > 0)
-            printer.newPage();
+        if (page > 0 && !printer.newPage())
+            return false;
         for (const Text &t : pages.at(page)) {
             QFont font(QStringLiteral("宋体"));
             font.setPointSizeF(t.pointSize);
             font.setBold(t.bold);
-            painter.setFont(font);
             const QRectF r(t.mm.x() * scale, t.mm.y() * scale, t.mm.width() * scale, t.mm.height() * scale);
-            painter.drawText(r, t.flags, t.text);
+            // A value wider than its cell (a time, a long diagnosis) is set smaller, and what still
+            // does not fit is cut short, so it never runs into the next label.
+            if (QFontMetricsF(font, &printer).horizontalAdvance(t.text) > r.width())
+                font.setPointSizeF(t.pointSize * 0.8);
+            painter.setFont(font);
+            painter.drawText(r, t.flags, painter.fontMetrics().elidedText(t.text, Qt::ElideRight, int(r.width())));
         }
     }
     return painter.end();

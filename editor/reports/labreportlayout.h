@@ -29,6 +29,9 @@ public:
     };
 
     static QVector<QVector<Text>> Pages(const Report &report, const QString &title, const QDateTime &printedAt);
-    // One job on the printer; false when it could not be started.
-    static bool Print(QPrinter &printer, const Report &report, const QString &title, const QDateTime &printedAt);
+    // One job on the printer with every report, each on pages of its own; false when it could not
+    // be started. A text longer than its cell is cut short with "…" so that it never runs into the
+    // next label.
+    static bool Print(QPrinter &printer, const QVector<Report> &reports, const QString &title,
+                      const QDateTime &printedAt);
 };

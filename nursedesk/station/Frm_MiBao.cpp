@@ -87,6 +87,6 @@ void Tfm_MiBao::bu_okClick()
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("没有该工作卡号的用户！"));
         return;
     }
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("密保设置成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("密保设置成功！"));
     accept();
 }

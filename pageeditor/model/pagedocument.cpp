@@ -162,10 +162,18 @@ void PageDocument::applyLayoutSize()
         bottom = qMin(bottom, page.height() - PageSetup::mmToPixels(s.footerMm) - m_footer->size().height());
     const double height = qMax(bottom - top, qMin(minimumBodyPixels(), s.bodySizePixels().height()));
     m_bodyRect = QRectF(PageSetup::mmToPixels(s.leftMm), top, width, height);
-    for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()})
-        if (doc->textWidth() != width)
+    bool rewrapped = false;
+    for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()}) {
+        if (doc->textWidth() != width) {
             doc->setTextWidth(width);
+            rewrapped = true;
+        }
+    }
     m_pageLayout.setBodyHeight(height);
+    // New line widths move every line: the pages are broken again even when the height stays (A4
+    // landscape and A5 portrait are both 210 mm high).
+    if (rewrapped)
+        m_pageLayout.invalidate();
 }
 
 void PageDocument::followHeaderAndFooter()

@@ -8,17 +8,16 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/optionaldateedit.h"
 #include "patients/his/hispatientinterface.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,7 +26,6 @@ namespace {
 
 const QString all = QStringLiteral("全部");
 const QString admissionTable = QStringLiteral("EMR_DOC_EMR_INFO");
-const QDate noDate(1900, 1, 1);
 
 enum Column { Name, Number, CaseNumber, Sex, Bed, State, Count, Doctor };
 
@@ -36,23 +34,6 @@ QLineEdit *edit(QWidget *parent, const char *name)
     return makeNamed<QLineEdit>(parent, QString::fromLatin1(name));
 }
 
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *d = makeNamed<QDateEdit>(parent, QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setMinimumDate(noDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setCalendarPopup(true);
-    d->setDate(noDate);
-    d->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(d, &QWidget::customContextMenuRequested, d, [d](const QPoint &at) {
-        QMenu menu(d);
-        menu.addAction(QStringLiteral("今天"), d, [d] { d->setDate(QDate::currentDate()); });
-        menu.addAction(QStringLiteral("清除"), d, [d] { d->setDate(noDate); });
-        menu.exec(d->mapToGlobal(at));
-    });
-    return d;
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -61,10 +42,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-bool hasDate(const QDateEdit *box)
-{
-    return box->date() != noDate;
-}
 
 }
 
@@ -80,10 +57,10 @@ Tfm_BrDR::Tfm_BrDR(QWidget *owner) : QDialog(owner), m_link(std::make_unique<His
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({all, QStringLiteral("在院"), QStringLiteral("出院")});
     ComboBox1->setCurrentIndex(1);
-    RzDateTimeEdit1 = dateBox(this, "RzDateTimeEdit1");
-    RzDateTimeEdit2 = dateBox(this, "RzDateTimeEdit2");
-    RzDateTimeEdit3 = dateBox(this, "RzDateTimeEdit3");
-    RzDateTimeEdit4 = dateBox(this, "RzDateTimeEdit4");
+    RzDateTimeEdit1 = makeNamed<OptionalDateEdit>(this, "RzDateTimeEdit1");
+    RzDateTimeEdit2 = makeNamed<OptionalDateEdit>(this, "RzDateTimeEdit2");
+    RzDateTimeEdit3 = makeNamed<OptionalDateEdit>(this, "RzDateTimeEdit3");
+    RzDateTimeEdit4 = makeNamed<OptionalDateEdit>(this, "RzDateTimeEdit4");
     cbbgzkh = new QComboBox(this);
     cbbgzkh->setObjectName(QStringLiteral("cbbgzkh"));
     cbbgzkh->setMinimumWidth(100);
@@ -218,8 +195,8 @@ void Tfm_BrDR::btnqueryClick()
         if (!box->text().trimmed().isEmpty())
             add(column + QStringLiteral(" like :p escape '\\'"), QueryBuilders::containsPattern(box->text()));
     };
-    auto day = [&](const QString &zdmc, QString *column, const QDateEdit *box, bool upper) {
-        if (!hasDate(box))
+    auto day = [&](const QString &zdmc, QString *column, const OptionalDateEdit *box, bool upper) {
+        if (box->IsEmpty())
             return true;
         if (column->isEmpty() && !expression(zdmc, column))
             return false;

@@ -7,7 +7,7 @@
 
 class HisPatientInterface;
 class QComboBox;
-class QDateEdit;
+class OptionalDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -27,10 +27,10 @@ public:
     QLineEdit *suiEdit1;
     QComboBox *ComboBox1;
     QLineEdit *Edit2;
-    QDateEdit *RzDateTimeEdit1;
-    QDateEdit *RzDateTimeEdit2;
-    QDateEdit *RzDateTimeEdit3;
-    QDateEdit *RzDateTimeEdit4;
+    OptionalDateEdit *RzDateTimeEdit1;
+    OptionalDateEdit *RzDateTimeEdit2;
+    OptionalDateEdit *RzDateTimeEdit3;
+    OptionalDateEdit *RzDateTimeEdit4;
     QComboBox *cbbgzkh;
     QPushButton *btnquery;
     QTreeWidget *ListView1;

@@ -242,7 +242,7 @@ void TFm_MbXj::Save()
     if (hooks().saveOutline)
         hooks().saveOutline(m_key);
     if (saved && m_profile.templates.designerSavedMessage)
-        CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("保存成功！"));
+        MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
 }
 
 void TFm_MbXj::saveAsDataGroup()

@@ -2,6 +2,7 @@
 #include "templates/attributes/templatesexbox.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/messageservice.h"
 #include "core/access/cperson.h"
 #include "core/access/tpyjm.h"
 #include "core/datamodule/tdmod.h"
@@ -272,7 +273,7 @@ void Tfm_MbSubSx::okClick()
     const QString name = Edit1->text().trimmed();
     if (!checksPass(isNew, name) || !writeRow(isNew, name))
         return;
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("操作成功！"));
+    MessageService::inform(QStringLiteral("提示："), QStringLiteral("操作成功！"));
     accept();
 }
 

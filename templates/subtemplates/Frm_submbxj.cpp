@@ -165,9 +165,12 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
     });
     connect(btn2, &QPushButton::clicked, this, [this] {
         const QStringList numbers = checkedNumbers();
+        if (numbers.isEmpty()) {
+            MessageService::inform(QString(), QStringLiteral("请选择要导出的子模板"));
+            return;
+        }
         Tfm_MbDaoCR exchange(this, numbers, 1, numbers.value(0), false);
-        if (exchange.exec() == QDialog::Accepted)
-            rebuildTree();
+        exchange.exec();
     });
 }
 
@@ -315,7 +318,7 @@ void TFm_SubMbXj::Save()
     if (m_current.isEmpty())
         return;
     if (m_doc->SaveSubTemplate(*editor(), m_current))
-        CEmrError::ShowError(kNote, QStringLiteral("保存成功"));
+        MessageService::inform(kNote, QStringLiteral("保存成功"));
 }
 
 void TFm_SubMbXj::NewSubTemplate()

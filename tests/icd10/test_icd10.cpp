@@ -118,7 +118,11 @@ void TestIcd10::tree()
     auto *tree = child<QTreeWidget>(&form, "TreeView1");
     QCOMPARE(shape(tree), QStringLiteral("传染病(肠道感染(霍乱(古典型),伤寒));肿瘤(恶性肿瘤)"));
     QCOMPARE(form.Kinds.size(), 9);
-    QVERIFY(!child<QWidget>(&form, "RzToolbar1")->isVisibleTo(&form));
+    // No entry commands, but the code, name and pinyin search boxes stay.
+    for (const char *command : {"btn_Add", "btn_edt", "btn_del", "btn_Save", "btn_cancle", "btn_query"})
+        QVERIFY(!child<QWidget>(&form, command)->isVisibleTo(&form));
+    for (const char *box : {"suiEdit1", "suiEdit2", "suiEdit3"})
+        QVERIFY(child<QWidget>(&form, box)->isVisibleTo(&form));
 
     tree->setCurrentItem(node(tree, "霍乱"));
     QCOMPARE(gridCodes(&form), QStringList{"A00"});

@@ -536,7 +536,8 @@ void TestTagFilling::insertEasyElement()
     QCOMPARE(items.at(1).text(), text);
     QCOMPARE(items.at(1).tag(), tag);
     QCOMPARE(items.at(1).styleNo(), 1);
-    QCOMPARE(editor.currentTextStyle(), 1);
+    // What is typed after the element goes on in the style in use before it.
+    QCOMPARE(editor.currentTextStyle(), 0);
 }
 
 void TestTagFilling::codesOfSeveralTexts_data()

@@ -202,7 +202,8 @@ void TestKeywordDialogs::newKeywordFromLibrary()
     QCOMPARE(item.text(), QStringLiteral("/"));
     QCOMPARE(item.tag(), QStringLiteral("easyelement|%1||、|2|").arg(row.KeyNo));
     QCOMPARE(item.styleNo(), 1);
-    QCOMPARE(editor.currentTextStyle(), 1);
+    // What is typed after the element goes on in the style in use before it.
+    QCOMPARE(editor.currentTextStyle(), 0);
     QCOMPARE(fixture.messages().count(), 0);
 }
 

@@ -359,7 +359,9 @@ void TestLoginWindow::keys_data()
     QTest::addColumn<bool>("enterLogsIn");
     for (const QString &b : TestDatabase::backendNames()) {
         QTest::addRow("%s doctordesk", qPrintable(b)) << b << QStringLiteral("doctordesk") << true;
-        QTest::addRow("%s recorddesk", qPrintable(b)) << b << QStringLiteral("recorddesk") << false;
+        // Enter in the password box signs in in every program, also where Enter elsewhere moves on.
+        QTest::addRow("%s recorddesk", qPrintable(b)) << b << QStringLiteral("recorddesk") << true;
+        QTest::addRow("%s warddesk", qPrintable(b)) << b << QStringLiteral("warddesk") << true;
     }
 }
 
@@ -380,7 +382,7 @@ void TestLoginWindow::keys()
     card->setFocus();
     QTRY_VERIFY(card->hasFocus());
     card->setEditText(QStringLiteral("2001"));
-    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card->lineEdit(), Qt::Key_Return);
     // Leaving the card box shows the user's name; Enter moves on to the password box.
     QCOMPARE(login.findChild<QLineEdit *>(QStringLiteral("edt_gzry"))->text(), QStringLiteral("用户2001"));
     QTRY_VERIFY(password->hasFocus());

@@ -62,7 +62,7 @@ void TestPasswordDialog::enterOnFocusedButton_data()
     }
 }
 
-// Enter on a focused button presses it; Enter in a box presses nothing.
+// Enter on a focused button presses it; Enter in a box confirms ("确定").
 void TestPasswordDialog::enterOnFocusedButton()
 {
     QFETCH(QString, button);
@@ -74,10 +74,15 @@ void TestPasswordDialog::enterOnFocusedButton()
     d.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
     d.fill(QStringLiteral("2001"), QStringLiteral("old-pass1"), QStringLiteral("new-pass2"), QStringLiteral("new-pass2"));
-    d.box("suiEdit4")->setFocus();
-    QTest::keyClick(d.box("suiEdit4"), Qt::Key_Return);
-    QVERIFY(d.form.isVisible());
     auto *pressed = d.form.findChild<QPushButton *>(button);
+    if (result == QDialog::Accepted) {
+        d.box("suiEdit4")->setFocus();
+        QTest::keyClick(d.box("suiEdit4"), Qt::Key_Return);
+        QTRY_VERIFY(!d.form.isVisible());
+        QCOMPARE(d.form.result(), result);
+        QVERIFY(verifies(f, QStringLiteral("2001"), QStringLiteral("new-pass2")));
+        return;
+    }
     pressed->setFocus();
     QTRY_VERIFY(pressed->hasFocus());
     QTest::keyClick(pressed, Qt::Key_Return);

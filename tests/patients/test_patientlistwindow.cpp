@@ -1,5 +1,6 @@
 #include "tests/patients/deskfixture.h"
 #include "patients/Frm_BrList.h"
+#include "core/widgets/optionaldateedit.h"
 #include "core/datamodule/tdmod.h"
 
 #include <QComboBox>

@@ -30,6 +30,8 @@ private slots:
     void rotateTurnsObjects();
     void printKeepsObjects();
     void zoom();
+    void textLabels();
+    void fitsOnOpening();
 };
 
 namespace {
@@ -108,6 +110,7 @@ void TestPictureEditor::nextObject()
     QFETCH(QColor, brushColor);
     QFETCH(int, brushStyle);
     TF_PictureProcc form;
+    form.AskLabelText = [](QString *text) { *text = QStringLiteral("左肺"); return true; };
     QVERIFY(form.LoadPicture(whitePng(), "PNG"));
     form.show();
     form.ChooseTool(tool);
@@ -266,6 +269,60 @@ void TestPictureEditor::zoom()
     form.findChild<QAction *>("ToolButton5")->trigger();
     form.findChild<QAction *>("ToolButton5")->trigger();
     QCOMPARE(form.Zoom(), 0.5);
+}
+
+// A text label takes the text the user types, can be edited again by a double click, and a
+// cancelled new label leaves nothing behind.
+void TestPictureEditor::textLabels()
+{
+    TF_PictureProcc form;
+    QStringList answers{QStringLiteral("病灶 A"), QStringLiteral("病灶 B")};
+    QStringList offered;
+    bool cancel = false;
+    form.AskLabelText = [&](QString *text) {
+        offered << *text;
+        if (cancel || answers.isEmpty())
+            return false;
+        *text = answers.takeFirst();
+        return true;
+    };
+    QVERIFY(form.LoadPicture(whitePng(400, 300), "PNG"));
+    form.resize(800, 600);
+    form.show();
+    form.ActualSize();
+    form.ChooseTool(PictureTool::Text);
+    drag(form, QPointF(20, 20), QPointF(160, 60));
+    QList<QGraphicsItem *> objects = PictureObjects::Objects(*form.Scene());
+    QCOMPARE(objects.size(), 1);
+    QString text;
+    QVERIFY(PictureObjects::TextOf(objects.first(), &text));
+    QCOMPARE(text, QStringLiteral("病灶 A"));
+
+    QVERIFY(form.EditLabelAt(QPointF(60, 40)));
+    QVERIFY(PictureObjects::TextOf(objects.first(), &text));
+    QCOMPARE(text, QStringLiteral("病灶 B"));
+    QCOMPARE(offered.last(), QStringLiteral("病灶 A"));
+    QVERIFY(!form.EditLabelAt(QPointF(300, 250)));
+
+    cancel = true;
+    drag(form, QPointF(200, 200), QPointF(300, 240));
+    QCOMPARE(PictureObjects::Objects(*form.Scene()).size(), 1);
+}
+
+// A picture larger than the view fits it when the editor opens.
+void TestPictureEditor::fitsOnOpening()
+{
+    TF_PictureProcc form;
+    QVERIFY(form.LoadPicture(whitePng(3000, 2000), "PNG"));
+    form.resize(800, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QGraphicsView *v = view(form);
+    const QRectF shown = v->mapFromScene(QRectF(0, 0, 3000, 2000)).boundingRect();
+    QVERIFY2(shown.width() <= v->viewport()->width() + 1 && shown.height() <= v->viewport()->height() + 1,
+             qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(shown.width()).arg(shown.height())
+                            .arg(v->viewport()->width()).arg(v->viewport()->height())));
+    QVERIFY(form.Zoom() < 0.5);
 }
 
 QTEST_MAIN(TestPictureEditor)

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -461,10 +462,9 @@ void TestReportViewer::labPrint()
     QStringList jobs;
     const QString folder = f.database().folder();
     form.Printer()->setOutputFormat(QPrinter::PdfFormat);
-    connect(&form, &TBG_Fmain::labReportPrinting, this, [&](const QString &jyh) {
-        jobs << jyh;
-        form.Printer()->setOutputFileName(QDir(folder).filePath(jyh + ".pdf"));
-    });
+    const QString file = QDir(folder).filePath("labs.pdf");
+    form.Printer()->setOutputFileName(file);
+    connect(&form, &TBG_Fmain::labReportPrinting, this, [&](const QString &jyh) { jobs << jyh; });
     QStringList checked;
     for (int i = 0; i < 3; ++i) {
         tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
@@ -472,9 +472,26 @@ void TestReportViewer::labPrint()
     }
     click(&form, "PrintJYD");
     QCOMPARE(jobs, checked);
-    for (const QString &jyh : jobs)
-        QVERIFY(TestFiles::readAll(QDir(folder).filePath(jyh + ".pdf")).startsWith("%PDF"));
+    // The three checked reports are all in the one file, each with its own title.
+    QVERIFY(TestFiles::readAll(file).startsWith("%PDF"));
+    QProcess text;
+    text.start("pdftotext", {"-layout", file, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QCOMPARE(printed.count(QStringLiteral("检验报告单")), 3);
     QCOMPARE(form.findChild<QLabel *>("lb_JYSJ")->text().isEmpty(), false);
+
+    // A print that cannot start says so.
+    f.messages().clear();
+    form.Printer()->setOutputFileName("/nonexistent-folder/labs.pdf");
+    click(&form, "PrintJYD");
+    QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("打印未能开始，请检查打印机的设置")});
+
+    // A search that lists nothing takes the report shown before away with its list.
+    form.findChild<QLineEdit *>("ed_jyblh")->setText("NOBODY");
+    click(&form, "JYDCX");
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QVERIFY(form.findChild<QLabel *>("lb_JYSJ")->text().isEmpty());
 }
 
 void TestReportViewer::examination()

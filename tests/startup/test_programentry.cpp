@@ -43,8 +43,9 @@ private slots:
         QTest::newRow("nursedesk without emr.mdb") << "nursedesk" << 2 << QStringList{missing} << false << none;
         QTest::newRow("doctordesk with an empty emr.mdb")
             << "doctordesk" << 2 << QStringList{noDatabase, failed} << true << QByteArray("");
-        const QString textFile = QStringLiteral("无法链接系统所需的数据库文件,主要原因:file is not a database Unable to execute "
-                                                "statement系统即将退出！");
+        // The driver's own words come in Qt's Chinese translation.
+        const QString textFile = QStringLiteral("无法链接系统所需的数据库文件,主要原因:file is not a database 无法执行语句"
+                                                "系统即将退出！");
         QTest::newRow("admindesk with a text emr.mdb")
             << "admindesk" << 2 << QStringList{textFile} << false << QByteArray(4096, 'j');
     }

@@ -135,6 +135,19 @@ private slots:
         QCOMPARE(f.messages().texts(), QStringList());
     }
 
+    // "导出" with no leaf checked asks for one and opens nothing.
+    void exportNeedsACheckedLeaf_data() { TestDatabase::addBackendRows(); }
+    void exportNeedsACheckedLeaf()
+    {
+        TemplateFixture f("doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_SubMbXj form(nullptr);
+        auto *exportButton = form.findChild<QPushButton *>("btn2");
+        QVERIFY(exportButton && exportButton->isEnabled());
+        exportButton->click();
+        QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("请选择要导出的子模板")});
+    }
+
     void switchingAsks_data()
     {
         QTest::addColumn<QString>("backend");

@@ -2,6 +2,7 @@
 
 #include "core/access/inputcodes.h"
 #include "core/password/workpassword.h"
+#include "core/schema/codelists.h"
 #include "core/schema/emrschema.h"
 #include "tools/emrdb/createoptions.h"
 #include "tools/emrdb/standardcatalogue.h"
@@ -43,7 +44,7 @@ bool createSchema(QSqlDatabase &db, const CreateOptions &options, QString *error
 {
     return EmrSchema::create(db, error, [&options](QSqlDatabase &open, QString *stepError) {
         return insertAdministrator(open, options, stepError) && FillInputCodes(open, stepError)
-            && InsertStandardCatalogue(open, stepError);
+            && InsertStandardCatalogue(open, stepError) && EmrSchema::insertCodeLists(open, stepError);
     });
 }
 
