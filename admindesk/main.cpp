@@ -7,20 +7,18 @@
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "document/Frm_Edt_EasyElenment.h"
-#include "document/Frm_GroupEdt.h"
-#include "document/designer/Frm_GroupSJ.h"
-#include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
+#include "frame/programparts/programparts.h"
 #include "lookups/Frm_EasySet.h"
 #include "platform/messageservice.h"
 #include "templates/business/Frm_Ywhdedt.h"
-#include "templates/management/Frm_basembedt.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
 #include "templates/subtemplates/Frm_submbxj.h"
 
 int main(int argc, char *argv[])
 {
-    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
+    ProgramServices services;
+    services.dialogs = ProgramParts::Dialogs();
     Tfm_MbSubSx::namePickerHook() = [](QWidget *owner, QString *name) {
         admindesk::Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
         if (picker.exec() != QDialog::Accepted)
@@ -28,25 +26,19 @@ int main(int argc, char *argv[])
         *name = picker.ResultText;
         return true;
     };
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
-        Tfm_GroupEdt(window).exec();
-    });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_EasyElement"), QStringLiteral("简单元素编辑器"),
-                                      [](QWidget *window) { Tfm_Edt_EasyElenment(window, false).exec(); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_HisInterfaceSet"), QStringLiteral("数据接口配置"),
-                                      [](QWidget *) {
-                                          if (!DMod->HisInterface) {
-                                              MessageService::inform(QStringLiteral("提示："),
-                                                                     QStringLiteral("请先进行HIS接口配置！"));
-                                              return;
-                                          }
-                                          TFm_HisInterfaceSet(nullptr).exec();
-                                      });
-    PlaceholderExtensions::addCommand(
-        QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); },
-        QStringLiteral("模板管理权限"));
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
-                                      [](QWidget *window) { TFm_SubMbXj(window).exec(); });
+    ProgramParts::AddGroupEditing(services);
+    services.commands.append({QStringLiteral("btn_EasyElement"), QStringLiteral("简单元素编辑器"),
+                              [](QWidget *window) { Tfm_Edt_EasyElenment(window, false).exec(); }});
+    services.commands.append({QStringLiteral("btn_HisInterfaceSet"), QStringLiteral("数据接口配置"), [](QWidget *) {
+                                  if (!DMod->HisInterface) {
+                                      MessageService::inform(QStringLiteral("提示："), QStringLiteral("请先进行HIS接口配置！"));
+                                      return;
+                                  }
+                                  TFm_HisInterfaceSet(nullptr).exec();
+                              }});
+    services.commands.append(ProgramParts::TemplateManagement(QStringLiteral("模板管理权限")));
+    services.commands.append({QStringLiteral("btn_zmb"), QStringLiteral("子模板设计"),
+                              [](QWidget *window) { TFm_SubMbXj(window).exec(); }});
     const auto codeTable = [](const QString &title) {
         return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
     };
@@ -67,9 +59,10 @@ int main(int argc, char *argv[])
     for (const auto &item : items) {
         MenuDispatch::Bind(item.code, item.open);
         // Until the main window's menu offers them, the placeholder window runs the codes.
-        PlaceholderExtensions::addCommand(QStringLiteral("btn_item") + item.code, item.caption, [code = item.code](QWidget *window) {
-            MenuDispatch::DispatchMenuItem(code, window, {DMod->Person->GZKH, DMod->ConKind, DMod->HisInterface});
-        });
+        services.commands.append({QStringLiteral("btn_item") + item.code, item.caption, [code = item.code](QWidget *window) {
+                                      MenuDispatch::DispatchMenuItem(code, window,
+                                                                     {DMod->Person->GZKH, DMod->ConKind, DMod->HisInterface});
+                                  }});
     }
-    return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"));
+    return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"), services);
 }

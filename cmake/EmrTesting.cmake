@@ -1,8 +1,18 @@
+# The test and benchmark programs are linked without their debug information unless asked for: with
+# it, the programs of one build take some ten gigabytes.
+option(EMR_TEST_DEBUGINFO "Keep the debug information in test and benchmark programs" OFF)
+function(emr_strip_debug target)
+  if(NOT EMR_TEST_DEBUGINFO AND NOT MSVC)
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
+  endif()
+endfunction()
+
 # emr_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
 # A Qt Test executable run headless by CTest.
 function(emr_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  emr_strip_debug(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -16,6 +26,7 @@ endfunction()
 function(emr_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
+  emr_strip_debug(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

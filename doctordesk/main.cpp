@@ -1,11 +1,13 @@
-#include "core/access/loginhooks.h"
 #include "doctordesk/mainwindow/Frm_main.h"
 #include "doctordesk/messages/temr_message.h"
 #include "frame/programentry.h"
+#include "frame/programparts/programparts.h"
 
 int main(int argc, char *argv[])
 {
-    TEmr_Message::InstallPresence();
-    loginHooks().makeMainWindow = [] { return std::make_unique<Tfm_main>(); };
-    return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"));
+    ProgramServices services;
+    services.dialogs = ProgramParts::Dialogs();
+    services.makeMainWindow = [] { return std::make_unique<Tfm_main>(); };
+    TEmr_Message::InstallPresence(services);
+    return ProgramEntry::Run(argc, argv, QStringLiteral("doctordesk"), services);
 }

@@ -1,6 +1,7 @@
 #include "document/Frm_GroupEdt.h"
 
 #include "document/Frm_GroupEdtPop.h"
+#include "document/documentdialogs.h"
 #include "document/tdoc.h"
 
 #include "core/access/cemrerror.h"
@@ -15,21 +16,6 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-Tfm_GroupEdt::DesignerHook &designerHook()
-{
-    static Tfm_GroupEdt::DesignerHook hook;
-    return hook;
-}
-
-}
-
-void Tfm_GroupEdt::SetDesignerHook(DesignerHook hook)
-{
-    designerHook() = std::move(hook);
-}
 
 Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner)
     : QDialog(owner), m_doc(std::make_unique<TDoc>(ProgramProfile::current()))
@@ -72,8 +58,9 @@ Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner)
     connect(Button3, &QPushButton::clicked, this, &Tfm_GroupEdt::Button3Click);
     connect(ListView1, &QListWidget::itemDoubleClicked, this, [this] {
         const QString guid = selectedGuid();
-        if (!guid.isEmpty() && designerHook())
-            designerHook()(this, guid);
+        const auto &designer = DocumentDialogs::installed().groupDesigner;
+        if (!guid.isEmpty() && designer)
+            designer(this, guid);
     });
 }
 

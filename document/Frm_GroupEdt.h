@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -9,17 +8,13 @@ class QPushButton;
 class QTreeWidget;
 class TDoc;
 
-// "元素组编辑": the element groups by data group; adds, changes and deletes them.
+// "元素组编辑": the element groups by data group; adds, changes and deletes them. A double click on a
+// group opens the program's element-group designer (DocumentDialogs), when it has one.
 class Tfm_GroupEdt : public QDialog {
     Q_OBJECT
 public:
     explicit Tfm_GroupEdt(QWidget *owner);
     ~Tfm_GroupEdt() override;
-
-    // What a double click on a group opens: the element-group designer of the programs that carry
-    // it, which lives above this library. Without a hook a double click does nothing.
-    using DesignerHook = std::function<void(QWidget *owner, const QString &guid)>;
-    static void SetDesignerHook(DesignerHook hook);
 
     void FillGroupList();
 

@@ -16,7 +16,7 @@ public:
         QString caption;
         QString folder;  // where the dialog starts
         QString filter;
-        QString fileName; // the name a save dialog proposes
+        QString fileName{}; // the name a save dialog proposes
     };
     // The chosen paths; empty when cancelled.
     using Responder = std::function<QStringList(const Request &)>;

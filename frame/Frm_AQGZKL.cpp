@@ -37,8 +37,8 @@ QLineEdit *passwordBox(const QString &name, QWidget *parent)
 
 }
 
-TF_AQGZKL::TF_AQGZKL(QWidget *owner)
-    : QDialog(owner)
+TF_AQGZKL::TF_AQGZKL(QWidget *owner, ProgramServices::SecurityQuestion securityQuestion)
+    : QDialog(owner), m_securityQuestion(std::move(securityQuestion))
 {
     const LoginProfile profile = LoginProfile::current();
     setObjectName(QStringLiteral("F_AQGZKL"));
@@ -222,6 +222,6 @@ void TF_AQGZKL::btn_mibaoClick()
 
 void TF_AQGZKL::openSecurityQuestion()
 {
-    if (auto &open = loginHooks().setSecurityQuestion)
-        open(this, card());
+    if (m_securityQuestion)
+        m_securityQuestion(this, card());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/programservices.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +13,8 @@ class QPushButton;
 class TF_AQGZKL : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_AQGZKL(QWidget *owner = nullptr);
+    // securityQuestion: the program's security-question form, offered after a change; none without it.
+    explicit TF_AQGZKL(QWidget *owner = nullptr, ProgramServices::SecurityQuestion securityQuestion = {});
 
     void SetCard(const QString &card);
     // A forced change of the issued password of card: only that card's password can be changed (the
@@ -38,6 +41,7 @@ private:
     QLineEdit *suiEdit4;
     QLabel *lbl_note = nullptr;
     bool m_mustChange = false;
+    ProgramServices::SecurityQuestion m_securityQuestion;
     QString m_mustChangeCard;
     QString m_changedCard;
 };

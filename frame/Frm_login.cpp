@@ -98,8 +98,8 @@ void startOutside(const QString &name, const QStringList &arguments)
 
 }
 
-Tfm_login::Tfm_login(QWidget *owner)
-    : QDialog(owner)
+Tfm_login::Tfm_login(const ProgramServices &services, QWidget *owner)
+    : QDialog(owner), m_services(services)
 {
     fm_login = this;
     const LoginProfile profile = LoginProfile::current();
@@ -199,15 +199,15 @@ Tfm_login::Tfm_login(QWidget *owner)
 void Tfm_login::addRecoveryLinks()
 {
     // The recovery form comes with the nurse station's password module; until then the link is off.
-    const bool recovery = static_cast<bool>(loginHooks().recoverPassword);
+    const bool recovery = static_cast<bool>(m_services.recoverPassword);
     const QString forgotten = QStringLiteral("忘记工作口令?");
     LinkLabel1 = new QLabel(recovery ? QStringLiteral("<a href=\"recover\">%1</a>").arg(forgotten) : forgotten, pnl1);
     LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
     LinkLabel1->setGeometry(140, 250, 120, 20);
     LinkLabel1->setEnabled(recovery);
     connect(LinkLabel1, &QLabel::linkActivated, this, [this]() {
-        if (loginHooks().recoverPassword)
-            loginHooks().recoverPassword(this);
+        if (m_services.recoverPassword)
+            m_services.recoverPassword(this);
     });
 
     // The maker's page is a setting; only a web address is opened, never a file or a program.
@@ -395,8 +395,8 @@ void Tfm_login::firstRun()
     if (m_closed || !ini.ReadBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), true))
         return;
     bool confirmed = false;
-    if (loginHooks().runFirstSettings) {
-        confirmed = loginHooks().runFirstSettings(this);
+    if (m_services.runFirstSettings) {
+        confirmed = m_services.runFirstSettings(this);
     } else {
         Tfm_FirstRun settings(this);
         confirmed = settings.exec() == QDialog::Accepted;
@@ -492,7 +492,7 @@ void Tfm_login::bu_okClick()
         return;
     case LoginCheck::Outcome::MustChange: {
         CEmrError::ShowError(kInfo, QStringLiteral("初始密码未修改！\t\n\t\n请先修改初始密码！"));
-        TF_AQGZKL dialog(this);
+        TF_AQGZKL dialog(this, m_services.setSecurityQuestion);
         dialog.SetMustChange(card);
         if (dialog.exec() == QDialog::Accepted)
             m_policy->SetPasswordChanged(dialog.ChangedCard(), true);
@@ -535,11 +535,11 @@ void Tfm_login::showMainWindow()
         m_log->SetModule(kMainModule);
         m_log->WriteLog(QStringLiteral("登录"), QStringLiteral("登录主窗体"), person.Name, person.GZKH);
     }
-    std::unique_ptr<QDialog> main = loginHooks().makeMainWindow ? loginHooks().makeMainWindow()
-                                                                : std::make_unique<PlaceholderMainWindow>();
+    std::unique_ptr<QDialog> main = m_services.makeMainWindow ? m_services.makeMainWindow()
+                                                              : std::make_unique<PlaceholderMainWindow>(m_services);
     move(x(), -5000);
-    if (profile.marksPresence && loginHooks().setOnline)
-        loginHooks().setOnline(person.GZKH, true);
+    if (profile.marksPresence && m_services.setOnline)
+        m_services.setOnline(person.GZKH, true);
     main->exec();
     main.reset();
     if (m_log) {
@@ -551,7 +551,7 @@ void Tfm_login::showMainWindow()
 
 void Tfm_login::btn1Click()
 {
-    TF_AQGZKL dialog(this);
+    TF_AQGZKL dialog(this, m_services.setSecurityQuestion);
     dialog.SetCard(DMod->Person->GZKH);
     dialog.exec();
 }
@@ -628,8 +628,8 @@ bool Tfm_login::runBackup(const QString &folder)
 void Tfm_login::FormClose()
 {
     m_log.reset();
-    if (LoginProfile::current().marksPresence && loginHooks().setOnline && !m_ended)
-        loginHooks().setOnline(DMod->Person->GZKH, false);
+    if (LoginProfile::current().marksPresence && m_services.setOnline && !m_ended)
+        m_services.setOnline(DMod->Person->GZKH, false);
 }
 
 void Tfm_login::BackupProgress(int maximum)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/programservices.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -18,7 +20,8 @@ class TEmrYHRZ;
 class Tfm_login : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_login(QWidget *owner = nullptr);
+    // The window keeps a copy of the program's services.
+    explicit Tfm_login(const ProgramServices &services = ProgramServices(), QWidget *owner = nullptr);
     ~Tfm_login() override;
 
     // True when the window may not run (the skin plug-in is missing); it closes as soon as shown.
@@ -79,6 +82,7 @@ private:
     void showMainWindow();
     void centre();
 
+    ProgramServices m_services;
     std::unique_ptr<OperationLog> m_log;
     std::unique_ptr<TEmrYHRZ> m_policy;
     bool m_ended = false;

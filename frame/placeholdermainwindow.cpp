@@ -10,7 +10,6 @@
 #include "core/ui/Frm_News.h"
 #include "core/ui/namedwidget.h"
 #include "frame/buttonenterkey.h"
-#include "frame/placeholderextensions.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,7 +27,7 @@ void paint(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 }
 }
 
-PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
+PlaceholderMainWindow::PlaceholderMainWindow(const ProgramServices &services, QWidget *owner)
     : QDialog(owner)
 {
     const QString title = ProgramProfile::current().title;
@@ -110,7 +109,7 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
         btn_emrinfo = addCommand(row, QStringLiteral("btn_emrinfo"), QStringLiteral("病历资讯"));
         connect(btn_emrinfo, &QPushButton::clicked, this, [this] { Tfm_emrinfo::ShowOnDemand(m_news, this); });
     }
-    for (const PlaceholderExtensions::Command &command : PlaceholderExtensions::commands()) {
+    for (const ProgramServices::Command &command : services.commands) {
         QPushButton *button = addCommand(row, command.name, command.caption);
         connect(button, &QPushButton::clicked, this, [this, run = command.run, right = command.right, card] {
             if (right.isEmpty() || CheckPower(card, right))
@@ -124,13 +123,13 @@ PlaceholderMainWindow::PlaceholderMainWindow(QWidget *owner)
     ButtonEnterKey::Install(this);
 
     QWidget *body = nullptr;
-    if (PlaceholderExtensions::pages().isEmpty()) {
+    if (services.pages.isEmpty()) {
         auto *frame = new QFrame(this);
         frame->setFrameShape(QFrame::StyledPanel);
         body = frame;
     } else {
         pgc_pages = new QTabWidget(this);
-        for (const PlaceholderExtensions::Page &page : PlaceholderExtensions::pages()) {
+        for (const ProgramServices::Page &page : services.pages) {
             QWidget *widget = page.make(this);
             widget->setObjectName(page.name);
             pgc_pages->addTab(widget, page.caption);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/programservices.h"
+
 #include <QDialog>
 
 class QHBoxLayout;
@@ -14,7 +16,7 @@ class Tfm_emrinfo;
 class PlaceholderMainWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PlaceholderMainWindow(QWidget *owner = nullptr);
+    explicit PlaceholderMainWindow(const ProgramServices &services = ProgramServices(), QWidget *owner = nullptr);
 
     QLabel *lbl_title;
     QLabel *lbl_user;
@@ -27,7 +29,7 @@ public:
     QPushButton *btn_restore = nullptr;       // admindesk: "还原数据库"
     QPushButton *btn_ShowRz = nullptr;        // "操作日志"
     QPushButton *btn_emrinfo = nullptr;       // "病历资讯"
-    // The pages the program registered (PlaceholderExtensions); null when it has none.
+    // The pages the program gave (ProgramServices::pages); null when it has none.
     QTabWidget *pgc_pages = nullptr;
 
 protected:

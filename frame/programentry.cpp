@@ -12,6 +12,7 @@
 #include "frame/Frm_login.h"
 #include "frame/chinesetext.h"
 #include "frame/messageboxpresenter.h"
+#include "frame/programservices.h"
 #include "frame/rvactionsresource.h"
 #include "frame/skinsheet.h"
 #include "pageeditor/editoractions.h"
@@ -22,7 +23,7 @@
 #include <exception>
 #include <memory>
 
-int ProgramEntry::Run(int &argc, char **argv, const QString &program)
+int ProgramEntry::Run(int &argc, char **argv, const QString &program, const ProgramServices &services)
 {
     QApplication app(argc, argv);
     ChineseText::Install(app);
@@ -32,6 +33,7 @@ int ProgramEntry::Run(int &argc, char **argv, const QString &program)
     CoreDialogs::Install();
     TEmrRz::Install();
     Backup::Install([] { return DMod ? DMod->DataBase.get() : nullptr; });
+    DocumentDialogs::Install(services.dialogs);
     const ProgramProfile &profile = ProgramProfile::current();
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(profile.program);
@@ -41,7 +43,7 @@ int ProgramEntry::Run(int &argc, char **argv, const QString &program)
     if (profile.keepsLog)
         log = std::make_unique<TLog>();
     try {
-        return Start();
+        return Start(services);
     } catch (const std::exception &error) {
         MessageService::inform(profile.title, QString::fromLocal8Bit(error.what()));
     } catch (...) {
@@ -50,7 +52,7 @@ int ProgramEntry::Run(int &argc, char **argv, const QString &program)
     return 1;
 }
 
-int ProgramEntry::Start()
+int ProgramEntry::Start(const ProgramServices &services)
 {
     const ProgramProfile &profile = ProgramProfile::current();
     TDMod dataModule;
@@ -75,7 +77,7 @@ int ProgramEntry::Start()
 
     int result = 0;
     {
-        Tfm_login login;
+        Tfm_login login(services);
         if (profile.loginIsMainForm) {
             login.show();
             result = QApplication::exec();

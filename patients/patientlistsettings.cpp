@@ -39,7 +39,6 @@ PatientListSettings PatientListSettings::forProgram(const QString &program)
         s.popupMenu = false;
         s.keysRunQuery = false;
         s.readsArchived = false;
-        s.readsCount = false;
         s.setsSex = false;
         s.setsArchived = false;
     } else if (program == QLatin1String("warddesk")) {

@@ -8,8 +8,15 @@ bash "$root/scripts/setup.sh"
 # One compiler cache for every clone on this machine: paths are taken relative to the clone.
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=true
+# CI (.ci/run sets EMR_WERROR=1) fails on any compiler warning; a build by hand only shows them.
+werror=OFF
+if [ "${EMR_WERROR:-0}" = 1 ]; then
+  werror=ON
+fi
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMR_WERROR=$werror "$@"
+elif ! grep -q "^EMR_WERROR:BOOL=$werror\$" "$build/CMakeCache.txt"; then
+  cmake -S "$root" -B "$build" -DEMR_WERROR=$werror
 fi
 cmake --build "$build" --parallel "$(nproc)"
 # With clang present the fuzz targets are part of the build: one that fails to build fails it.

@@ -1,28 +1,38 @@
 #include "chart/chartlauncher.h"
-#include "document/Frm_GroupEdt.h"
-#include "document/designer/Frm_GroupSJ.h"
 #include "editor/nursing/nursinghostpage.h"
-#include "frame/placeholderextensions.h"
 #include "frame/programentry.h"
-#include "templates/management/Frm_basembedt.h"
+#include "frame/programparts/programparts.h"
 #include "patients/patientlistpage.h"
+#include "templates/chooser/Frm_addbl.h"
+
+namespace {
+
+bool chooseTemplate(QWidget *owner, QString *gsbh, QString *ywhdno)
+{
+    Tfm_AddBl chooser(owner);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    *gsbh = chooser.GSBH;
+    *ywhdno = chooser.YWHDNO;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    Tfm_GroupEdt::SetDesignerHook([](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
-        ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
-    });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_twdDateEdt"), QStringLiteral("体温单数据编辑"),
-                                      [](QWidget *window) { ChartLauncher::OpenEntry(window); });
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"), [](QWidget *window) {
-        Tfm_GroupEdt(window).exec();
-    });
-    PlaceholderExtensions::addPage(QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage);
-    PlaceholderExtensions::addPage(QStringLiteral("pg_records"), QStringLiteral("护理记录"), MakeNursingRecordPage);
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_addhljl"), QStringLiteral("添加护理记录"), AddNursingRecord);
-    PlaceholderExtensions::addCommand(
-        QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); },
-        QStringLiteral("护理模板管理权限"));
-    return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"));
+    ProgramServices services;
+    services.dialogs = ProgramParts::Dialogs();
+    services.commands.append({QStringLiteral("btn_twd"), QStringLiteral("体温单"), [](QWidget *window) {
+                                  ChartLauncher::OpenChart(window, ChartLauncher::Mode::Hosted);
+                              }});
+    services.commands.append({QStringLiteral("btn_twdDateEdt"), QStringLiteral("体温单数据编辑"),
+                              [](QWidget *window) { ChartLauncher::OpenEntry(window); }});
+    ProgramParts::AddGroupEditing(services);
+    services.pages.append({QStringLiteral("pg_brlist"), QStringLiteral("病人列表"), MakePatientListPage});
+    services.pages.append({QStringLiteral("pg_records"), QStringLiteral("护理记录"),
+                           [](QWidget *window) { return MakeNursingRecordPage(window, chooseTemplate); }});
+    services.commands.append({QStringLiteral("btn_addhljl"), QStringLiteral("添加护理记录"), AddNursingRecord});
+    services.commands.append(ProgramParts::TemplateManagement(QStringLiteral("护理模板管理权限")));
+    return ProgramEntry::Run(argc, argv, QStringLiteral("warddesk"), services);
 }

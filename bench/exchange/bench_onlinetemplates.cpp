@@ -1,7 +1,7 @@
 #include "bench/support/benchfigure.h"
 #include "templates/online/soapanswer.h"
 #include "templates/online/twebmbmanger.h"
-#include "tests/support/webtemplateserver.h"
+#include "tools/webtemplateserver/webtemplateserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

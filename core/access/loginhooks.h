@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-class QDialog;
 class QWidget;
 
 // The operation log as the login windows use it; the operation-log writer implements it.
@@ -18,30 +17,19 @@ public:
                           const QString &operatorCard) = 0;
 };
 
-// Services of other modules that the login windows call. Each module sets its entry when it is
-// linked in; an empty entry means the service is not there (no upgrade window, no presence, no
-// backup copy, the placeholder main window).
+// Services of the core that the login windows call. Each core library sets its entry when it is
+// linked in; an empty entry means the service is not there (no upgrade window, no backup copy). What a
+// program adds to its login is in its ProgramServices (frame/).
 struct LoginHooks {
     // Makes an operation-log object in place of the operation-log writer TEmrRz.
     std::function<std::unique_ptr<OperationLog>()> makeOperationLog;
     // Shows the schema upgrade window modally for the database version text; returns when it closed,
     // false when the upgrade failed so that the program must end.
     std::function<bool(QWidget *owner, const QString &databaseVersion)> runUpgrade;
-    // Marks the card present (true) or absent (false) for the quality-control messages.
-    std::function<void(const QString &card, bool online)> setOnline;
     // Copies the database file, handing each finished step's bar maximum to progress. False when the
     // copy failed.
     std::function<bool(const QString &source, const QString &target, const std::function<void(int)> &progress)>
         backupFile;
-    // nursedesk's security-question form in its setting mode for the card, shown modally.
-    std::function<void(QWidget *owner, const QString &card)> setSecurityQuestion;
-    // nursedesk's first-run settings shown modally; true when the user confirmed them. Without the
-    // entry the login window asks for a plain confirmation.
-    std::function<bool(QWidget *owner)> runFirstSettings;
-    // nursedesk's password recovery form, shown modally; its link stays disabled without the entry.
-    std::function<void(QWidget *owner)> recoverPassword;
-    // The program's main window, shown modally after a login.
-    std::function<std::unique_ptr<QDialog>()> makeMainWindow;
 };
 
 LoginHooks &loginHooks();

@@ -112,6 +112,7 @@ public:
     QString PeopleName;
     QString Sex;
     QString RuYuanCount;
+    QString ZhuZhiYiShengName; // the current admission's attending doctor (recorddesk)
     bool GuiDang = false;
     bool OtherUsersPatient = false; // nursedesk: the current patient's attending doctor is someone else
     bool RecordOpen = false;

@@ -1,10 +1,10 @@
 #include "doctordesk/messages/temr_message.h"
 
-#include "core/access/loginhooks.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "frame/programservices.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -126,9 +126,9 @@ bool TEmr_Message::SetOnline(const QString &card, bool online)
     return transaction.Commit();
 }
 
-void TEmr_Message::InstallPresence()
+void TEmr_Message::InstallPresence(ProgramServices &services)
 {
-    loginHooks().setOnline = [](const QString &card, bool online) { SetOnline(card, online); };
+    services.setOnline = [](const QString &card, bool online) { SetOnline(card, online); };
 }
 
 QString TEmr_Message::LocalAddress()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QUdpSocket;
+struct ProgramServices;
 
 // The receiving end of the quality-control messages the medical-record office sends: a UDP socket on
 // the computer's message port takes datagrams "EMR|01|<id>|<card>#@#<item>#@#<content>" in UTF-8,
@@ -16,7 +17,7 @@ class QUdpSocket;
 // messages received since it was last closed.
 //
 // Presence (SetOnline) is separate from the receiver: the login window marks the card present and
-// absent through its setOnline hook, which InstallPresence binds.
+// absent through the setOnline entry of its services, which InstallPresence sets.
 class TEmr_Message : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
     // address and the time of the login. False when a statement failed; an empty card does nothing.
     static bool SetOnline(const QString &card, bool online);
     // Binds SetOnline to the login window's presence hook.
-    static void InstallPresence();
+    static void InstallPresence(ProgramServices &services);
     // The first IPv4 address of the computer that is not a loopback address; "127.0.0.1" without one.
     static QString LocalAddress();
     // The port Emr_Computer gives the address; DefaultPort for no row, NULL, 0 or no valid port.

@@ -1,8 +1,8 @@
 #include "document/services/cemr.h"
 
 #include "document/Frm_INSERTSYMBOL.h"
+#include "document/documentdialogs.h"
 #include "document/filedialogs.h"
-#include "editor/dialogs/Frm_PictureProcc.h"
 
 #include "core/access/cemrerror.h"
 #include "pageeditor/editoractions.h"
@@ -112,10 +112,13 @@ void CEmr::EditPicture(PageEditor &editor)
     DocumentItem item = editor.document()->itemAt(area, selection.selectionStart() + 1);
     if (!item.isPicture())
         return;
-    TF_PictureProcc::Picture picture;
+    const auto &editPicture = DocumentDialogs::installed().editPicture;
+    if (!editPicture)
+        return;
+    DocumentDialogs::Picture picture;
     picture.data = item.pictureData(&picture.format);
     picture.name = item.pictureName();
-    const TF_PictureProcc::Picture edited = TF_PictureProcc::EditPicture(picture, &editor);
+    const DocumentDialogs::Picture edited = editPicture(picture, &editor);
     if (edited.data == picture.data && edited.name == picture.name)
         return;
     // The edited picture takes the item's place with its tag, hint and alignment.

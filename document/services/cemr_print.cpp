@@ -5,15 +5,13 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
-#include "editor/dialogs/Frm_PageSetUp.h"
+#include "document/documentdialogs.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagesetup.h"
 #include "pageeditor/pageeditor.h"
 #include "pageeditor/pageprinter.h"
 #include "pageeditor/pageruler.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -103,9 +101,9 @@ bool customSizeOf(int id, int *w, int *h)
 }
 
 // The paper of the page set-up dialog's list, for the programs that take the paper from it.
-void applyListedPaper(PageSetup &setup, const Tfm_PageSetUp &dialog, const QString &templateNo)
+void applyListedPaper(PageSetup &setup, const DocumentDialogs::PageChoice &choice, const QString &templateNo)
 {
-    const int index = dialog.ListPaper->currentIndex();
+    const int index = choice.paperIndex;
     if (index >= 0 && index < 6) {
         if (setup.paper != listPapers[index])
             setup.setPaper(listPapers[index]);
@@ -116,7 +114,7 @@ void applyListedPaper(PageSetup &setup, const Tfm_PageSetUp &dialog, const QStri
             setup.setCustomSize(184, 260);
         return;
     }
-    const int id = dialog.ListPaper->itemData(index, Tfm_PageSetUp::CustomIdRole).toInt();
+    const int id = choice.customId;
     int w = 0;
     int h = 0;
     if (!customSizeOf(id, &w, &h))
@@ -194,44 +192,41 @@ void CEmr::SetDefaultMargins(PageEditor &editor, PageRuler *horizontal, PageRule
 
 void CEmr::PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *vertical, const QString &templateNo)
 {
+    const auto &pageSetup = DocumentDialogs::installed().pageSetup;
+    if (!pageSetup)
+        return;
     editor.setUpdatesEnabled(false);
     const ::PageSetup page = editor.document()->pageSetup();
-    Tfm_PageSetUp dialog(nullptr);
-    dialog.PageLeft->setText(MarginText(page.leftMm));
-    dialog.PageRight->setText(MarginText(page.rightMm));
-    dialog.PageTop->setText(MarginText(page.topMm));
-    dialog.PageBottom->setText(MarginText(page.bottomMm));
-    dialog.SetOrientationIndex(page.orientation == ::PageSetup::Orientation::Portrait ? 0 : 1);
+    DocumentDialogs::PageChoice choice;
+    choice.left = MarginText(page.leftMm);
+    choice.right = MarginText(page.rightMm);
+    choice.top = MarginText(page.topMm);
+    choice.bottom = MarginText(page.bottomMm);
+    choice.orientation = page.orientation == ::PageSetup::Orientation::Portrait ? 0 : 1;
     // The size boxes start with the page's own size, so that OK alone keeps it.
-    dialog.edtwidth->setText(QString::number(qRound(page.widthMm)));
-    dialog.edtheight->setText(QString::number(qRound(page.heightMm)));
-    const int listed = listIndexOf(page.paper);
-    if (listed >= 0) {
-        dialog.ListPaper->setCurrentIndex(listed);
-    } else if (page.paper == ::PageSetup::Paper::Custom && !templateNo.isEmpty()) {
-        const int stored = storedCustomSize(templateNo);
-        const int found = stored < 0 ? -1 : dialog.ListPaper->findData(QString::number(stored), Tfm_PageSetUp::CustomIdRole);
-        if (found >= 0)
-            dialog.ListPaper->setCurrentIndex(found);
-    }
+    choice.width = QString::number(qRound(page.widthMm));
+    choice.height = QString::number(qRound(page.heightMm));
+    choice.paperIndex = listIndexOf(page.paper);
+    if (choice.paperIndex < 0 && page.paper == ::PageSetup::Paper::Custom && !templateNo.isEmpty())
+        choice.customId = storedCustomSize(templateNo);
 
-    if (dialog.exec() == QDialog::Accepted) {
+    if (pageSetup(choice)) {
         refreshRulers(horizontal, vertical);
         ::PageSetup setup = page;
-        setup.leftMm = std::floor(dialog.PageLeft->text().trimmed().toDouble() + 0.5);
-        setup.rightMm = std::floor(dialog.PageRight->text().trimmed().toDouble() + 0.5);
-        setup.topMm = std::floor(dialog.PageTop->text().trimmed().toDouble() + 0.5);
-        setup.bottomMm = std::floor(dialog.PageBottom->text().trimmed().toDouble() + 0.5);
-        const auto orientation = dialog.OrientationIndex() != 0 ? ::PageSetup::Orientation::Landscape
-                                                                : ::PageSetup::Orientation::Portrait;
+        setup.leftMm = std::floor(choice.left.trimmed().toDouble() + 0.5);
+        setup.rightMm = std::floor(choice.right.trimmed().toDouble() + 0.5);
+        setup.topMm = std::floor(choice.top.trimmed().toDouble() + 0.5);
+        setup.bottomMm = std::floor(choice.bottom.trimmed().toDouble() + 0.5);
+        const auto orientation = choice.orientation != 0 ? ::PageSetup::Orientation::Landscape
+                                                         : ::PageSetup::Orientation::Portrait;
         if (ProgramProfile::current().pagePrinting.setupSetsPaper) {
             if (orientation != setup.orientation)
                 setup.setOrientation(orientation);
-            applyListedPaper(setup, dialog, templateNo);
+            applyListedPaper(setup, choice, templateNo);
         } else {
             setup.orientation = orientation;
-            setup.widthMm = dialog.edtwidth->text().trimmed().toInt();
-            setup.heightMm = dialog.edtheight->text().trimmed().toInt();
+            setup.widthMm = choice.width.trimmed().toInt();
+            setup.heightMm = choice.height.trimmed().toInt();
             setup.paper = paperOfSize(setup.widthMm, setup.heightMm);
         }
         QString error;

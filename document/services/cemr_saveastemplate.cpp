@@ -6,10 +6,10 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "document/documentdialogs.h"
 #include "document/domwriter.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/pageeditor.h"
-#include "templates/attributes/Frm_mdsx.h"
 
 bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber)
 {
@@ -18,10 +18,11 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
     TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
     if (!db)
         return false;
-    Tfm_MdSx attributes(editor.window(), QString(), db->profile());
-    if (attributes.exec() != QDialog::Accepted || attributes.GSBH.isEmpty())
+    const auto &attributes = DocumentDialogs::installed().newTemplateAttributes;
+    const QString number = attributes ? attributes(editor.window(), db->profile()) : QString();
+    if (number.isEmpty())
         return false;
-    const SqlParams key{{QStringLiteral(":gsbh"), attributes.GSBH.toInt()}};
+    const SqlParams key{{QStringLiteral(":gsbh"), number.toInt()}};
     SqlParams content = key;
     content.append({QStringLiteral(":body"), DocumentStream::save(*editor.document())});
     content.append({QStringLiteral(":xml"), DomWriter::toBytes(elementXml.XMLDocument1)});
@@ -38,6 +39,6 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
     editor.setModified(false);
     MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
     if (templateNumber)
-        *templateNumber = attributes.GSBH;
+        *templateNumber = number;
     return true;
 }

@@ -9,7 +9,6 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "templates/chooser/Frm_addbl.h"
 
 #include <QPushButton>
 #include <QSplitter>
@@ -25,7 +24,8 @@ const QString kError = QStringLiteral("错误：");
 
 } // namespace
 
-NursingHostPage::NursingHostPage(QWidget *window) : QWidget(window), m_window(window)
+NursingHostPage::NursingHostPage(QWidget *window, TemplateChooser chooser)
+    : QWidget(window), m_window(window), m_chooser(std::move(chooser))
 {
     setObjectName(QStringLiteral("NursingHostPage"));
     tv_documents = new QTreeWidget(this);
@@ -122,11 +122,12 @@ void NursingHostPage::NewNursingRecord()
         if (save)
             Editor->RzToolButton1Click();
     }
-    Tfm_AddBl chooser(m_window);
-    if (chooser.exec() != QDialog::Accepted)
+    QString gsbh;
+    QString ywhdno;
+    if (!m_chooser || !m_chooser(m_window, &gsbh, &ywhdno))
         return;
     DMod->RecordOpen = true;
-    Editor->NewRecord(chooser.GSBH, chooser.YWHDNO);
+    Editor->NewRecord(gsbh, ywhdno);
     showPage(1);
 }
 
@@ -145,9 +146,9 @@ void NursingHostPage::OpenNode(QTreeWidgetItem *node)
     Editor->OpenRecord(number, item, kind);
 }
 
-QWidget *MakeNursingRecordPage(QWidget *window)
+QWidget *MakeNursingRecordPage(QWidget *window, NursingHostPage::TemplateChooser chooser)
 {
-    return new NursingHostPage(window);
+    return new NursingHostPage(window, std::move(chooser));
 }
 
 void AddNursingRecord(QWidget *window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QPushButton;
 class QTreeWidget;
@@ -13,7 +14,11 @@ class Tfm_Edt_Bl;
 class NursingHostPage : public QWidget {
     Q_OBJECT
 public:
-    explicit NursingHostPage(QWidget *window);
+    // The template chooser of a new record, which lives above this library: false when cancelled,
+    // else the template's number and its business item.
+    using TemplateChooser = std::function<bool(QWidget *owner, QString *gsbh, QString *ywhdno)>;
+
+    NursingHostPage(QWidget *window, TemplateChooser chooser);
 
     void RefreshList();
     // "添加护理记录".
@@ -32,9 +37,10 @@ private:
     void addRoot(const QString &kindText);
 
     QWidget *m_window;
+    TemplateChooser m_chooser;
     QString m_shownPatient;
 };
 
-QWidget *MakeNursingRecordPage(QWidget *window);
+QWidget *MakeNursingRecordPage(QWidget *window, NursingHostPage::TemplateChooser chooser);
 // The command "添加护理记录" of a main window that holds the page.
 void AddNursingRecord(QWidget *window);

@@ -38,8 +38,8 @@ public:
         // Whether this tab may be changed and saved, decided when it opened.
         bool Editable = true;
         // The patient the tab was opened for.
-        QString ZhuYuanNo;
-        QString RuYuanCount;
+        QString ZhuYuanNo{};
+        QString RuYuanCount{};
         bool Archived = false;
     };
 

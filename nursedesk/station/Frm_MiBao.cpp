@@ -1,11 +1,11 @@
 #include "nursedesk/station/Frm_MiBao.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/loginhooks.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/password/workpassword.h"
+#include "frame/programservices.h"
 #include "platform/messageservice.h"
 
 #include <QGridLayout>
@@ -52,9 +52,9 @@ Tfm_MiBao::Tfm_MiBao(QWidget *owner, int mode, const QString &card)
     connect(bu_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tfm_MiBao::Install()
+void Tfm_MiBao::Install(ProgramServices &services)
 {
-    loginHooks().setSecurityQuestion = [](QWidget *owner, const QString &card) {
+    services.setSecurityQuestion = [](QWidget *owner, const QString &card) {
         Tfm_MiBao form(owner, 0, card);
         form.exec();
     };

@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QPushButton;
+struct ProgramServices;
 
 // "密保": the security question of one card, entered in set-up mode (0). The answer is kept only in
 // the one-way form of work passwords, so it can be checked but never read back.
@@ -13,7 +14,7 @@ public:
     Tfm_MiBao(QWidget *owner, int mode, const QString &card);
 
     // Lets the work-password dialog open this form in set-up mode.
-    static void Install();
+    static void Install(ProgramServices &services);
 
     QLineEdit *ed_question;
     QLineEdit *ed_answer;

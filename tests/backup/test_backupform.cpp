@@ -5,6 +5,7 @@
 #include "core/ui/Frm_Backup.h"
 #include "tests/backup/livedatabase.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/child.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,18 +22,9 @@ Q_DECLARE_METATYPE(MessageButton)
 
 namespace {
 
-template <typename T>
-T *control(QWidget &form, const char *name)
-{
-    T *widget = form.findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
-
 void click(QWidget &form, const char *name)
 {
-    QAbstractButton *button = control<QAbstractButton>(form, name);
+    QAbstractButton *button = child<QAbstractButton>(form, name);
     QVERIFY(button);
     QVERIFY(button->isEnabled());
     button->click();
@@ -57,17 +49,17 @@ private slots:
         Tfm_Backup form;
 
         QCOMPARE(form.windowTitle(), QStringLiteral("备份与还原"));
-        QCOMPARE(control<QTabWidget>(form, "spgcntrl")->currentWidget()->objectName(), QStringLiteral("suiTabSheet1"));
-        QCOMPARE(control<QLineEdit>(form, "Edit_path")->text(), QDir::toNativeSeparators(live.folder() + "/dbbak"));
-        QVERIFY(control<QRadioButton>(form, "rg1_0")->isChecked());
-        QVERIFY(control<QRadioButton>(form, "rg2_1")->isChecked());
-        QVERIFY(!control<QWidget>(form, "rg2")->isEnabled());
-        QCOMPARE(control<QLineEdit>(form, "autobackuptype")->text(), QStringLiteral("0"));
-        QVERIFY(!control<QWidget>(form, "autobackuptype")->isEnabled());
-        QCOMPARE(control<QPushButton>(form, "btn2")->text(), QStringLiteral("备份"));
-        QCOMPARE(control<QProgressBar>(form, "ProgressBar1")->maximum(), 10000);
-        QVERIFY(control<QWidget>(form, "stbsht1")->isEnabled());
-        const QString name = control<QLineEdit>(form, "Edit_name")->text();
+        QCOMPARE(child<QTabWidget>(form, "spgcntrl")->currentWidget()->objectName(), QStringLiteral("suiTabSheet1"));
+        QCOMPARE(child<QLineEdit>(form, "Edit_path")->text(), QDir::toNativeSeparators(live.folder() + "/dbbak"));
+        QVERIFY(child<QRadioButton>(form, "rg1_0")->isChecked());
+        QVERIFY(child<QRadioButton>(form, "rg2_1")->isChecked());
+        QVERIFY(!child<QWidget>(form, "rg2")->isEnabled());
+        QCOMPARE(child<QLineEdit>(form, "autobackuptype")->text(), QStringLiteral("0"));
+        QVERIFY(!child<QWidget>(form, "autobackuptype")->isEnabled());
+        QCOMPARE(child<QPushButton>(form, "btn2")->text(), QStringLiteral("备份"));
+        QCOMPARE(child<QProgressBar>(form, "ProgressBar1")->maximum(), 10000);
+        QVERIFY(child<QWidget>(form, "stbsht1")->isEnabled());
+        const QString name = child<QLineEdit>(form, "Edit_name")->text();
         QVERIFY2(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}$").match(name).hasMatch(), qPrintable(name));
     }
 
@@ -87,14 +79,14 @@ private slots:
         if (openingMode == 0)
             click(form, "rg1_1");
 
-        QCOMPARE(control<QLineEdit>(form, "Edit_path")->text(), QStringLiteral("auto"));
-        QCOMPARE(control<QPushButton>(form, "btn2")->text(), QStringLiteral("保存"));
-        QVERIFY(!control<QWidget>(form, "Edit_name")->isEnabled());
-        QVERIFY(control<QWidget>(form, "rg2")->isEnabled());
+        QCOMPARE(child<QLineEdit>(form, "Edit_path")->text(), QStringLiteral("auto"));
+        QCOMPARE(child<QPushButton>(form, "btn2")->text(), QStringLiteral("保存"));
+        QVERIFY(!child<QWidget>(form, "Edit_name")->isEnabled());
+        QVERIFY(child<QWidget>(form, "rg2")->isEnabled());
         click(form, "rg1_0");
-        QCOMPARE(control<QLineEdit>(form, "Edit_path")->text(), QStringLiteral("hand"));
-        QCOMPARE(control<QPushButton>(form, "btn2")->text(), QStringLiteral("备份"));
-        QVERIFY(control<QWidget>(form, "Edit_name")->isEnabled());
+        QCOMPARE(child<QLineEdit>(form, "Edit_path")->text(), QStringLiteral("hand"));
+        QCOMPARE(child<QPushButton>(form, "btn2")->text(), QStringLiteral("备份"));
+        QVERIFY(child<QWidget>(form, "Edit_name")->isEnabled());
     }
 
     void saveAutomatic_data()
@@ -117,8 +109,8 @@ private slots:
         Tfm_Backup form;
         click(form, "rg1_1");
         click(form, unit.constData());
-        control<QLineEdit>(form, "autobackuptype")->setText(period);
-        control<QLineEdit>(form, "Edit_path")->setText("autofolder");
+        child<QLineEdit>(form, "autobackuptype")->setText(period);
+        child<QLineEdit>(form, "Edit_path")->setText("autofolder");
 
         click(form, "btn2");
 
@@ -152,11 +144,11 @@ private slots:
         Tfm_Backup form;
         if (automatic) {
             click(form, "rg1_1");
-            control<QLineEdit>(form, "autobackuptype")->clear();
+            child<QLineEdit>(form, "autobackuptype")->clear();
         } else {
-            control<QLineEdit>(form, "Edit_name")->setText("  ");
+            child<QLineEdit>(form, "Edit_name")->setText("  ");
         }
-        control<QLineEdit>(form, "Edit_path")->setText("handfolder");
+        child<QLineEdit>(form, "Edit_path")->setText("handfolder");
 
         click(form, "btn2");
 
@@ -176,14 +168,14 @@ private slots:
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         QVERIFY(live.setHospital("手动备份的医院"));
         Tfm_Backup form;
-        control<QLineEdit>(form, "Edit_name")->setText("2012/08/09 14:30:05");
+        child<QLineEdit>(form, "Edit_name")->setText("2012/08/09 14:30:05");
 
         click(form, "btn2");
         QVERIFY(finishCopy(form));
 
         const QString file = QDir(live.folder()).filePath("dbbak/2012-08-09 14-30-05.mdb");
         QVERIFY(Restore::IsEmrDatabase(file));
-        auto *bar = control<QProgressBar>(form, "ProgressBar1");
+        auto *bar = child<QProgressBar>(form, "ProgressBar1");
         QCOMPARE(bar->value(), bar->maximum());
         QCOMPARE(live.messages().texts(), QStringList{QStringLiteral("操作成功")});
         QTRY_VERIFY(!form.LastThread());
@@ -207,7 +199,7 @@ private slots:
         earlier.write("earlier backup");
         earlier.close();
         Tfm_Backup form;
-        control<QLineEdit>(form, "Edit_name")->setText("same");
+        child<QLineEdit>(form, "Edit_name")->setText("same");
 
         click(form, "btn2");
         if (answer == MessageButton::Yes)
@@ -226,12 +218,12 @@ private slots:
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         Tfm_Backup form;
-        control<QLineEdit>(form, "Edit_name")->setText("first");
+        child<QLineEdit>(form, "Edit_name")->setText("first");
         click(form, "btn2");
         Backup *first = form.LastThread();
         QVERIFY(first);
 
-        control<QLineEdit>(form, "Edit_name")->setText("second");
+        child<QLineEdit>(form, "Edit_name")->setText("second");
         click(form, "btn2");
 
         QCOMPARE(form.LastThread(), first);
@@ -264,8 +256,8 @@ private slots:
             QVERIFY(LiveDatabase::makeFile(chosen, 10));
         QVERIFY(live.setHospital("还原前的医院"));
         Tfm_Backup form;
-        control<QTabWidget>(form, "spgcntrl")->setCurrentIndex(1);
-        control<QLineEdit>(form, "Edit1")->setText(chosen);
+        child<QTabWidget>(form, "spgcntrl")->setCurrentIndex(1);
+        child<QLineEdit>(form, "Edit1")->setText(chosen);
 
         click(form, "suiButton2");
         if (emrBackup)
@@ -294,7 +286,7 @@ private slots:
         LiveDatabase live(answer);
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         Tfm_Backup form;
-        control<QLineEdit>(form, "Edit1")->setText(file);
+        child<QLineEdit>(form, "Edit1")->setText(file);
 
         click(form, "suiButton2");
 
@@ -308,9 +300,9 @@ private slots:
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         DMod->ConKind = 1;
         Tfm_Backup form;
-        QVERIFY(!control<QWidget>(form, "stbsht1")->isEnabled());
-        control<QLineEdit>(form, "Edit_path")->setText("serverfolder");
-        control<QLineEdit>(form, "Edit_name")->setText("server");
+        QVERIFY(!child<QWidget>(form, "stbsht1")->isEnabled());
+        child<QLineEdit>(form, "Edit_path")->setText("serverfolder");
+        child<QLineEdit>(form, "Edit_name")->setText("server");
 
         click(form, "btn2");
 
@@ -326,7 +318,7 @@ private slots:
         LiveDatabase live;
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         Tfm_Backup form;
-        control<QLineEdit>(form, "Edit_path")->setText(live.file() + "/inside");
+        child<QLineEdit>(form, "Edit_path")->setText(live.file() + "/inside");
 
         click(form, "btn2");
 
@@ -350,7 +342,7 @@ private slots:
         QVERIFY2(live.isValid(), qPrintable(live.error()));
         Tfm_Backup form;
         form.show();
-        control<QTabWidget>(form, "spgcntrl")->setCurrentIndex(page);
+        child<QTabWidget>(form, "spgcntrl")->setCurrentIndex(page);
 
         click(form, button.constData());
 

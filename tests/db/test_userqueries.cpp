@@ -16,14 +16,14 @@ class TestUserQueries : public QObject {
 private:
     struct User {
         QString card;
-        QVariant mm;
+        QVariant mm{};
         int zt = 1;
         int doctor = 1;
         int sysManager = 1;
         QString name = "张三";
-        QString dept;
-        QString viewkb;
-        QVariant group;
+        QString dept{};
+        QString viewkb{};
+        QVariant group{};
     };
 
     static bool addUser(TestDatabase &t, const User &u)

@@ -1,6 +1,7 @@
 #include "document/services/cemr.h"
 #include "document/filedialogs.h"
 #include "editor/dialogs/Frm_PageSetUp.h"
+#include "frame/programparts/programparts.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/testfiles.h"
 
@@ -316,6 +317,7 @@ void TestPageCommands::insertPictureDialog()
 
 void TestPageCommands::editPictureInMemory()
 {
+    DocumentDialogs::Install(ProgramParts::Dialogs());
     PageEditor editor;
     editor.insertText("前");
     editor.insertPictureData(imageBytes("BMP"), "BMP", ".BMP", PictureAlign::Middle);

@@ -73,11 +73,15 @@ public:
 
     bool storePatient(const Values &values)
     {
-        return w.exec(QStringLiteral("delete from EMR_DataGroupInfo"))
-               && (values.isEmpty()
-                   || w.exec(QStringLiteral("insert into EMR_DataGroupInfo (ZhuYuanNo, RuYuanCount, DataGroupXML) "
-                                            "values (:zyh, 1, :xml)"),
-                             {{":zyh", RecordWorld::Patient}, {":xml", QString::fromUtf8(groupsXml(values))}}));
+        if (!w.exec(QStringLiteral("delete from EMR_DataGroupInfo")))
+            return false;
+        if (values.isEmpty())
+            return true;
+        const SqlParams params{{QStringLiteral(":zyh"), RecordWorld::Patient},
+                               {QStringLiteral(":xml"), QString::fromUtf8(groupsXml(values))}};
+        return w.exec(QStringLiteral("insert into EMR_DataGroupInfo (ZhuYuanNo, RuYuanCount, DataGroupXML) "
+                                     "values (:zyh, 1, :xml)"),
+                      params);
     }
     bool addCase(const QString &name, int kind, const QString &sex, const QString &department, const QString &owner,
                  const Values &values, const QString &py = QStringLiteral("GMZ"))

@@ -1,6 +1,7 @@
 #include "document/Frm_Input.h"
 
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 #include "core/datamodule/tdmod.h"
 
 #include <QDateTimeEdit>
@@ -11,17 +12,11 @@
 
 namespace {
 
-template <typename T>
-T *control(QWidget *box, const char *name)
-{
-    return box->findChild<T *>(QString::fromLatin1(name));
-}
-
 // Presses "确  定" on the shown box; true when the box closed with OK.
 bool pressOk(Tfm_Input &box)
 {
     box.open();
-    control<QPushButton>(&box, "Button1")->click();
+    child<QPushButton>(&box, "Button1")->click();
     return box.result() == QDialog::Accepted && !box.isVisible();
 }
 
@@ -46,11 +41,11 @@ private slots:
         Tfm_Input box(nullptr, 1, QStringLiteral("病历名称"));
 
         QCOMPARE(box.windowTitle(), QStringLiteral("病历名称"));
-        QCOMPARE(control<QLabel>(&box, "Label1")->text(), QStringLiteral("请输入:病历名称"));
-        QCOMPARE(control<QPushButton>(&box, "Button1")->text(), QStringLiteral("确  定"));
-        QCOMPARE(control<QPushButton>(&box, "Button2")->text(), QStringLiteral("取  消"));
-        QVERIFY(control<QLineEdit>(&box, "Edit1")->text().isEmpty());
-        auto *picker = control<QDateTimeEdit>(&box, "DateTimePicker");
+        QCOMPARE(child<QLabel>(&box, "Label1")->text(), QStringLiteral("请输入:病历名称"));
+        QCOMPARE(child<QPushButton>(&box, "Button1")->text(), QStringLiteral("确  定"));
+        QCOMPARE(child<QPushButton>(&box, "Button2")->text(), QStringLiteral("取  消"));
+        QVERIFY(child<QLineEdit>(&box, "Edit1")->text().isEmpty());
+        auto *picker = child<QDateTimeEdit>(&box, "DateTimePicker");
         QVERIFY(picker->isHidden());
         QVERIFY(picker->displayFormat().endsWith(QStringLiteral("HH:mm")));
         QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 60);
@@ -112,7 +107,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY2(addBasicElement(fixture, QStringLiteral("A")), qPrintable(fixture.database().error()));
         Tfm_Input box(nullptr, mode, QStringLiteral("名称"));
-        control<QLineEdit>(&box, "Edit1")->setText(typed);
+        child<QLineEdit>(&box, "Edit1")->setText(typed);
 
         QCOMPARE(pressOk(box), accepted);
 
@@ -162,13 +157,13 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         Tfm_Input box(nullptr, mode, QStringLiteral("出院时间"));
         box.ShowPicker();
-        QVERIFY(control<QLineEdit>(&box, "Edit1")->isHidden());
+        QVERIFY(child<QLineEdit>(&box, "Edit1")->isHidden());
         const QDateTime picked(QDate(2026, 3, 4), QTime(15, 30));
 
         QVERIFY(pressOk(box));
         QVERIFY(qAbs(box.DateTime().secsTo(QDateTime::currentDateTime())) < 60);
 
-        control<QDateTimeEdit>(&box, "DateTimePicker")->setDateTime(picked);
+        child<QDateTimeEdit>(&box, "DateTimePicker")->setDateTime(picked);
         QVERIFY(pressOk(box));
         QCOMPARE(box.DateTime(), picked);
         QCOMPARE(fixture.messages().count(), 0);
@@ -180,10 +175,10 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         Tfm_Input box(nullptr, 1, QStringLiteral("病历名称"));
-        control<QLineEdit>(&box, "Edit1")->setText(QStringLiteral("x"));
+        child<QLineEdit>(&box, "Edit1")->setText(QStringLiteral("x"));
         box.open();
 
-        control<QPushButton>(&box, "Button2")->click();
+        child<QPushButton>(&box, "Button2")->click();
 
         QCOMPARE(box.result(), int(QDialog::Rejected));
         QVERIFY(!box.isVisible());

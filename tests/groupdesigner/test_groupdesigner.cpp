@@ -1,5 +1,6 @@
 #include "document/designer/Frm_GroupSJ.h"
 #include "document/Frm_GroupEdt.h"
+#include "document/documentdialogs.h"
 #include "tests/support/programfixture.h"
 
 #include "core/db/tdatabase.h"
@@ -225,7 +226,9 @@ void TestGroupDesigner::groupEditorDoubleClickOpensIt()
     QVERIFY(f.database().exec("insert into Emr_Groups (guid, DataGroupID, GroupName, powerkindNo) "
                               "values ('" + guid + "', '', '体格检查', 0)"));
     QString opened;
-    Tfm_GroupEdt::SetDesignerHook([&](QWidget *, const QString &g) { opened = g; });
+    DocumentDialogs dialogs;
+    dialogs.groupDesigner = [&](QWidget *, const QString &g) { opened = g; };
+    DocumentDialogs::Install(dialogs);
     Tfm_GroupEdt editor(nullptr);
     editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0));
     editor.FillGroupList();
@@ -234,7 +237,7 @@ void TestGroupDesigner::groupEditorDoubleClickOpensIt()
     editor.ListView1->setCurrentItem(item);
     emit editor.ListView1->itemDoubleClicked(item);
     QCOMPARE(opened, guid);
-    Tfm_GroupEdt::SetDesignerHook({});
+    DocumentDialogs::Install({});
 }
 
 QTEST_MAIN(TestGroupDesigner)

@@ -1,5 +1,6 @@
 #include "editor/dialogs/Frm_ICD10.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -83,14 +84,6 @@ QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
 {
     const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-template <typename T> T *child(QWidget *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 QStringList rows(TDataBase &db)

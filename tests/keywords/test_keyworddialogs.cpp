@@ -11,6 +11,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -108,12 +109,6 @@ bool refuseValue(TestDatabase &database, const QString &value)
                              .arg(value))
            && database.exec(QStringLiteral("create trigger refuse before insert on Emr_Keyvalues for each row "
                                            "execute function refuse()"));
-}
-
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QString::fromLatin1(name));
 }
 
 void click(QWidget *w, const char *name)

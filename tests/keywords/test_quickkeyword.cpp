@@ -8,6 +8,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,12 +19,6 @@
 #include <QtTest>
 
 namespace {
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QString::fromLatin1(name));
-}
-
 QStringList items(QComboBox *box)
 {
     QStringList list;

@@ -268,15 +268,16 @@ void TestLoginExtras::recoveryLinks()
     QVERIFY(GetIniFile().WriteString(QStringLiteral("Option"), QStringLiteral("WebSite"), site));
     DMod->Free = free;
     int recovered = 0;
+    ProgramServices services;
     if (recovery)
-        loginHooks().recoverPassword = [&recovered](QWidget *owner) {
+        services.recoverPassword = [&recovered](QWidget *owner) {
             QVERIFY(qobject_cast<Tfm_login *>(owner));
             ++recovered;
         };
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     opened.clear();
-    Tfm_login login;
+    Tfm_login login(services);
     login.show();
     auto *link = login.findChild<QLabel *>(QStringLiteral("LinkLabel1"));
     auto *web = login.findChild<QLabel *>(QStringLiteral("Label1"));

@@ -144,11 +144,12 @@ void TestLoginStart::presence()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     QStringList marks;
-    loginHooks().setOnline = [&marks](const QString &card, bool online) {
+    ProgramServices services;
+    services.setOnline = [&marks](const QString &card, bool online) {
         marks << card + (online ? QStringLiteral("+") : QStringLiteral("-"));
     };
     {
-        Tfm_login login;
+        Tfm_login login(services);
         login.show();
         const auto watch = whenShown(QStringLiteral("fm_main"), [&marks](QWidget *main) {
             QVERIFY(main->isVisible());

@@ -3,7 +3,6 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/ui/Frm_News.h"
-#include "frame/placeholderextensions.h"
 #include "frame/placeholdermainwindow.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -164,12 +163,11 @@ void TestMainCommands::programCommandsAndPagesAreOffered()
     ProgramFixture f(QStringLiteral("warddesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QWidget *ranFor = nullptr;
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_try"), QStringLiteral("试用"),
-                                      [&ranFor](QWidget *window) { ranFor = window; });
-    PlaceholderExtensions::addPage(QStringLiteral("pg_list"), QStringLiteral("病人列表"),
-                                   [](QWidget *window) { return new QWidget(window); });
-    PlaceholderMainWindow main;
-    PlaceholderExtensions::clear();
+    ProgramServices services;
+    services.commands.append({QStringLiteral("btn_try"), QStringLiteral("试用"), [&ranFor](QWidget *window) { ranFor = window; }});
+    services.pages.append({QStringLiteral("pg_list"), QStringLiteral("病人列表"),
+                           [](QWidget *window) { return new QWidget(window); }});
+    PlaceholderMainWindow main(services);
     auto *button = main.findChild<QPushButton *>(QStringLiteral("btn_try"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("试用"));
@@ -216,9 +214,9 @@ void TestMainCommands::guardedCommandAsksForItsRight()
     QVERIFY(f.grant(holder == QLatin1String("user") ? QStringLiteral("3001") : QStringLiteral("3002"), right, workstation));
     DMod->Person->GZKH = QStringLiteral("3001");
     bool ran = false;
-    PlaceholderExtensions::addCommand(QStringLiteral("btn_guarded"), QStringLiteral("受保护"),
-                                      [&ran](QWidget *) { ran = true; }, right);
-    PlaceholderMainWindow main;
+    ProgramServices services;
+    services.commands.append({QStringLiteral("btn_guarded"), QStringLiteral("受保护"), [&ran](QWidget *) { ran = true; }, right});
+    PlaceholderMainWindow main(services);
     bool asked = false;
     auto watch = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
         asked = true;
@@ -230,5 +228,4 @@ void TestMainCommands::guardedCommandAsksForItsRight()
     main.findChild<QPushButton *>(QStringLiteral("btn_guarded"))->click();
     QCOMPARE(ran, opens);
     QCOMPARE(asked, holder != QLatin1String("user"));
-    PlaceholderExtensions::clear();
 }

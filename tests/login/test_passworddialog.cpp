@@ -1,5 +1,4 @@
 #include "core/access/cperson.h"
-#include "core/access/loginhooks.h"
 #include "core/access/temryhrz.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -31,7 +30,11 @@ private slots:
 namespace {
 
 struct Dialog {
-    explicit Dialog(QWidget *owner = nullptr) : form(owner) { form.show(); }
+    explicit Dialog(QWidget *owner = nullptr, ProgramServices::SecurityQuestion question = {})
+        : form(owner, std::move(question))
+    {
+        form.show();
+    }
     QLineEdit *box(const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
     void fill(const QString &card, const QString &old, const QString &fresh, const QString &again)
     {
@@ -251,13 +254,13 @@ void TestPasswordDialog::nurseForm()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("3001"), QStringLiteral("old-1"))));
     QStringList opened;
-    loginHooks().setSecurityQuestion = [&opened](QWidget *, const QString &card) { opened << card; };
+    const ProgramServices::SecurityQuestion question = [&opened](QWidget *, const QString &card) { opened << card; };
     const QString invite = QStringLiteral("为了方便您找回工作口令,请先进行密保设置！是否进行密保设置");
     const QString wrongOld = QStringLiteral("您输入的旧密码不正确！");
     MessageRecorder yes(MessageButton::Yes);
     {
         // A wrong old password: no invitation, the message, and the dialog closes all the same.
-        Dialog dialog;
+        Dialog dialog(nullptr, question);
         QVERIFY(dialog.form.findChild<QLabel *>(QStringLiteral("lbl_hint")));
         QVERIFY(!dialog.form.findChild<QLabel *>(QStringLiteral("lbl_note")));
         dialog.fill(QStringLiteral("3001"), QStringLiteral("old-2"), QStringLiteral("n1"), QStringLiteral("n1"));
@@ -272,7 +275,7 @@ void TestPasswordDialog::nurseForm()
     yes.clear();
     {
         // The right old password without a security question: invited first, then changed silently.
-        Dialog dialog;
+        Dialog dialog(nullptr, question);
         dialog.fill(QStringLiteral("3001"), QStringLiteral("old-1"), QStringLiteral("n1"), QStringLiteral("n1"));
         dialog.press("suiButton1");
         QCOMPARE(yes.texts(), QStringList{invite});
@@ -283,7 +286,7 @@ void TestPasswordDialog::nurseForm()
     yes.clear();
     QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set MMquestion = 'q'")));
     {
-        Dialog dialog;
+        Dialog dialog(nullptr, question);
         dialog.fill(QStringLiteral("3001"), QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n2"));
         dialog.press("suiButton3");
         QCOMPARE(opened, (QStringList{QStringLiteral("3001"), QStringLiteral("3001")}));
@@ -292,7 +295,6 @@ void TestPasswordDialog::nurseForm()
         QCOMPARE(dialog.form.result(), int(QDialog::Accepted));
         QVERIFY(verifies(f, QStringLiteral("3001"), QStringLiteral("n2")));
     }
-    loginHooks().setSecurityQuestion = nullptr;
 }
 
 QTEST_MAIN(TestPasswordDialog)

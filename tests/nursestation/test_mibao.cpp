@@ -1,4 +1,4 @@
-#include "core/access/loginhooks.h"
+#include "frame/programservices.h"
 #include "core/password/workpassword.h"
 #include "nursedesk/station/Frm_MiBao.h"
 #include "tests/support/programfixture.h"
@@ -85,10 +85,9 @@ void TestMiBao::unknownCardIsRefused()
 
 void TestMiBao::installedForThePasswordDialog()
 {
-    loginHooks().setSecurityQuestion = nullptr;
-    Tfm_MiBao::Install();
-    QVERIFY(bool(loginHooks().setSecurityQuestion));
-    loginHooks().setSecurityQuestion = nullptr;
+    ProgramServices services;
+    Tfm_MiBao::Install(services);
+    QVERIFY(bool(services.setSecurityQuestion));
 }
 
 QTEST_MAIN(TestMiBao)

@@ -28,7 +28,7 @@ struct Window {
     Window()
     {
         pages.addTab(new QWidget, QStringLiteral("病人列表"));
-        page = new NursingHostPage(&pages);
+        page = new NursingHostPage(&pages, {});
         pages.addTab(page, QStringLiteral("护理记录"));
     }
 };

@@ -16,7 +16,7 @@
 #include "templates/online/webtemplatefile.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/webtemplateserver.h"
+#include "tools/webtemplateserver/webtemplateserver.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "editor/dialogs/Frm_CustPrintPage.h"
 #include "editor/dialogs/Frm_PageSetUp.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/child.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -36,14 +37,6 @@ private slots:
 };
 
 namespace {
-
-template <typename T> T *child(QObject *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
 
 int addSize(ProgramFixture &f, const QString &kind, int w, int h)
 {

@@ -2,7 +2,6 @@
 #include "tests/support/messagerecorder.h"
 #include "patients/Frm_BrList.h"
 #include "patients/patientlistpage.h"
-#include "frame/placeholderextensions.h"
 #include "frame/placeholdermainwindow.h"
 #include "core/datamodule/tdmod.h"
 
@@ -22,9 +21,9 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1", "2"}));
-        PlaceholderExtensions::clear();
-        PlaceholderExtensions::addPage("pg_brlist", "病人列表", MakePatientListPage);
-        PlaceholderMainWindow window;
+        ProgramServices services;
+        services.pages.append({"pg_brlist", "病人列表", MakePatientListPage});
+        PlaceholderMainWindow window(services);
         window.show();
         QCOMPARE(window.pgc_pages->tabText(0), QStringLiteral("病人列表"));
         auto *list = qobject_cast<Tfm_BrList *>(window.pgc_pages->widget(0));
@@ -35,7 +34,6 @@ private slots:
         MessageRecorder yes(MessageButton::Yes);
         list->suiImageButton4->click();
         QCOMPARE(window.lbl_patient->text(), QString());
-        PlaceholderExtensions::clear();
     }
 };
 

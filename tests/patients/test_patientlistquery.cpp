@@ -190,7 +190,7 @@ private slots:
             // nursedesk: own department, own patients by name (the rights group holds no right).
             QTest::newRow(qPrintable(b + "/nursedesk")) << b << "nursedesk" << QStringList{"A/1"} << 2;
             QTest::newRow(qPrintable(b + "/recorddesk")) << b << "recorddesk"
-                                                         << QStringList{"A/", "B/", "C/", "E/", "F/", "G/"} << 6;
+                                                         << QStringList{"A/1", "B/1", "C/1", "E/1", "F/1", "G/1"} << 6;
             QTest::newRow(qPrintable(b + "/warddesk")) << b << "warddesk" << QStringList{"A/1", "F/1"} << 2;
         }
     }
@@ -256,7 +256,7 @@ private slots:
             QTest::newRow(qPrintable(b + "/nursedesk"))
                 << b << "nursedesk" << common + QStringList{"count=2", "caseNo=B1", "archived=1", "doctorCard=D1"};
             QTest::newRow(qPrintable(b + "/recorddesk"))
-                << b << "recorddesk" << common + QStringList{"count=", "caseNo=B1", "archived=0"};
+                << b << "recorddesk" << common + QStringList{"count=2", "caseNo=B1", "archived=0"};
             QTest::newRow(qPrintable(b + "/warddesk"))
                 << b << "warddesk" << common + QStringList{"count=2", "caseNo=B1", "archived=0"};
         }

@@ -1,5 +1,6 @@
 #include "tests/patients/deskfixture.h"
 #include "patients/Frm_BrList.h"
+#include "patients/bedcardmodel.h"
 #include "core/widgets/optionaldateedit.h"
 #include "core/datamodule/tdmod.h"
 
@@ -206,6 +207,43 @@ private slots:
         QCOMPARE(beds(list), (QStringList{"2", "1"}));
     }
 
+    void iconView_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("beds");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(b + " by bed")) << b << "按床位排序" << QStringList{"1", "2", "3"};
+            QTest::newRow(qPrintable(b + " by name: the list's order")) << b << "按姓名排序" << QStringList{"3", "1", "2"};
+        }
+    }
+
+    // recorddesk's icon view: the sort choice orders the cards, the sex chooses the picture.
+    void iconView()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QStringList, beds);
+        DeskFixture f(QStringLiteral("recorddesk"));
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addAdmission(f.database(), {"N1", 1, "a", "在院", "01", "D1", "3"}));
+        QVERIFY(addAdmission(f.database(), {"N2", 1, "b", "在院", "01", "D1", "1"}));
+        QVERIFY(addAdmission(f.database(), {"N3", 1, "c", "在院", "01", "D1", "2"}));
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set Sex = ' 女 ' where ZhuYuanNo = 'N1'"));
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set Sex = '' where ZhuYuanNo = 'N2'"));
+        Tfm_BrList list;
+        list.show();
+        list.cb_sort->setCurrentText(sort);
+        list.suiImageButton6->click();
+        QCOMPARE(TestPatientListWindow::beds(list), beds);
+        QAbstractItemModel *model = list.ListView1->model();
+        QStringList pictures;
+        for (int row = 0; row < model->rowCount(); ++row)
+            pictures << list.Rows().at(row).name + QLatin1Char('=') +
+                            model->index(row, 0).data(BedCardModel::PictureRole).toString();
+        pictures.sort();
+        QCOMPARE(pictures, (QStringList{"a=0", "b=1", "c=1"}));
+    }
+
     void variants_data()
     {
         QTest::addColumn<QString>("backend");
@@ -214,7 +252,7 @@ private slots:
         QTest::addColumn<QString>("current");
         for (const QString &b : TestDatabase::backendNames()) {
             QTest::newRow(qPrintable(b + "/nursedesk")) << b << "nursedesk" << QSize(175, 95) << "Z2/1/乙//archived/own";
-            QTest::newRow(qPrintable(b + "/recorddesk")) << b << "recorddesk" << QSize(175, 95) << "Z2//乙///other";
+            QTest::newRow(qPrintable(b + "/recorddesk")) << b << "recorddesk" << QSize(175, 95) << "Z2/1/乙///other";
             QTest::newRow(qPrintable(b + "/warddesk")) << b << "warddesk" << QSize(200, 100) << "Z2/1/乙///other";
         }
     }

@@ -1,5 +1,4 @@
 #include "doctordesk/messages/temr_message.h"
-#include "core/access/loginhooks.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -18,14 +17,20 @@
 class TestPresence : public QObject {
     Q_OBJECT
 private slots:
-    void init() { TEmr_Message::InstallPresence(); }
-    void cleanup() { loginHooks().setOnline = nullptr; }
+    void init()
+    {
+        m_services = ProgramServices();
+        TEmr_Message::InstallPresence(m_services);
+    }
     void setOnline_data() { TestDatabase::addBackendRows(); }
     void setOnline();
     void logins_data() { TestDatabase::addBackendRows(); }
     void logins();
     void closeWithoutLogin_data() { TestDatabase::addBackendRows(); }
     void closeWithoutLogin();
+
+private:
+    ProgramServices m_services;
 };
 
 namespace {
@@ -94,7 +99,7 @@ void TestPresence::logins()
     QStringList whileFirst;
     QStringList whileSecond;
     {
-        Tfm_login window;
+        Tfm_login window(m_services);
         window.show();
         login(window, "2001", "secret1", [&] { whileFirst = presence(f); });
         login(window, "2002", "secret2", [&] { whileSecond = presence(f); });
@@ -111,7 +116,7 @@ void TestPresence::closeWithoutLogin()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.database().exec("insert into Emr_Online (GZKH, COMPUTER) values ('2001', '10.0.0.9'), ('', '10.0.0.8')"));
     {
-        Tfm_login window;
+        Tfm_login window(m_services);
         window.show();
         window.close();
     }

@@ -155,12 +155,15 @@ bool makeStandIns(ProgramFixture &f, const Interfaces &config)
 bool addLinks(ProgramFixture &f, bool jk = true, bool lis = true)
 {
     TestDatabase &t = f.database();
-    return t.exec("insert into EMR_InterfaceConfig (BH, InterfaceName, Server, DataBase, \"user\", PassWord, ZT) "
-                  "values ('01', 'PACS', '', 'pacs.db', 'reader', 'plain-secret', 1)")
-        && t.exec("insert into EMR_InterfaceConfig (BH, InterfaceName, Server, DataBase, \"user\", PassWord, ZT) "
-                  "values ('02', 'LIS', '', 'lis.db', 'reader', '', :zt)", {{":zt", lis ? 1 : 0}})
-        && t.exec("insert into EMR_InterfaceConfig (BH, InterfaceName, Server, DataBase, \"user\", PassWord, ZT) "
-                  "values ('03', 'JK', '', 'jk.db', 'reader', '', :zt)", {{":zt", jk ? 1 : 0}});
+    const QString insert = QStringLiteral("insert into EMR_InterfaceConfig (BH, InterfaceName, Server, DataBase, "
+                                          "\"user\", PassWord, ZT) values (:bh, :name, '', :file, 'reader', :password, :zt)");
+    const auto row = [&](const char *bh, const char *name, const char *file, const char *password, bool on) {
+        return t.exec(insert, {{QStringLiteral(":bh"), QString::fromLatin1(bh)}, {QStringLiteral(":name"), QString::fromLatin1(name)},
+                               {QStringLiteral(":file"), QString::fromLatin1(file)},
+                               {QStringLiteral(":password"), QString::fromLatin1(password)}, {QStringLiteral(":zt"), on ? 1 : 0}});
+    };
+    return row("01", "PACS", "pacs.db", "plain-secret", true) && row("02", "LIS", "lis.db", "", lis)
+           && row("03", "JK", "jk.db", "", jk);
 }
 
 QStringList nodes(QWidget *form, const char *list)
@@ -429,11 +432,11 @@ void TestReportViewer::labLayout()
     QStringList first;
     for (const auto &t : pages.first())
         first << t.text;
-    for (const QString &expected : {"人民医院检验报告单", "姓名：", "张三", "性别:", "男", "年龄：", "病历号：", "送检科室：",
+    for (const char *expected : {"人民医院检验报告单", "姓名：", "张三", "性别:", "男", "年龄：", "病历号：", "送检科室：",
                                     "申请医生:", "病床号：", "样本类型:", "检验仪器:", "血常规仪", "申请时间:", "检验时间：",
                                     "临床诊断:", "发热", "检测项目", "测试值", "单位", "参考值", "提示", "项目0", "↑",
                                     "第1页", "打印日期：2026-12-19 09:30:00", "检验医生：赵检验", "核对医生：钱审核"})
-        QVERIFY2(first.contains(expected), qPrintable(expected));
+        QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
     QCOMPARE(pages.first().first().flags & Qt::AlignHCenter, int(Qt::AlignHCenter));
     QStringList last;
     for (const auto &t : pages.last())

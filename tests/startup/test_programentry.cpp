@@ -2,6 +2,7 @@
 #include "core/profile/programprofile.h"
 #include "frame/Frm_login.h"
 #include "frame/programentry.h"
+#include "frame/programservices.h"
 #include "tests/startup/programsetup.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -159,7 +160,7 @@ private:
         static int argc = 1;
         static char name[] = "program";
         static char *argv[] = {name, nullptr};
-        return ProgramEntry::Run(argc, argv, program);
+        return ProgramEntry::Run(argc, argv, program, ProgramServices());
     }
 };
 

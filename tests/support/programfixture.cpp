@@ -9,6 +9,7 @@
 #include "core/password/workpassword.h"
 #include "core/profile/programprofile.h"
 #include "core/ui/coredialogs.h"
+#include "frame/programparts/programparts.h"
 #include "platform/programfolder.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ ProgramFixture::ProgramFixture(const QString &backend, const QString &program, S
 void ProgramFixture::start(const QString &program, Skin skin, MessageButton answer)
 {
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+    // The document services' dialogs every program sets.
+    DocumentDialogs::Install(ProgramParts::Dialogs());
     if (!m_database.isValid()) {
         m_error = m_database.error();
         return;
@@ -66,6 +69,7 @@ ProgramFixture::~ProgramFixture()
     }
     m_module.reset();
     TUISet::Reset();
+    DocumentDialogs::Install({});
 }
 
 bool ProgramFixture::isValid() const

@@ -2,6 +2,7 @@
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
 #include "core/schema/emrschema.h"
 #include "platform/programfolder.h"
 
@@ -288,6 +289,14 @@ ConnectionSettings TestDatabase::settings() const
 int TestDatabase::kind() const
 {
     return isSqlite() ? 2 : 1;
+}
+
+QVariant TestDatabase::value(const QString &statement, const SqlParams &params)
+{
+    TQuery query;
+    if (db().ExecSql(query, statement, params) == 0)
+        return QVariant();
+    return query.Value(0);
 }
 
 bool TestDatabase::exec(const QString &statement, const SqlParams &params)

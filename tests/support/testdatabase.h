@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -58,6 +59,8 @@ public:
 
     // Runs one set-up statement on the main connection; false (with error() set) on failure.
     bool exec(const QString &statement, const SqlParams &params = {});
+    // The first column of the first row a query gives through db(); null without a row.
+    QVariant value(const QString &statement, const SqlParams &params = {});
 
     // Drops the database object (closing its connections); db() is invalid afterwards. The database
     // itself stays until the fixture ends.

@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/child.h"
 
 #include "core/db/connectionsettings.h"
 #include "templates/subtemplates/Frm_mbsubsx.h"
@@ -21,14 +22,6 @@ class TestSubTemplateAttributes : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget &form, const char *name)
-    {
-        T *w = form.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("control %s missing", name);
-        return w;
-    }
     static void choose(QWidget &form, const char *box, const QString &text)
     {
         auto *c = child<QComboBox>(form, box);

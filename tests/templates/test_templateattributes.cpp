@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/child.h"
 
 #include "core/datamodule/tdmod.h"
 #include "templates/attributes/Frm_mdsx.h"
@@ -17,14 +18,6 @@ class TestTemplateAttributes : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget &form, const char *name)
-    {
-        T *w = form.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("control %s missing", name);
-        return w;
-    }
     static void chooseItem(Tfm_MdSx &form, const QString &caption)
     {
         auto *items = child<QComboBox>(form, "cb_ywy");

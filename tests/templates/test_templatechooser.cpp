@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/child.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/profile/programprofile.h"
@@ -24,15 +25,6 @@ class TestTemplateChooser : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget &form, const char *name)
-    {
-        T *w = form.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("control %s missing", name);
-        return w;
-    }
-
     // The templates of the chooser's fixture, and the patient Z1 (male) of admission 1 with one
     // record of item 11.
     static bool addRows(TemplateFixture &f)

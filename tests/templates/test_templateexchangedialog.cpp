@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/child.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -28,14 +29,6 @@ class TestTemplateExchangeDialog : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget &form, const char *name)
-    {
-        T *w = form.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("control %s missing", name);
-        return w;
-    }
     static QStringList listed(Tfm_MbDaoCR &form, bool withChecks = false)
     {
         auto *list = child<QTreeWidget>(form, "ListView1");

@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/child.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -25,14 +26,6 @@ class TestTemplateManagement : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget &form, const char *name)
-    {
-        T *w = form.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("control %s missing", name);
-        return w;
-    }
     static QStringList names(Tfm_BaseMbEdt &form)
     {
         auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(form, "DBGridEh1")->model());

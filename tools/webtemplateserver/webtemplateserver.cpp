@@ -1,4 +1,4 @@
-#include "tests/support/webtemplateserver.h"
+#include "tools/webtemplateserver/webtemplateserver.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

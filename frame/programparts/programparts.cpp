@@ -1,0 +1,86 @@
+#include "frame/programparts/programparts.h"
+
+#include "document/Frm_GroupEdt.h"
+#include "document/designer/Frm_GroupSJ.h"
+#include "editor/dialogs/Frm_PageSetUp.h"
+#include "editor/dialogs/Frm_PictureProcc.h"
+#include "templates/attributes/Frm_mdsx.h"
+#include "templates/management/Frm_basembedt.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+DocumentDialogs::Picture editPicture(const DocumentDialogs::Picture &picture, QWidget *owner)
+{
+    const TF_PictureProcc::Picture edited = TF_PictureProcc::EditPicture({picture.data, picture.format, picture.name}, owner);
+    return {edited.data, edited.format, edited.name};
+}
+
+bool pageSetup(DocumentDialogs::PageChoice &choice)
+{
+    Tfm_PageSetUp dialog(nullptr);
+    dialog.PageLeft->setText(choice.left);
+    dialog.PageRight->setText(choice.right);
+    dialog.PageTop->setText(choice.top);
+    dialog.PageBottom->setText(choice.bottom);
+    dialog.SetOrientationIndex(choice.orientation);
+    dialog.edtwidth->setText(choice.width);
+    dialog.edtheight->setText(choice.height);
+    if (choice.paperIndex >= 0) {
+        dialog.ListPaper->setCurrentIndex(choice.paperIndex);
+    } else if (choice.customId >= 0) {
+        const int found = dialog.ListPaper->findData(QString::number(choice.customId), Tfm_PageSetUp::CustomIdRole);
+        if (found >= 0)
+            dialog.ListPaper->setCurrentIndex(found);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.left = dialog.PageLeft->text();
+    choice.right = dialog.PageRight->text();
+    choice.top = dialog.PageTop->text();
+    choice.bottom = dialog.PageBottom->text();
+    choice.orientation = dialog.OrientationIndex();
+    choice.width = dialog.edtwidth->text();
+    choice.height = dialog.edtheight->text();
+    choice.paperIndex = dialog.ListPaper->currentIndex();
+    choice.customId = dialog.ListPaper->itemData(choice.paperIndex, Tfm_PageSetUp::CustomIdRole).toInt();
+    return true;
+}
+
+QString newTemplateAttributes(QWidget *owner, const ProgramProfile &profile)
+{
+    Tfm_MdSx attributes(owner, QString(), profile);
+    if (attributes.exec() != QDialog::Accepted)
+        return QString();
+    return attributes.GSBH;
+}
+
+} // namespace
+
+DocumentDialogs ProgramParts::Dialogs()
+{
+    DocumentDialogs dialogs;
+    dialogs.editPicture = editPicture;
+    dialogs.pageSetup = pageSetup;
+    dialogs.newTemplateAttributes = newTemplateAttributes;
+    return dialogs;
+}
+
+void ProgramParts::AddGroupDesigner(DocumentDialogs &dialogs)
+{
+    dialogs.groupDesigner = [](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); };
+}
+
+void ProgramParts::AddGroupEditing(ProgramServices &services)
+{
+    AddGroupDesigner(services.dialogs);
+    services.commands.append({QStringLiteral("btn_GroupEdt"), QStringLiteral("元素组编辑"),
+                              [](QWidget *window) { Tfm_GroupEdt(window).exec(); }});
+}
+
+ProgramServices::Command ProgramParts::TemplateManagement(const QString &right)
+{
+    return {QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); }, right};
+}

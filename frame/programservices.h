@@ -1,0 +1,58 @@
+#pragma once
+
+#include "document/documentdialogs.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+// What a program plugs into the frame the programs share. Each program's main function fills one
+// value and hands it to ProgramEntry::Run, which sets the lower libraries' dialogs from it and gives
+// it to the login window; nothing below the frame knows which program it runs in. An entry left
+// empty means the program has no such service.
+//
+// A program with a main window of its own sets makeMainWindow (and the bindings its windows need
+// below it); until then it lists the commands and pages of its placeholder main window.
+struct ProgramServices {
+    // A command in the placeholder main window's command row.
+    struct Command {
+        QString name;    // objectName of the button
+        QString caption;
+        std::function<void(QWidget *window)> run;
+        // The right the signed-in user must hold (or another user grant through CheckPower) before
+        // the command runs; empty for none.
+        QString right{};
+    };
+    // A page of the placeholder main window's body.
+    struct Page {
+        QString name;    // objectName of the page
+        QString caption; // tab caption
+        std::function<QWidget *(QWidget *window)> make;
+    };
+    using SecurityQuestion = std::function<void(QWidget *owner, const QString &card)>;
+
+    // The program's main window, shown modally after a login. Without it the placeholder main
+    // window with the commands and pages below.
+    std::function<std::unique_ptr<QDialog>()> makeMainWindow;
+    QList<Command> commands;
+    QList<Page> pages;
+
+    // The dialogs of the upper libraries that the document services open (ProgramParts::Dialogs()
+    // gives the usual ones), with the element-group designer of the programs that design groups.
+    DocumentDialogs dialogs;
+
+    // Marks the card present (true) or absent (false) for the quality-control messages, after the
+    // login and when the program closes.
+    std::function<void(const QString &card, bool online)> setOnline;
+    // The security-question form in its setting mode for the card, offered by the password dialog.
+    SecurityQuestion setSecurityQuestion;
+    // The first-run settings shown modally; true when the user confirmed them. Without it the login
+    // window asks for a plain confirmation.
+    std::function<bool(QWidget *owner)> runFirstSettings;
+    // The password recovery form, shown modally; the login window's link stays disabled without it.
+    std::function<void(QWidget *owner)> recoverPassword;
+};

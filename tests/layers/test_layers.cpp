@@ -1,0 +1,115 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+// Keeps the dependencies pointing one way: every quoted include of a ranked folder's sources must
+// name its own folder or one ranked below it in layers.txt.
+class TestLayers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everySourceFolderIsRanked();
+    void includesPointDown_data();
+    void includesPointDown();
+
+private:
+    struct Folder {
+        QString path; // from the project root, "core/db"
+        int rank = 0;
+    };
+    // The listed folder a path from the project root lies in: the longest listed prefix.
+    const Folder *folderOf(const QString &path) const;
+
+    QList<Folder> m_folders;
+    int m_freeRank = 0;
+};
+
+void TestLayers::initTestCase()
+{
+    QFile table(QStringLiteral(EMR_LAYER_TABLE));
+    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(table.fileName()));
+    int rank = 0;
+    for (const QString &raw : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        ++rank;
+        for (const QString &path : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            m_folders.append({path, rank});
+    }
+    m_freeRank = rank;
+    QVERIFY(m_folders.size() > 10);
+}
+
+const TestLayers::Folder *TestLayers::folderOf(const QString &path) const
+{
+    const Folder *found = nullptr;
+    for (const Folder &folder : m_folders) {
+        if ((path == folder.path || path.startsWith(folder.path + QLatin1Char('/')))
+            && (!found || folder.path.size() > found->path.size()))
+            found = &folder;
+    }
+    return found;
+}
+
+// A folder the build adds that the table leaves out would escape the check.
+void TestLayers::everySourceFolderIsRanked()
+{
+    const QDir root(QStringLiteral(EMR_SOURCE_DIR));
+    QStringList missing;
+    QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &sub : QDir(root.filePath(QStringLiteral("core"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << QStringLiteral("core/") + sub;
+    for (const QString &folder : folders) {
+        if (folder == QLatin1String("core") || !QFileInfo::exists(root.filePath(folder + QStringLiteral("/CMakeLists.txt"))))
+            continue;
+        const Folder *ranked = folderOf(folder);
+        if (!ranked || (folder.startsWith(QLatin1String("core/")) && ranked->path != folder))
+            missing << folder;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in layers.txt: ") + missing.join(QStringLiteral(", "))));
+}
+
+void TestLayers::includesPointDown_data()
+{
+    QTest::addColumn<QString>("folder");
+    for (const Folder &folder : std::as_const(m_folders)) {
+        if (folder.rank < m_freeRank)
+            QTest::newRow(qPrintable(folder.path)) << folder.path;
+    }
+}
+
+void TestLayers::includesPointDown()
+{
+    QFETCH(QString, folder);
+    const QDir root(QStringLiteral(EMR_SOURCE_DIR));
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+    QStringList upward;
+    QDirIterator files(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = root.relativeFilePath(files.next());
+        const Folder *own = folderOf(file);
+        if (!own || own->path != folder)
+            continue; // a sub-folder listed on its own is checked in its own row
+        QFile source(root.filePath(file));
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(file));
+        QRegularExpressionMatchIterator hits = include.globalMatch(QString::fromUtf8(source.readAll()));
+        while (hits.hasNext()) {
+            const QString included = hits.next().captured(1);
+            const Folder *target = folderOf(included);
+            if (!target || target->path == own->path)
+                continue;
+            if (target->rank >= own->rank)
+                upward << file + QStringLiteral(" -> ") + included;
+        }
+    }
+    QVERIFY2(upward.isEmpty(), qPrintable(QStringLiteral("includes of a folder at or above its own rank:\n  ")
+                                          + upward.join(QStringLiteral("\n  "))));
+}
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "test_layers.moc"
