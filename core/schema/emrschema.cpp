@@ -150,8 +150,17 @@ QStringList namesOf(const QList<Table> &tables)
 }
 
 // Runs the whole creation in one transaction; nothing stays behind when a step fails.
+QString uniqueIndexStatement(const UniqueIndex &x)
+{
+    QStringList columns;
+    for (const QString &c : x.columns)
+        columns << identifier(c);
+    return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(x.name, x.table, columns.join(QStringLiteral(", ")));
+}
+
 bool build(QSqlDatabase &db, const QList<Table> &tables, const QList<View> &views, const QList<Seed> &seeds,
-           bool lengthChecks, const FillStep &fill, QString *error)
+           const QList<UniqueIndex> &uniques, bool lengthChecks, const FillStep &fill, QString *error)
 {
     Dialect dialect;
     if (!dialectOf(db, &dialect))
@@ -176,6 +185,9 @@ bool build(QSqlDatabase &db, const QList<Table> &tables, const QList<View> &view
     for (const ExpressionIndex &x : expressionIndexes())
         if (x.dialect == dialect && names.contains(x.table))
             statements << QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(x.name, x.table, x.definition);
+    for (const UniqueIndex &x : uniques)
+        if (names.contains(x.table))
+            statements << uniqueIndexStatement(x);
     for (const View &v : views)
         statements << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
 
@@ -226,12 +238,12 @@ bool create(QSqlDatabase &db, QString *error)
 
 bool create(QSqlDatabase &db, QString *error, const FillStep &fill)
 {
-    return build(db, sharedTables(), Definition::views(), Definition::seeds(), true, fill, error);
+    return build(db, sharedTables(), Definition::views(), Definition::seeds(), uniqueIndexes(), true, fill, error);
 }
 
 bool createExchangeFile(QSqlDatabase &db, FileKind kind, QString *error)
 {
-    return build(db, fileTables(kind), {}, {}, false, {}, error);
+    return build(db, fileTables(kind), {}, {}, {}, false, {}, error);
 }
 
 QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(const QString &table)> &tableExists)
@@ -241,6 +253,20 @@ QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(
         if (x.dialect == dialect && tableExists(x.table))
             statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 %3").arg(x.name, x.table, x.definition);
     return statements;
+}
+
+QList<UniqueIndexStep> uniqueIndexSteps()
+{
+    QList<UniqueIndexStep> steps;
+    for (const UniqueIndex &x : uniqueIndexes()) {
+        QStringList columns;
+        for (const QString &c : x.columns)
+            columns << identifier(c);
+        const QString list = columns.join(QStringLiteral(", "));
+        steps.append({x.name, x.table, uniqueIndexStatement(x),
+                      QStringLiteral("select %1 from %2 group by %1 having count(*) > 1 limit 1").arg(list, x.table)});
+    }
+    return steps;
 }
 
 QStringList tableNames() { return namesOf(sharedTables()); }

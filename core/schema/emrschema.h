@@ -36,6 +36,16 @@ bool create(QSqlDatabase &db, QString *error, const FillStep &fill);
 // the tables it has; they leave an index that is there alone.
 QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(const QString &table)> &tableExists);
 
+// The unique indexes of the shared database that a database made before them may lack: the statement
+// that makes one where it is missing, and the query that finds rows it would refuse.
+struct UniqueIndexStep {
+    QString name;
+    QString table;
+    QString create;
+    QString duplicates;
+};
+QList<UniqueIndexStep> uniqueIndexSteps();
+
 // Creates the tables of one exchange or migration file (always SQLite in practice; both dialects work).
 // Refuses when the database already holds tables.
 bool createExchangeFile(QSqlDatabase &db, FileKind kind, QString *error);

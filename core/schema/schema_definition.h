@@ -67,6 +67,13 @@ struct ExpressionIndex {
     QString definition;
 };
 
+// A unique index over plain columns, the same on both dialects.
+struct UniqueIndex {
+    QString name;
+    QString table;
+    QStringList columns;
+};
+
 struct Seed {
     QString table;
     QStringList columns;
@@ -105,6 +112,7 @@ QList<Seed> seeds();
 // The standard code lists (occupations, regions, the lists of Emr_DataValues).
 QList<Seed> codeLists();
 QList<ExpressionIndex> expressionIndexes();
+QList<UniqueIndex> uniqueIndexes();
 
 // Column sets that the shared tables and the exchange files have in common, in file order.
 QList<Column> admissionColumns();   // EMR_DOC_EMR_INFO, 64 columns

@@ -12,4 +12,13 @@ QList<ExpressionIndex> expressionIndexes()
     };
 }
 
+QList<UniqueIndex> uniqueIndexes()
+{
+    return {
+        // Name and business item identify a doctor's record of one admission.
+        {QStringLiteral("ux_emr_bgblb_name"), QStringLiteral("EMR_BGBLB"),
+         {QStringLiteral("ZYH"), QStringLiteral("RuYuanCount"), QStringLiteral("YwyNo"), QStringLiteral("BLMC")}},
+    };
+}
+
 } // namespace EmrSchema::Definition

@@ -91,8 +91,8 @@ SchemaUpgrade::Result SchemaUpgrade::runFullForm()
     return SaveVersion() ? Result::Upgraded : Result::StepsFailed;
 }
 
-// Databases made before an expression index of their dialect get it; a failure is reported by the
-// runner and retried at the next start.
+// Databases made before an expression index of their dialect or a unique index get it; a failure is
+// reported by the runner and retried at the next start.
 bool SchemaUpgrade::createExpressionIndexes()
 {
     const EmrSchema::Dialect dialect = m_db.isSqlite() ? EmrSchema::Dialect::Sqlite : EmrSchema::Dialect::PostgreSql;
@@ -101,6 +101,31 @@ bool SchemaUpgrade::createExpressionIndexes()
     for (const QString &statement : statements) {
         TQuery query;
         m_db.ExecSql(query, statement, {}, false);
+        if (query.Failed())
+            return false;
+    }
+    return createUniqueIndexes();
+}
+
+// A unique index is made only where the stored rows already keep it; where they do not, the index
+// is left out (and said so in the status), and the checks of the writers stay the only guard.
+bool SchemaUpgrade::createUniqueIndexes()
+{
+    for (const EmrSchema::UniqueIndexStep &step : EmrSchema::uniqueIndexSteps()) {
+        if (!m_db.TableExists(step.table))
+            continue;
+        TQuery duplicates;
+        const int found = m_db.ExecSql(duplicates, step.duplicates);
+        if (duplicates.Failed())
+            return false;
+        if (found > 0) {
+            const QString text = QStringLiteral("表 %1 中已有重复的行，未建立唯一索引 %2").arg(step.table, step.name);
+            qWarning("%s", qUtf8Printable(text));
+            m_progress.Status(text);
+            continue;
+        }
+        TQuery query;
+        m_db.ExecSql(query, step.create, {}, false);
         if (query.Failed())
             return false;
     }

@@ -65,6 +65,7 @@ private:
     Result runNurseStationForm();
     bool ensureUpdateLog();
     bool createExpressionIndexes();
+    bool createUniqueIndexes();
 
     TDataBase &m_db;
     Progress &m_progress;

@@ -148,7 +148,12 @@ public:
     // written in one transaction, so a failure writes none of them. 0 when rows were written, 1 when
     // none was (all skipped or failed). An appended template is numbered by the database (a
     // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
+    // A row that may not be written (a value that does not fit its column, an unknown business item,
+    // a body over the cap) is left out and named in RefusedRows, "name（why）", until the next import.
     int ImportTemplates(TQuery &rows, QProgressBar *progress, int kind = 0);
+    const QStringList &RefusedRows() const { return m_refused; }
+    // The largest body an import takes; ExchangeFile::MaxBodySize unless set.
+    void SetBodyCap(qint64 cap) { m_bodyCap = cap; }
 
     // Editing commands of the editor forms, each on the editor passed.
     enum PictureKind { JpegPicture = 1, BitmapPicture = 2, IconPicture = 3, MetafilePicture = 4 };
@@ -220,4 +225,6 @@ private:
     // The signature of the last exchange file read through in full, so that importing its rows one by
     // one does not read it through again.
     QString m_checkedFile;
+    QStringList m_refused;
+    qint64 m_bodyCap = 64 * 1024 * 1024;
 };

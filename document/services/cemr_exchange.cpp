@@ -9,6 +9,7 @@
 #include "core/schema/emrschema.h"
 #include "document/filedialogs.h"
 #include "document/services/exchangefile.h"
+#include "document/services/importedrow.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
 
@@ -207,19 +208,6 @@ void listRows(QTreeWidget *list, TQuery &rows, int kind, const QString &path)
     }
 }
 
-bool bodiesFit(TQuery &rows, int kind)
-{
-    const QStringList bodies = kind == ExchangeFile::SubTemplates
-                                   ? QStringList{QStringLiteral("SUBMB"), QStringLiteral("XML")}
-                                   : QStringList{QStringLiteral("GsRl"), QStringLiteral("XML"),
-                                                 QStringLiteral("BaseElenments")};
-    for (const QString &column : bodies) {
-        if (rows.AsBytes(column).size() > ExchangeFile::MaxBodySize)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int CEmr::ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind)
@@ -349,7 +337,11 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
     for (const QString &file : files) {
         const QString path = QFileInfo(file).absoluteFilePath();
         TQuery rows;
+        // A file that is no exchange file of the kind (damaged, empty, text, another table's) is named.
+        const QString refused = ExchangeFile::notReadableText(
+            path, m_exportKind == ExchangeFile::SubTemplates ? QStringLiteral("子模板") : QStringLiteral("模板"));
         if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, false)) {
+            CEmrError::ShowError(kHint, refused);
             result = 1;
             continue;
         }
@@ -357,6 +349,7 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
         DMod->ExecAcsSql(rows, listing);
         ExchangeFile::close(DMod->ADO_Acs);
         if (rows.Failed()) {
+            CEmrError::ShowError(kHint, refused);
             result = 1;
             continue;
         }
@@ -421,6 +414,7 @@ int CEmr::askReplace(const QString &name)
 int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
 {
     m_exportKind = effectiveKind(kind);
+    m_refused.clear();
     TDataBase *db = database();
     if (!db) {
         if (DMod)
@@ -444,9 +438,13 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
         const QString name = rows.AsString(nameColumn);
         const QVariant item = rows.Value(itemColumn);
         const QString identity = name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
-        int decision = -1;
-        if (bodiesFit(rows, m_exportKind))
-            decision = planned.contains(identity) ? askReplace(name) : CheckTemplateExists(name, item);
+        const QString refusal =
+            ImportedRow::Refusal(*db, table, rows, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
+        if (!refusal.isEmpty()) {
+            m_refused << name + QStringLiteral("（") + refusal + QStringLiteral("）");
+            continue;
+        }
+        const int decision = planned.contains(identity) ? askReplace(name) : CheckTemplateExists(name, item);
         if (decision < 0)
             break;
         if (decision != 2) {

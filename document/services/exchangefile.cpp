@@ -20,13 +20,6 @@ bool isFlag(const QString &column)
     return flags.contains(column.toLower());
 }
 
-QStringList bodyColumns(int kind)
-{
-    if (kind == ExchangeFile::SubTemplates)
-        return {QStringLiteral("SUBMB"), QStringLiteral("XML")};
-    return {QStringLiteral("GsRl"), QStringLiteral("XML"), QStringLiteral("BaseElenments")};
-}
-
 // The columns the listing and the import read.
 QStringList requiredColumns(int kind)
 {
@@ -36,7 +29,7 @@ QStringList requiredColumns(int kind)
         columns << QStringLiteral("sexfiter");
     else
         columns << QStringLiteral("IsSingle") << QStringLiteral("SexFiter") << QStringLiteral("MustFiter");
-    return columns + bodyColumns(kind);
+    return columns + ExchangeFile::bodyColumns(kind);
 }
 
 bool readable(const QSqlDatabase &db, int kind)
@@ -56,7 +49,7 @@ bool readable(const QSqlDatabase &db, int kind)
             return false;
     }
     QStringList tooLarge;
-    for (const QString &column : bodyColumns(kind))
+    for (const QString &column : ExchangeFile::bodyColumns(kind))
         tooLarge << QStringLiteral("length(%1) > :cap").arg(column);
     const QString statement =
         QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, tooLarge.join(QStringLiteral(" or ")));
@@ -100,6 +93,18 @@ QString ExchangeFile::filter(int kind)
 {
     const QString pattern = QStringLiteral("*.") + suffix(kind);
     return pattern + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+QStringList ExchangeFile::bodyColumns(int kind)
+{
+    if (kind == SubTemplates)
+        return {QStringLiteral("SUBMB"), QStringLiteral("XML")};
+    return {QStringLiteral("GsRl"), QStringLiteral("XML"), QStringLiteral("BaseElenments")};
+}
+
+QString ExchangeFile::notReadableText(const QString &path, const QString &what)
+{
+    return QStringLiteral("“%1”不是可读的%2交换文件，未列出").arg(QFileInfo(path).fileName(), what);
 }
 
 bool ExchangeFile::openForReading(QSqlDatabase &db, const QString &path, int kind, bool checked)

@@ -21,6 +21,9 @@ public:
     static QString suffix(int kind);      // "emr" / "subemr"
     static QString folderName(int kind);  // "模板" / "子模板"
     static QString filter(int kind);      // for the file dialogs
+    static QStringList bodyColumns(int kind);
+    // What a list says of a chosen file that is no exchange file of its kind ("模板", "子模板", "病人").
+    static QString notReadableText(const QString &path, const QString &what);
 
     // Points db at an existing file, read-only. False, db closed, when the file is no exchange file of
     // the kind: no SQLite database, damaged or truncated, without its table and columns, or with a body

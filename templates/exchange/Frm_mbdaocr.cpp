@@ -431,18 +431,30 @@ void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
     m_logOperation = QStringLiteral("导入");
     QString content;
     int failures = 0;
+    QStringList refused;
     for (QTreeWidgetItem *row : rows) {
         const QString path = row->text(PathColumn);
         content += QLatin1Char('[') + path + QLatin1Char(']');
         TQuery fileRow;
-        if (!m_emr->ReadTemplateFileRow(fileRow, path, row->text(KeyColumn), m_templateKind))
+        if (!m_emr->ReadTemplateFileRow(fileRow, path, row->text(KeyColumn), m_templateKind)) {
+            refused << row->text(0);
             ++failures;
-        else if (m_emr->ImportTemplates(fileRow, ProgressBar1, m_templateKind) != 0)
+            continue;
+        }
+        if (m_emr->ImportTemplates(fileRow, ProgressBar1, m_templateKind) != 0)
             ++failures;
+        refused << m_emr->RefusedRows();
     }
     setResult(QDialog::Accepted);
     writeLog(m_logOperation, content);
-    tell(failures == rows.size() ? QStringLiteral("导入失败！") : QStringLiteral("导入成功！"));
+    if (!refused.isEmpty())
+        tell(QStringLiteral("以下模板未导入：") + refused.join(QStringLiteral("、")));
+    if (failures == rows.size())
+        tell(QStringLiteral("导入失败！"));
+    else if (!refused.isEmpty())
+        tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(rows.size() - failures).arg(failures));
+    else
+        tell(QStringLiteral("导入成功！"));
     accept();
 }
 

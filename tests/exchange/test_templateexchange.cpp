@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,9 +56,20 @@ private:
         return templates;
     }
 
+    // The business item a template names, added once.
+    static bool addItem(TestDatabase &t, int item)
+    {
+        TQuery found;
+        if (t.db().ExecSql(found, "select id from Emr_ywhdMx where id = :i", {{":i", item}}) > 0)
+            return true;
+        return !found.Failed()
+               && t.exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (:i, :bh, '项目', 1, 1)",
+                         {{":i", item}, {":bh", QString("B%1").arg(item)}});
+    }
+
     static bool addTemplate(TestDatabase &t, const Template &g)
     {
-        return t.exec("insert into Emr_BlGSNew (GsMc, YWHDNO, GsRl, XML, BaseElenments, issingle, SexFiter,"
+        return addItem(t, g.item) && t.exec("insert into Emr_BlGSNew (GsMc, YWHDNO, GsRl, XML, BaseElenments, issingle, SexFiter,"
                       " MustFiter, BZ, Zhxgr, zhxgrq, kind, iszip) values (:n, :i, :b, :x, :e, :s, :sex, :m, :bz, :z,"
                       " :when, 2, 1)",
                       {{":n", g.name}, {":i", g.item}, {":b", g.body}, {":x", g.xml}, {":e", QByteArray("k1|k2")},
@@ -68,7 +80,7 @@ private:
     static bool addSubTemplate(TestDatabase &t, const QString &key, const QString &name, int item,
                                const QByteArray &body, int sex)
     {
-        return t.exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC, ywyNo, SUBMB, XML, sexfiter, BZ, Zhxgr, iszip, Kind)"
+        return addItem(t, item) && t.exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC, ywyNo, SUBMB, XML, sexfiter, BZ, Zhxgr, iszip, Kind)"
                       " values (:k, :n, :i, :b, :x, :sex, :bz, '作者', 1, 2)",
                       {{":k", key}, {":n", name}, {":i", item}, {":b", body}, {":x", QByteArray("<x/>")},
                        {":sex", sex}, {":bz", "备" + name}});
@@ -394,7 +406,83 @@ private slots:
         QVERIFY(!emr.ReadTemplateFileRow(fileRow, bad, "1", 0));
         QVERIFY(!DMod->ADO_Acs.isOpen());
         QCOMPARE(TestFiles::readAll(bad), before);
-        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(f.messages().texts(), QStringList{"“bad.emr”不是可读的模板交换文件，未列出"});
+    }
+
+    // Rows of a sound file that may not be written are left out and named; the others are imported
+    // and nothing else in the database changes.
+    void refusedRows_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        for (const QString &backend : TestDatabase::backendNames()) {
+            for (int kind : {0, 1}) {
+                const QString table = kind == 0 ? "Emr_BlGSNew" : "EMR_SUBMB";
+                const QString key = kind == 0 ? "gsbh = 2" : "SUBMBBH = 2";
+                const QString item = kind == 0 ? "YWHDNO" : "ywyNo";
+                const QString sex = kind == 0 ? "SexFiter" : "sexfiter";
+                const QString body = kind == 0 ? "GsRl" : "SUBMB";
+                const QString prefix = backend + (kind == 0 ? "/emr/" : "/subemr/");
+                QTest::newRow(qPrintable(prefix + "abc in an integer column"))
+                    << backend << kind << QString("update %1 set %2 = 'abc' where %3").arg(table, sex, key)
+                    << sex + " 不是数字（abc）";
+                QTest::newRow(qPrintable(prefix + "unknown business item"))
+                    << backend << kind << QString("update %1 set %2 = 999 where %3").arg(table, item, key)
+                    << "业务项 999 不存在";
+                QTest::newRow(qPrintable(prefix + "text over its width"))
+                    << backend << kind
+                    << QString("update %1 set Zhxgr = '%2' where %3").arg(table, QString(51, 'z'), key)
+                    << "Zhxgr 超过 50 个字";
+                QTest::newRow(qPrintable(prefix + "body over the cap"))
+                        << backend << kind << QString("update %1 set %2 = zeroblob(250001) where %3").arg(table, body, key)
+                    << body + " 超过 250000 字节";
+            }
+        }
+    }
+
+    void refusedRows()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, kind);
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Yes);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const QString table = kind == 0 ? "Emr_BlGSNew" : "EMR_SUBMB";
+        if (kind == 0) {
+            for (const Template &g : twoTemplates())
+                QVERIFY(addTemplate(f.database(), g));
+        } else {
+            QVERIFY(addSubTemplate(f.database(), "000001", "入院记录", 11, bytes(500, 1), 0));
+            QVERIFY(addSubTemplate(f.database(), "000002", "病程记录", 12, bytes(600, 2), 1));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kind == 0 ? "all.emr" : "all.subemr");
+        CEmr emr;
+        QCOMPARE(exportAll(emr, f.db(), path, QString(), table, kind), 0);
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase("QSQLITE", "changed");
+            file.setDatabaseName(path);
+            QVERIFY(file.open());
+            QSqlQuery q(file);
+            QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+            q = QSqlQuery();
+            file.close();
+        }
+        QSqlDatabase::removeDatabase("changed");
+        QVERIFY(f.database().exec("delete from " + table));
+
+        emr.SetBodyCap(250000);
+        TQuery all;
+        QVERIFY(emr.ReadTemplateFileRow(all, path, "1", kind));
+        DMod->ExecAcsSql(all, QString("select * from %1 order by %2").arg(table, kind == 0 ? "gsbh" : "SUBMBBH"));
+        QProgressBar bar;
+        QCOMPARE(emr.ImportTemplates(all, &bar, kind), 0);
+        QCOMPARE(emr.RefusedRows(), QStringList{"病程记录（" + reason + "）"});
+        QCOMPARE(rows(f.db(), table),
+                 QStringList{row("入院记录", kind == 0 ? twoTemplates().at(0).body : bytes(500, 1), "作者")});
     }
 
     // All rows of a file in one call, one template twice among them: the second is an existing one.
@@ -465,6 +553,7 @@ private slots:
         QFETCH(QString, backend);
         ProgramFixture f(backend, "warddesk", ProgramFixture::NoSkin, MessageButton::Yes);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(addItem(f.database(), 11));
         QTemporaryDir dir;
         const QString file = dir.filePath("foreign.emr");
         {
@@ -493,18 +582,16 @@ private slots:
         QVERIFY(emr.ReadTemplateFileRow(tooLong, file, "2", 0));
         QCOMPARE(emr.ImportTemplates(tooLong, nullptr, 0), 1);
         QVERIFY(!DMod->ADO_Acs.isOpen());
+        QCOMPARE(emr.RefusedRows(), QStringList{QString(60, QChar(0x6A21)) + "（GsMc 超过 50 个字）"});
         QCOMPARE(rows(f.db()), QStringList());
 
-        // Both rows at once are written together or not at all; the good one alone is written.
+        // Both rows at once: the long one is left out before anything is written, the good one is written.
         TQuery both;
         QVERIFY(emr.ReadTemplateFileRow(both, file, "1", 0));
         DMod->ExecAcsSql(both, "select * from Emr_BlGSNew order by gsbh");
         QCOMPARE(both.RecordCount(), 2);
-        QCOMPARE(emr.ImportTemplates(both, nullptr, 0), 1);
-        QCOMPARE(rows(f.db()), QStringList());
-        TQuery good;
-        QVERIFY(emr.ReadTemplateFileRow(good, file, "1", 0));
-        QCOMPARE(emr.ImportTemplates(good, nullptr, 0), 0);
+        QCOMPARE(emr.ImportTemplates(both, nullptr, 0), 0);
+        QCOMPARE(emr.RefusedRows().size(), 1);
         TQuery added;
         QCOMPARE(f.db().ExecSql(added, "select GsMc, issingle, MustFiter, GsRl from Emr_BlGSNew"), 1);
         QCOMPARE(added.AsString("GsMc"), QString("新模板"));

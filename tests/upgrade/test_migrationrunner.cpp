@@ -75,6 +75,8 @@ private slots:
     void otherProgramsNeedTheProductColumn();
     void nurseStationRunsItsListAndSetsEveryVersionRow_data() { TestDatabase::addBackendRows(); }
     void nurseStationRunsItsListAndSetsEveryVersionRow();
+    void recordNameIndex_data();
+    void recordNameIndex();
     void cleanup() { ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk"))); }
 };
 
@@ -314,6 +316,57 @@ void TestMigrationRunner::nurseStationRunsItsListAndSetsEveryVersionRow()
              (QStringList{"4.5.8", "4.5.8"}));
     RecordingProgress second;
     QCOMPARE(SchemaUpgrade(t.db(), second, QStringLiteral("4.5.8")).Run(), SchemaUpgrade::Result::NothingToDo);
+}
+
+
+void TestMigrationRunner::recordNameIndex_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("duplicates");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + "/distinct names")) << backend << false;
+        QTest::newRow(qPrintable(backend + "/stored duplicates")) << backend << true;
+    }
+}
+
+// A new database refuses a second record of one name for one admission and business item; a database
+// made before the index gets it at the upgrade, unless its rows hold such pairs already: then the
+// upgrade still succeeds, without the index, and says so.
+void TestMigrationRunner::recordNameIndex()
+{
+    QFETCH(bool, duplicates);
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    const QString insert = QStringLiteral("insert into EMR_BGBLB (ZYH, RuYuanCount, YwyNo, BLMC) values ('Z1', 1, 5, :n)");
+    auto indexed = [&t] {
+        return columnValues(t.db(), t.isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'index'"
+                                                                  " and name = 'ux_emr_bgblb_name'")
+                                                 : QStringLiteral("select indexname from pg_indexes"
+                                                                  " where indexname = 'ux_emr_bgblb_name'"))
+                   .size()
+               == 1;
+    };
+    QVERIFY(indexed());
+    QVERIFY(t.exec(insert, {{":n", QStringLiteral("病程记录")}}));
+    QVERIFY(!t.exec(insert, {{":n", QStringLiteral("病程记录")}}));
+    // Another admission count, business item or name is another record.
+    QVERIFY(t.exec("insert into EMR_BGBLB (ZYH, RuYuanCount, YwyNo, BLMC) values ('Z1', 2, 5, '病程记录')"));
+    QVERIFY(t.exec("insert into EMR_BGBLB (ZYH, RuYuanCount, YwyNo, BLMC) values ('Z1', 1, 6, '病程记录')"));
+    QVERIFY(t.exec(insert, {{":n", QStringLiteral("入院记录")}}));
+
+    QVERIFY(t.exec(QStringLiteral("drop index ux_emr_bgblb_name")));
+    if (duplicates)
+        QVERIFY(t.exec(insert, {{":n", QStringLiteral("病程记录")}}));
+    QString error;
+    QVERIFY2(writeMigrationFile(t.folder(), {}, {}, &error), qPrintable(error));
+    MessageRecorder messages;
+    RecordingProgress progress;
+    QCOMPARE(SchemaUpgrade(t.db(), progress, QString()).Run(), SchemaUpgrade::Result::Upgraded);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(indexed(), !duplicates);
+    QCOMPARE(progress.statuses.contains(QStringLiteral("表 EMR_BGBLB 中已有重复的行，未建立唯一索引 ux_emr_bgblb_name")),
+             duplicates);
+    QCOMPARE(t.exec(insert, {{":n", QStringLiteral("入院记录")}}), duplicates);
 }
 
 QTEST_MAIN(TestMigrationRunner)
