@@ -62,14 +62,17 @@ private:
         TQuery found;
         if (t.db().ExecSql(found, "select id from Emr_ywhdMx where id = :i", {{":i", item}}) > 0)
             return true;
-        return !found.Failed()
-               && t.exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (:i, :bh, '项目', 1, 1)",
+        if (found.Failed())
+            return false;
+        return t.exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (:i, :bh, '项目', 1, 1)",
                          {{":i", item}, {":bh", QString("B%1").arg(item)}});
     }
 
     static bool addTemplate(TestDatabase &t, const Template &g)
     {
-        return addItem(t, g.item) && t.exec("insert into Emr_BlGSNew (GsMc, YWHDNO, GsRl, XML, BaseElenments, issingle, SexFiter,"
+        if (!addItem(t, g.item))
+            return false;
+        return t.exec("insert into Emr_BlGSNew (GsMc, YWHDNO, GsRl, XML, BaseElenments, issingle, SexFiter,"
                       " MustFiter, BZ, Zhxgr, zhxgrq, kind, iszip) values (:n, :i, :b, :x, :e, :s, :sex, :m, :bz, :z,"
                       " :when, 2, 1)",
                       {{":n", g.name}, {":i", g.item}, {":b", g.body}, {":x", g.xml}, {":e", QByteArray("k1|k2")},
@@ -80,7 +83,9 @@ private:
     static bool addSubTemplate(TestDatabase &t, const QString &key, const QString &name, int item,
                                const QByteArray &body, int sex)
     {
-        return addItem(t, item) && t.exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC, ywyNo, SUBMB, XML, sexfiter, BZ, Zhxgr, iszip, Kind)"
+        if (!addItem(t, item))
+            return false;
+        return t.exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC, ywyNo, SUBMB, XML, sexfiter, BZ, Zhxgr, iszip, Kind)"
                       " values (:k, :n, :i, :b, :x, :sex, :bz, '作者', 1, 2)",
                       {{":k", key}, {":n", name}, {":i", item}, {":b", body}, {":x", QByteArray("<x/>")},
                        {":sex", sex}, {":bz", "备" + name}});
