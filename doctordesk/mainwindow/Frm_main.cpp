@@ -1,4 +1,5 @@
 #include "doctordesk/mainwindow/Frm_main.h"
+#include "frame/statusclock.h"
 
 #include "core/ui/namedwidget.h"
 #include "doctordesk/messages/temr_message.h"
@@ -259,13 +260,7 @@ void Tfm_main::buildStatusBar()
     RzMessagePort = new QLabel(RzStatusBar1);
     RzMessagePort->setObjectName(QStringLiteral("RzMessagePort"));
     RzStatusBar1->addWidget(RzMessagePort);
-    m_clock = new QTimer(this);
-    auto tick = [this] {
-        RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    };
-    connect(m_clock, &QTimer::timeout, this, tick);
-    tick();
-    m_clock->start(1000);
+    m_clock = StartStatusClock(RzClockStatus1);
 }
 
 void Tfm_main::buildRecordList()

@@ -1,4 +1,5 @@
 #include "nursedesk/mainwindow/Frm_main.h"
+#include "frame/statusclock.h"
 
 #include "nursedesk/mainwindow/hoverlabel.h"
 
@@ -281,13 +282,7 @@ void Tfm_main::buildStatusBar()
     RzStatusBar1->addWidget(RzStatusPane2);
     RzStatusBar1->addWidget(RzClockStatus1);
     RzStatusBar1->addWidget(RzStatusPane3, 1);
-    m_clock = new QTimer(this);
-    auto tick = [this] {
-        RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    };
-    connect(m_clock, &QTimer::timeout, this, tick);
-    tick();
-    m_clock->start(1000);
+    m_clock = StartStatusClock(RzClockStatus1);
 }
 
 void Tfm_main::FormCreate()

@@ -1,4 +1,5 @@
 #include "recorddesk/mainwindow/Frm_main.h"
+#include "frame/statusclock.h"
 
 #include "recorddesk/query/Frm_BrInfo.h"
 #include "recorddesk/reports/wordreports.h"
@@ -243,14 +244,7 @@ void Tfm_main::buildStatusBar()
     RzStatusBar1->addWidget(RzStatusPane1, 1);
     RzStatusBar1->addWidget(RzStatusPane2);
     RzStatusBar1->addWidget(RzStatusPane3, 1);
-    m_clock = new QTimer(this);
-    auto tick = [this] {
-        RzStatusPane2->setText(QStringLiteral("系统时间:") +
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    };
-    connect(m_clock, &QTimer::timeout, this, tick);
-    tick();
-    m_clock->start(1000);
+    m_clock = StartStatusClock(RzStatusPane2, QStringLiteral("系统时间:"));
 }
 
 void Tfm_main::FormCreate()
