@@ -2,6 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
+#include "core/access/unsavedinput.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -434,12 +435,13 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
     };
     QList<Step> steps;
     QSet<QString> planned;
+    ImportedRow check(*db, table,
+                      {itemColumn, ExchangeFile::documentColumn(m_exportKind), ExchangeFile::elementColumn()}, m_bodyCap);
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const QString name = rows.AsString(nameColumn);
         const QVariant item = rows.Value(itemColumn);
         const QString identity = name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
-        const QString refusal =
-            ImportedRow::Refusal(*db, table, rows, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
+        const QString refusal = check.Refusal(rows);
         if (!refusal.isEmpty()) {
             m_refused << name + QStringLiteral("（") + refusal + QStringLiteral("）");
             continue;
@@ -508,6 +510,14 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
         stepProgress(progress);
     }
     stored = stored && transaction.Commit();
+    // A write the database refused takes every row of the call back: each is named with the reason.
+    if (!stored && !steps.isEmpty()) {
+        const QString reason = UnsavedInput::SaveFailureText(db->LastError());
+        for (const Step &step : steps) {
+            rows.Seek(step.row);
+            m_refused << rows.AsString(nameColumn) + QStringLiteral("（") + reason + QStringLiteral("）");
+        }
+    }
     ExchangeFile::close(DMod->ADO_Acs);
     startProgress(progress, progress ? progress->maximum() : 0);
     return stored ? 0 : 1;

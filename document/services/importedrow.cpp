@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 #include "core/schema/columnwidths.h"
 #include "core/schema/emrschema.h"
+#include "document/storedbody.h"
 
 namespace {
 
@@ -26,31 +27,58 @@ bool fitsKind(EmrSchema::ValueKind kind, const QVariant &value)
 
 } // namespace
 
-QString ImportedRow::Refusal(TDataBase &db, const QString &table, const TQuery &row, const QString &itemColumn,
-                             const QStringList &bodyColumns, qint64 cap)
+ImportedRow::ImportedRow(TDataBase &db, const QString &table, const Columns &columns, qint64 cap)
+    : m_db(db), m_table(table), m_columns(columns), m_cap(cap)
 {
-    for (const QString &column : bodyColumns) {
-        if (row.HasField(column) && row.AsBytes(column).size() > cap)
-            return QStringLiteral("%1 超过 %2 字节").arg(column).arg(cap);
-    }
-    for (const QString &column : row.FieldNames()) {
+}
+
+QString ImportedRow::Refusal(const TQuery &row)
+{
+    const QStringList fields = row.FieldNames();
+    for (const QString &column : fields) {
         EmrSchema::ValueKind kind;
-        if (!EmrSchema::columnKind(table, column, &kind) || bodyColumns.contains(column, Qt::CaseInsensitive))
+        if (EmrSchema::columnKind(m_table, column, &kind) && kind == EmrSchema::ValueKind::Blob
+            && row.AsBytes(column).size() > m_cap)
+            return QStringLiteral("%1 超过 %2 字节").arg(column).arg(m_cap);
+    }
+    for (const QString &column : fields) {
+        EmrSchema::ValueKind kind;
+        if (!EmrSchema::columnKind(m_table, column, &kind) || kind == EmrSchema::ValueKind::Blob)
             continue;
         const QVariant value = row.Value(column);
         if (!fitsKind(kind, value))
             return QStringLiteral("%1 不是数字（%2）").arg(column, value.toString());
-        const int width = EmrSchema::columnWidth(table, column);
+        const int width = EmrSchema::columnWidth(m_table, column);
         if (width > 0 && !value.isNull() && value.toString().size() > width)
             return QStringLiteral("%1 超过 %2 个字").arg(column).arg(width);
     }
-    const QVariant item = row.Value(itemColumn);
+    if (!m_columns.item.isEmpty()) {
+        const QString refused = itemRefusal(row.Value(m_columns.item));
+        if (!refused.isEmpty())
+            return refused;
+    }
+    if (m_columns.body.isEmpty())
+        return QString();
+    QString unreadable = StoredBody::ElementsRefusal(row.AsBytes(m_columns.xml));
+    if (!unreadable.isEmpty())
+        return m_columns.xml + QLatin1Char(' ') + unreadable;
+    unreadable = StoredBody::BodyRefusal(row.AsBytes(m_columns.body));
+    return unreadable.isEmpty() ? QString() : m_columns.body + QLatin1Char(' ') + unreadable;
+}
+
+QString ImportedRow::itemRefusal(const QVariant &item)
+{
     if (item.isNull() || item.toString().trimmed().isEmpty())
         return QString();
-    TQuery found;
-    const int rows = db.ExecSql(found, QStringLiteral("select id from Emr_ywhdMx where id = :id"),
-                                {{QStringLiteral(":id"), item.toString().trimmed().toLongLong()}});
-    if (found.Failed())
-        return db.LastError();
-    return rows > 0 ? QString() : QStringLiteral("业务项 %1 不存在").arg(item.toString());
+    const qint64 id = item.toString().trimmed().toLongLong();
+    auto known = m_items.constFind(id);
+    if (known == m_items.constEnd()) {
+        TQuery found;
+        const int rows = m_db.ExecSql(found, QStringLiteral("select id from Emr_ywhdMx where id = :id"),
+                                      {{QStringLiteral(":id"), id}});
+        if (found.Failed())
+            return m_db.LastError();
+        known = m_items.insert(id, rows > 0);
+    }
+    return known.value() ? QString() : QStringLiteral("业务项 %1 不存在").arg(item.toString());
 }
