@@ -1,6 +1,7 @@
 #include "recorddesk/reminders/Frm_remind.h"
 
 #include "recorddesk/reminders/Frm_JSRZ.h"
+#include "recorddesk/query/brinfoquery.h"
 
 #include "core/db/tdatabase.h"
 #include "core/ui/namedwidget.h"
@@ -94,8 +95,8 @@ Tfm_remind::Tfm_remind(QWidget *owner, TDataBase &db, const QString &operatorNam
     ComboBox2 = makeNamed<QComboBox>(this, QStringLiteral("ComboBox2"));
     ComboBox2->setMinimumWidth(120);
     ComboBox2->addItem(QStringLiteral("全部"), QString());
-    for (const WriteReminders::Department &department : WriteReminders::Departments(m_db))
-        ComboBox2->addItem(department.name, department.number);
+    for (const auto &[name, number] : BrInfoQuery::Departments(m_db))
+        ComboBox2->addItem(name.trimmed(), number);
     ComboBox2->setCurrentIndex(-1);
     Button1 = makeNamed<QPushButton>(this, QStringLiteral("Button1"));
     Button1->setText(QStringLiteral("查询"));

@@ -58,16 +58,6 @@ QString limitText(const QVariant &value)
 
 } // namespace
 
-QList<Department> Departments(TDataBase &db)
-{
-    TQuery query;
-    db.ExecSql(query, QStringLiteral("select BH, KSMC from EMR_KB order by BH"));
-    QList<Department> departments;
-    for (query.First(); !query.Eof(); query.Next())
-        departments.append({query.AsString(QStringLiteral("BH")), query.AsString(QStringLiteral("KSMC")).trimmed()});
-    return departments;
-}
-
 QList<Row> Rows(TDataBase &db, const Filter &filter, const QDateTime &now)
 {
     SqlParams params;

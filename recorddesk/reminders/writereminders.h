@@ -33,11 +33,6 @@ struct Row {
     QString doctorCard;  // ZhuZhiYiShengUid
 };
 
-struct Department {
-    QString number;      // BH
-    QString name;        // KSMC, trimmed
-};
-
 struct LogRow {
     QString name, itemName, zhuYuanNo, doctor, operatorName;
     int itemId = 0;
@@ -45,7 +40,6 @@ struct LogRow {
     QDateTime time;
 };
 
-QList<Department> Departments(TDataBase &db);
 // Four statements (admissions, limits, written records and unlocks of those admissions), the rows by
 // admission in the order of the limits. now: the server's time.
 QList<Row> Rows(TDataBase &db, const Filter &filter, const QDateTime &now);

@@ -1,5 +1,7 @@
 #include "recorddesk/statistics/Frm_tongji.h"
 
+#include "recorddesk/query/brinfoquery.h"
+
 #include "core/ui/namedwidget.h"
 
 #include <QComboBox>
@@ -111,9 +113,9 @@ TForm1::TForm1(QWidget *owner, TDataBase &db) : QWidget(owner, Qt::Window), m_db
 void TForm1::FormCreate()
 {
     const QSignalBlocker blocker(Kb_List);
-    for (const ScoreStatistics::Department &department : ScoreStatistics::Departments(m_db)) {
-        auto *item = new QListWidgetItem(department.name, Kb_List);
-        item->setData(Qt::UserRole, department.number);
+    for (const auto &[name, number] : BrInfoQuery::Departments(m_db)) {
+        auto *item = new QListWidgetItem(name.trimmed(), Kb_List);
+        item->setData(Qt::UserRole, number);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

@@ -10,16 +10,6 @@
 
 namespace ScoreStatistics {
 
-QList<Department> Departments(TDataBase &db)
-{
-    TQuery query;
-    db.ExecSql(query, QStringLiteral("select BH, KSMC from EMR_KB order by BH"));
-    QList<Department> departments;
-    for (query.First(); !query.Eof(); query.Next())
-        departments.append({query.AsString(QStringLiteral("BH")), query.AsString(QStringLiteral("KSMC")).trimmed()});
-    return departments;
-}
-
 QList<Doctor> Doctors(TDataBase &db, const QString &department)
 {
     TQuery query;

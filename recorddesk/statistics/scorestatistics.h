@@ -9,11 +9,6 @@ class TDataBase;
 // of the points deducted on its lines with the grade of 100 minus that sum.
 namespace ScoreStatistics {
 
-struct Department {
-    QString number; // BH
-    QString name;   // KSMC
-};
-
 struct Doctor {
     QString card;   // GZKH
     QString name;   // XM
@@ -28,7 +23,6 @@ struct Row {
     QString grade;
 };
 
-QList<Department> Departments(TDataBase &db);
 QList<Doctor> Doctors(TDataBase &db, const QString &department);
 // "甲级" for a score of 100 or above 90, "乙级" for 90 or less, "" above 100; the score 100 − sum is
 // compared rounded to 0.01.

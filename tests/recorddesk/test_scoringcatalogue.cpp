@@ -3,17 +3,13 @@
 
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "tests/support/otherseat.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSemaphore>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableWidget>
-#include <QThread>
 #include <QtTest>
-#include <thread>
 
 using ScoringCatalogue::Outcome;
 
@@ -203,31 +199,8 @@ void TestScoringCatalogue::twoSeats()
     QVERIFY2(t.isValid(), qPrintable(t.error()));
     QVERIFY(t.exec("insert into ZYEmr_ZKPFXM (XMBH, XMMC, ZT) values ('07', '病程', 1)"));
     QVERIFY(addRules(t, {"0701", "0702"}));
-    const ConnectionSettings settings = t.settings();
-    QSemaphore inserted;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other-seat");
-            db.setHostName(settings.host());
-            if (settings.port() > 0)
-                db.setPort(settings.port());
-            db.setDatabaseName(settings.Database);
-            db.setUserName(settings.User);
-            db.setPassword(settings.Password);
-            if (db.open() && db.transaction()) {
-                QSqlQuery(db).exec("insert into ZYEmr_ZKPFXMMX (XMMXBH, XMBH, XMMXMC, KFBZ, KFKIND, ZT)"
-                                   " values ('0703', '07', '别处的', '1', 0, 1)");
-                inserted.release();
-                QThread::msleep(400);
-                db.commit();
-            } else {
-                inserted.release();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other-seat");
-    });
-    inserted.acquire();
+    OtherSeat other(t.settings(), "insert into ZYEmr_ZKPFXMMX (XMMXBH, XMBH, XMMXMC, KFBZ, KFKIND, ZT)"
+                                  " values ('0703', '07', '别处的', '1', 0, 1)");
     ScoringCatalogue::Rule r = rule("07", 0, "3");
     const Outcome outcome = ScoringCatalogue::StoreRule(t.db(), r, {});
     other.join();
