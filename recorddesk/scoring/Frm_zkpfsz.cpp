@@ -43,8 +43,9 @@ QTableWidget *makeFooter(QWidget *parent, const QString &name, QTableWidget *gri
     footer->setRowCount(1);
     footer->setColumnCount(grid->columnCount());
     footer->horizontalHeader()->hide();
-    footer->verticalHeader()->setFixedWidth(grid->verticalHeader()->sizeHint().width());
     footer->verticalHeader()->setVisible(false);
+    // The grid shows no row numbers either, so the footer's columns stand under the grid's.
+    grid->verticalHeader()->setVisible(false);
     footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
     footer->setSelectionMode(QAbstractItemView::NoSelection);
     footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

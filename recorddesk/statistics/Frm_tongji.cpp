@@ -89,6 +89,9 @@ TForm1::TForm1(QWidget *owner, TDataBase &db) : QWidget(owner, Qt::Window), m_db
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {130, 100, 100, 110, 80};
+    for (int column = 0; column < 5; ++column)
+        DBGrid1->setColumnWidth(column, widths[column]);
     lbl_count = makeNamed<QLabel>(this, QStringLiteral("lbl_count"));
 
     auto *bar = new QHBoxLayout;

@@ -64,6 +64,12 @@ bool signIn(ProgramFixture &f, const QString &card, const QString &computer, int
         && (port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", {{":h", computer}, {":p", port}}));
 }
 
+// D1 signed in on this computer, its receiver a socket on loopback.
+bool doctorOnLoopback(ProgramFixture &f, QUdpSocket &doctor)
+{
+    return doctor.bind(QHostAddress::LocalHost, 0) && signIn(f, "D1", "127.0.0.1", doctor.localPort());
+}
+
 struct Form {
     QcMessageSender sender;
     Tfm_Message_zk form;
@@ -167,11 +173,8 @@ void TestQcSending::address()
 void TestQcSending::sending()
 {
     ProgramFixture f(QStringLiteral("recorddesk"));
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY2(seed(f), qPrintable(f.database().error()));
     QUdpSocket doctor;
-    QVERIFY(doctor.bind(QHostAddress::LocalHost, 0));
-    QVERIFY(signIn(f, "D1", "127.0.0.1", doctor.localPort()));
+    QVERIFY2(f.isValid() && seed(f) && doctorOnLoopback(f, doctor), qPrintable(f.error() + f.database().error()));
     Form form(f);
     QCOMPARE(form.form.windowTitle(), QStringLiteral("质控消息"));
     QCOMPARE(form.form.AdvEdit1->text(), QStringLiteral("张三"));
@@ -209,11 +212,8 @@ void TestQcSending::withoutPresence()
 void TestQcSending::refusedInsert()
 {
     ProgramFixture f(QStringLiteral("recorddesk"));
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY2(seed(f), qPrintable(f.database().error()));
     QUdpSocket doctor;
-    QVERIFY(doctor.bind(QHostAddress::LocalHost, 0));
-    QVERIFY(signIn(f, "D1", "127.0.0.1", doctor.localPort()));
+    QVERIFY2(f.isValid() && seed(f) && doctorOnLoopback(f, doctor), qPrintable(f.error() + f.database().error()));
     TestDatabase &t = f.database();
     if (t.isSqlite()) {
         QVERIFY(t.exec("create trigger refuse before insert on Emr_Message_ZK when new.ZKRL = '涂改'"
