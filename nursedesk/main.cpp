@@ -4,7 +4,9 @@
 #include "nursedesk/mainwindow/Frm_main.h"
 #include "nursedesk/station/Frm_BqKsSet.h"
 #include "nursedesk/station/Frm_MiBao.h"
+#include "nursedesk/station/Frm_PowerGroup.h"
 #include "nursedesk/station/Frm_SetFirst.h"
+#include "nursedesk/station/Frm_userSet.h"
 #include "nursedesk/station/camera/Frm_Vido.h"
 #include "templates/business/Frm_Ywhdedt.h"
 
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     StationHooks station;
     station.businessActivities = [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); };
     station.wardsAndDepartments = [](QWidget *owner) { Tfm_BqKsSet(owner).exec(); };
+    station.passwords = [](QWidget *owner) { Tfm_userSet(owner).exec(); };
+    station.rightsGroups = [](QWidget *) { Tfm_PowerGroup().exec(); };
     station.codeTable = [](QWidget *owner, const QString &title) { Tfm_EasySet(owner, title).exec(); };
     services.runFirstSettings = [station](QWidget *owner) {
         return Tfm_SetFirst(owner, station).exec() == QDialog::Accepted;

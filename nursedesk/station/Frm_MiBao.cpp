@@ -82,14 +82,17 @@ Tfm_MiBao::Tfm_MiBao(QWidget *owner, int mode, const QString &card)
 
 void Tfm_MiBao::Install(ProgramServices &services)
 {
-    services.setSecurityQuestion = [](QWidget *owner, const QString &card) {
-        Tfm_MiBao form(owner, SetUp, card);
-        form.exec();
-    };
+    services.setSecurityQuestion = &Tfm_MiBao::SetUpFor;
     services.recoverPassword = [](QWidget *) {
         Tfm_GetMM form;
         form.exec();
     };
+}
+
+void Tfm_MiBao::SetUpFor(QWidget *owner, const QString &card)
+{
+    Tfm_MiBao form(owner, SetUp, card);
+    form.exec();
 }
 
 void Tfm_MiBao::bu_okClick()

@@ -22,6 +22,8 @@ public:
     // Lets the work-password dialog open this form in set-up mode and the login window's link open
     // the password recovery.
     static void Install(ProgramServices &services);
+    // The set-up of the card's question, modally.
+    static void SetUpFor(QWidget *owner, const QString &card);
 
     QLineEdit *ed_question;
     QLineEdit *ed_answer;
