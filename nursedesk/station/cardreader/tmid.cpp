@@ -6,8 +6,6 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 
-#include <sys/file.h>
-
 namespace {
 
 // Blanks and control characters at either end.
@@ -42,12 +40,6 @@ TMID::TMID(const QString &port, qint32 baud) : m_port(std::make_unique<QSerialPo
 {
     m_port->setPortName(DeviceName(port));
     if (!m_port->open(QIODevice::ReadWrite)) {
-        fail(QStringLiteral("串口打开失败"), QStringLiteral("消息"));
-        return;
-    }
-    // The serial port's own lock does not hold back a second opener with administrator rights; a
-    // lock on the device does.
-    if (::flock(m_port->handle(), LOCK_EX | LOCK_NB) != 0) {
         fail(QStringLiteral("串口打开失败"), QStringLiteral("消息"));
         return;
     }
