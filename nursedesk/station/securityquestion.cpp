@@ -17,7 +17,6 @@ bool Read(TDataBase &db, const QString &card, Card *result)
         return false;
     if (rows == 0)
         return true;
-    result->found = true;
     result->hasPassword = MatchWorkPassword(query.AsString(QStringLiteral("MM")), QString()) == PasswordMatch::NoMatch;
     result->question = query.AsString(QStringLiteral("MMquestion"));
     return true;

@@ -9,8 +9,7 @@ class TDataBase;
 namespace SecurityQuestion {
 
 struct Card {
-    bool found = false;
-    bool hasPassword = false; // a work password other than the empty one
+    bool hasPassword = false; // a work password other than the empty one (false for no such card)
     QString question;         // as stored; empty when the card has none
 };
 // False when the statement failed.

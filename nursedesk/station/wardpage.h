@@ -16,7 +16,6 @@ class WardPage : public QWidget {
 public:
     WardPage(WardStore::Kind kind, TDataBase &db, QWidget *parent);
 
-    WardStore::Kind kind() const { return m_kind; }
     WardStore &store() { return m_store; }
 
     // Reads the tree again and chooses the node of the code (none when empty or missing).
@@ -35,7 +34,6 @@ public:
     void StartChange(const QString &user, const QDateTime &now);
     // The row as the fields give it.
     WardStore::Row Entry() const;
-    bool EditingNew() const { return m_row.code.isEmpty(); }
 
     QTreeWidget *tree;
     QLineEdit *edt_name;      // "名称:"
