@@ -62,6 +62,13 @@ bool load(TestDatabase &t)
         if (!bench::loadExec(query))
             return false;
     }
+    query.prepare("insert into EMR_KB (BH, KSMC) values (?, ?)");
+    for (int d = 1; d <= departments; ++d) {
+        query.addBindValue(QString("%1").arg(d, 2, 10, QLatin1Char('0')));
+        query.addBindValue(QString("科室%1").arg(d));
+        if (!bench::loadExec(query))
+            return false;
+    }
     query.prepare("insert into ZYEmr_ZKPFXM (XMBH, XMMC, ZT) values (?, ?, 1)");
     for (int item = 1; item <= rules / 20; ++item) {
         query.addBindValue(QString("%1").arg(item, 2, 10, QLatin1Char('0')));
@@ -166,9 +173,13 @@ bool measure(const QString &backend)
     const double all = bench::medianMs(7, [&] { statistics.Button1Click(); });
     bench::reportInfo(qPrintable(name + "statistics_rows"), statistics.Model->rowCount(), "rows");
     bool met = bench::reportFigure(qPrintable(name + "statistics_hospital_median"), all, "ms", 300);
-    statistics.Kb_List->item(6)->setCheckState(Qt::Checked);
-    const double department = bench::medianMs(21, [&] { statistics.Button1Click(); });
-    bench::reportInfo(qPrintable(name + "statistics_department_rows"), statistics.Model->rowCount(), "rows");
+    TForm1 byDepartment(nullptr, db);
+    const QList<QListWidgetItem *> seventh = byDepartment.Kb_List->findItems(QStringLiteral("科室7"), Qt::MatchExactly);
+    if (seventh.isEmpty())
+        return false;
+    seventh.first()->setCheckState(Qt::Checked);
+    const double department = bench::medianMs(21, [&] { byDepartment.Button1Click(); });
+    bench::reportInfo(qPrintable(name + "statistics_department_rows"), byDepartment.Model->rowCount(), "rows");
     met = bench::reportFigure(qPrintable(name + "statistics_department_median"), department, "ms", 50) && met;
 
     int sheetRows = 0;
