@@ -3,7 +3,7 @@
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
-#include "core/ui/namedwidget.h"
+#include "core/ui/formparts.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -31,15 +31,8 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     setWindowTitle(QStringLiteral("床位号设置"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    const auto edit = [this](const char *name, int length, bool readOnly) {
-        auto *e = makeNamed<QLineEdit>(this, QString::fromLatin1(name));
-        if (length > 0)
-            e->setMaxLength(length);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    edt_cwh = edit("edt_cwh", 50, false);
-    edt_dz = edit("edt_dz", 200, false);
+    edt_cwh = makeField(this, "edt_cwh", 50);
+    edt_dz = makeField(this, "edt_dz", 200);
     cbb_bq = makeNamed<QComboBox>(this, QStringLiteral("cbb_bq"));
     cbb_bq->setEditable(true);
     cbb_bq->setInsertPolicy(QComboBox::NoInsert);
@@ -48,10 +41,10 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     mmo_bz = makeNamed<QPlainTextEdit>(this, QStringLiteral("mmo_bz"));
     mmo_bz->setMaximumHeight(80);
     // The stamps show the row's own; the form sets them itself.
-    edt_cjr = edit("edt_cjr", 0, true);
-    edt_cjrq = edit("edt_cjrq", 0, true);
-    edt_zhxgr = edit("edt_zhxgr", 0, true);
-    edt_zhxgrq = edit("edt_zhxgrq", 0, true);
+    edt_cjr = makeField(this, "edt_cjr", 0, true);
+    edt_cjrq = makeField(this, "edt_cjrq", 0, true);
+    edt_zhxgr = makeField(this, "edt_zhxgr", 0, true);
+    edt_zhxgrq = makeField(this, "edt_zhxgrq", 0, true);
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("床    位   号:"), edt_cwh);
     fields->addRow(QStringLiteral("地         址:"), edt_dz);
@@ -62,36 +55,25 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     fields->addRow(QStringLiteral("最后修改人："), edt_zhxgr);
     fields->addRow(QStringLiteral("最后修改日期："), edt_zhxgrq);
 
-    DBGrid1 = makeNamed<QTableView>(this, QStringLiteral("DBGrid1"));
+    DBGrid1 = makeRowGrid(this, QStringLiteral("DBGrid1"));
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("床位号"), QStringLiteral("病区名称"), QStringLiteral("地址"),
                                         QStringLiteral("创建人"), QStringLiteral("创建日期"),
                                         QStringLiteral("最后修改人"), QStringLiteral("最后修改日期"),
                                         QStringLiteral("备注")});
     DBGrid1->setModel(m_model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     const int widths[] = {70, 110, 110, 80, 140, 80, 140, 120};
     for (int column = 0; column < 8; ++column)
         DBGrid1->setColumnWidth(column, widths[column]);
 
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    const auto button = [this, commands](const char *name, const char *caption) {
-        auto *b = makeNamed<QPushButton>(this, QString::fromLatin1(name), QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    suiButton1 = button("suiButton1", "增加");
-    suiButton2 = button("suiButton2", "修改");
-    suiButton3 = button("suiButton3", "保存");
-    suiButton4 = button("suiButton4", "取消");
-    suiButton5 = button("suiButton5", "删除");
-    suiButton6 = button("suiButton6", "退出");
+    auto *commands = new CommandRow(this);
+    suiButton1 = commands->add("suiButton1", "增加");
+    suiButton2 = commands->add("suiButton2", "修改");
+    suiButton3 = commands->add("suiButton3", "保存");
+    suiButton4 = commands->add("suiButton4", "取消");
+    suiButton5 = commands->add("suiButton5", "删除");
+    suiButton6 = commands->add("suiButton6", "退出");
 
     auto *body = new QHBoxLayout;
     body->addLayout(fields);

@@ -3,7 +3,7 @@
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
-#include "core/ui/namedwidget.h"
+#include "core/ui/formparts.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>
@@ -45,20 +45,13 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
     setWindowTitle(department ? QStringLiteral("科室设置") : QStringLiteral("病区设置"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    const auto edit = [this](const char *name, int length, bool readOnly) {
-        auto *e = makeNamed<QLineEdit>(this, QString::fromLatin1(name));
-        if (length > 0)
-            e->setMaxLength(length);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    edt_bh = edit("edt_bh", 50, false);
-    edt_mc = edit("edt_mc", 200, false);
-    edt_dz = edit("edt_dz", 200, false);
-    edt_cjr = edit("edt_cjr", 0, true);
-    edt_cjrq = edit("edt_cjrq", 0, true);
-    edt_zhxgr = edit("edt_zhxgr", 0, true);
-    edt_zhxgrq = edit("edt_zhxgrq", 0, true);
+    edt_bh = makeField(this, "edt_bh", 50);
+    edt_mc = makeField(this, "edt_mc", 200);
+    edt_dz = makeField(this, "edt_dz", 200);
+    edt_cjr = makeField(this, "edt_cjr", 0, true);
+    edt_cjrq = makeField(this, "edt_cjrq", 0, true);
+    edt_zhxgr = makeField(this, "edt_zhxgr", 0, true);
+    edt_zhxgrq = makeField(this, "edt_zhxgrq", 0, true);
     auto *fields = new QFormLayout;
     fields->addRow(department ? QStringLiteral("科室编号") : QStringLiteral("病区编号"), edt_bh);
     fields->addRow(department ? QStringLiteral("科室名称") : QStringLiteral("病区名称"), edt_mc);
@@ -89,13 +82,9 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
     fields->addRow(QStringLiteral("最后修改人"), edt_zhxgr);
     fields->addRow(QStringLiteral("最后修改日期"), edt_zhxgrq);
 
-    DBGrid1 = makeNamed<QTableView>(this, QStringLiteral("DBGrid1"));
+    DBGrid1 = makeRowGrid(this, QStringLiteral("DBGrid1"));
     m_model = new QStandardItemModel(this);
     DBGrid1->setModel(m_model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
     QStringList headers;
     if (department)
         headers << QStringLiteral("科室编号") << QStringLiteral("科室名称") << QStringLiteral("病区名称");
@@ -105,20 +94,13 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
             << QStringLiteral("最后修改人") << QStringLiteral("最后修改日期") << QStringLiteral("备注");
     m_model->setHorizontalHeaderLabels(headers);
 
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    const auto button = [this, commands](const char *name, const char *caption) {
-        auto *b = makeNamed<QPushButton>(this, QString::fromLatin1(name), QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    suiButton1 = button("suiButton1", "增加");
-    suiButton2 = button("suiButton2", "修改");
-    suiButton3 = button("suiButton3", "保存");
-    suiButton4 = button("suiButton4", "取消");
-    suiButton5 = button("suiButton5", "删除");
-    suiButton6 = button("suiButton6", "退出");
+    auto *commands = new CommandRow(this);
+    suiButton1 = commands->add("suiButton1", "增加");
+    suiButton2 = commands->add("suiButton2", "修改");
+    suiButton3 = commands->add("suiButton3", "保存");
+    suiButton4 = commands->add("suiButton4", "取消");
+    suiButton5 = commands->add("suiButton5", "删除");
+    suiButton6 = commands->add("suiButton6", "退出");
 
     auto *body = new QHBoxLayout;
     body->addLayout(fields);

@@ -2,7 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
-#include "core/ui/namedwidget.h"
+#include "core/ui/formparts.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -35,18 +35,11 @@ Tfm_nursebr::Tfm_nursebr(QWidget *owner, const QString &card, const QString &nam
     for (int column = 0; column < 5; ++column)
         ListView1->setColumnWidth(column, widths[column]);
 
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    const auto button = [this, commands](const char *name, const char *caption) {
-        auto *b = makeNamed<QPushButton>(this, QString::fromLatin1(name), QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    suiButton1 = button("suiButton1", "全  选");
-    suiButton2 = button("suiButton2", "全不选");
-    suiButton3 = button("suiButton3", "确  定");
-    suiButton4 = button("suiButton4", "退  出");
+    auto *commands = new CommandRow(this);
+    suiButton1 = commands->add("suiButton1", "全  选");
+    suiButton2 = commands->add("suiButton2", "全不选");
+    suiButton3 = commands->add("suiButton3", "确  定");
+    suiButton4 = commands->add("suiButton4", "退  出");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ListView1, 1);
     layout->addLayout(commands);

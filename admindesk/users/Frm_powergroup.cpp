@@ -4,7 +4,7 @@
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
-#include "core/ui/namedwidget.h"
+#include "core/ui/formparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -50,20 +50,13 @@ Tfm_PowerGroup::Tfm_PowerGroup(QWidget *owner)
     right->addLayout(nameRow);
     right->addWidget(m_panel, 1);
 
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    const auto button = [this, commands](const char *name, const char *caption) {
-        auto *b = makeNamed<QPushButton>(this, QString::fromLatin1(name), QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    suiButton1 = button("suiButton1", "新增");
-    suiButton2 = button("suiButton2", "修改");
-    suiButton4 = button("suiButton4", "保存");
-    suiButton5 = button("suiButton5", "取消");
-    suiButton3 = button("suiButton3", "删除");
-    suiButton6 = button("suiButton6", "退出");
+    auto *commands = new CommandRow(this);
+    suiButton1 = commands->add("suiButton1", "新增");
+    suiButton2 = commands->add("suiButton2", "修改");
+    suiButton4 = commands->add("suiButton4", "保存");
+    suiButton5 = commands->add("suiButton5", "取消");
+    suiButton3 = commands->add("suiButton3", "删除");
+    suiButton6 = commands->add("suiButton6", "退出");
     suiButton7->setAutoDefault(false);
 
     auto *body = new QHBoxLayout;

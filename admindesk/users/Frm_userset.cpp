@@ -8,7 +8,7 @@
 #include "core/access/rights.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
-#include "core/ui/namedwidget.h"
+#include "core/ui/formparts.h"
 #include "frame/Frm_AQGZKL.h"
 
 #include <QCheckBox>
@@ -78,16 +78,11 @@ Tfm_userSet::Tfm_userSet(QWidget *owner)
 
     // Right: the user's fields.
     auto *details = new QGroupBox(QStringLiteral("用户详细信息"), this);
-    const auto edit = [details](const char *name, int length) {
-        auto *e = makeNamed<QLineEdit>(details, QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
     const auto combo = [details](const char *name) { return makeNamed<QComboBox>(details, QString::fromLatin1(name)); };
-    edt_gzkh = edit("edt_gzkh", 50);
-    edt_xm = edit("edt_xm", 50);
-    edt_lxdh = edit("edt_lxdh", 50);
-    edt_zz = edit("edt_zz", 200);
+    edt_gzkh = makeField(details, "edt_gzkh", 50);
+    edt_xm = makeField(details, "edt_xm", 50);
+    edt_lxdh = makeField(details, "edt_lxdh", 50);
+    edt_zz = makeField(details, "edt_zz", 200);
     cbb_xb = combo("cbb_xb");
     cbb_xb->addItems({QStringLiteral("男"), QStringLiteral("女")});
     cbb1 = combo("cbb1");
@@ -129,20 +124,13 @@ Tfm_userSet::Tfm_userSet(QWidget *owner)
     m_panel = new RightsPanel(this, {QStringLiteral("CheckBox5"), QStringLiteral("CheckBox6"),
                                      QStringLiteral("CheckBox8"), QStringLiteral("CheckBox7")});
 
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    const auto button = [this, commands](const char *name, const char *caption) {
-        auto *b = makeNamed<QPushButton>(this, QString::fromLatin1(name), QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    suiButton1 = button("suiButton1", "增加");
-    suiButton2 = button("suiButton2", "修改");
-    suiButton3 = button("suiButton3", "保存");
-    suiButton4 = button("suiButton4", "取消");
-    suiButton5 = button("suiButton5", "删除");
-    suiButton7 = button("suiButton7", "退出");
+    auto *commands = new CommandRow(this);
+    suiButton1 = commands->add("suiButton1", "增加");
+    suiButton2 = commands->add("suiButton2", "修改");
+    suiButton3 = commands->add("suiButton3", "保存");
+    suiButton4 = commands->add("suiButton4", "取消");
+    suiButton5 = commands->add("suiButton5", "删除");
+    suiButton7 = commands->add("suiButton7", "退出");
     suiButton6->setAutoDefault(false);
     suiButton8->setAutoDefault(false);
 
@@ -280,7 +268,7 @@ void Tfm_userSet::LoadUser(const QString &card)
         edt_xm->setText(user.name);
         edt_lxdh->setText(user.phone);
         edt_zz->setText(user.address);
-        cbb_xb->setCurrentIndex(user.sex == QLatin1String("男") ? 0 : 1);
+        cbb_xb->setCurrentIndex(user.sex == QStringLiteral("男") ? 0 : 1);
         chooseCode(cbb1, user.department);
         chooseCode(cbb2, user.ward);
         chooseCode(cbb3, user.post);

@@ -58,7 +58,7 @@ bool seed(ProgramFixture &f, bool keeper = true)
         && t.exec("insert into EMR_KB (BH, KSMC) values ('04', '空科')")
         && t.exec("insert into EMR_BQ (BH, BQMC) values ('B1', '一病区')")
         && t.exec("insert into EMR_BQ (BH, BQMC) values ('B2', '一病区')")
-        && t.exec("insert into EMR_YHB (GZKH, XM, KBBH, BQBH, viewkb, ZT, LXDH) values ('U1', '张三', '01', 'B2', '01,02', 1, '1')")
+        && t.exec("insert into EMR_YHB (GZKH, XM, XB, KBBH, BQBH, viewkb, ZT, LXDH) values ('U1', '张三', '男', '01', 'B2', '01,02', 1, '1')")
         && t.exec("insert into EMR_YHB (GZKH, XM, KBBH, viewkb, ZT) values ('U2', '李四', '03', '01,02,', 1)")
         && t.exec("insert into EMR_YHB (GZKH, XM, ZT) values ('N1', '无科', 1)")
         && t.exec("insert into EMR_YHB (GZKH, XM, KBBH, ZT) values ('E1', '空码', '', 1)")
@@ -241,12 +241,14 @@ void TestUserAdminForms::load()
     };
     clickCard(form, "U1");
     QCOMPARE(ticked(), QStringList{"01"});
+    QCOMPARE(child<QComboBox>(form, "cbb_xb")->currentText(), QStringLiteral("男"));
     // Two wards of one name: the box stands on the user's own code.
     QCOMPARE(child<QComboBox>(form, "cbb2")->currentData().toString(), QStringLiteral("B2"));
     QCOMPARE(child<QComboBox>(form, "cbb1")->currentData().toString(), QStringLiteral("01"));
     QVERIFY(right(form, "01")->isChecked());
     clickCard(form, "U2");
     QCOMPARE(ticked(), (QStringList{"01", "02"}));
+    QCOMPARE(child<QComboBox>(form, "cbb_xb")->currentText(), QStringLiteral("女"));
     QCOMPARE(child<QComboBox>(form, "cbb1")->currentData().toString(), QStringLiteral("03"));
     QCOMPARE(child<QComboBox>(form, "cbb2")->currentIndex(), -1);
     QVERIFY(!right(form, "01")->isChecked());

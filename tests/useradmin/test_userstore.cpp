@@ -97,16 +97,32 @@ UserStore::User form(const QString &card, const QString &name)
     return u;
 }
 
-QSqlDatabase otherSeat(const ConnectionSettings &settings, const QString &name)
+// A second seat that runs the statements in a transaction it holds open for a moment; inserted is
+// released once they ran.
+std::thread otherSeat(const ConnectionSettings &settings, const QStringList &statements, QSemaphore &inserted)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-    db.setHostName(settings.host());
-    if (settings.port() > 0)
-        db.setPort(settings.port());
-    db.setDatabaseName(settings.Database);
-    db.setUserName(settings.User);
-    db.setPassword(settings.Password);
-    return db;
+    return std::thread([settings, statements, &inserted] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other-seat");
+            db.setHostName(settings.host());
+            if (settings.port() > 0)
+                db.setPort(settings.port());
+            db.setDatabaseName(settings.Database);
+            db.setUserName(settings.User);
+            db.setPassword(settings.Password);
+            const bool open = db.open() && db.transaction();
+            for (const QString &statement : statements)
+                if (open)
+                    QSqlQuery(db).exec(statement);
+            inserted.release();
+            if (open) {
+                QThread::msleep(400);
+                db.commit();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other-seat");
+    });
 }
 
 }
@@ -344,22 +360,10 @@ void TestUserStore::twoSeatsOneCard()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const ConnectionSettings settings = f.database().settings();
     QSemaphore inserted;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = otherSeat(settings, "other-seat");
-            if (db.open() && db.transaction()) {
-                QSqlQuery(db).exec("insert into EMR_YHB (GZKH, XM, ZT) values ('S', '别处', 1)");
-                QSqlQuery(db).exec("insert into EMR_YHBQX (gzkh, qxid) values ('S', '14')");
-                inserted.release();
-                QThread::msleep(400);
-                db.commit();
-            } else {
-                inserted.release();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other-seat");
-    });
+    std::thread other = otherSeat(settings,
+                                  {"insert into EMR_YHB (GZKH, XM, ZT) values ('S', '别处', 1)",
+                                   "insert into EMR_YHBQX (gzkh, qxid) values ('S', '14')"},
+                                  inserted);
     inserted.acquire();
     UserStore store(f.moduleDb());
     const Result result = store.Save(form("S", "本处"), "", QStringList{"01"});
@@ -382,21 +386,7 @@ void TestUserStore::twoSeatsNewGroups()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const ConnectionSettings settings = f.database().settings();
     QSemaphore inserted;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = otherSeat(settings, "other-seat");
-            if (db.open() && db.transaction()) {
-                QSqlQuery(db).exec("insert into EMR_QXZ (qxzid, qxzmc) values (11, '别处的组')");
-                inserted.release();
-                QThread::msleep(400);
-                db.commit();
-            } else {
-                inserted.release();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other-seat");
-    });
+    std::thread other = otherSeat(settings, {"insert into EMR_QXZ (qxzid, qxzmc) values (11, '别处的组')"}, inserted);
     inserted.acquire();
     const int number = RightsGroupStore(f.moduleDb()).Add("本处的组");
     other.join();
