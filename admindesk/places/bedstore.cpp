@@ -55,7 +55,10 @@ BedStore::Result BedStore::check(const Row &row, const QString &ownNumber)
         return Result::NoWard;
     TQuery query;
     const int rows = m_db.ExecSql(query, QStringLiteral("select BH from EMR_CWSET where CWH = :cwh and BH <> :bh"),
-                                  {{QStringLiteral(":cwh"), row.bed.trimmed()}, {QStringLiteral(":bh"), ownNumber}});
+                                  {{QStringLiteral(":cwh"), row.bed.trimmed()},
+                                   // A new bed has no number of its own: every row counts (not null,
+                                   // which would compare with none).
+                                   {QStringLiteral(":bh"), ownNumber.isEmpty() ? QStringLiteral("") : ownNumber}});
     if (query.Failed())
         return fail();
     return rows > 0 ? Result::BedTaken : Result::Saved;
