@@ -1,5 +1,7 @@
 #include "admindesk/places/Frm_cwhset.h"
 
+#include "admindesk/dictionaries/textrowsmodel.h"
+
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -14,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,11 +57,11 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     fields->addRow(QStringLiteral("最后修改日期："), edt_zhxgrq);
 
     DBGrid1 = makeRowGrid(this, QStringLiteral("DBGrid1"));
-    m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("床位号"), QStringLiteral("病区名称"), QStringLiteral("地址"),
-                                        QStringLiteral("创建人"), QStringLiteral("创建日期"),
-                                        QStringLiteral("最后修改人"), QStringLiteral("最后修改日期"),
-                                        QStringLiteral("备注")});
+    m_model = new admindesk::TextRowsModel({QStringLiteral("床位号"), QStringLiteral("病区名称"), QStringLiteral("地址"),
+                                            QStringLiteral("创建人"), QStringLiteral("创建日期"),
+                                            QStringLiteral("最后修改人"), QStringLiteral("最后修改日期"),
+                                            QStringLiteral("备注")},
+                                           this);
     DBGrid1->setModel(m_model);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     const int widths[] = {70, 110, 110, 80, 140, 80, 140, 120};
@@ -98,15 +99,11 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
 void Tfm_CwSet::readRows()
 {
     m_store.Rows(&m_rows);
-    m_model->removeRows(0, m_model->rowCount());
-    m_model->setRowCount(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const BedStore::Row &row = m_rows[r];
-        const QString cells[] = {row.bed, row.ward, row.address, row.creator,
-                                 row.created, row.modifier, row.modified, row.remark};
-        for (int column = 0; column < 8; ++column)
-            m_model->setItem(r, column, new QStandardItem(cells[column]));
-    }
+    QVector<QStringList> cells;
+    cells.reserve(m_rows.size());
+    for (const BedStore::Row &row : m_rows)
+        cells.append({row.bed, row.ward, row.address, row.creator, row.created, row.modifier, row.modified, row.remark});
+    m_model->SetRows(std::move(cells));
     if (!m_rows.isEmpty())
         DBGrid1->setCurrentIndex(m_model->index(0, 0));
 }

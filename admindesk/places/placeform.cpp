@@ -1,5 +1,7 @@
 #include "admindesk/places/placeform.h"
 
+#include "admindesk/dictionaries/textrowsmodel.h"
+
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -83,8 +85,6 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
     fields->addRow(QStringLiteral("最后修改日期"), edt_zhxgrq);
 
     DBGrid1 = makeRowGrid(this, QStringLiteral("DBGrid1"));
-    m_model = new QStandardItemModel(this);
-    DBGrid1->setModel(m_model);
     QStringList headers;
     if (department)
         headers << QStringLiteral("科室编号") << QStringLiteral("科室名称") << QStringLiteral("病区名称");
@@ -92,7 +92,8 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
         headers << QStringLiteral("病区编号") << QStringLiteral("病区名称");
     headers << QStringLiteral("地址") << QStringLiteral("创建人") << QStringLiteral("创建日期")
             << QStringLiteral("最后修改人") << QStringLiteral("最后修改日期") << QStringLiteral("备注");
-    m_model->setHorizontalHeaderLabels(headers);
+    m_model = new admindesk::TextRowsModel(headers, this);
+    DBGrid1->setModel(m_model);
 
     auto *commands = new CommandRow(this);
     suiButton1 = commands->add("suiButton1", "增加");
@@ -130,16 +131,16 @@ void PlaceForm::readRows()
 {
     m_store.Rows(&m_rows);
     const bool department = m_kind == PlaceStore::Kind::Department;
-    m_model->removeRows(0, m_model->rowCount());
+    QVector<QStringList> cells;
     for (const PlaceStore::Row &row : m_rows) {
-        QList<QStandardItem *> cells{new QStandardItem(row.code), new QStandardItem(row.name)};
+        QStringList line{row.code, row.name};
         if (department)
-            cells << new QStandardItem(row.wardName);
-        cells << new QStandardItem(row.address) << new QStandardItem(row.creator)
-              << new QStandardItem(timeText(row.created)) << new QStandardItem(row.modifier)
-              << new QStandardItem(timeText(row.modified)) << new QStandardItem(row.remark);
-        m_model->appendRow(cells);
+            line << row.wardName;
+        line << row.address << row.creator << timeText(row.created) << row.modifier << timeText(row.modified)
+             << row.remark;
+        cells.append(line);
     }
+    m_model->SetRows(std::move(cells));
     DBGrid1->resizeColumnsToContents();
     if (!m_rows.isEmpty())
         DBGrid1->setCurrentIndex(m_model->index(0, 0));
