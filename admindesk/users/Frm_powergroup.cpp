@@ -74,7 +74,13 @@ Tfm_PowerGroup::Tfm_PowerGroup(QWidget *owner)
     connect(suiButton3, &QPushButton::clicked, this, &Tfm_PowerGroup::suiButton3Click);
     connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
     connect(suiButton7, &QPushButton::clicked, this, &Tfm_PowerGroup::suiButton7Click);
-    connect(AdvSmoothListBox1, &QListWidget::currentRowChanged, this, &Tfm_PowerGroup::loadGroup);
+    // A group is loaded when it is selected, not when the list only takes the focus.
+    connect(AdvSmoothListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = AdvSmoothListBox1->selectedItems();
+        loadGroup(selected.isEmpty() ? -1 : AdvSmoothListBox1->row(selected.first()));
+    });
+    connect(AdvSmoothListBox1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { loadGroup(AdvSmoothListBox1->row(item)); });
 
     m_panel->Fill(m_store);
     fillGroups();
@@ -207,7 +213,7 @@ void Tfm_PowerGroup::suiButton3Click()
         if (AdvSmoothListBox1->item(row)->data(kNumberRole).toInt() == number)
             delete AdvSmoothListBox1->takeItem(row);
     // No group is current afterwards.
-    AdvSmoothListBox1->setCurrentRow(-1);
+    AdvSmoothListBox1->clearSelection();
     loadGroup(-1);
     AdvEdit1->clear();
 }
