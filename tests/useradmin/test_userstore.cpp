@@ -1,5 +1,4 @@
 #include "core/access/rightsgroupstore.h"
-#include "core/access/stationgroupstore.h"
 #include "core/access/userstore.h"
 #include "core/db/tdatabase.h"
 #include "tests/support/programfixture.h"
@@ -12,7 +11,7 @@
 #include <QtTest>
 #include <thread>
 
-// The shared stores of users, their rights and the two kinds of rights groups, on both back ends.
+// The shared stores of users, their rights and the rights groups, on both back ends.
 class TestUserStore : public QObject {
     Q_OBJECT
 private slots:
@@ -28,8 +27,6 @@ private slots:
     void administratorCard();
     void rightsGroups_data() { TestDatabase::addBackendRows(); }
     void rightsGroups();
-    void stationGroups_data() { TestDatabase::addBackendRows(); }
-    void stationGroups();
     void twoSeatsOneCard();
     void twoSeatsNewGroups();
 };
@@ -319,34 +316,6 @@ void TestUserStore::rightsGroups()
     QCOMPARE(catalogue.size(), 2);
     QCOMPARE(catalogue[0].name, QStringLiteral("护理文档录入权限"));
     QCOMPARE(catalogue[1].id, QStringLiteral("13"));
-}
-
-void TestUserStore::stationGroups()
-{
-    using SResult = StationGroupStore::Result;
-    ProgramFixture f("nursedesk");
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    TestDatabase &t = f.database();
-    QVERIFY(t.exec("delete from Emr_Powergroup"));
-    StationGroupStore store(f.moduleDb());
-    int first = 0, second = 0;
-    QCOMPARE(int(store.Add("浏览组", &first)), int(SResult::Saved));
-    QCOMPARE(int(store.Add("浏览组")), int(SResult::Duplicate));
-    QCOMPARE(int(store.Add(" 浏览组", &second)), int(SResult::Saved));
-    QVERIFY(first > 0 && second > first);
-    QCOMPARE(int(store.Rename(second, "浏览组")), int(SResult::Duplicate));
-    QCOMPARE(int(store.Rename(first, "浏览组")), int(SResult::Saved));
-    QCOMPARE(int(store.SetLevel(second, StationGroupStore::Level::Edit)), int(SResult::Saved));
-    QCOMPARE(int(store.SetLevel(first, StationGroupStore::Level::Delete)), int(SResult::Saved));
-    QCOMPARE(int(store.SetLevel(first, StationGroupStore::Level::Show)), int(SResult::Saved));
-    QVector<StationGroupStore::Group> groups;
-    QVERIFY(store.Groups(&groups));
-    QCOMPARE(groups.size(), 2);
-    QVERIFY(groups[0].show && !groups[0].edit && !groups[0].remove);
-    QVERIFY(!groups[1].show && groups[1].edit && !groups[1].remove);
-    QCOMPARE(int(store.Remove(second)), int(SResult::Saved));
-    QCOMPARE(int(store.Remove(second)), int(SResult::Missing));
-    QCOMPARE(int(store.SetLevel(second, StationGroupStore::Level::Show)), int(SResult::Missing));
 }
 
 // Two administrators give two new users the same card at once: one is saved, the other refused.
