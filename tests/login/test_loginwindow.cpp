@@ -387,7 +387,7 @@ void TestLoginWindow::enterWithTheCardListOpen()
     ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
