@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace admindesk {
@@ -21,8 +22,10 @@ namespace {
 const QString kNote = QStringLiteral("提示：");
 const QString kError = QStringLiteral("错误：");
 
+// The combo starts with nothing chosen; filling it is no choice.
 void fill(QComboBox *box, const QVector<TemplateSetStore::Entry> &entries)
 {
+    const QSignalBlocker quiet(box);
     box->clear();
     for (const auto &e : entries)
         box->addItem(e.text, e.key);

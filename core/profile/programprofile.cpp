@@ -87,7 +87,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.templates.designerShowsPageFlag = true;
         p.templates.designerZoomBox = false;
         p.templates.designerSaveAs = true;
-        p.templates.designerProtection = true;
+        p.templates.designerUnprotect = true;
         p.templates.managementSearch = TemplateForms::ChooserSearch::Everything;
     } else if (program == QLatin1String("recorddesk")) {
         p.version = QStringLiteral("5.1.0.0");

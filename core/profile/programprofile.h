@@ -190,7 +190,7 @@ struct ProgramProfile {
         bool designerRvf = true;             // "另存为RVF", "打开RVF" and the preview tool button
         bool designerSaveAs = false;         // "另存为": the page as a new template
         bool designerSavedMessage = false;   // "保存成功！" after a save
-        bool designerProtection = false;     // style conversion 11 by the protect flag, unprotected typing, "插入选择框"
+        bool designerUnprotect = false;      // style conversion 11 and unprotected typing
         QString designerKeywordCaption = QStringLiteral("关键字");
         bool designerGroupEditor = true;     // the keyword menu's "元素组编辑"
         bool designerMenuCommands = true;    // else the editor's stock items of the main menus do nothing (the tool bars keep theirs)

@@ -60,7 +60,7 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramPr
     setWindowState(Qt::WindowMaximized);
     DesignerFrame::Options options;
     options.zoomBox = m_profile.templates.designerZoomBox;
-    options.protectConversion = m_profile.templates.designerProtection;
+    options.protectConversion = m_profile.templates.designerUnprotect;
     options.keywordMenuCaption = m_profile.templates.designerKeywordCaption;
     options.stockMenuCommands = m_profile.templates.designerMenuCommands;
     options.groupEditor = m_profile.templates.designerGroupEditor;
@@ -154,7 +154,7 @@ void TFm_MbXj::buildMenus()
         m_frame->contextMenu()->addAction(QStringLiteral("存为数据组"), this, &TFm_MbXj::saveAsDataGroup)
             ->setObjectName(QStringLiteral("pmDataGroup"));
     }
-    if (t.designerProtection)
+    if (t.designerUnprotect)
         m_frame->contextMenu()->addAction(QStringLiteral("插入选择框"), this, [this] { editor()->insertCheckBox(false); })
             ->setObjectName(QStringLiteral("pmCheckBox"));
 }

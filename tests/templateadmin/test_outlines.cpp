@@ -12,6 +12,7 @@
 #include "pageeditor/pageeditor.h"
 #include "templates/designer/Frm_mbxj.h"
 #include "tests/support/child.h"
+#include "tests/support/refusal.h"
 #include "tests/templates/templatefixture.h"
 
 #include <QAction>
@@ -164,19 +165,6 @@ Designed design(TemplateFixture &f)
     d.editor = d.designer->editor();
     d.editor->insertText(QStringLiteral("主诉：头痛"));
     return d;
-}
-
-// Makes the database refuse a statement on the table; with a condition only rows for which it holds.
-bool refuse(TestDatabase &t, const QString &operation, const QString &table, const QString &condition = "1 = 1")
-{
-    if (t.isSqlite())
-        return t.exec(QStringLiteral("create trigger refuse before %1 on %2 when %3 begin select raise(abort, 'refused'); end")
-                          .arg(operation, table, condition));
-    return t.exec(QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
-                                 "if %1 then raise exception 'refused'; end if; return new; end $$")
-                      .arg(condition))
-        && t.exec(QStringLiteral("create trigger refuse before %1 on %2 for each row execute function refuse()")
-                      .arg(operation, table));
 }
 
 // The template's stored rows as "dagangno|dagangname" in seq order, and their seq values.

@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 #include "templates/lists/templatelists.h"
 #include "tests/support/child.h"
+#include "tests/support/refusal.h"
 #include "tests/templates/templatefixture.h"
 
 #include <QComboBox>
@@ -110,19 +111,6 @@ QStringList storedSet(TemplateFixture &f, const QString &department)
     return rows;
 }
 
-// Makes the database refuse an insert into the set at the given position.
-bool refuseInsertAt(TestDatabase &t, int sortno)
-{
-    if (t.isSqlite())
-        return t.exec(QStringLiteral("create trigger refuse before insert on Emr_KbMbSet when new.sortno = %1 "
-                                     "begin select raise(abort, 'refused'); end")
-                          .arg(sortno));
-    return t.exec(QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
-                                 "if new.sortno = %1 then raise exception 'refused'; end if; return new; end $$")
-                      .arg(sortno))
-        && t.exec("create trigger refuse before insert on Emr_KbMbSet for each row execute function refuse()");
-}
-
 }
 
 // The item combo carries ids, so that two items of one name keep their own templates; the name filter
@@ -139,6 +127,8 @@ void TestTemplateSet::search()
              (QStringList{"首次病程=10", "日常病程=11", "首次病程=12", "一般护理记录=24", "基本信息=62", "停用项目=90"}));
     auto *found = child<QListWidget>(form, "lb_found");
     QVERIFY(texts(found).isEmpty());
+    QVERIFY(texts(child<QListWidget>(form, "lb_set")).isEmpty());
+    QCOMPARE(child<QComboBox>(form, "cb_ks")->currentIndex(), -1);
     chooseItem(form, 10);
     QCOMPARE(texts(found), (QStringList{"甲", "乙", "丙", "百分%模板", "下划_模板"}));
     QCOMPARE(found->item(1)->data(Qt::UserRole).toString(), QString::number(s.gsbh["乙"]));
@@ -254,7 +244,8 @@ void TestTemplateSet::confirm()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY2(seed(f).ok, qPrintable(f.database().error()));
     if (refusedAt)
-        QVERIFY2(refuseInsertAt(f.database(), refusedAt), qPrintable(f.database().error()));
+        QVERIFY2(refuse(f.database(), "insert", "Emr_KbMbSet", QStringLiteral("new.sortno = %1").arg(refusedAt)),
+                 qPrintable(f.database().error()));
     Tfm_MbSet form(nullptr, f.program().moduleDb());
     QSignalSpy accepted(&form, &QDialog::accepted);
     auto *setList = child<QListWidget>(form, "lb_set");
