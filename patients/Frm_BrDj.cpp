@@ -41,6 +41,12 @@ namespace {
 const QString error = QStringLiteral("错误：");
 const QDateTime noTime(QDate(1900, 1, 1), QTime(0, 0));
 
+Tfm_BrDj::CameraHook &cameraHook()
+{
+    static Tfm_BrDj::CameraHook hook;
+    return hook;
+}
+
 struct Grid {
     QGridLayout *layout;
     int cell = 0;
@@ -259,12 +265,13 @@ void Tfm_BrDj::buildForm()
         btn_photo->setObjectName(QStringLiteral("btn_photo"));
         btn_camera = new QPushButton(QStringLiteral("摄  像"), photo);
         btn_camera->setObjectName(QStringLiteral("btn_camera"));
-        btn_camera->setVisible(false);
+        btn_camera->setVisible(static_cast<bool>(cameraHook()));
         photoRow->addWidget(lbl_photo);
         photoRow->addWidget(btn_photo);
         photoRow->addWidget(btn_camera);
         p.add(personal, QStringLiteral("照  片:"), photo, 2);
         connect(btn_photo, &QPushButton::clicked, this, &Tfm_BrDj::choosePhoto);
+        connect(btn_camera, &QPushButton::clicked, this, &Tfm_BrDj::takePhoto);
     }
     auto *memo = new QPlainTextEdit(personal);
     memo->setObjectName(QStringLiteral("mmo_Memo"));
@@ -383,11 +390,8 @@ void Tfm_BrDj::loadAdmission()
         edt_CSNY->setText(birth.toString(nurse() ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy-MM-dd")));
     m_photo = q.AsBytes(QStringLiteral("Photo"));
     m_photoType = q.AsString(QStringLiteral("PhotoType"));
-    if (lbl_photo && !m_photo.isEmpty()) {
-        QPixmap picture;
-        picture.loadFromData(m_photo);
-        lbl_photo->setPixmap(picture.scaled(lbl_photo->size(), Qt::KeepAspectRatio));
-    }
+    if (lbl_photo && !m_photo.isEmpty())
+        showPhoto();
     numberChanged();
 }
 
@@ -499,6 +503,27 @@ void Tfm_BrDj::choosePhoto()
         return;
     m_photo = in.readAll();
     m_photoType = filter.startsWith(QStringLiteral("JPG")) ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+    showPhoto();
+}
+
+void Tfm_BrDj::SetCameraHook(CameraHook hook)
+{
+    cameraHook() = std::move(hook);
+}
+
+void Tfm_BrDj::takePhoto()
+{
+    const CameraHook hook = cameraHook();
+    QByteArray photo;
+    if (!hook || !hook(this, &photo) || photo.isEmpty())
+        return;
+    m_photo = photo;
+    m_photoType = QStringLiteral(".bmp");
+    showPhoto();
+}
+
+void Tfm_BrDj::showPhoto()
+{
     QPixmap picture;
     picture.loadFromData(m_photo);
     lbl_photo->setPixmap(picture.scaled(lbl_photo->size(), Qt::KeepAspectRatio));

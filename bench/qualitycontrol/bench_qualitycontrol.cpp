@@ -5,6 +5,7 @@
 // runs; the server figures need EMR_TEST_PG.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchprogram.h"
 #include "bench/support/benchtiming.h"
 #include "recorddesk/reminders/Frm_remind.h"
 #include "recorddesk/scoring/Frm_zkpfdj.h"
@@ -59,6 +60,13 @@ bool load(TestDatabase &t)
         query.addBindValue(QString("D%1").arg(i % 40));
         query.addBindValue(QString("医生%1").arg(i % 40));
         query.addBindValue(QString("%1").arg(i % departments + 1, 2, 10, QLatin1Char('0')));
+        if (!bench::loadExec(query))
+            return false;
+    }
+    query.prepare("insert into EMR_KB (BH, KSMC) values (?, ?)");
+    for (int d = 1; d <= departments; ++d) {
+        query.addBindValue(QString("%1").arg(d, 2, 10, QLatin1Char('0')));
+        query.addBindValue(QString("科室%1").arg(d));
         if (!bench::loadExec(query))
             return false;
     }
@@ -150,15 +158,12 @@ bool load(TestDatabase &t)
 
 bool measure(const QString &backend)
 {
-    ProgramFixture f(backend, QStringLiteral("recorddesk"), ProgramFixture::NoSkin, MessageButton::Ok);
-    if (!f.isValid()) {
-        std::printf("qualitycontrol_%s: skipped (%s)\n", qPrintable(backend), qPrintable(f.error()));
-        return true;
-    }
-    if (!load(f.database())) {
-        std::printf("qualitycontrol_%s: load failed\n", qPrintable(backend));
-        return false;
-    }
+    bool loaded = true;
+    const std::unique_ptr<ProgramFixture> program =
+        bench::loadedProgram(backend, QStringLiteral("recorddesk"), QStringLiteral("qualitycontrol"), load, &loaded);
+    if (!program)
+        return loaded;
+    ProgramFixture &f = *program;
     const QString name = "qualitycontrol_" + backend + "_";
     TDataBase &db = f.moduleDb();
 
@@ -166,9 +171,13 @@ bool measure(const QString &backend)
     const double all = bench::medianMs(7, [&] { statistics.Button1Click(); });
     bench::reportInfo(qPrintable(name + "statistics_rows"), statistics.Model->rowCount(), "rows");
     bool met = bench::reportFigure(qPrintable(name + "statistics_hospital_median"), all, "ms", 300);
-    statistics.Kb_List->item(6)->setCheckState(Qt::Checked);
-    const double department = bench::medianMs(21, [&] { statistics.Button1Click(); });
-    bench::reportInfo(qPrintable(name + "statistics_department_rows"), statistics.Model->rowCount(), "rows");
+    TForm1 byDepartment(nullptr, db);
+    const QList<QListWidgetItem *> seventh = byDepartment.Kb_List->findItems(QStringLiteral("科室7"), Qt::MatchExactly);
+    if (seventh.isEmpty())
+        return false;
+    seventh.first()->setCheckState(Qt::Checked);
+    const double department = bench::medianMs(21, [&] { byDepartment.Button1Click(); });
+    bench::reportInfo(qPrintable(name + "statistics_department_rows"), byDepartment.Model->rowCount(), "rows");
     met = bench::reportFigure(qPrintable(name + "statistics_department_median"), department, "ms", 50) && met;
 
     int sheetRows = 0;
