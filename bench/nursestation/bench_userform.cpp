@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdio>
 
 namespace {
@@ -77,7 +77,7 @@ bool measure(const QString &backend)
     int rows = 0;
     const double open = bench::medianMs(runs, [&] {
         Tfm_userSet form;
-        rows = form.DBGrid1->rowCount();
+        rows = form.DBGrid1->model()->rowCount();
     });
     bench::reportInfo(qPrintable("userform_" + backend + "_rows"), rows, "rows");
     return bench::reportFigure(qPrintable("userform_" + backend + "_open_median"), open, "ms", 100) && rows == users;

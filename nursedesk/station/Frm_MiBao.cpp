@@ -72,8 +72,11 @@ Tfm_MiBao::Tfm_MiBao(QWidget *owner, int mode, const QString &card)
     connect(bu_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(bu_passwordExit, &QPushButton::clicked, this, &Tfm_MiBao::passwordExitClick);
 
+    bu_ok->setDefault(true);
     if (m_mode == Recovery) {
+        // The answer is what is typed here.
         ed_question->setReadOnly(true);
+        ed_question->setFocusPolicy(Qt::NoFocus);
         SecurityQuestion::Card stored;
         if (SecurityQuestion::Read(m_db, m_card, &stored))
             ed_question->setText(stored.question);

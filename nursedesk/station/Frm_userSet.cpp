@@ -4,6 +4,7 @@
 #include "nursedesk/station/Frm_usersetsub.h"
 #include "nursedesk/station/stationusers.h"
 #include "nursedesk/station/superpassword.h"
+#include "nursedesk/station/userlistmodel.h"
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
@@ -13,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,13 +32,15 @@ Tfm_userSet::Tfm_userSet(QWidget *owner) : QDialog(owner), m_db(*DMod->DataBase)
 {
     setObjectName(QStringLiteral("fm_userSet"));
     setWindowTitle(QStringLiteral("口令设置"));
-    DBGrid1 = makeNamed<QTableWidget>(this, QStringLiteral("DBGrid1"), 0, int(std::size(kColumns)));
     QStringList headers;
     for (const Column &column : kColumns)
         headers << QString::fromUtf8(column.name);
-    DBGrid1->setHorizontalHeaderLabels(headers);
+    m_users = new UserListModel(headers, this);
+    DBGrid1 = makeNamed<QTableView>(this, QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_users);
+    // The widths are the least a column gets: no caption is cut.
     for (int c = 0; c < int(std::size(kColumns)); ++c)
-        DBGrid1->setColumnWidth(c, kColumns[c].width);
+        DBGrid1->setColumnWidth(c, qMax(kColumns[c].width, DBGrid1->horizontalHeader()->sectionSizeHint(c)));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -74,27 +77,21 @@ Tfm_userSet::Tfm_userSet(QWidget *owner) : QDialog(owner), m_db(*DMod->DataBase)
 void Tfm_userSet::Reload()
 {
     const QString chosen = CurrentCard();
-    StationUsers::List(m_db, &m_rows);
-    DBGrid1->setUpdatesEnabled(false);
-    DBGrid1->setRowCount(0);
-    DBGrid1->setRowCount(m_rows.size());
-    int current = m_rows.isEmpty() ? -1 : 0;
-    for (int row = 0; row < m_rows.size(); ++row) {
-        const QStringList &values = m_rows.at(row);
-        for (int c = 0; c < values.size(); ++c)
-            DBGrid1->setItem(row, c, new QTableWidgetItem(values.at(c)));
-        if (!chosen.isEmpty() && values.value(0) == chosen)
+    QVector<QStringList> rows;
+    StationUsers::List(m_db, &rows);
+    m_users->SetRows(std::move(rows));
+    int current = m_users->Rows().isEmpty() ? -1 : 0;
+    for (int row = 0; !chosen.isEmpty() && row < m_users->Rows().size(); ++row)
+        if (m_users->Rows().at(row).value(0) == chosen)
             current = row;
-    }
-    DBGrid1->setUpdatesEnabled(true);
     if (current >= 0)
         DBGrid1->selectRow(current);
 }
 
 QString Tfm_userSet::CurrentCard() const
 {
-    const int row = DBGrid1->currentRow();
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).value(0) : QString();
+    const int row = DBGrid1->currentIndex().row();
+    return row >= 0 && row < m_users->Rows().size() ? m_users->Rows().at(row).value(0) : QString();
 }
 
 bool Tfm_userSet::unlocked()
@@ -104,7 +101,7 @@ bool Tfm_userSet::unlocked()
 
 void Tfm_userSet::bu_configClick()
 {
-    if (m_rows.isEmpty())
+    if (m_users->Rows().isEmpty())
         return;
     TF_AQGZKL dialog(this, &Tfm_MiBao::SetUpFor);
     dialog.SetCard(CurrentCard());
@@ -122,7 +119,7 @@ void Tfm_userSet::suiButton1Click()
 
 void Tfm_userSet::suiButton2Click()
 {
-    if (m_rows.isEmpty() || !unlocked())
+    if (m_users->Rows().isEmpty() || !unlocked())
         return;
     Tfm_usersetsub dialog(this, CurrentCard());
     if (dialog.exec() == QDialog::Accepted)
@@ -131,10 +128,9 @@ void Tfm_userSet::suiButton2Click()
 
 void Tfm_userSet::suiButton3Click()
 {
-    if (m_rows.isEmpty() || !unlocked())
+    if (m_users->Rows().isEmpty() || !unlocked())
         return;
-    const int row = DBGrid1->currentRow();
-    const QString name = m_rows.value(row).value(1);
+    const QString name = m_users->Rows().value(DBGrid1->currentIndex().row()).value(1);
     if (!CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("确定删除用户") + name + QStringLiteral("?")))
         return;
     if (!StationUsers::Remove(m_db, CurrentCard())) {

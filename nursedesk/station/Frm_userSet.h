@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
-#include <QVector>
 
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class UserListModel;
 class TDataBase;
 
 // "口令设置": every user of the station in a grid. "设置口令" opens the work-password dialog for the
@@ -26,7 +25,7 @@ public:
     void suiButton2Click(); // change user
     void suiButton3Click(); // delete user
 
-    QTableWidget *DBGrid1;
+    QTableView *DBGrid1;
     QPushButton *bu_config;  // "设置口令"
     QPushButton *bu_exit;    // "退出"
     QPushButton *suiButton1; // "新增"
@@ -37,5 +36,5 @@ private:
     bool unlocked();
 
     TDataBase &m_db;
-    QVector<QStringList> m_rows;
+    UserListModel *m_users;
 };

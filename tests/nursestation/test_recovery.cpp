@@ -132,6 +132,8 @@ void TestRecovery::answer()
     Tfm_MiBao form(nullptr, Tfm_MiBao::Recovery, QStringLiteral("n04"));
     form.show();
     QCOMPARE(form.ed_question->text(), QStringLiteral("q"));
+    QVERIFY(form.ed_question->isReadOnly());
+    QCOMPARE(form.ed_question->focusPolicy(), Qt::NoFocus);
     form.ed_answer->setText(answer);
     form.bu_ok->click();
     QCOMPARE(form.pnl_password->isVisible(), right);
