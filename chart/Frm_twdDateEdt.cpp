@@ -9,13 +9,13 @@
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/datebox.h"
 #include "platform/messageservice.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -52,12 +52,9 @@ QLineEdit *edit(const char *name)
     return e;
 }
 
-QDateEdit *datePicker(const char *name)
+DateBox *datePicker(const char *name)
 {
-    auto *d = makeNamed<QDateEdit>(nullptr, name);
-    d->setDisplayFormat(QString::fromLatin1(dateFormat));
-    d->setCalendarPopup(true);
-    return d;
+    return makeNamed<DateBox>(nullptr, name);
 }
 
 QString dayText(const QDate &date)

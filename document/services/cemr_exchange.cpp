@@ -13,9 +13,12 @@
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSet>
@@ -97,6 +100,32 @@ void stepProgress(QProgressBar *progress)
         progress->setValue(progress->value() + 1);
 }
 
+// A bar over the two passes of an import, its checks and its writes, that lets its window repaint
+// a few times a second while the work goes on; the user's input waits until the import is over.
+class ImportProgress {
+public:
+    ImportProgress(QProgressBar *bar, int rows)
+        : m_bar(bar)
+    {
+        startProgress(m_bar, 2 * rows);
+        m_painted.start();
+    }
+    void step(int rows = 1)
+    {
+        if (!m_bar)
+            return;
+        m_bar->setValue(qMin(m_bar->maximum(), m_bar->value() + rows));
+        if (m_painted.elapsed() >= 50) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_painted.restart();
+        }
+    }
+
+private:
+    QProgressBar *m_bar;
+    QElapsedTimer m_painted;
+};
+
 // The key as the table binds it: template numbers are integers, sub-template numbers text.
 QVariant keyValue(int kind, const QString &key, bool *ok)
 {
@@ -147,6 +176,37 @@ int findExisting(int kind, const QString &name, const QVariant &item, QVariant *
     if (key)
         *key = query.Value(keyColumn);
     return 1;
+}
+
+// What names a template for the replace question: its name and business item.
+QString identityOf(const QString &name, const QVariant &item)
+{
+    return name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
+}
+
+// The stored rows of the kind by name and business item, each with the first key that has them,
+// read in one statement; false when the read failed.
+bool readExisting(int kind, QHash<QString, QVariant> *existing)
+{
+    TDataBase *db = database();
+    if (!db)
+        return false;
+    const QString keyColumn = ExchangeFile::keyColumn(kind);
+    TQuery rows;
+    db->ExecSql(rows, QStringLiteral("select %1, %2, %3 from %4 order by %1")
+                          .arg(keyColumn, ExchangeFile::nameColumn(kind), ExchangeFile::itemColumn(kind),
+                               ExchangeFile::table(kind)));
+    if (rows.Failed())
+        return false;
+    const int key = rows.FieldIndex(keyColumn);
+    const int name = rows.FieldIndex(ExchangeFile::nameColumn(kind));
+    const int item = rows.FieldIndex(ExchangeFile::itemColumn(kind));
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString identity = identityOf(rows.Value(name).toString(), rows.Value(item));
+        if (!existing->contains(identity))
+            existing->insert(identity, rows.Value(key));
+    }
+    return true;
 }
 
 bool plainIdentifier(const QString &name)
@@ -358,17 +418,24 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
     return result;
 }
 
-bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind)
+bool CEmr::openListedFile(const QString &path)
 {
-    m_exportKind = effectiveKind(kind);
-    bool ok = false;
-    const QVariant value = keyValue(m_exportKind, key, &ok);
-    if (!DMod || !ok)
+    if (!DMod)
         return false;
     const QString signature = ExchangeFile::signature(path, m_exportKind);
     if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, signature == m_checkedFile))
         return false;
     m_checkedFile = signature;
+    return true;
+}
+
+bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    bool ok = false;
+    const QVariant value = keyValue(m_exportKind, key, &ok);
+    if (!ok || !openListedFile(path))
+        return false;
     if (DMod->ExecAcsSql(rows, QStringLiteral("select * from %1 where %2 = :key")
                                    .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
                          {{QStringLiteral(":key"), value}}) > 0)
@@ -377,10 +444,27 @@ bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString 
     return false;
 }
 
+bool CEmr::ReadTemplateFileRows(TQuery &rows, const QString &path, int kind)
+{
+    m_exportKind = effectiveKind(kind);
+    if (!openListedFile(path))
+        return false;
+    DMod->ExecAcsSql(rows, QStringLiteral("select * from %1 order by %2")
+                               .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)));
+    if (!rows.Failed())
+        return true;
+    ExchangeFile::close(DMod->ADO_Acs);
+    return false;
+}
+
 int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
 {
     QVariant key;
-    const int found = findExisting(m_exportKind, name, item, &key);
+    return replaceDecision(findExisting(m_exportKind, name, item, &key), name, key);
+}
+
+int CEmr::replaceDecision(int found, const QString &name, const QVariant &key)
+{
     if (found < 0)
         return -1;
     if (found == 0)
@@ -411,10 +495,11 @@ int CEmr::askReplace(const QString &name)
     }
 }
 
-int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
+int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const QSet<QString> &keys)
 {
     m_exportKind = effectiveKind(kind);
     m_refused.clear();
+    m_written = 0;
     TDataBase *db = database();
     if (!db) {
         if (DMod)
@@ -434,17 +519,32 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
     };
     QList<Step> steps;
     QSet<QString> planned;
+    // Looked up once for all rows: a file of thousands of templates asks no statement per row.
+    QHash<QString, QVariant> existing;
+    if (!readExisting(m_exportKind, &existing)) {
+        ExchangeFile::close(DMod->ADO_Acs);
+        return 1;
+    }
+    const int taken = keys.isEmpty() ? rows.RecordCount() : int(keys.size());
+    ImportProgress bar(progress, taken);
+    ImportedRow checker(*db, table, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
     for (rows.First(); !rows.Eof(); rows.Next()) {
+        if (!keys.isEmpty() && !keys.contains(rows.AsString(keyColumn)))
+            continue;
+        bar.step();
         const QString name = rows.AsString(nameColumn);
         const QVariant item = rows.Value(itemColumn);
-        const QString identity = name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
-        const QString refusal =
-            ImportedRow::Refusal(*db, table, rows, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
+        const QString identity = identityOf(name, item);
+        const QString refusal = checker.Refusal(rows);
         if (!refusal.isEmpty()) {
             m_refused << name + QStringLiteral("（") + refusal + QStringLiteral("）");
             continue;
         }
-        const int decision = planned.contains(identity) ? askReplace(name) : CheckTemplateExists(name, item);
+        const auto stored = existing.constFind(identity);
+        const int decision = planned.contains(identity)
+                                 ? askReplace(name)
+                                 : replaceDecision(stored == existing.constEnd() ? 0 : 1, name,
+                                                   stored == existing.constEnd() ? QVariant() : *stored);
         if (decision < 0)
             break;
         if (decision != 2) {
@@ -476,14 +576,19 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
     const QString userName = DMod->Person ? DMod->Person->Name : QString();
 
     // One transaction for the templates of the call: none of them is left half written.
-    startProgress(progress, rows.RecordCount());
+    bar.step(taken - steps.size());
     TDataBase::Transaction transaction(*db);
     bool stored = !steps.isEmpty() && !columns.isEmpty() && transaction.Active();
+    QSet<QString> written;
     for (int i = 0; stored && i < steps.size(); ++i) {
         rows.Seek(steps.at(i).row);
-        QVariant key;
-        const int found =
-            findExisting(m_exportKind, rows.AsString(nameColumn), rows.Value(itemColumn), &key);
+        const QString name = rows.AsString(nameColumn);
+        const QString identity = identityOf(name, rows.Value(itemColumn));
+        // A template met again in the file replaces the row this import wrote for it.
+        QVariant key = existing.value(identity);
+        const int found = written.contains(identity) ? findExisting(m_exportKind, name, rows.Value(itemColumn), &key)
+                                                     : (key.isValid() ? 1 : 0);
+        written.insert(identity);
         const bool replace = steps.at(i).decision == 0 && found == 1;
         SqlParams params;
         for (int c = 0; c < columns.size(); ++c) {
@@ -505,9 +610,10 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
             db->ExecSql(query, insert, params, false);
             stored = !query.Failed();
         }
-        stepProgress(progress);
+        bar.step();
     }
     stored = stored && transaction.Commit();
+    m_written = stored ? int(steps.size()) : 0;
     ExchangeFile::close(DMod->ADO_Acs);
     startProgress(progress, progress ? progress->maximum() : 0);
     return stored ? 0 : 1;
