@@ -4,7 +4,6 @@
 #include "editor/dialogs/Frm_PageSetUp.h"
 #include "editor/dialogs/Frm_PictureProcc.h"
 #include "templates/attributes/Frm_mdsx.h"
-#include "templates/management/Frm_basembedt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -70,9 +69,4 @@ DocumentDialogs ProgramParts::Dialogs()
 void ProgramParts::AddGroupDesigner(DocumentDialogs &dialogs)
 {
     dialogs.groupDesigner = [](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); };
-}
-
-ProgramServices::Command ProgramParts::TemplateManagement(const QString &right)
-{
-    return {QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); }, right};
 }
