@@ -170,6 +170,7 @@ Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, int admissionCount, const QString &inpatien
         return;
     }
     Dictionaries = std::make_unique<TEmr_Yz>(InpatientNo, AdmissionCount);
+    m_sheets = std::make_unique<OrderSheetStore>(DMod->ADoCon_Interface);
     fillHeader();
     readParameters();
     readSheetHeader();
@@ -431,7 +432,7 @@ void Tfm_YiZhu::LoadLongTermOrders()
         grid->setCell(13, row, TimeText(r.KSSJ));
         LongTermRowMerges(grid->cell(1, row), row);
         d.LongTermLoaded.append(r);
-        m_loadedLines[0].insert(r.HH, lineValues(query));
+        m_loadedLines[0].insert(r.HH, OrderSheetStore::LineValues(query));
     }
     if (LongTermCount == 0)
         giveCheckBoxes(grid, 1);
@@ -498,7 +499,7 @@ void Tfm_YiZhu::LoadTemporaryOrders()
         grid->setCell(16, row, r.FLHS);
         grid->setCell(17, row, TimeText(r.KYZSJ));
         d.TemporaryLoaded.append(r);
-        m_loadedLines[1].insert(r.HH, lineValues(query));
+        m_loadedLines[1].insert(r.HH, OrderSheetStore::LineValues(query));
     }
     if (TemporaryCount == 0)
         giveCheckBoxes(grid, 1);
@@ -547,32 +548,6 @@ void Tfm_YiZhu::chk1Click()
 void Tfm_YiZhu::btn_cancleClick()
 {
     close();
-}
-
-QVariantMap Tfm_YiZhu::lineValues(const TQuery &query)
-{
-    QVariantMap values;
-    const QStringList names = query.FieldNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names[i].toLower();
-        if (!name.startsWith(QLatin1String("n_")) && !name.startsWith(QLatin1String("u_")))
-            values.insert(name, query.Value(i));
-    }
-    return values;
-}
-
-bool Tfm_YiZhu::storedAsLoaded(bool longTerm, int hh, QString *error)
-{
-    TQuery query;
-    const int rows = DMod->ExecInterfaceSql(
-        query,
-        QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
-            .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD")),
-        {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":logno"), QString::number(AdmissionCount)},
-         {QStringLiteral(":hh"), hh}});
-    if (query.Failed())
-        *error = query.ErrorText();
-    return rows > 0 && lineValues(query) == m_loadedLines[longTerm ? 0 : 1].value(hh);
 }
 
 QSet<int> Tfm_YiZhu::editedLines(bool longTerm) const

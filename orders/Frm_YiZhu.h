@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/orderhistory.h"
+#include "orders/ordersheetstore.h"
 #include "orders/temr_yz.h"
 
 #include <QDialog>
@@ -42,8 +43,6 @@ public:
     bool CollectRow(int row);
     bool WriteLongTermOrders();
     bool WriteTemporaryOrders();
-    // *failed (when given) tells a failed statement from a drug without mark.
-    bool IsMarkedDrug(const QString &code, bool *failed = nullptr);
     bool CanHoldAddedDrug(int row);
     void LongTermLayout(const QString &label, int row);
     // The merged cells of a long-term line of one kind, without touching the caption row (a loaded
@@ -127,16 +126,11 @@ private:
     bool drugRow(OrderGrid *grid, int row, const QString &name, QString *yp, double *jl, QString *jldw, QString *kcdw);
 
     // Saving.
-    // The stored line's columns as a load read them, by lower-case name (the names joined in left out).
-    static QVariantMap lineValues(const TQuery &query);
-    // Whether the stored line HH still holds what this window loaded; *error is set when the read failed.
-    bool storedAsLoaded(bool longTerm, int hh, QString *error);
     // The loaded lines the user changed, by HH.
     QSet<int> editedLines(bool longTerm) const;
     bool writeList(bool longTerm);
     // Collects and writes one sheet and reloads it; false when nothing was stored.
     bool saveSheet(bool longTerm);
-    bool writeOrders(bool longTerm, QString *error, bool *keyConflict);
     void storeHistory();
 
     // Stopping.
@@ -148,6 +142,8 @@ private:
     void printSheet(int mode);
 
     bool m_ready = false;
+    // The sheets' writes on the HIS link.
+    std::unique_ptr<OrderSheetStore> m_sheets;
     // What each loaded line held, by HH, for the long-term [0] and temporary [1] sheet.
     QHash<int, QVariantMap> m_loadedLines[2];
     // Lines of the last save that another seat had changed since the load: left as stored.

@@ -1,70 +1,8 @@
 #include "orders/Frm_YiZhu.h"
 
 #include "platform/messageservice.h"
-#include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
-#include "core/db/tquery.h"
 
 #include <QLineEdit>
-#include <QSqlError>
-
-namespace {
-
-struct Column {
-    QString name;
-    QVariant value;
-};
-using Columns = QList<Column>;
-
-QVariant time(const QDateTime &value)
-{
-    return value.isValid() ? TDataBase::DateTimeValue(DMod->ADoCon_Interface, value) : QVariant(QMetaType(QMetaType::QString));
-}
-
-Columns longTermColumns(const TCzDate &r)
-{
-    return {{"ZYH", r.ZYH}, {"LOGNO", r.LOGNO}, {"XSEBZ", r.XSEBZ}, {"KSSJ", time(r.KSSJ)}, {"KSYS", r.KSYS},
-            {"FLCS", r.FLCS}, {"YZXM", r.YZXM}, {"HLJB", r.HLJB}, {"YS", r.YS}, {"BQ", r.BQ}, {"ZL", r.ZL},
-            {"ZKZL", r.ZKZL}, {"ZXKS", r.ZXKS}, {"YP", r.YP}, {"YF", r.YF}, {"YL", r.YL}, {"JL", r.JL},
-            {"JLDW", r.JLDW}, {"QT", r.QT}, {"BZ", r.BZ}, {"JJBZ", r.JJBZ}, {"ZBBZ", r.ZBBZ}, {"XJBZ", r.XJBZ},
-            {"ZT", r.ZT}, {"YXBZ", r.YXBZ}, {"XGSFXMBH", r.XGSFXMBH}, {"SYDS", r.SYDS}, {"EMR", 1}};
-}
-
-Columns temporaryColumns(const LzDate &r)
-{
-    return {{"ZYH", r.ZYH}, {"LOGNO", r.LOGNO}, {"XSEBZ", r.XSEBZ}, {"KYZSJ", time(r.KYZSJ)}, {"KYZYS", r.KYZYS},
-            {"FLCS", r.FLCS}, {"YZXM", r.YZXM}, {"HYXM", r.HYXM}, {"TSJC", r.TSJC}, {"YLZL", r.YLZL}, {"ZL", r.ZL},
-            {"ZKZL", r.ZKZL}, {"ZXKS", r.ZXKS}, {"QT", r.QT}, {"PS", r.PS}, {"YP", r.YP}, {"YF", r.YF},
-            {"YL", double(r.YL)}, {"JL", double(r.JL)}, {"YPZL", double(r.YPZL)}, {"JLDW", r.JLDW}, {"KCDW", r.KCDW},
-            {"JRL", r.JRL}, {"BZ", r.BZ}, {"JJBZ", r.JJBZ}, {"ZBBZ", r.ZBBZ}, {"XJBZ", r.XJBZ}, {"ZT", r.ZT},
-            {"YXBZ", r.YXBZ}, {"XGSFXMBH", r.XGSFXMBH}, {"SYDS", r.SYDS}, {"EMR", 1}};
-}
-
-// One statement of the save; false with *error set when it failed.
-bool run(TQuery &query, const QString &statement, const SqlParams &params, bool open, QString *error,
-         bool *keyConflict = nullptr)
-{
-    query.Run(DMod->ADoCon_Interface, statement, params, open);
-    if (!query.Failed())
-        return true;
-    *error = query.ErrorText();
-    if (keyConflict && query.UniqueViolation())
-        *keyConflict = true;
-    return false;
-}
-
-} // namespace
-
-bool Tfm_YiZhu::IsMarkedDrug(const QString &code, bool *failed)
-{
-    const QString statement = QStringLiteral("select YBXMLB from YP where YPBH = :ypbh");
-    TQuery &query = Dictionaries->Statement(statement);
-    DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":ypbh"), code}});
-    if (failed)
-        *failed = query.Failed();
-    const QString kind = query.AsString(QStringLiteral("YBXMLB"));
-    return !kind.isEmpty() && kind != QLatin1String("3") && kind != QLatin1String("7");
-}
 
 bool Tfm_YiZhu::WriteLongTermOrders()
 {
@@ -82,149 +20,26 @@ bool Tfm_YiZhu::writeList(bool longTerm)
         MessageService::inform(QString(), QStringLiteral("请增加医嘱"));
         return false;
     }
-    QString error;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        bool conflict = false;
-        if (writeOrders(longTerm, &error, &conflict))
-            return true;
-        if (!conflict)
-            break;
-    }
-    MessageService::inform(QString(), error);
-    return false;
-}
-
-// One transaction: the line numbers come from the largest HH read inside it, and a line number
-// taken by another seat meanwhile fails on the key, which the caller retries once.
-bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
-{
-    QSqlDatabase his = DMod->ADoCon_Interface;
-    if (!his.transaction()) {
-        *error = his.lastError().text();
-        return false;
-    }
-    const QString table = longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD");
-    const SqlParams admission{{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":logno"), QString::number(AdmissionCount)}};
-    const auto rollBack = [&his]() {
-        his.rollback();
-        return false;
-    };
-    TQuery query;
-    if (!run(query, QStringLiteral("select XSEBZ from ZYDJB_JX where ZYH = :zyh and LOGNO = :logno"), admission, true, error))
-        return rollBack();
-    const QString xsebz = query.AsString(QStringLiteral("XSEBZ"));
-    if (!run(query, QStringLiteral("select max(HH) as m from %1 where ZYH = :zyh and LOGNO = :logno").arg(table), admission,
-             true, error))
-        return rollBack();
-    int next = query.AsInteger(QStringLiteral("m")) + 1;
-    int group = 0;
+    OrderSheetStore::Sheet sheet;
+    sheet.longTerm = longTerm;
+    sheet.inpatientNo = InpatientNo;
+    sheet.admissionCount = AdmissionCount;
+    sheet.xjbz = XjbzValue;
+    if (longTerm)
+        sheet.longTermLines = Dictionaries->LongTermToSave;
+    else
+        sheet.temporaryLines = Dictionaries->TemporaryToSave;
     // Lines that were loaded are written only when the user changed them, and only while they still
     // hold what was loaded: another seat's change since then is kept and the line is refused.
-    const QSet<int> edited = editedLines(longTerm);
-    m_refusedLines.clear();
-    const int count = longTerm ? Dictionaries->LongTermToSave.size() : Dictionaries->TemporaryToSave.size();
-    const QString liquid = longTerm ? QStringLiteral("6") : QStringLiteral("4");
-    const QString added = longTerm ? QStringLiteral("5") : QStringLiteral("3");
-    for (int i = 0; i < count; ++i) {
-        int hh = longTerm ? Dictionaries->LongTermToSave[i].HH : Dictionaries->TemporaryToSave[i].HH;
-        QString kind = longTerm ? Dictionaries->LongTermToSave[i].YZXM : Dictionaries->TemporaryToSave[i].YZXM;
-        int collectedGroup = longTerm ? Dictionaries->LongTermToSave[i].DSYHH : Dictionaries->TemporaryToSave[i].DSYHH;
-        const QString yp = longTerm ? Dictionaries->LongTermToSave[i].YP : Dictionaries->TemporaryToSave[i].YP;
-        bool isNew = true;
-        if (hh != 0) {
-            SqlParams key = admission;
-            key.append({QStringLiteral(":hh"), hh});
-            if (!run(query, QStringLiteral("select FLRQ from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh").arg(table),
-                     key, true, error))
-                return rollBack();
-            if (query.RecordCount() > 0) {
-                if (!query.IsNull(QStringLiteral("FLRQ")))
-                    continue;
-                isNew = false;
-                // A line left as stored still takes its turn in the long-term sheet's numbering.
-                if (!edited.contains(hh)) {
-                    if (kind == liquid)
-                        group = hh;
-                    if (longTerm)
-                        ++next;
-                    continue;
-                }
-                QString readError;
-                if (!storedAsLoaded(longTerm, hh, &readError)) {
-                    if (!readError.isEmpty()) {
-                        *error = readError;
-                        return rollBack();
-                    }
-                    m_refusedLines.append(hh);
-                    if (longTerm)
-                        ++next;
-                    continue;
-                }
-            }
-        }
-        Columns columns;
-        if (longTerm) {
-            TCzDate r = Dictionaries->LongTermToSave[i];
-            r.XSEBZ = xsebz;
-            r.XJBZ = XjbzValue;
-            columns = longTermColumns(r);
-        } else {
-            LzDate r = Dictionaries->TemporaryToSave[i];
-            r.XSEBZ = xsebz;
-            r.XJBZ = XjbzValue;
-            columns = temporaryColumns(r);
-        }
-        bool markFailed = false;
-        const bool marked = IsMarkedDrug(yp, &markFailed);
-        if (markFailed) {
-            *error = Dictionaries->Statement(QStringLiteral("select YBXMLB from YP where YPBH = :ypbh")).ErrorText();
-            return rollBack();
-        }
-        if (marked)
-            for (Column &column : columns)
-                if (column.name == QLatin1String("QT"))
-                    column.value = QStringLiteral("Y");
-        if (isNew) {
-            hh = next;
-            columns.append({QStringLiteral("HH"), hh});
-            if (kind == liquid)
-                group = hh;
-            else if (kind == added && collectedGroup != 0)
-                group = collectedGroup;
-            if (kind == liquid || kind == added)
-                columns.append({QStringLiteral("DSYHH"), group});
-            ++next;
-        } else if (kind == liquid) {
-            group = hh;
-        }
-        QStringList names;
-        QStringList setters;
-        SqlParams params;
-        for (const Column &column : columns) {
-            names << column.name;
-            setters << column.name + QStringLiteral(" = :") + column.name;
-            params.append({QLatin1Char(':') + column.name, column.value});
-        }
-        QString statement;
-        if (isNew) {
-            statement = QStringLiteral("insert into %1 (%2) values (:%3)")
-                            .arg(table, names.join(QStringLiteral(", ")), names.join(QStringLiteral(", :")));
-        } else {
-            statement = QStringLiteral("update %1 set %2 where ZYH = :k_zyh and LOGNO = :k_logno and HH = :k_hh")
-                            .arg(table, setters.join(QStringLiteral(", ")));
-            params.append({QStringLiteral(":k_zyh"), InpatientNo});
-            params.append({QStringLiteral(":k_logno"), QString::number(AdmissionCount)});
-            params.append({QStringLiteral(":k_hh"), hh});
-        }
-        if (!run(Dictionaries->Statement(statement), statement, params, false, error, keyConflict))
-            return rollBack();
-        if (longTerm)
-            ++next;
+    sheet.edited = editedLines(longTerm);
+    sheet.loaded = m_loadedLines[longTerm ? 0 : 1];
+    const OrderSheetStore::Outcome outcome = m_sheets->Write(sheet);
+    m_refusedLines = outcome.refused;
+    if (!outcome.stored) {
+        MessageService::inform(QString(), outcome.error);
+        return false;
     }
-    if (his.commit())
-        return true;
-    *error = his.lastError().text();
-    return rollBack();
+    return true;
 }
 
 bool Tfm_YiZhu::saveSheet(bool longTerm)

@@ -146,6 +146,7 @@ int main(int argc, char *argv[])
         }
         bench::reportInfo((prefix + "operations_per_second").constData(), r.operations / r.seconds, "ops/s");
         bench::reportInfo((prefix + "server_connections").constData(), r.maxConnections, "connections");
+        bench::reportInfo((prefix + "number_retries").constData(), r.numberRetries, "retries");
         for (const QString &text : r.errorTexts)
             std::printf("error: %s\n", qPrintable(text));
         met = bench::reportFigure((prefix + "errors").constData(), r.errors, "errors", 0) && met;

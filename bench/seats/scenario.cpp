@@ -83,6 +83,7 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
             times[o] << r.times[o];
         result.errors += r.errors;
         result.refused += r.refused;
+        result.numberRetries += r.numberRetries;
         for (const QString &text : r.errorTexts)
             if (result.errorTexts.size() < 10)
                 result.errorTexts << text;

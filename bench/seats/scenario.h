@@ -33,6 +33,7 @@ struct ScenarioResult {
     int maxConnections = 0;   // the server's connections to the database, highest sample
     int errors = 0;
     int refused = 0;
+    int numberRetries = 0;    // inserts that took their number again after another seat took it
     QStringList errorTexts;
     std::array<Percentiles, operationCount> times;
     RunNotes notes;

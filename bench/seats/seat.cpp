@@ -317,6 +317,7 @@ void Seat::Run()
     }
     open.reset();
     page.reset();
+    m_result.numberRetries = db->NumberRetries();
     db->Close();
     seatMessages = nullptr;
 }

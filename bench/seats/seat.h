@@ -73,6 +73,7 @@ struct SeatResult {
     int errors = 0;
     QStringList errorTexts;  // the first few
     int refused = 0;         // stale saves and chart days taken by another seat, refused as they must be
+    int numberRetries = 0;   // numbers taken again because another seat took them first
     RunNotes notes;
 };
 

@@ -11,10 +11,13 @@
 #include "platform/programfolder.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QIODevice>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -587,7 +590,11 @@ int TDataBase::NextNumber(TQuery &query, const QString &statement, const QString
 int TDataBase::InsertWithNextNumber(TQuery &query, const NumberedInsert &insert)
 {
     const QString savepoint = QStringLiteral("emr_numbered_insert");
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 1; attempt <= NumberAttempts; ++attempt) {
+        if (attempt > 1) {
+            ++m_numberRetries;
+            PauseAfterNumberClash(attempt);
+        }
         const int number = NextNumber(query, insert.numberStatement, insert.numberField, insert.numberParams);
         if (LastFailed())
             return 0;
@@ -596,22 +603,40 @@ int TDataBase::InsertWithNextNumber(TQuery &query, const NumberedInsert &insert)
         // Inside a transaction a failed insert would spoil it on PostgreSQL; a savepoint keeps it usable.
         const bool guarded = InTransaction() && runPlain(connection(), QStringLiteral("SAVEPOINT ") + savepoint);
         const bool failedBefore = m_transFailed;
-        runMain(query, insert.insertStatement, params, false, attempt == 0);
+        runMain(query, insert.insertStatement, params, false, true);
         if (!query.Failed()) {
             if (guarded)
                 runPlain(connection(), QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
             return number;
         }
-        const bool retry = attempt == 0 && query.UniqueViolation();
+        const bool clash = query.UniqueViolation();
         if (guarded) {
             runPlain(connection(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
-            if (retry)
+            if (clash)
                 m_transFailed = failedBefore;
         }
-        if (!retry)
+        if (!clash)
             return 0;
     }
+    // Every number tried was taken: the insert failed, and a transaction it belongs to is refused.
+    m_lastFailed = true;
+    m_lastError = NumberTakenText();
+    if (m_transDepth > 0)
+        m_transFailed = true;
+    if (profile().execErrors == ProgramProfile::ExecErrors::Report)
+        showDatabaseError(m_lastError);
     return 0;
+}
+
+QString TDataBase::NumberTakenText()
+{
+    return QStringLiteral("编号已被其他工作站同时取用，试了 %1 次仍未保存，请重新保存").arg(NumberAttempts);
+}
+
+void TDataBase::PauseAfterNumberClash(int attempt)
+{
+    const int most = 1 << std::min(attempt, 6);
+    QThread::msleep(ulong(1 + QRandomGenerator::global()->bounded(most)));
 }
 
 bool TDataBase::LoadSymbols(QIODevice &stream)

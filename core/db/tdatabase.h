@@ -143,7 +143,8 @@ public:
     int NextNumber(TQuery &query, const QString &statement, const QString &field, const SqlParams &params = {});
 
     // An insert that takes the next number, for keys with a unique constraint: when another seat took
-    // the number meanwhile the insert fails on the constraint and is retried once with a fresh number.
+    // the number meanwhile the insert fails on the constraint and is tried again with a fresh number,
+    // NumberAttempts times in all; then it fails with NumberTakenText, never with a duplicate.
     struct NumberedInsert {
         QString numberStatement;      // select of the existing numbers
         QString numberField;          // their column
@@ -155,6 +156,15 @@ public:
     };
     // The number used, 0 when the insert failed (reported as ExecSql reports).
     int InsertWithNextNumber(TQuery &query, const NumberedInsert &insert);
+    // Writes that take the next number try this often before they give up.
+    static constexpr int NumberAttempts = 8;
+    // "编号已被其他工作站同时取用，试了 N 次仍未保存，请重新保存" (N = NumberAttempts).
+    static QString NumberTakenText();
+    // The pause before attempt `attempt` (2 and on) of a write whose number another seat took: a few
+    // milliseconds, growing and drawn at random, so that two seats do not meet again at once.
+    static void PauseAfterNumberClash(int attempt);
+    // The numbers this connection's inserts had to take again because another seat took them first.
+    int NumberRetries() const { return m_numberRetries; }
 
     // The symbol set in EMR_SYMBOL (first row). Errors give false silently.
     bool LoadSymbols(QIODevice &stream);
@@ -193,8 +203,8 @@ public:
     virtual SqlStatement GetTemplateQuerySql(int level, const QString &code);
     virtual void GetHeaderFooterList(TQuery &query, const QString &levelName, const QString &kindName);
     virtual void GetAllSubItems(TQuery &query);
-    // Insert a row with the next number (unique key, one retry) and leave query open on that row;
-    // false when the insert failed.
+    // Insert a row with the next number (unique key, retried as InsertWithNextNumber) and leave
+    // query open on that row; false when the insert failed.
     virtual bool AppendNewDept(TQuery &query);
     virtual bool AppendNewWard(TQuery &query);
     // The day table of the temperature chart for the inpatient number (admission count 1).
@@ -234,4 +244,5 @@ private:
     bool m_transFailed = false;
     bool m_lastFailed = false;
     QString m_lastError;
+    int m_numberRetries = 0;
 };

@@ -38,8 +38,8 @@ QStringList RuleTexts(TDataBase &db, const QString &itemCode);
 Admission AdmissionOf(TDataBase &db, const QString &zyh, int count);
 QString RecordName(TDataBase &db, int record);
 // Stores the message unconfirmed under the next number in a transaction of its own (the largest
-// number + 1, taken again once when another seat stored that number first); the number, 0 when
-// nothing was stored.
+// number + 1, taken again when another seat stored that number first, as InsertWithNextNumber
+// does); the number, 0 when nothing was stored.
 qint64 Store(TDataBase &db, const Message &message);
 
 } // namespace QcMessageStore

@@ -155,11 +155,18 @@ private slots:
         QCOMPARE(q.AsString("bh"), QString("01"));
         QCOMPARE(messages.count(), 0);
 
-        // A number source that never sees the taken key: both tries conflict, one message.
+        QCOMPARE(t.db().NumberRetries(), 0);
+
+        // A number source that never sees the taken key: every try conflicts, each retry is counted,
+        // and the insert ends in one message that names why.
         insert.numberStatement = "select bh from t_empty";
         QCOMPARE(t.db().InsertWithNextNumber(q, insert), 0);
         QVERIFY(t.db().LastFailed());
+        QCOMPARE(t.db().LastError(), TDataBase::NumberTakenText());
+        QCOMPARE(t.db().NumberRetries(), TDataBase::NumberAttempts - 1);
         QCOMPARE(messages.captions(), QStringList{"数据库错误"});
+        QCOMPARE(messages.texts(), QStringList{TDataBase::NumberTakenText()});
+        QCOMPARE(count(t, "t_num"), 2);
 
         // Inside a transaction the conflicts are rolled back to a savepoint; the transaction is
         // refused at commit because the insert failed, and the earlier work of it goes too.
@@ -169,6 +176,76 @@ private slots:
         QCOMPARE(t.db().InsertWithNextNumber(q, insert), 0);
         QVERIFY(!t.db().CommitTrans());
         QCOMPARE(count(t, "t_num"), 2);
+    }
+
+    // Two seats, each on a connection of its own, take numbers at the same moment: every number is
+    // given once, each seat's row carries its own text, and the clashes are counted as retries.
+    void numbersOfTwoSeats()
+    {
+        ConnectionSettings server;
+        if (!TestDatabase::serverSettings(&server))
+            QSKIP("needs the server (EMR_TEST_PG); the local file lets one writer in at a time");
+        TestDatabase t("postgresql", TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_num (bh varchar(20) primary key, mc varchar(50))"));
+        constexpr int perSeat = 40;
+        struct SeatRun {
+            QVector<int> numbers;
+            int failures = 0;
+            int retries = 0;
+        };
+        SeatRun runs[2];
+        QSemaphore ready;
+        QSemaphore go;
+        const ProgramProfile profile = ProgramProfile::forProgram("doctordesk");
+        const auto seat = [&](int index) {
+            DatabaseContext context;
+            context.profile = &profile;
+            std::unique_ptr<TDataBase> db = TDataBase::Create(1, t.settings(), context);
+            const bool connected = db->Connect(1);
+            ready.release();
+            go.acquire();
+            if (!connected) {
+                runs[index].failures = perSeat;
+                return;
+            }
+            TDataBase::NumberedInsert insert;
+            insert.numberStatement = "select bh from t_num";
+            insert.numberField = "bh";
+            insert.insertStatement = "insert into t_num (bh, mc) values (:number, :mc)";
+            insert.params = {{":mc", QString("seat%1").arg(index)}};
+            insert.format = [](int n) { return QVariant(QString::number(n)); };
+            for (int i = 0; i < perSeat; ++i) {
+                TQuery q;
+                const int number = db->InsertWithNextNumber(q, insert);
+                if (number > 0)
+                    runs[index].numbers << number;
+                else
+                    ++runs[index].failures;
+            }
+            runs[index].retries = db->NumberRetries();
+            db->Close();
+        };
+        MessageRecorder messages;
+        std::thread first(seat, 0);
+        std::thread second(seat, 1);
+        ready.acquire(2);
+        go.release(2);
+        first.join();
+        second.join();
+        QCOMPARE(runs[0].failures + runs[1].failures, 0);
+        QCOMPARE(messages.count(), 0);
+        QSet<int> given;
+        for (int index = 0; index < 2; ++index)
+            for (const int number : std::as_const(runs[index].numbers)) {
+                QVERIFY2(!given.contains(number), qPrintable(QString("number %1 given twice").arg(number)));
+                given.insert(number);
+                QCOMPARE(t.value("select mc from t_num where bh = :bh", {{":bh", QString::number(number)}}).toString(),
+                         QString("seat%1").arg(index));
+            }
+        QCOMPARE(count(t, "t_num"), 2 * perSeat);
+        QCOMPARE(t.value("select max(cast(bh as integer)) from t_num").toInt(), 2 * perSeat);
+        qInfo("retries: %d and %d", runs[0].retries, runs[1].retries);
     }
 
     void tableAndFieldNames_data()
