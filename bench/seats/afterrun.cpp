@@ -38,7 +38,7 @@ QString recordText(TDataBase &db, const ProgramProfile &profile, int bh, bool *f
 
 } // namespace
 
-AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, const RunNotes &notes)
+AfterRun checkAfterRun(TestDatabase &database, TestDatabase &his, const ProgramProfile &profile, const RunNotes &notes)
 {
     const QVector<SaveNote> &saves = notes.saves;
     const QVector<NewNote> &created = notes.created;
@@ -49,7 +49,11 @@ AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, co
         + count(database, QStringLiteral("select count(*) from (select idNo from Emr_TwdDate group by idNo "
                                          "having count(*) > 1) d"))
         + count(database, QStringLiteral("select count(*) from (select Zyh, ruyuancount, date from Emr_TwdDate "
-                                         "group by Zyh, ruyuancount, date having count(*) > 1) d"));
+                                         "group by Zyh, ruyuancount, date having count(*) > 1) d"))
+        + count(his, QStringLiteral("select count(*) from (select ZYH, LOGNO, HH from CQYZD group by ZYH, LOGNO, HH "
+                                    "having count(*) > 1) d"))
+        + count(database, QStringLiteral("select count(*) from (select ZKRL from Emr_Message_ZK group by ZKRL "
+                                         "having count(*) > 1) d"));
     run.duplicateKeys = std::max(0, duplicates);
     if (duplicates < 0)
         note(run, QStringLiteral("duplicate check failed"));
@@ -57,10 +61,13 @@ AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, co
         count(database, QStringLiteral("select count(*) from EMR_BGBLB r where not exists (select 1 from "
                                        "EMR_DOC_EMR_INFO a where a.ZhuYuanNo = r.ZYH and a.RuYuanCount = r.RuYuanCount)"))
         + count(database, QStringLiteral("select count(*) from Erm_TwdSub p where not exists (select 1 from "
-                                         "Emr_TwdDate d where d.idNo = p.twdno)"));
+                                         "Emr_TwdDate d where d.idNo = p.twdno)"))
+        + count(database, QStringLiteral("select count(*) from Emr_Message_ZK m where not exists (select 1 from "
+                                         "EMR_BGBLB r where r.BH = m.BLBH)"));
     run.orphans = orphans < 0 ? 1 : orphans;
     if (run.orphans > 0)
-        note(run, QStringLiteral("%1 records without admission or chart points without day").arg(run.orphans));
+        note(run, QStringLiteral("%1 records without admission, chart points without day or messages without record")
+                      .arg(run.orphans));
 
     // Each record's stored saves, by version: one version is made by one save only, the last one is
     // what the row carries, and every stored save's text is in the body (each seat typed into the
@@ -132,6 +139,49 @@ AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, co
         if (points != 6) {
             ++run.lostSaves;
             note(run, QStringLiteral("chart day %1 of %2 is lost").arg(day->number, day->zyh));
+        }
+    }
+
+    // Order sheets: every line told stored is there under its number with its remark, and no number
+    // was told to two sheets.
+    QSet<QPair<QString, int>> toldLines;
+    for (const OrderNote &sheet : notes.orders) {
+        for (int i = 0; i < sheet.lines.size(); ++i) {
+            const QPair<QString, int> key{sheet.zyh, sheet.lines.at(i)};
+            if (toldLines.contains(key)) {
+                ++run.duplicateKeys;
+                note(run, QStringLiteral("order line %1 of %2 told to two sheets").arg(key.second).arg(key.first));
+            }
+            toldLines.insert(key);
+            const int rows = his.value(QStringLiteral("select count(*) from CQYZD where ZYH = :zyh and LOGNO = '1' "
+                                                      "and HH = :hh and BZ = :bz"),
+                                       {{QStringLiteral(":zyh"), sheet.zyh},
+                                        {QStringLiteral(":hh"), sheet.lines.at(i)},
+                                        {QStringLiteral(":bz"), sheet.marker + QLatin1Char('#') + QString::number(i)}})
+                                 .toInt();
+            if (rows != 1) {
+                ++run.lostLines;
+                note(run, QStringLiteral("order line %1 of %2 (%3) is lost").arg(sheet.lines.at(i)).arg(sheet.zyh,
+                                                                                                      sheet.marker));
+            }
+        }
+        if (sheet.lines.size() != 5) {
+            run.lostLines += std::abs(5 - int(sheet.lines.size()));
+            note(run, QStringLiteral("order sheet %1 of %2 wrote %3 lines").arg(sheet.marker, sheet.zyh)
+                          .arg(sheet.lines.size()));
+        }
+    }
+    for (const MessageNote &message : notes.messages) {
+        const int rows = database.value(QStringLiteral("select count(*) from Emr_Message_ZK where bh = :bh and JSR = :zyh "
+                                                       "and BLBH = :record and ZKRL = :rule and QRJS = 0"),
+                                        {{QStringLiteral(":bh"), message.bh},
+                                         {QStringLiteral(":zyh"), message.zyh},
+                                         {QStringLiteral(":record"), message.record},
+                                         {QStringLiteral(":rule"), message.marker}})
+                             .toInt();
+        if (rows != 1) {
+            ++run.lostMessages;
+            note(run, QStringLiteral("message %1 (%2) is lost").arg(message.bh).arg(message.marker));
         }
     }
 

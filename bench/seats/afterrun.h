@@ -12,19 +12,25 @@ namespace seats {
 
 struct AfterRun {
     int duplicateKeys = 0;   // doctor's records sharing admission, item and name; chart days sharing a number,
-                             // or an admission and date
+                             // or an admission and date; order lines sharing an admission and number, or
+                             // told to two sheets; messages sharing a rule text
     int lostSaves = 0;       // told stored, but its text or its version is not in the database; a chart day
                              // told stored that no later one replaced, and is not there with its points
     int staleWritten = 0;    // refused as stale, but its text is in the database
     int missingNew = 0;      // new records told stored that are not there with their admission and text
-    int orphans = 0;         // records without admission, chart points without day
+    int lostLines = 0;       // order lines told stored that are not there under their number with their remark
+    int lostMessages = 0;    // messages told stored that are not there with their admission, record and text
+    int orphans = 0;         // records without admission, chart points without day, messages without record
     int logMissing = 0;      // stored saves and new records without their log row
     QStringList details;     // the first few findings
 
-    int total() const { return duplicateKeys + lostSaves + staleWritten + missingNew + orphans + logMissing; }
+    int total() const
+    {
+        return duplicateKeys + lostSaves + staleWritten + missingNew + lostLines + lostMessages + orphans + logMissing;
+    }
 };
 
-// notes: every note of the runs on this database so far.
-AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, const RunNotes &notes);
+// notes: every note of the runs on this database and its HIS database so far.
+AfterRun checkAfterRun(TestDatabase &database, TestDatabase &his, const ProgramProfile &profile, const RunNotes &notes);
 
 } // namespace seats

@@ -31,6 +31,8 @@ double target(seats::Operation operation)
     case seats::Operation::RecordSave: return 100;
     case seats::Operation::NewRecord: return 200;
     case seats::Operation::ChartDay: return 50;
+    case seats::Operation::OrderSheet: return 150;
+    case seats::Operation::QcMessage: return 0; // none: its figures are shown
     case seats::Operation::Count: break;
     }
     return 0;
@@ -88,17 +90,23 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "seats: %s\n", qPrintable(database.error()));
         return 1;
     }
+    TestDatabase his(QStringLiteral("postgresql"), TestDatabase::Schema::None);
+    if (!his.isValid()) {
+        std::fprintf(stderr, "seats: %s\n", qPrintable(his.error()));
+        return 1;
+    }
     seats::Hospital hospital;
     QString error;
-    if (!seats::makeHospital(database, full ? seats::HospitalSize::full() : seats::HospitalSize::quick(), &hospital,
-                             &error)) {
+    const seats::HospitalSize size = full ? seats::HospitalSize::full() : seats::HospitalSize::quick();
+    if (!seats::makeHospital(database, size, &hospital, &error) || !seats::makeHisOrders(his, size, &hospital, &error)) {
         std::fprintf(stderr, "seats: making the database failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("seats: %d records (%d long), %d admissions, %d users, %d templates; server max_connections %s, "
-                "shared_buffers %s\n",
+    std::printf("seats: %d records (%d long), %d admissions, %d users, %d templates, %d HIS order lines; server "
+                "max_connections %s, shared_buffers %s\n",
                 hospital.size.records, hospital.size.longRecords, hospital.size.beds + hospital.size.discharged,
-                hospital.size.users, hospital.size.templates, qPrintable(setting(database, "max_connections")),
+                hospital.size.users, hospital.size.templates, hospital.size.orderRows,
+                qPrintable(setting(database, "max_connections")),
                 qPrintable(setting(database, "shared_buffers")));
     bench::reportInfo("seats_database_made", hospital.seconds, "s");
     bench::reportInfo("seats_database_size", hospital.bytes / 1048576.0, "MB");
@@ -139,23 +147,31 @@ int main(int argc, char *argv[])
             if (count == 1)
                 single[o] = p.p95;
             if (count == largest) {
-                met = bench::reportFigure((name + "_p95").constData(), p.p95, "ms", target(op)) && met;
+                if (target(op) > 0)
+                    met = bench::reportFigure((name + "_p95").constData(), p.p95, "ms", target(op)) && met;
+                else
+                    bench::reportInfo((name + "_p95").constData(), p.p95, "ms");
                 if (single[o] > 0)
                     met = bench::reportFigure((name + "_p95_ratio").constData(), p.p95 / single[o], "x", 4) && met;
             }
         }
+        std::printf("%-32s n=%6d p50 %8.1f ms  p95 %8.1f ms  p99 %8.1f ms\n", (prefix + "key_derivation_alone").constData(),
+                    r.derivation.count, r.derivation.p50, r.derivation.p95, r.derivation.p99);
         bench::reportInfo((prefix + "operations_per_second").constData(), r.operations / r.seconds, "ops/s");
         bench::reportInfo((prefix + "server_connections").constData(), r.maxConnections, "connections");
         bench::reportInfo((prefix + "number_retries").constData(), r.numberRetries, "retries");
         for (const QString &text : r.errorTexts)
             std::printf("error: %s\n", qPrintable(text));
         met = bench::reportFigure((prefix + "errors").constData(), r.errors, "errors", 0) && met;
-        const seats::AfterRun after = seats::checkAfterRun(database, profile, notes);
+        const seats::AfterRun after = seats::checkAfterRun(database, his, profile, notes);
         for (const QString &text : after.details)
             std::printf("after-run: %s\n", qPrintable(text));
         met = bench::reportFigure((prefix + "duplicate_keys").constData(), after.duplicateKeys, "rows", 0) && met;
         met = bench::reportFigure((prefix + "lost_saves").constData(),
-                                  after.lostSaves + after.missingNew + after.staleWritten, "saves", 0) && met;
+                                  after.lostSaves + after.missingNew + after.staleWritten + after.lostLines
+                                      + after.lostMessages,
+                                  "saves", 0)
+            && met;
         met = bench::reportFigure((prefix + "orphans").constData(), after.orphans + after.logMissing, "rows", 0) && met;
     }
     met = bench::reportFigure("seats_whole_run", whole.elapsed() / 1000.0, "s", 900) && met;

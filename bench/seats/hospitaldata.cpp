@@ -1,6 +1,7 @@
 #include "bench/seats/hospitaldata.h"
 
 #include "core/password/workpassword.h"
+#include "orders/hisschema.h"
 #include "document/zlibbytes.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
@@ -75,6 +76,8 @@ HospitalSize HospitalSize::quick()
 HospitalSize HospitalSize::small()
 {
     HospitalSize size;
+    size.orderRows = 400;
+    size.drugs = 20;
     size.departments = 2;
     size.beds = 24;
     size.discharged = 200;
@@ -242,6 +245,53 @@ bool makeHospital(TestDatabase &db, const HospitalSize &size, Hospital *hospital
     if (bytes.exec(QStringLiteral("select pg_database_size(current_database())")) && bytes.next())
         hospital->bytes = bytes.value(0).toLongLong();
     hospital->seconds = timer.elapsed() / 1000.0;
+    return true;
+}
+
+bool makeHisOrders(TestDatabase &his, const HospitalSize &size, Hospital *hospital, QString *error)
+{
+    QSqlDatabase db = his.connection();
+    if (!HisSchema::create(db, false, error))
+        return false;
+    const auto run = [&](const QString &statement) {
+        if (his.exec(statement))
+            return true;
+        *error = his.error() + QStringLiteral(" in: ") + statement.left(200);
+        return false;
+    };
+    const int current = size.beds;
+    const int longTerm = size.orderRows * 2 / 5;
+    // Admission of line g: the lines go round the current admissions, so each holds its share in turn.
+    const QString zyh = QStringLiteral("'Z' || lpad(((g - 1) % ") + n(current) + QStringLiteral(" + 1)::text, 7, '0')");
+    const QString hh = QStringLiteral("(g - 1) / ") + n(current) + QStringLiteral(" + 1");
+    const QString drug = QStringLiteral("'P' || lpad((g % ") + n(size.drugs) + QStringLiteral(" + 1)::text, 5, '0')");
+    const QString started = QStringLiteral("localtimestamp(0) - (g % 14 + 1) * interval '1 day'");
+    // The older half of each admission's lines was transcribed by the ward.
+    const QString transcribed = QStringLiteral("case when g % 2 = 0 then localtimestamp(0) - (g % 14) * interval '1 day' end");
+    if (!run(QStringLiteral("insert into YP (YPBH, SPMC, YBXMLB) select 'P' || lpad(g::text, 5, '0'), '药品' || g, "
+                            "(array['1', '3', '7', '2'])[g % 4 + 1] from generate_series(1, ")
+             + n(size.drugs) + QStringLiteral(") g"))
+        || !run(QStringLiteral("insert into ZYDJB_JX (ZYH, LOGNO, XSEBZ) select 'Z' || lpad(g::text, 7, '0'), '1', '0' "
+                               "from generate_series(1, ")
+                + n(current) + QStringLiteral(") g"))
+        || !run(QStringLiteral("insert into YF (BH, MC, SL) values ('01', '口服', '1'), ('02', '静脉滴注', '1')"))
+        || !run(QStringLiteral("insert into CQYZD (ZYH, LOGNO, HH, YZXM, YP, YF, YL, JL, JLDW, ZT, YXBZ, EMR, KSSJ, "
+                               "KSYS, FLRQ) select ")
+                + zyh + QStringLiteral(", '1', ") + hh + QStringLiteral(", '8', ") + drug
+                + QStringLiteral(", '01', 1, 0.25, '02', 'N', '1', 1, ") + started + QStringLiteral(", '医生', ")
+                + transcribed + QStringLiteral(" from generate_series(1, ") + n(longTerm) + QStringLiteral(") g"))
+        || !run(QStringLiteral("insert into LSYZD (ZYH, LOGNO, HH, YZXM, YP, YF, YL, JL, JLDW, ZT, YXBZ, EMR, KYZSJ, "
+                               "KYZYS, FLRQ) select ")
+                + zyh + QStringLiteral(", '1', ") + hh + QStringLiteral(", '5', ") + drug
+                + QStringLiteral(", '01', 1, 0.25, '02', 'N', '1', 1, ") + started + QStringLiteral(", '医生', ")
+                + transcribed + QStringLiteral(" from generate_series(1, ") + n(size.orderRows - longTerm)
+                + QStringLiteral(") g"))
+        || !run(QStringLiteral("analyze")))
+        return false;
+    hospital->his = his.settings();
+    hospital->drugs.clear();
+    for (int d = 1; d <= size.drugs; ++d)
+        hospital->drugs << QStringLiteral("P%1").arg(d, 5, 10, QLatin1Char('0'));
     return true;
 }
 

@@ -4,6 +4,8 @@
 // by statements that generate the rows on the server, and reused by every scenario.
 #pragma once
 
+#include "core/db/connectionsettings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,8 @@ struct HospitalSize {
     int longRecords = 3000;
     int recordsPerCurrent = 8;  // each current admission's share of the records
     int chartDays = 7;          // chart days of each current admission
+    int orderRows = 200000;     // order lines of the HIS over the current admissions, two in five long-term
+    int drugs = 2000;           // drugs of the HIS dictionary
 
     static HospitalSize full();
     static HospitalSize quick();  // 20,000 records
@@ -37,9 +41,16 @@ struct Hospital {
     QStringList departments;      // department numbers (TagReciveUnitID)
     QVector<int> templates;       // GSBH of the templates
     QVector<int> items;           // the business items records and templates belong to
+    ConnectionSettings his;       // the HIS database of the order sheets
+    QStringList drugs;            // its drug codes (YPBH)
     double seconds = 0;           // how long the making took
     qint64 bytes = 0;             // size of the database when made
 };
+
+// Makes the HIS database of the order sheets on `his` (a database without tables): the order tables,
+// dictionaries and views the order window uses, its admissions and drugs and `size.orderRows`
+// order lines over the current admissions; false with *error set when a statement failed.
+bool makeHisOrders(TestDatabase &his, const HospitalSize &size, Hospital *hospital, QString *error);
 
 // The department number of a card's user.
 QString departmentOf(const Hospital &hospital, int user);

@@ -1,5 +1,6 @@
 #include "bench/seats/scenario.h"
 
+#include "core/password/workpassword.h"
 #include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
@@ -50,6 +51,7 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
         seat.signIns = plan.signIns;
         seat.thinkMinMs = plan.thinkMinMs;
         seat.thinkMaxMs = plan.thinkMaxMs;
+        seat.everyOperationFirst = plan.everyOperationFirst;
         seat.deadline = QDeadlineTimer(total);
         seats.push_back(std::make_unique<Seat>(monitor.settings(), profile, hospital, seat));
     }
@@ -65,6 +67,16 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
         });
     ScenarioResult result;
     result.seats = plan.seats;
+    std::thread probe([&running, &hospital, &result] {
+        const QString stored = MakeStoredPassword(hospital.password);
+        QVector<double> times;
+        for (QElapsedTimer since; running > 0; QThread::msleep(1000)) {
+            since.start();
+            MatchWorkPassword(stored, hospital.password);
+            times << since.nsecsElapsed() / 1e6;
+        }
+        result.derivation = percentiles(times);
+    });
     QSqlQuery sample(monitor.connection());
     while (running > 0) {
         if (sample.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"))
@@ -74,6 +86,7 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
     }
     for (std::thread &thread : threads)
         thread.join();
+    probe.join();
     result.seconds = wall.elapsed() / 1000.0;
 
     std::array<QVector<double>, operationCount> times;

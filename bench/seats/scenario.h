@@ -18,6 +18,7 @@ struct ScenarioPlan {
     int rampMs = 5000;        // sign-ins spread over this
     int thinkMinMs = 300;
     int thinkMaxMs = 1500;
+    bool everyOperationFirst = false;  // each seat does every operation once before the mix
     quint32 seed = 39;
 };
 
@@ -36,6 +37,9 @@ struct ScenarioResult {
     int numberRetries = 0;    // inserts that took their number again after another seat took it
     QStringList errorTexts;
     std::array<Percentiles, operationCount> times;
+    // The password's key derivation alone, once a second on a thread of its own while the seats ran:
+    // how far the machine's load stretched a sign-in's own computation.
+    Percentiles derivation;
     RunNotes notes;
 };
 

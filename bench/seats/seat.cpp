@@ -5,6 +5,7 @@
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
 #include "core/access/temryhrz.h"
+#include "core/db/outsideconnection.h"
 #include "core/db/tdatabase.h"
 #include "core/profile/loginprofile.h"
 #include "core/profile/programprofile.h"
@@ -12,9 +13,11 @@
 #include "document/storedrecordstate.h"
 #include "document/tdoc.h"
 #include "frame/logincheck.h"
+#include "orders/ordersheetstore.h"
 #include "pageeditor/model/pagedocument.h"
 #include "patients/patientlistquery.h"
 #include "platform/messageservice.h"
+#include "recorddesk/messages/qcmessagestore.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -22,6 +25,7 @@
 #include <QTextCursor>
 #include <QThread>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace seats {
@@ -36,12 +40,41 @@ struct Weight {
     int weight;
 };
 const Weight mix[] = {
-    {Operation::PatientList, 30},
-    {Operation::RecordOpen, 30},
+    {Operation::PatientList, 40},
+    {Operation::RecordOpen, 40},
     {Operation::RecordSave, 4},
     {Operation::NewRecord, 1},
     {Operation::ChartDay, 1},
+    {Operation::OrderSheet, 1},
+    {Operation::QcMessage, 1},
 };
+
+// A long-term order page of five lines: an infusion with its added drug and three oral drugs, each
+// carrying the marker and its place in its remark.
+QList<TCzDate> orderPage(const QString &zyh, const QStringList &drugs, QRandomGenerator &random,
+                         const QString &doctor, const QString &marker)
+{
+    const char *const kinds[] = {"6", "5", "8", "8", "8"};
+    QList<TCzDate> lines;
+    for (int i = 0; i < 5; ++i) {
+        TCzDate line;
+        line.ZYH = zyh;
+        line.LOGNO = QStringLiteral("1");
+        line.YZXM = QString::fromLatin1(kinds[i]);
+        line.YP = drugs.at(int(random.bounded(drugs.size())));
+        line.YF = i < 2 ? QStringLiteral("02") : QStringLiteral("01");
+        line.YL = 1 + i;
+        line.JL = 0.25;
+        line.JLDW = QStringLiteral("02");
+        line.ZT = QStringLiteral("N");
+        line.YXBZ = QStringLiteral("1");
+        line.KSSJ = QDateTime::currentDateTime();
+        line.KSYS = doctor;
+        line.BZ = marker + QLatin1Char('#') + QString::number(i);
+        lines << line;
+    }
+    return lines;
+}
 
 Operation choose(QRandomGenerator &random)
 {
@@ -71,6 +104,8 @@ const char *operationName(Operation operation)
     case Operation::RecordSave: return "record_save";
     case Operation::NewRecord: return "new_record";
     case Operation::ChartDay: return "chart_day_save";
+    case Operation::OrderSheet: return "order_sheet_save";
+    case Operation::QcMessage: return "qc_message_send";
     case Operation::Count: break;
     }
     return "?";
@@ -122,6 +157,22 @@ void Seat::Run()
         seatMessages = nullptr;
         return;
     }
+    // The HIS link of the order sheets, as the data module opens it.
+    const QString hisName = QStringLiteral("seat-his-%1").arg(quintptr(this));
+    QSqlDatabase his;
+    QString hisError;
+    if (!OpenOutsideConnection(his, hisName, QStringLiteral("QPSQL"), m_hospital.his, &hisError)) {
+        messages << hisError;
+        fail(QStringLiteral("HIS link"));
+        db->Close();
+        seatMessages = nullptr;
+        return;
+    }
+    auto sheets = std::make_unique<OrderSheetStore>(his);
+    const auto closeHis = [&] {
+        sheets.reset();
+        CloseOutsideConnection(his, hisName);
+    };
     QRandomGenerator random(m_plan.seed);
     const auto timed = [this](Operation operation, const std::function<bool()> &work) {
         QElapsedTimer timer;
@@ -138,6 +189,7 @@ void Seat::Run()
         if (!timed(Operation::Login,
                    [&] { return check.Check(card, m_hospital.password) == LoginCheck::Outcome::Admitted; })) {
             fail(QStringLiteral("login ") + card);
+            closeHis();
             seatMessages = nullptr;
             return;
         }
@@ -175,12 +227,16 @@ void Seat::Run()
         QThread::msleep(ulong(std::min<qint64>(think, std::max<qint64>(0, m_plan.deadline.remainingTime()))));
         if (m_plan.deadline.hasExpired())
             break;
-        Operation next = choose(random);
+        static const Operation inTurn[] = {Operation::PatientList, Operation::RecordOpen, Operation::RecordSave,
+                                           Operation::NewRecord,   Operation::ChartDay,   Operation::OrderSheet,
+                                           Operation::QcMessage};
+        Operation next = m_plan.everyOperationFirst && step < int(std::size(inTurn)) ? inTurn[step] : choose(random);
         if (patients.isEmpty())
             next = Operation::PatientList;
-        else if (next == Operation::RecordSave && !open)
+        else if ((next == Operation::RecordSave || next == Operation::QcMessage) && !open)
             next = Operation::RecordOpen;
-        const QString marker = QStringLiteral("〔座%1步%2〕").arg(m_plan.seat).arg(step);
+        // The seat's seed tells the scenarios apart.
+        const QString marker = QStringLiteral("〔座%1步%2·%3〕").arg(m_plan.seat).arg(step).arg(m_plan.seed, 0, 36);
         messages.clear();
 
         switch (next) {
@@ -310,6 +366,46 @@ void Seat::Run()
                 fail(QStringLiteral("chart day ") + error);
             break;
         }
+        case Operation::OrderSheet: {
+            const TRoomDate &patient = patients.at(int(random.bounded(patients.size())));
+            OrderSheetStore::Sheet sheet;
+            sheet.longTerm = true;
+            sheet.inpatientNo = patient.zhuYuanNo;
+            sheet.admissionCount = patient.ruYuanCount.toInt();
+            sheet.xjbz = QStringLiteral("0");
+            sheet.longTermLines = orderPage(patient.zhuYuanNo, m_hospital.drugs, random, person.Name, marker);
+            OrderSheetStore::Outcome outcome;
+            const bool done = timed(next, [&] {
+                outcome = sheets->Write(sheet);
+                return outcome.stored;
+            });
+            m_result.numberRetries += outcome.retries;
+            if (done && outcome.refused.isEmpty())
+                m_result.notes.orders << OrderNote{patient.zhuYuanNo, outcome.written, marker};
+            else
+                fail(QStringLiteral("order sheet ") + outcome.error);
+            break;
+        }
+        case Operation::QcMessage: {
+            // The record office asks the doctor of the open record to mend it.
+            QcMessageStore::Message message;
+            message.zyh = openZyh;
+            message.sender = card;
+            message.sent = QDateTime::currentDateTime();
+            message.item = QStringLiteral("病程记录");
+            message.rule = marker;
+            message.record = openBh;
+            qint64 bh = 0;
+            const bool done = timed(next, [&] {
+                bh = QcMessageStore::Store(*db, message);
+                return bh > 0;
+            });
+            if (done)
+                m_result.notes.messages << MessageNote{bh, openZyh, openBh, marker};
+            else
+                fail(QStringLiteral("qc message"));
+            break;
+        }
         case Operation::Login:
         case Operation::Count:
             break;
@@ -317,7 +413,8 @@ void Seat::Run()
     }
     open.reset();
     page.reset();
-    m_result.numberRetries = db->NumberRetries();
+    m_result.numberRetries += db->NumberRetries();
+    closeHis();
     db->Close();
     seatMessages = nullptr;
 }

@@ -1,6 +1,7 @@
 // One seat of a many-seat run: a doctor at a workstation, in a thread of its own with its own
-// connection, working through the programs' own units (login check, patient list, document tree,
-// document model, operation log, chart day store) in the mix of a ward morning.
+// connections (the suite's database and the HIS), working through the programs' own units (login
+// check, patient list, document tree, document model, operation log, chart day store, order sheet
+// store, quality-control message store) in the mix of a ward morning.
 #pragma once
 
 #include "bench/seats/hospitaldata.h"
@@ -16,7 +17,7 @@ struct ProgramProfile;
 
 namespace seats {
 
-enum class Operation { Login, PatientList, RecordOpen, RecordSave, NewRecord, ChartDay, Count };
+enum class Operation { Login, PatientList, RecordOpen, RecordSave, NewRecord, ChartDay, OrderSheet, QcMessage, Count };
 constexpr int operationCount = int(Operation::Count);
 const char *operationName(Operation operation);
 
@@ -44,6 +45,7 @@ struct SeatPlan {
     int maxOperations = 0;  // after signing in
     int thinkMinMs = 0;
     int thinkMaxMs = 0;
+    bool everyOperationFirst = false;  // each operation once, in turn, before the mix
     QDeadlineTimer deadline;
 };
 
@@ -54,17 +56,37 @@ struct ChartNote {
     QString pulse;   // the seat's own value of the day's points
 };
 
+// An order sheet the seat was told was stored: its new long-term lines, each carrying the marker
+// and its place on the sheet in its remark (BZ).
+struct OrderNote {
+    QString zyh;
+    QVector<int> lines;   // HH of each line, in sheet order
+    QString marker;
+};
+
+// A quality-control message the seat sent and was told was stored.
+struct MessageNote {
+    qint64 bh = 0;
+    QString zyh;
+    int record = 0;
+    QString marker;   // its rule text
+};
+
 // What seats were told of their writes, for the checks after the run.
 struct RunNotes {
     QVector<SaveNote> saves;
     QVector<NewNote> created;
     QVector<ChartNote> chartDays;
+    QVector<OrderNote> orders;
+    QVector<MessageNote> messages;
 
     void append(const RunNotes &other)
     {
         saves << other.saves;
         created << other.created;
         chartDays << other.chartDays;
+        orders << other.orders;
+        messages << other.messages;
     }
 };
 
@@ -73,7 +95,8 @@ struct SeatResult {
     int errors = 0;
     QStringList errorTexts;  // the first few
     int refused = 0;         // stale saves and chart days taken by another seat, refused as they must be
-    int numberRetries = 0;   // numbers taken again because another seat took them first
+    int numberRetries = 0;   // numbers (codes, message and order line numbers) taken again because
+                             // another seat took them first
     RunNotes notes;
 };
 

@@ -55,9 +55,13 @@ void TestSeats::eightSeatsLoseNothing()
 {
     TestDatabase database(QStringLiteral("postgresql"), TestDatabase::Schema::Full);
     QVERIFY2(database.isValid(), qPrintable(database.error()));
+    TestDatabase his(QStringLiteral("postgresql"), TestDatabase::Schema::None);
+    QVERIFY2(his.isValid(), qPrintable(his.error()));
     seats::Hospital hospital;
     QString error;
-    QVERIFY2(seats::makeHospital(database, smallHospital(), &hospital, &error), qPrintable(error));
+    QVERIFY2(seats::makeHospital(database, smallHospital(), &hospital, &error)
+                 && seats::makeHisOrders(his, smallHospital(), &hospital, &error),
+             qPrintable(error));
 
     seats::ScenarioPlan plan;
     plan.seats = 8;
@@ -74,12 +78,16 @@ void TestSeats::eightSeatsLoseNothing()
     int stored = 0;
     for (const seats::SaveNote &save : r.notes.saves)
         stored += save.refused ? 0 : 1;
-    QVERIFY2(stored > 0 && !r.notes.created.isEmpty() && !r.notes.chartDays.isEmpty(), "the seats saved nothing");
+    QVERIFY2(stored > 0 && !r.notes.created.isEmpty() && !r.notes.chartDays.isEmpty() && !r.notes.orders.isEmpty()
+                 && !r.notes.messages.isEmpty(),
+             "the seats saved nothing");
     QVERIFY(r.maxConnections >= 1 && r.maxConnections <= 8);
-    qInfo("%d operations, %d saves stored, %d refused, %d new records, %d chart days", r.operations, stored, r.refused,
-          int(r.notes.created.size()), int(r.notes.chartDays.size()));
+    qInfo("%d operations, %d saves stored, %d refused, %d new records, %d chart days, %d order sheets, %d messages, "
+          "%d numbers taken again",
+          r.operations, stored, r.refused, int(r.notes.created.size()), int(r.notes.chartDays.size()),
+          int(r.notes.orders.size()), int(r.notes.messages.size()), r.numberRetries);
 
-    const seats::AfterRun after = seats::checkAfterRun(database, m_profile, r.notes);
+    const seats::AfterRun after = seats::checkAfterRun(database, his, m_profile, r.notes);
     QVERIFY2(after.total() == 0, qPrintable(after.details.join(QLatin1Char('\n'))));
 }
 
@@ -92,6 +100,10 @@ void TestSeats::checksFindFaults_data()
     QTest::newRow("save without log row") << QStringLiteral("log");
     QTest::newRow("new record gone") << QStringLiteral("gone");
     QTest::newRow("chart day without its points") << QStringLiteral("chart");
+    QTest::newRow("order line gone") << QStringLiteral("order");
+    QTest::newRow("order line told twice") << QStringLiteral("order twice");
+    QTest::newRow("message gone") << QStringLiteral("message");
+    QTest::newRow("message without record") << QStringLiteral("message orphan");
 }
 
 // One seat stores a save and a new record; then the fault is made by hand and the checks must name it.
@@ -100,22 +112,28 @@ void TestSeats::checksFindFaults()
     QFETCH(QString, fault);
     TestDatabase database(QStringLiteral("postgresql"), TestDatabase::Schema::Full);
     QVERIFY2(database.isValid(), qPrintable(database.error()));
-    seats::HospitalSize size = smallHospital();
+    TestDatabase his(QStringLiteral("postgresql"), TestDatabase::Schema::None);
+    QVERIFY2(his.isValid(), qPrintable(his.error()));
     seats::Hospital hospital;
     QString error;
-    QVERIFY2(seats::makeHospital(database, size, &hospital, &error), qPrintable(error));
+    QVERIFY2(seats::makeHospital(database, smallHospital(), &hospital, &error)
+                 && seats::makeHisOrders(his, smallHospital(), &hospital, &error),
+             qPrintable(error));
     seats::ScenarioPlan plan;
     plan.seats = 1;
-    plan.seconds = 4;
+    plan.seconds = 2;
     plan.rampMs = 0;
     plan.thinkMinMs = 5;
     plan.thinkMaxMs = 20;
+    plan.everyOperationFirst = true;
     seats::ScenarioResult r = seats::runScenario(database, m_profile, hospital, plan);
     QVERIFY2(r.errors == 0, qPrintable(r.errorTexts.join(QLatin1Char('\n'))));
     QVERIFY(!r.notes.saves.isEmpty());
     QVERIFY(!r.notes.created.isEmpty());
     QVERIFY(!r.notes.chartDays.isEmpty());
-    QCOMPARE(seats::checkAfterRun(database, m_profile, r.notes).total(), 0);
+    QVERIFY(!r.notes.orders.isEmpty());
+    QVERIFY(!r.notes.messages.isEmpty());
+    QCOMPARE(seats::checkAfterRun(database, his, m_profile, r.notes).total(), 0);
 
     const seats::SaveNote save = r.notes.saves.first();
     seats::AfterRun after;
@@ -124,32 +142,54 @@ void TestSeats::checksFindFaults()
         QVERIFY(database.exec(QStringLiteral("update EMR_BGBLB set BLNR = (select BLNR from EMR_BGBLB where BH <> :bh "
                                              "order by BH limit 1) where BH = :bh"),
                               {{QStringLiteral(":bh"), save.bh}}));
-        after = seats::checkAfterRun(database, m_profile, r.notes);
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
         QVERIFY(after.lostSaves > 0);
     } else if (fault == QLatin1String("stale")) {
         seats::SaveNote refused = save;
         refused.refused = true;
         r.notes.saves << refused;
-        after = seats::checkAfterRun(database, m_profile, r.notes);
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
         QCOMPARE(after.staleWritten, 1);
     } else if (fault == QLatin1String("orphan")) {
         QVERIFY(database.exec(QStringLiteral("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount) "
                                              "values (1, '孤儿', 'NOBODY', 1)")));
-        after = seats::checkAfterRun(database, m_profile, r.notes);
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
         QCOMPARE(after.orphans, 1);
     } else if (fault == QLatin1String("log")) {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_RZ where CZLX = '修改'")));
-        after = seats::checkAfterRun(database, m_profile, r.notes);
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
         QVERIFY(after.logMissing > 0);
     } else if (fault == QLatin1String("chart")) {
         QVERIFY(database.exec(QStringLiteral("delete from Erm_TwdSub where twdno = :id"),
                               {{QStringLiteral(":id"), r.notes.chartDays.last().number}}));
-        after = seats::checkAfterRun(database, m_profile, r.notes);
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
         QVERIFY(after.lostSaves > 0);
+    } else if (fault == QLatin1String("order")) {
+        const seats::OrderNote &sheet = r.notes.orders.first();
+        QVERIFY(his.exec(QStringLiteral("delete from CQYZD where ZYH = :zyh and HH = :hh"),
+                         {{QStringLiteral(":zyh"), sheet.zyh}, {QStringLiteral(":hh"), sheet.lines.last()}}));
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
+        QCOMPARE(after.lostLines, 1);
+    } else if (fault == QLatin1String("order twice")) {
+        seats::OrderNote again = r.notes.orders.first();
+        again.marker += QStringLiteral("再");
+        r.notes.orders << again;
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
+        QCOMPARE(after.duplicateKeys, 5);
+    } else if (fault == QLatin1String("message")) {
+        QVERIFY(database.exec(QStringLiteral("update Emr_Message_ZK set ZKRL = 'x' where bh = :bh"),
+                              {{QStringLiteral(":bh"), r.notes.messages.first().bh}}));
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
+        QCOMPARE(after.lostMessages, 1);
+    } else if (fault == QLatin1String("message orphan")) {
+        QVERIFY(database.exec(QStringLiteral("insert into Emr_Message_ZK (bh, JSR, BLBH, ZKRL, QRJS) "
+                                             "values (999999, 'Z0000001', -1, '无病历', 0)")));
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
+        QCOMPARE(after.orphans, 1);
     } else {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"),
                               {{QStringLiteral(":bh"), r.notes.created.first().bh}}));
-        after = seats::checkAfterRun(database, m_profile, r.notes);
+        after = seats::checkAfterRun(database, his, m_profile, r.notes);
         QCOMPARE(after.missingNew, 1);
     }
     QVERIFY(!after.details.isEmpty());
