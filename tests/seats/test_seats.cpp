@@ -136,62 +136,66 @@ void TestSeats::checksFindFaults()
     QCOMPARE(seats::checkAfterRun(database, his, m_profile, r.notes).total(), 0);
 
     const seats::SaveNote save = r.notes.saves.first();
-    seats::AfterRun after;
+    // The finding the fault must give: the count, and how many (0: any).
+    int seats::AfterRun::*finding = nullptr;
+    int expected = 0;
     if (fault == QLatin1String("overwritten")) {
         // Another record's body over this one: the seat's text is gone though it was told stored.
         QVERIFY(database.exec(QStringLiteral("update EMR_BGBLB set BLNR = (select BLNR from EMR_BGBLB where BH <> :bh "
                                              "order by BH limit 1) where BH = :bh"),
                               {{QStringLiteral(":bh"), save.bh}}));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QVERIFY(after.lostSaves > 0);
+        finding = &seats::AfterRun::lostSaves;
     } else if (fault == QLatin1String("stale")) {
         seats::SaveNote refused = save;
         refused.refused = true;
         r.notes.saves << refused;
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.staleWritten, 1);
+        finding = &seats::AfterRun::staleWritten;
+        expected = 1;
     } else if (fault == QLatin1String("orphan")) {
         QVERIFY(database.exec(QStringLiteral("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount) "
                                              "values (1, '孤儿', 'NOBODY', 1)")));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.orphans, 1);
+        finding = &seats::AfterRun::orphans;
+        expected = 1;
     } else if (fault == QLatin1String("log")) {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_RZ where CZLX = '修改'")));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QVERIFY(after.logMissing > 0);
+        finding = &seats::AfterRun::logMissing;
     } else if (fault == QLatin1String("chart")) {
         QVERIFY(database.exec(QStringLiteral("delete from Erm_TwdSub where twdno = :id"),
                               {{QStringLiteral(":id"), r.notes.chartDays.last().number}}));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QVERIFY(after.lostSaves > 0);
+        finding = &seats::AfterRun::lostSaves;
     } else if (fault == QLatin1String("order")) {
         const seats::OrderNote &sheet = r.notes.orders.first();
         QVERIFY(his.exec(QStringLiteral("delete from CQYZD where ZYH = :zyh and HH = :hh"),
                          {{QStringLiteral(":zyh"), sheet.zyh}, {QStringLiteral(":hh"), sheet.lines.last()}}));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.lostLines, 1);
+        finding = &seats::AfterRun::lostLines;
+        expected = 1;
     } else if (fault == QLatin1String("order twice")) {
         seats::OrderNote again = r.notes.orders.first();
         again.marker += QStringLiteral("再");
         r.notes.orders << again;
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.duplicateKeys, 5);
+        finding = &seats::AfterRun::duplicateKeys;
+        expected = 5;
     } else if (fault == QLatin1String("message")) {
         QVERIFY(database.exec(QStringLiteral("update Emr_Message_ZK set ZKRL = 'x' where bh = :bh"),
                               {{QStringLiteral(":bh"), r.notes.messages.first().bh}}));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.lostMessages, 1);
+        finding = &seats::AfterRun::lostMessages;
+        expected = 1;
     } else if (fault == QLatin1String("message orphan")) {
         QVERIFY(database.exec(QStringLiteral("insert into Emr_Message_ZK (bh, JSR, BLBH, ZKRL, QRJS) "
                                              "values (999999, 'Z0000001', -1, '无病历', 0)")));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.orphans, 1);
+        finding = &seats::AfterRun::orphans;
+        expected = 1;
     } else {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"),
                               {{QStringLiteral(":bh"), r.notes.created.first().bh}}));
-        after = seats::checkAfterRun(database, his, m_profile, r.notes);
-        QCOMPARE(after.missingNew, 1);
+        finding = &seats::AfterRun::missingNew;
+        expected = 1;
     }
+    const seats::AfterRun after = seats::checkAfterRun(database, his, m_profile, r.notes);
+    if (expected == 0)
+        QVERIFY(after.*finding > 0);
+    else
+        QCOMPARE(after.*finding, expected);
     QVERIFY(!after.details.isEmpty());
 }
 
