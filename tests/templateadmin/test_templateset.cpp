@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 // admindesk's department template sets on both back ends: the search by business item and name, the
 // moves between the lists, and the confirmation in one transaction.
@@ -25,6 +27,7 @@ private slots:
     void moves();
     void confirm_data();
     void confirm();
+    void twoSeats();
 };
 
 namespace {
@@ -277,6 +280,57 @@ void TestTemplateSet::confirm()
     for (const QString &row : stored)
         names << row.section(':', 0, 0);
     QCOMPARE(chooser, names);
+}
+
+// Two administrators store department 01's set at the same moment: afterwards the set is the one
+// or the other, whole and in its order, never rows of both.
+void TestTemplateSet::twoSeats()
+{
+    ConnectionSettings server;
+    if (!TestDatabase::serverSettings(&server))
+        QSKIP("needs the server (EMR_TEST_PG); the local file lets one writer in at a time");
+    TemplateFixture f(QStringLiteral("postgresql"), QStringLiteral("admindesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const Seeded s = seed(f);
+    QVERIFY(s.ok);
+    // Each row of a set takes a moment to insert, so that the two saves overlap.
+    QVERIFY(f.database().exec("create function slow_set_row() returns trigger language plpgsql as $$ begin "
+                              "perform pg_sleep(0.05); return new; end $$"));
+    QVERIFY(f.database().exec("create trigger slow_set_row before insert on Emr_KbMbSet for each row "
+                              "execute function slow_set_row()"));
+    const auto keys = [&](const QStringList &names) {
+        QStringList result;
+        for (const QString &name : names)
+            result << QString::number(s.gsbh.value(name));
+        return result;
+    };
+    const QStringList mine = keys({"甲", "乙", "丙"});
+    const QStringList theirs = keys({"丁", "百分%模板", "下划_模板", "乙"});
+    std::atomic<int> ready{0};
+    std::atomic<bool> theirsStored{false};
+    std::thread other([&] {
+        auto db = TDataBase::Create(1, f.database().settings());
+        if (!db->Connect(1))
+            return;
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        theirsStored = admindesk::TemplateSetStore(*db).Store(QStringLiteral("01"), theirs);
+        db->Close();
+    });
+    ++ready;
+    while (ready.load() < 2)
+        std::this_thread::yield();
+    const bool mineStored = admindesk::TemplateSetStore(f.program().moduleDb()).Store(QStringLiteral("01"), mine);
+    other.join();
+    QVERIFY(mineStored);
+    QVERIFY(theirsStored);
+    QStringList stored;
+    TQuery query;
+    f.program().moduleDb().ExecSql(query, QStringLiteral("select mbno from Emr_KbMbSet where kbno = '01' order by sortno"));
+    for (query.First(); !query.Eof(); query.Next())
+        stored << query.AsString(QStringLiteral("mbno"));
+    QVERIFY2(stored == mine || stored == theirs, qPrintable(stored.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestTemplateSet)
