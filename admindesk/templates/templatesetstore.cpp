@@ -3,6 +3,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 #include <QSet>
 
@@ -72,17 +73,11 @@ bool TemplateSetStore::Store(const QString &department, const QStringList &templ
     TDataBase::Transaction transaction(m_db);
     if (!transaction.Active())
         return false;
-    TQuery query;
     // Seats storing one department's set go one after the other: the delete of the second then
     // meets the rows the first stored, and the set is one seat's whole.
-    const SqlStatement lock = QueryBuilders::writeLock(
-        m_db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql,
-        QStringLiteral("template set\n") + department);
-    if (!lock.text.isEmpty()) {
-        m_db.ExecSql(query, lock);
-        if (query.Failed())
-            return false;
-    }
+    if (!HoldWriteLock(m_db, QStringLiteral("template set\n") + department))
+        return false;
+    TQuery query;
     m_db.ExecSql(query, QStringLiteral("delete from Emr_KbMbSet where kbno = :dept"),
                  {{QStringLiteral(":dept"), department}}, false);
     if (query.Failed())

@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 #include "templates/lists/templatelists.h"
 #include "tests/support/child.h"
+#include "tests/support/otherseat.h"
 #include "tests/support/refusal.h"
 #include "tests/templates/templatefixture.h"
 
@@ -13,8 +14,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 // admindesk's department template sets on both back ends: the search by business item and name, the
 // moves between the lists, and the confirmation in one transaction.
@@ -294,10 +293,7 @@ void TestTemplateSet::twoSeats()
     const Seeded s = seed(f);
     QVERIFY(s.ok);
     // Each row of a set takes a moment to insert, so that the two saves overlap.
-    QVERIFY(f.database().exec("create function slow_set_row() returns trigger language plpgsql as $$ begin "
-                              "perform pg_sleep(0.05); return new; end $$"));
-    QVERIFY(f.database().exec("create trigger slow_set_row before insert on Emr_KbMbSet for each row "
-                              "execute function slow_set_row()"));
+    QVERIFY2(slowInserts(f.database(), QStringLiteral("Emr_KbMbSet")), qPrintable(f.database().error()));
     const auto keys = [&](const QStringList &names) {
         QStringList result;
         for (const QString &name : names)
@@ -306,31 +302,18 @@ void TestTemplateSet::twoSeats()
     };
     const QStringList mine = keys({"甲", "乙", "丙"});
     const QStringList theirs = keys({"丁", "百分%模板", "下划_模板", "乙"});
-    std::atomic<int> ready{0};
-    std::atomic<bool> theirsStored{false};
-    std::thread other([&] {
-        auto db = TDataBase::Create(1, f.database().settings());
-        if (!db->Connect(1))
-            return;
-        ++ready;
-        while (ready.load() < 2)
-            std::this_thread::yield();
-        theirsStored = admindesk::TemplateSetStore(*db).Store(QStringLiteral("01"), theirs);
-        db->Close();
-    });
-    ++ready;
-    while (ready.load() < 2)
-        std::this_thread::yield();
-    const bool mineStored = admindesk::TemplateSetStore(f.program().moduleDb()).Store(QStringLiteral("01"), mine);
-    other.join();
-    QVERIFY(mineStored);
-    QVERIFY(theirsStored);
-    QStringList stored;
+    bool stored[2] = {false, false};
+    QVERIFY(BothSeats(f.database().settings(), [&](TDataBase &db, int seat) {
+        stored[seat] = admindesk::TemplateSetStore(db).Store(QStringLiteral("01"), seat == 0 ? mine : theirs);
+    }));
+    QVERIFY(stored[0]);
+    QVERIFY(stored[1]);
+    QStringList set;
     TQuery query;
     f.program().moduleDb().ExecSql(query, QStringLiteral("select mbno from Emr_KbMbSet where kbno = '01' order by sortno"));
     for (query.First(); !query.Eof(); query.Next())
-        stored << query.AsString(QStringLiteral("mbno"));
-    QVERIFY2(stored == mine || stored == theirs, qPrintable(stored.join(QLatin1Char(' '))));
+        set << query.AsString(QStringLiteral("mbno"));
+    QVERIFY2(set == mine || set == theirs, qPrintable(set.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestTemplateSet)
