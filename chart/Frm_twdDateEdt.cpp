@@ -11,6 +11,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -737,7 +738,7 @@ bool Tfm_twdDateEdt::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !m_older) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget())
-            TDMod::EnterToTab(QApplication::focusWidget(), key);
+            FormHelpers::EnterToTab(QApplication::focusWidget(), key);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/access/tpyjm.h"
 #include "core/db/tquery.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -84,7 +85,8 @@ Tfm_datagroupsx::Tfm_datagroupsx(QWidget *owner, TDoc &doc)
     setMinimumWidth(320);
 
     if (DMod && DMod->DataBase) {
-        DMod->FillCodeList(cb_keshi, QStringLiteral("EMR_KB"), QStringLiteral("BH"), QStringLiteral("KSMC"));
+        FormHelpers::FillCodeList(*DMod->DataBase, cb_keshi, QStringLiteral("EMR_KB"), QStringLiteral("BH"),
+                                  QStringLiteral("KSMC"));
         cb_keshi->setCurrentIndex(cb_keshi->findData(DMod->Person->DeptNo));
         adv_peoplename->setText(DMod->Person->Name);
         adv_hospitalname->setText(DMod->GetHospitalName());

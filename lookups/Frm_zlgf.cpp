@@ -5,6 +5,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QClipboard>
 #include <QHash>
@@ -122,7 +123,7 @@ void Tfm_zlgf::BuildUnitTree()
     }
     TreeView1->addTopLevelItems(tops);
     if (DMod)
-        DMod->SetTreeIcons(TreeView1);
+        FormHelpers::SetTreeIcons(TreeView1, DMod->ico16);
 }
 
 void Tfm_zlgf::TreeView1Change()

@@ -15,14 +15,11 @@
 #include "platform/programfolder.h"
 #include "platform/singlecopyguard.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QSqlError>
-#include <QTreeWidget>
 #include <QUuid>
 
 TDMod *DMod = nullptr;
@@ -54,14 +51,6 @@ QString padded(int number, int digits)
 }
 
 using InterfaceCall = void (*)(TDMod *);
-
-void setLevelIcons(QTreeWidgetItem *item, int level, const QList<QIcon> &icons)
-{
-    const int index = level == 0 ? 11 : level == 1 ? 8 : 0;
-    item->setIcon(0, icons.value(index));
-    for (int i = 0; i < item->childCount(); ++i)
-        setLevelIcons(item->child(i), level + 1, icons);
-}
 
 }
 
@@ -363,35 +352,6 @@ QString TDMod::InsertWithNextSerial(const QString &table, const QString &column,
     TQuery query;
     const int number = DataBase->InsertWithNextNumber(query, insert);
     return number > 0 ? prefix + padded(number, digits) : QString();
-}
-
-int TDMod::FillCodeList(QComboBox *list, const QString &table, const QString &keyColumn, const QString &textColumn,
-                        const QString &condition, const SqlParams &params)
-{
-    list->clear();
-    QString statement = QStringLiteral("select %1, %2 from %3").arg(keyColumn, textColumn, table);
-    if (!condition.trimmed().isEmpty())
-        statement += QStringLiteral(" where ") + condition;
-    statement += QStringLiteral(" order by ") + keyColumn;
-    TQuery query;
-    DataBase->ExecSql(query, statement, params);
-    for (query.First(); !query.Eof(); query.Next())
-        list->addItem(query.AsString(textColumn), query.AsString(keyColumn));
-    return list->count();
-}
-
-bool TDMod::EnterToTab(QWidget *window, int key)
-{
-    if (!window || (key != 13 && key != Qt::Key_Return && key != Qt::Key_Enter))
-        return false;
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-    return true;
-}
-
-void TDMod::SetTreeIcons(QTreeWidget *tree) const
-{
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        setLevelIcons(tree->topLevelItem(i), 0, ico16);
 }
 
 QString TDMod::AnsiToWide(const QByteArray &text)

@@ -15,9 +15,6 @@
 #include <memory>
 
 class PluginLibrary;
-class QComboBox;
-class QTreeWidget;
-class QWidget;
 class SingleCopyGuard;
 class TDataBase;
 class TQuery;
@@ -83,14 +80,6 @@ public:
     // The code used, or an empty text when the insert failed (reported by the statement runner).
     QString InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
                                  const QString &insertStatement, const SqlParams &params = {});
-    // Fills list with the text column of the table's rows meeting condition (may be empty), ordered by
-    // the key column; each item carries its key text as item data. Gives the number of items.
-    int FillCodeList(QComboBox *list, const QString &table, const QString &keyColumn, const QString &textColumn,
-                     const QString &condition = QString(), const SqlParams &params = {});
-    // Enter moves the focus of window on as Tab does; any other key is left alone. True when it acted.
-    static bool EnterToTab(QWidget *window, int key);
-    // Icons of ico16 by level: 11 for the top level, 8 for the next, 0 deeper.
-    void SetTreeIcons(QTreeWidget *tree) const;
     // 8-bit text of the system code page as Unicode, whole.
     static QString AnsiToWide(const QByteArray &text);
 

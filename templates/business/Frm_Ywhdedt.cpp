@@ -4,6 +4,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/profile/programprofile.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +41,8 @@ Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner, TDMod &module, const ProgramProfile &pr
     setWindowTitle(QStringLiteral("业务活动记录编辑"));
     buildForm();
     const QSignalBlocker blocker(cb_dept);
-    m_module.FillCodeList(cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
+    FormHelpers::FillCodeList(*m_module.DataBase, cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"),
+                              QStringLiteral("ksmc"));
     cb_dept->setCurrentIndex(-1);
     cb_dept->setEnabled(false);
     fillTree(profile);
