@@ -12,7 +12,6 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "codec/client/tplcodecclient.h"
 #include "core/db/tquery.h"
 
@@ -65,8 +64,8 @@ std::optional<TDoc::RecordKind> TDoc::RecordKindFromText(const QString &text)
     return std::nullopt;
 }
 
-TDoc::TDoc(const ProgramProfile &profile, const QString &codecLibrary)
-    : DateXML(std::make_unique<TDateXML>()), m_profile(profile)
+TDoc::TDoc(const ProgramProfile &profile, const DocumentContext &context, const QString &codecLibrary)
+    : DateXML(std::make_unique<TDateXML>()), m_profile(profile), m_context(context)
 {
     if (!profile.loadsCodecLibrary)
         m_codec = std::make_unique<TplCodecClient>(QString());
@@ -79,7 +78,7 @@ TDoc::~TDoc() = default;
 
 TDataBase *TDoc::db() const
 {
-    return DMod ? DMod->DataBase.get() : nullptr;
+    return m_context.database;
 }
 
 TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
@@ -89,7 +88,7 @@ TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QSt
     TQuery query;
     int rows = 0;
     if (exchangeFile) {
-        rows = DMod ? DMod->ExecAcsSql(query, statement) : 0;
+        rows = m_context.exchange ? TDataBase::ExecOn(*m_context.exchange, query, statement) : 0;
     } else if (TDataBase *database = db()) {
         rows = database->ExecSql(query, statement, {{QStringLiteral(":key"), key}});
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "document/tdocgroup.h"
 #include "core/profile/programprofile.h"
 #include "core/db/sqlstatement.h"
@@ -59,8 +60,9 @@ public:
         QString hospitalname;
     };
 
-    // codecLibrary: the codec library's path; empty takes the one of the program folder.
-    explicit TDoc(const ProgramProfile &profile = ProgramProfile::current(), const QString &codecLibrary = QString());
+    // context: the program's database, exchange connection and current admission the document works
+    // with. codecLibrary: the codec library's path; empty takes the one of the program folder.
+    TDoc(const ProgramProfile &profile, const DocumentContext &context, const QString &codecLibrary = QString());
     ~TDoc();
     TDoc(const TDoc &) = delete;
     TDoc &operator=(const TDoc &) = delete;
@@ -71,7 +73,7 @@ public:
     LoadResult LoadWebTemplate(PageEditor &editor, int gsbh);
     LoadResult LoadSubTemplate(PageEditor &editor, const QString &submbbh);
     LoadResult LoadRecord(PageEditor &editor, int bh, RecordKind kind);
-    // The first template of the exchange file open on the data module's ADO_Acs.
+    // The first template of the exchange file open on the context's exchange connection.
     LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
 
     // Savers: true when the row took body, element XML and flags. A saver that did not write says
@@ -133,6 +135,7 @@ public:
 
     TplCodecClient &Codec() const { return *m_codec; }
     const ProgramProfile &Profile() const { return m_profile; }
+    const DocumentContext &Context() const { return m_context; }
 
     QString GUID;
     QString YwhdNo;
@@ -184,6 +187,7 @@ private:
     TDataBase *db() const;
 
     ProgramProfile m_profile;
+    DocumentContext m_context;
     std::unique_ptr<TplCodecClient> m_codec;
     QByteArray m_workingDataGroup;
     QSet<QString> m_damaged;        // "table/key" of rows whose stored body could not be read

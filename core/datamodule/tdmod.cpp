@@ -91,6 +91,28 @@ DatabaseContext TDMod::ProgramContext()
             true};
 }
 
+DocumentContext TDMod::DocumentContextOf(TDMod *module)
+{
+    DocumentContext context;
+    context.profile = &ProgramProfile::current();
+    if (!module)
+        return context;
+    context.database = module->DataBase.get();
+    context.exchange = &module->ADO_Acs;
+    context.user = [module] {
+        const CPerson *person = module->Person.get();
+        return person ? DocumentUser{person->GZKH, person->Name, person->DeptNo, person->DeptName} : DocumentUser{};
+    };
+    context.admission = [module] { return DocumentAdmission{module->ZhuYuanNo, module->RuYuanCount}; };
+    context.hospitalName = [module] { return module->HospitalName; };
+    context.storedHospitalName = [module] { return module->DataBase ? module->GetHospitalName() : QString(); };
+    context.refreshing = [module] { return module->Refreshing; };
+    context.ownDeptTemplates = [module] { return module->OwnDeptTemplates; };
+    context.icons = &module->ico16;
+    context.printRange = &module->PrintDialogRange;
+    return context;
+}
+
 std::unique_ptr<TDataBase> TDMod::CreateDataBase()
 {
     const ConfigManage &config = GetConfigManage();
@@ -335,6 +357,12 @@ QString TDMod::NextSerial(const QString &table, const QString &column, int digit
 QString TDMod::InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
                                     const QString &insertStatement, const SqlParams &params)
 {
+    return InsertWithNextSerial(*DataBase, table, column, digits, withDate, insertStatement, params);
+}
+
+QString TDMod::InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
+                                    bool withDate, const QString &insertStatement, const SqlParams &params)
+{
     const QString prefix = withDate ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : QString();
     TDataBase::NumberedInsert insert;
     if (withDate) {
@@ -350,7 +378,7 @@ QString TDMod::InsertWithNextSerial(const QString &table, const QString &column,
     insert.numberParam = QStringLiteral(":serial");
     insert.format = [prefix, digits](int number) { return QVariant(prefix + padded(number, digits)); };
     TQuery query;
-    const int number = DataBase->InsertWithNextNumber(query, insert);
+    const int number = db.InsertWithNextNumber(query, insert);
     return number > 0 ? prefix + padded(number, digits) : QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/databasecontext.h"
 #include "core/db/sqlstatement.h"
 
@@ -56,6 +57,9 @@ public:
     // What a database object of the running program is made with: the current program profile, the
     // user signed in to the data module DMod, and the refusal of an "emr.mdb" of no emr database.
     static DatabaseContext ProgramContext();
+    // What the documents of the program's windows work with: the current program profile, and of
+    // module (none for null) the database, the exchange connection, the user and the admission.
+    static DocumentContext DocumentContextOf(TDMod *module);
     // The database object of the settings of "ConfigEMR.ini", not connected yet.
     static std::unique_ptr<TDataBase> CreateDataBase();
 
@@ -80,6 +84,9 @@ public:
     // The code used, or an empty text when the insert failed (reported by the statement runner).
     QString InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
                                  const QString &insertStatement, const SqlParams &params = {});
+    // The same on the database object db.
+    static QString InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
+                                        bool withDate, const QString &insertStatement, const SqlParams &params = {});
     // 8-bit text of the system code page as Unicode, whole.
     static QString AnsiToWide(const QByteArray &text);
 

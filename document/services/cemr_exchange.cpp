@@ -1,7 +1,6 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -28,20 +27,15 @@ namespace {
 
 const QString kHint = QStringLiteral("提示：");
 
-TDataBase *database()
+const ProgramProfile::TemplateExchange &exchangeProfile(const DocumentContext &context)
 {
-    return DMod ? DMod->DataBase.get() : nullptr;
+    return (context.database ? context.database->profile() : context.Profile()).templateExchange;
 }
 
-const ProgramProfile::TemplateExchange &exchangeProfile()
+int effectiveKind(const DocumentContext &context, int kind)
 {
-    return (database() ? database()->profile() : ProgramProfile::current()).templateExchange;
-}
-
-int effectiveKind(int kind)
-{
-    return kind == ExchangeFile::SubTemplates && exchangeProfile().subTemplates ? ExchangeFile::SubTemplates
-                                                                                 : ExchangeFile::Templates;
+    return kind == ExchangeFile::SubTemplates && exchangeProfile(context).subTemplates ? ExchangeFile::SubTemplates
+                                                                                        : ExchangeFile::Templates;
 }
 
 // The folder of the program where the kind's files are kept, made when missing; false (reported)
@@ -58,10 +52,10 @@ bool programSubfolder(int kind, QString *folder)
 }
 
 // Where the file dialogs start: the kind's folder where the program keeps one, else the default.
-bool dialogFolder(int kind, QString *folder)
+bool dialogFolder(const DocumentContext &context, int kind, QString *folder)
 {
     folder->clear();
-    return !exchangeProfile().subTemplates || programSubfolder(kind, folder);
+    return !exchangeProfile(context).subTemplates || programSubfolder(kind, folder);
 }
 
 QString withSuffix(const QString &path, int kind)
@@ -109,9 +103,8 @@ QVariant keyValue(int kind, const QString &key, bool *ok)
 }
 
 // The row of that key in the main database; false when it is missing or the read failed.
-bool readMainRow(TQuery &row, int kind, const QString &key)
+bool readMainRow(TDataBase *db, TQuery &row, int kind, const QString &key)
 {
-    TDataBase *db = database();
     bool ok = false;
     const QVariant value = keyValue(kind, key, &ok);
     if (!db || !ok)
@@ -122,9 +115,8 @@ bool readMainRow(TQuery &row, int kind, const QString &key)
 }
 
 // The first main row of that name and business item: 1 found (its key in *key), 0 none, -1 failed.
-int findExisting(int kind, const QString &name, const QVariant &item, QVariant *key)
+int findExisting(TDataBase *db, int kind, const QString &name, const QVariant &item, QVariant *key)
 {
-    TDataBase *db = database();
     if (!db)
         return -1;
     const QString table = ExchangeFile::table(kind);
@@ -166,9 +158,10 @@ bool writeExchangeFile(CEmr &emr, const QString &path, TQuery &rows, QProgressBa
     if (!temp.open())
         return false;
     temp.close();
-    const bool written = ExchangeFile::openForWriting(DMod->ADO_Acs, temp.fileName()) && emr.CreateTemplateTable()
+    QSqlDatabase &file = *emr.Context().exchange;
+    const bool written = ExchangeFile::openForWriting(file, temp.fileName()) && emr.CreateTemplateTable()
                          && emr.CopyTemplateRows(rows, progress);
-    ExchangeFile::close(DMod->ADO_Acs);
+    ExchangeFile::close(file);
     if (!written || std::rename(QFile::encodeName(temp.fileName()).constData(),
                                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return false;
@@ -212,28 +205,28 @@ void listRows(QTreeWidget *list, TQuery &rows, int kind, const QString &path)
 
 int CEmr::ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!DMod || !dialogFolder(m_exportKind, &folder))
+    if (!m_context.exchange || !dialogFolder(m_context, m_exportKind, &folder))
         return 1;
     QString proposed;
     TQuery row;
-    if (exchangeProfile().proposesName && !key.isEmpty() && readMainRow(row, m_exportKind, key))
+    if (exchangeProfile(m_context).proposesName && !key.isEmpty() && readMainRow(db(), row, m_exportKind, key))
         proposed = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
     QString path = FileDialogs::saveFile(nullptr, QString(), folder, ExchangeFile::filter(m_exportKind), proposed);
     if (path.isEmpty())
         return 2;
     path = withSuffix(path, m_exportKind);
-    if (QFileInfo::exists(path) && !confirmReplaceFile(path, exchangeProfile().subTemplates))
+    if (QFileInfo::exists(path) && !confirmReplaceFile(path, exchangeProfile(m_context).subTemplates))
         return 1;
     return writeExchangeFile(*this, path, templates, progress) ? 0 : 1;
 }
 
 int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progress, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!DMod || !programSubfolder(m_exportKind, &folder))
+    if (!m_context.exchange || !programSubfolder(m_exportKind, &folder))
         return 1;
     const QString chosen = FileDialogs::folder(nullptr, QStringLiteral("导出子模板到:"), folder);
     if (chosen.isEmpty())
@@ -241,7 +234,7 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
     int written = 0;
     for (const QString &key : keys) {
         TQuery row;
-        if (!readMainRow(row, m_exportKind, key))
+        if (!readMainRow(db(), row, m_exportKind, key))
             continue;
         const QString name = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
         if (name.isEmpty())
@@ -257,22 +250,22 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
 
 bool CEmr::CreateTemplateTable()
 {
-    if (!DMod)
+    if (!m_context.exchange)
         return false;
     QString error;
     const EmrSchema::FileKind file = m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
                                                                                 : EmrSchema::FileKind::TemplateFile;
-    return EmrSchema::createExchangeFile(DMod->ADO_Acs, file, &error);
+    return EmrSchema::createExchangeFile(*m_context.exchange, file, &error);
 }
 
 bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
 {
-    if (!DMod)
+    if (!m_context.exchange)
         return false;
-    QSqlDatabase &acs = DMod->ADO_Acs;
+    QSqlDatabase &acs = *m_context.exchange;
     const QString table = ExchangeFile::table(m_exportKind);
     TQuery fileColumns;
-    DMod->ExecAcsSql(fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
+    TDataBase::ExecOn(acs, fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
     QStringList columns;
     QStringList values;
     for (const QString &column : fileColumns.FieldNames()) {
@@ -297,7 +290,7 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
                 value = value.toString().left(50);
             params.append({values.at(i), value});
         }
-        DMod->ExecAcsSql(query, insert, params, false);
+        TDataBase::ExecOn(acs, query, insert, params, false);
         copied = !query.Failed();
         stepProgress(progress);
     }
@@ -311,13 +304,13 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
 
 int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!DMod || !dialogFolder(m_exportKind, &folder))
+    if (!m_context.exchange || !dialogFolder(m_context, m_exportKind, &folder))
         return 1;
     const QString filter = ExchangeFile::filter(m_exportKind);
     QStringList files;
-    if (exchangeProfile().listsOneFile) {
+    if (exchangeProfile(m_context).listsOneFile) {
         const QString file = FileDialogs::openFile(nullptr, QString(), folder, filter);
         if (!file.isEmpty())
             files << withSuffix(file, m_exportKind);
@@ -340,14 +333,14 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
         // A file that is no exchange file of the kind (damaged, empty, text, another table's) is named.
         const QString refused = ExchangeFile::notReadableText(
             path, m_exportKind == ExchangeFile::SubTemplates ? QStringLiteral("子模板") : QStringLiteral("模板"));
-        if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, false)) {
+        if (!ExchangeFile::openForReading(*m_context.exchange, path, m_exportKind, false)) {
             CEmrError::ShowError(kHint, refused);
             result = 1;
             continue;
         }
         m_checkedFile = ExchangeFile::signature(path, m_exportKind);
-        DMod->ExecAcsSql(rows, listing);
-        ExchangeFile::close(DMod->ADO_Acs);
+        TDataBase::ExecOn(*m_context.exchange, rows, listing);
+        ExchangeFile::close(*m_context.exchange);
         if (rows.Failed()) {
             CEmrError::ShowError(kHint, refused);
             result = 1;
@@ -360,27 +353,28 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
 
 bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     bool ok = false;
     const QVariant value = keyValue(m_exportKind, key, &ok);
-    if (!DMod || !ok)
+    if (!m_context.exchange || !ok)
         return false;
+    QSqlDatabase &file = *m_context.exchange;
     const QString signature = ExchangeFile::signature(path, m_exportKind);
-    if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, signature == m_checkedFile))
+    if (!ExchangeFile::openForReading(file, path, m_exportKind, signature == m_checkedFile))
         return false;
     m_checkedFile = signature;
-    if (DMod->ExecAcsSql(rows, QStringLiteral("select * from %1 where %2 = :key")
-                                   .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
-                         {{QStringLiteral(":key"), value}}) > 0)
+    const QString statement = QStringLiteral("select * from %1 where %2 = :key")
+                                  .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind));
+    if (TDataBase::ExecOn(file, rows, statement, {{QStringLiteral(":key"), value}}) > 0)
         return true;
-    ExchangeFile::close(DMod->ADO_Acs);
+    ExchangeFile::close(file);
     return false;
 }
 
 int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
 {
     QVariant key;
-    const int found = findExisting(m_exportKind, name, item, &key);
+    const int found = findExisting(db(), m_exportKind, name, item, &key);
     if (found < 0)
         return -1;
     if (found == 0)
@@ -413,12 +407,12 @@ int CEmr::askReplace(const QString &name)
 
 int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     m_refused.clear();
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db) {
-        if (DMod)
-            ExchangeFile::close(DMod->ADO_Acs);
+        if (m_context.exchange)
+            ExchangeFile::close(*m_context.exchange);
         return 1;
     }
     const QString table = ExchangeFile::table(m_exportKind);
@@ -473,7 +467,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
                                : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList, valueList);
     const QString update = QStringLiteral("update %1 set %2 where %3 = :key")
                                .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
-    const QString userName = DMod->Person ? DMod->Person->Name : QString();
+    const QString userName = m_context.User().name;
 
     // One transaction for the templates of the call: none of them is left half written.
     startProgress(progress, rows.RecordCount());
@@ -483,7 +477,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
         rows.Seek(steps.at(i).row);
         QVariant key;
         const int found =
-            findExisting(m_exportKind, rows.AsString(nameColumn), rows.Value(itemColumn), &key);
+            findExisting(db, m_exportKind, rows.AsString(nameColumn), rows.Value(itemColumn), &key);
         const bool replace = steps.at(i).decision == 0 && found == 1;
         SqlParams params;
         for (int c = 0; c < columns.size(); ++c) {
@@ -500,7 +494,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
             db->ExecSql(query, update, params, false);
             stored = !query.Failed() && query.RowsAffected() > 0;
         } else if (m_exportKind == ExchangeFile::SubTemplates) {
-            stored = !DMod->InsertWithNextSerial(table, keyColumn, 6, false, insert, params).isEmpty();
+            stored = !TDMod::InsertWithNextSerial(*db, table, keyColumn, 6, false, insert, params).isEmpty();
         } else {
             db->ExecSql(query, insert, params, false);
             stored = !query.Failed();
@@ -508,7 +502,8 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
         stepProgress(progress);
     }
     stored = stored && transaction.Commit();
-    ExchangeFile::close(DMod->ADO_Acs);
+    if (m_context.exchange)
+        ExchangeFile::close(*m_context.exchange);
     startProgress(progress, progress ? progress->maximum() : 0);
     return stored ? 0 : 1;
 }

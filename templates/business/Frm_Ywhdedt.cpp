@@ -35,7 +35,7 @@ int orderOf(const QLineEdit *edit)
 Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner) : Tfm_Ywhdedt(owner, *DMod, ProgramProfile::current()) {}
 
 Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner, TDMod &module, const ProgramProfile &profile)
-    : QDialog(owner), m_module(module)
+    : QDialog(owner), m_module(module), m_emr(TDMod::DocumentContextOf(&module))
 {
     setObjectName(QStringLiteral("fm_Ywhdedt"));
     setWindowTitle(QStringLiteral("业务活动记录编辑"));

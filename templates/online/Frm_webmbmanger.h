@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "templates/online/webtemplatesettings.h"
 
 #include <QDialog>
@@ -46,6 +47,7 @@ private:
     // The row's file, downloaded first when it is not there yet; empty when there is none.
     QString fileOf(int row);
 
+    DocumentContext m_context;
     std::unique_ptr<TWebMbManger> m_client;
     QList<Shown> m_shown;
 
