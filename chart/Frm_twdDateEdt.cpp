@@ -85,7 +85,8 @@ bool rangeOf(int column, bool coolingTested, double *low, double *high, QString 
 }
 
 Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart),
+    : QDialog(owner), m_db(*DMod->DataBase), m_userName(DMod->Person ? DMod->Person->Name : QString()),
+      m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart),
       m_older(m_options.olderStation)
 {
     setObjectName(QStringLiteral("fm_twdDateEdt"));
@@ -116,8 +117,8 @@ Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &z
     date_2->setDate(today);
     m_filling = false;
 
-    if (m_older && DMod->Person)
-        edt_Operate->setText(DMod->Person->Name);
+    if (m_older)
+        edt_Operate->setText(m_userName);
     SetEditState(EditState::Browse);
     QueryDays();
     readAdmissionDate();
@@ -392,7 +393,7 @@ void Tfm_twdDateEdt::QueryDays()
         params.append({QStringLiteral(":op"), QueryBuilders::containsPattern(edt_Operate->text())});
     }
     statement += QStringLiteral(" order by date, idNo");
-    DMod->DataBase->ExecSql(ADOQuery1, statement, params);
+    m_db.ExecSql(ADOQuery1, statement, params);
 
     m_filling = true;
     DBGridEh1->clearContents();
@@ -432,8 +433,8 @@ void Tfm_twdDateEdt::LoadDay()
     if (idNo.isEmpty())
         return;
     TQuery day;
-    if (DMod->DataBase->ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"),
-                                {{QStringLiteral(":id"), idNo}}) == 0)
+    if (m_db.ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"), {{QStringLiteral(":id"), idNo}})
+        == 0)
         return;
     m_filling = true;
     const auto split = [](const QString &pressure, QLineEdit *high, QLineEdit *low) {
@@ -455,9 +456,8 @@ void Tfm_twdDateEdt::LoadDay()
         date_inputtime->setDate(date);
 
     TQuery points;
-    DMod->DataBase->ExecSql(points,
-                            QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
-                            {{QStringLiteral(":id"), idNo}});
+    m_db.ExecSql(points, QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
+                 {{QStringLiteral(":id"), idNo}});
     for (points.First(); !points.Eof(); points.Next()) {
         int hour = points.AsString(QStringLiteral("htime")).trimmed().toInt();
         if (hour == 0)
@@ -489,7 +489,7 @@ void Tfm_twdDateEdt::readAdmissionDate()
     if (m_options.admissionCount)
         statement += QStringLiteral(" and i.RuYuanCount = :count");
     statement += QStringLiteral(" order by i.RuYuanCount desc");
-    DMod->DataBase->ExecSql(admission, statement, patientParams());
+    m_db.ExecSql(admission, statement, patientParams());
     const QDateTime admitted = admission.AsDateTime(QStringLiteral("RuYuanDate"));
     AdmissionDate = admitted.isValid() ? admitted.toString(QString::fromLatin1(dateFormat)) : QString();
 }
@@ -590,7 +590,7 @@ void Tfm_twdDateEdt::reportFailure(const QString &text)
 
 bool Tfm_twdDateEdt::SaveDay()
 {
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = m_db;
     const QString d = dayText(date_inputtime->date());
 
     struct Point {
@@ -652,7 +652,7 @@ bool Tfm_twdDateEdt::SaveDay()
                                                    : Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text()},
                   {QStringLiteral(":d"), d},
                   {QStringLiteral(":at"), db.DateTimeValue(QDateTime::currentDateTime())},
-                  {QStringLiteral(":op"), DMod->Person ? DMod->Person->Name : QString()}};
+                  {QStringLiteral(":op"), m_userName}};
     for (const QString &column : valueColumns())
         day.append({QLatin1Char(':') + column.toLower(), findChild<QLineEdit *>(column)->text()});
     const QString idNo = NewDayNo(day);
@@ -702,16 +702,16 @@ QString Tfm_twdDateEdt::NewDayNo(const SqlParams &dayValues)
         columns << column;
         values << QLatin1Char(':') + column.toLower();
     }
-    return DMod->InsertWithNextSerial(QStringLiteral("Emr_TwdDate"), QStringLiteral("idNo"), 5, true,
-                                      QStringLiteral("insert into Emr_TwdDate (") + columns.join(QStringLiteral(", ")) +
-                                          QStringLiteral(") values (") + values.join(QStringLiteral(", ")) +
-                                          QLatin1Char(')'),
-                                      dayValues);
+    return TDMod::InsertWithNextSerial(m_db, QStringLiteral("Emr_TwdDate"), QStringLiteral("idNo"), 5, true,
+                                       QStringLiteral("insert into Emr_TwdDate (") + columns.join(QStringLiteral(", "))
+                                           + QStringLiteral(") values (") + values.join(QStringLiteral(", "))
+                                           + QLatin1Char(')'),
+                                       dayValues);
 }
 
 bool Tfm_twdDateEdt::DeleteDay(const QString &idNo)
 {
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = m_db;
     TDataBase::Transaction transaction(db);
     TQuery query;
     db.ExecSql(query, QStringLiteral("delete from Erm_TwdSub where twdno = :id"), {{QStringLiteral(":id"), idNo}}, false);
