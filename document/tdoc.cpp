@@ -74,6 +74,11 @@ TDoc::TDoc(const ProgramProfile &profile, const DocumentContext &context, const 
                                                                            : codecLibrary);
 }
 
+TDoc::TDoc(TDataBase &database, const ProgramProfile &profile, const QString &codecLibrary)
+    : TDoc(profile, DocumentContext{nullptr, &database}, codecLibrary)
+{
+}
+
 TDoc::~TDoc() = default;
 
 TDataBase *TDoc::db() const
@@ -145,7 +150,7 @@ bool TDoc::unpack(const QByteArray &body, TextStep textStep, QByteArray *stream,
     return true;
 }
 
-TDoc::LoadResult TDoc::loadRow(PageEditor &editor, const Row &row, TextStep textStep)
+TDoc::LoadResult TDoc::loadRow(PageDocument &document, const Row &row, TextStep textStep)
 {
     if (row.result != LoadResult::Loaded)
         return row.result;
@@ -161,12 +166,12 @@ TDoc::LoadResult TDoc::loadRow(PageEditor &editor, const Row &row, TextStep text
         return LoadResult::Failed;
     }
     if (row.body.isEmpty()) {
-        editor.document()->clear();
+        document.clear();
     } else {
         QByteArray stream;
         if (!unpack(row.body, textStep, &stream))
             return LoadResult::Failed;
-        if (!DocumentStream::load(*editor.document(), stream)) {
+        if (!DocumentStream::load(document, stream)) {
             CEmrError::ShowError(kError, kInflateFailed);
             return LoadResult::Failed;
         }
@@ -175,20 +180,27 @@ TDoc::LoadResult TDoc::loadRow(PageEditor &editor, const Row &row, TextStep text
     if (!xml.documentElement().isNull())
         GUID = elements.guid;
     Groups = elements.groups;
-    editor.reformat();
-    editor.viewport()->update();
+    document.reformat();
     return LoadResult::Loaded;
 }
 
-TDoc::LoadResult TDoc::noteLoad(PageEditor &editor, const QString &table, const QVariant &key, const Row &row,
-                                LoadResult result)
+TDoc::LoadResult TDoc::showLoad(PageEditor &editor, const QString &table, const QVariant &key, LoadResult result)
+{
+    if (result == LoadResult::Loaded) {
+        editor.reformat();
+        editor.viewport()->update();
+    }
+    if (!table.isEmpty() && IsDamaged(table, key.toString()))
+        editor.setReadOnly(true);
+    return result;
+}
+
+TDoc::LoadResult TDoc::noteLoad(const QString &table, const QVariant &key, const Row &row, LoadResult result)
 {
     const QString name = rowName(table, key);
     m_damaged.remove(name);
-    if (row.result == LoadResult::Loaded && result == LoadResult::Failed) {
+    if (row.result == LoadResult::Loaded && result == LoadResult::Failed)
         m_damaged.insert(name);
-        editor.setReadOnly(true);
-    }
     return result;
 }
 
@@ -207,31 +219,43 @@ bool TDoc::refuseDamaged(const QString &table, const QVariant &key) const
 
 TDoc::LoadResult TDoc::LoadTemplate(PageEditor &editor, int gsbh)
 {
+    return showLoad(editor, QStringLiteral("Emr_BlGSNew"), gsbh, LoadTemplate(*editor.document(), gsbh));
+}
+
+TDoc::LoadResult TDoc::LoadTemplate(PageDocument &document, int gsbh)
+{
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_BlGSNew where GSBH = :key"), gsbh,
                             QStringLiteral("GsRL"), QStringLiteral("XML"));
-    return noteLoad(editor, QStringLiteral("Emr_BlGSNew"), gsbh, row, loadRow(editor, row, TextStep::WithLimit));
+    return noteLoad(QStringLiteral("Emr_BlGSNew"), gsbh, row, loadRow(document, row, TextStep::WithLimit));
 }
 
 TDoc::LoadResult TDoc::LoadWebTemplate(PageEditor &editor, int gsbh)
 {
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_WebBlGSNew where GSBH = :key"), gsbh,
                             QStringLiteral("GsRL"), QStringLiteral("XML"));
-    return loadRow(editor, row, TextStep::Yes);
+    return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
 }
 
 TDoc::LoadResult TDoc::LoadSubTemplate(PageEditor &editor, const QString &submbbh)
 {
     const Row row = readRow(QStringLiteral("select SUBMB, XML, iszip from EMR_SUBMB where SUBMBBH = :key"), submbbh,
                             QStringLiteral("SUBMB"), QStringLiteral("XML"));
-    return noteLoad(editor, QStringLiteral("EMR_SUBMB"), submbbh, row, loadRow(editor, row, TextStep::Yes));
+    return showLoad(editor, QStringLiteral("EMR_SUBMB"), submbbh,
+                    noteLoad(QStringLiteral("EMR_SUBMB"), submbbh, row,
+                             loadRow(*editor.document(), row, TextStep::Yes)));
 }
 
 TDoc::LoadResult TDoc::LoadRecord(PageEditor &editor, int bh, RecordKind kind)
 {
+    return showLoad(editor, recordTable(kind).table, bh, LoadRecord(*editor.document(), bh, kind));
+}
+
+TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kind)
+{
     const QString table = recordTable(kind).table;
     const Row row = readRow(QStringLiteral("select BLNR, ZSK, iszip from %1 where BH = :key").arg(table), bh,
                             QStringLiteral("BLNR"), QStringLiteral("ZSK"));
-    const LoadResult result = noteLoad(editor, table, bh, row, loadRow(editor, row, TextStep::Yes));
+    const LoadResult result = noteLoad(table, bh, row, loadRow(document, row, TextStep::Yes));
     if (result == LoadResult::Loaded && db())
         m_versions.insert(rowName(table, bh), StoredRecordState::ReadVersion(*db(), table, bh));
     return result;
@@ -241,14 +265,14 @@ TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor)
 {
     const Row row = readRow(QStringLiteral("select GsRL, XML from Emr_BlGSNew limit 1"), QVariant(),
                             QStringLiteral("GsRL"), QStringLiteral("XML"), true);
-    return loadRow(editor, row, TextStep::Yes);
+    return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
 }
 
-bool TDoc::packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml)
+bool TDoc::packDocument(PageDocument &document, const QString &compressError, QByteArray *packed, QByteArray *xml)
 {
-    PurgeUnusedKeys(*editor.document());
+    PurgeUnusedKeys(document);
     WriteElementXml();
-    const QByteArray stream = DocumentStream::save(*editor.document());
+    const QByteArray stream = DocumentStream::save(document);
     // What the loaders would refuse is not stored either.
     if (stream.size() > ZlibBytes::InflateCap || !ZlibBytes::compress(stream, packed)) {
         CEmrError::ShowError(kError, compressError);
@@ -285,7 +309,7 @@ bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
     if (refuseDamaged(QStringLiteral("Emr_BlGSNew"), gsbh))
         return false;
     QByteArray packed, xml;
-    if (!packEditor(editor, QStringLiteral("模板压缩失败！"), &packed, &xml))
+    if (!packDocument(*editor.document(), QStringLiteral("模板压缩失败！"), &packed, &xml))
         return false;
     QByteArray body = packed;
     if (m_profile.templatesAsText) {
@@ -316,7 +340,7 @@ bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
     if (refuseDamaged(QStringLiteral("EMR_SUBMB"), submbbh))
         return false;
     QByteArray packed, xml;
-    if (!packEditor(editor, QStringLiteral("子模板压缩失败！"), &packed, &xml))
+    if (!packDocument(*editor.document(), QStringLiteral("子模板压缩失败！"), &packed, &xml))
         return false;
     if (!reportStored(storeBody(QStringLiteral("update EMR_SUBMB set SUBMB = :body, XML = :xml, iszip = 1 where SUBMBBH = :key"),
                    {{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), submbbh}})))
@@ -327,11 +351,24 @@ bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
 
 bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess)
 {
+    if (!SaveRecord(*editor.document(), bh, kind, tellSuccess))
+        return false;
+    editor.setModified(false);
+    return true;
+}
+
+int TDoc::RecordVersion(int bh, RecordKind kind) const
+{
+    return m_versions.value(rowName(recordTable(kind).table, bh), -1);
+}
+
+bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess)
+{
     const RecordTable table = recordTable(kind);
     if (refuseDamaged(table.table, bh))
         return false;
     QByteArray packed, xml;
-    if (!packEditor(editor, QStringLiteral("病历压缩失败！"), &packed, &xml))
+    if (!packDocument(document, QStringLiteral("病历压缩失败！"), &packed, &xml))
         return false;
     TDataBase *database = db();
     if (!database)
@@ -375,7 +412,6 @@ bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSucc
     if (!transaction.Commit())
         return reportStored(database->LastError());
     m_versions.insert(name, stored.version + 1);
-    editor.setModified(false);
     if (tellSuccess)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return true;
@@ -385,11 +421,21 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
                                        const QString &ruyuancount, const QString &ywyno, const QString &blmc,
                                        const QString &gsbh, SaveDialogs dialogs)
 {
+    const std::optional<int> bh = SaveNewRecord(*editor.document(), kind, zyh, ruyuancount, ywyno, blmc, gsbh, dialogs);
+    if (bh)
+        editor.setModified(false);
+    return bh;
+}
+
+std::optional<int> TDoc::SaveNewRecord(PageDocument &document, RecordKind kind, const QString &zyh,
+                                       const QString &ruyuancount, const QString &ywyno, const QString &blmc,
+                                       const QString &gsbh, SaveDialogs dialogs)
+{
     if (db() && StoredRecordState::AdmissionArchived(*db(), zyh, ruyuancount)) {
         reportStored(StoredRecordState::ArchivedText());
         return std::nullopt;
     }
-    PurgeUnusedKeys(*editor.document());
+    PurgeUnusedKeys(document);
     WriteElementXml();
     int bh = 0;
     const bool found = FindRecord(kind, zyh, ruyuancount, ywyno, blmc, &bh);
@@ -397,7 +443,7 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
         && !CEmrError::Confirm(kNote, QStringLiteral("已存在") + blmc + QStringLiteral("的病历,确定替换?")))
         return std::nullopt;
     QByteArray packed, xml;
-    if (!packEditor(editor, QStringLiteral("病历压缩失败！"), &packed, &xml))
+    if (!packDocument(document, QStringLiteral("病历压缩失败！"), &packed, &xml))
         return std::nullopt;
     TDataBase *database = db();
     if (!database)
@@ -435,7 +481,6 @@ std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, cons
         bh = query.AsInteger(QStringLiteral("BH"));
     }
     m_versions.insert(rowName(t.table, bh), StoredRecordState::ReadVersion(*database, t.table, bh));
-    editor.setModified(false);
     if (dialogs == SaveDialogs::Own)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return bh;

@@ -63,6 +63,9 @@ public:
     // context: the program's database, exchange connection and current admission the document works
     // with. codecLibrary: the codec library's path; empty takes the one of the program folder.
     TDoc(const ProgramProfile &profile, const DocumentContext &context, const QString &codecLibrary = QString());
+    // A document object of its own database object (a seat that is no program's window): no exchange
+    // connection, user or admission.
+    TDoc(TDataBase &database, const ProgramProfile &profile, const QString &codecLibrary = QString());
     ~TDoc();
     TDoc(const TDoc &) = delete;
     TDoc &operator=(const TDoc &) = delete;
@@ -73,6 +76,10 @@ public:
     LoadResult LoadWebTemplate(PageEditor &editor, int gsbh);
     LoadResult LoadSubTemplate(PageEditor &editor, const QString &submbbh);
     LoadResult LoadRecord(PageEditor &editor, int bh, RecordKind kind);
+    // The loaders and savers on the document alone, laid out but shown nowhere: what the editor
+    // versions do besides is the view's (repaint, read-only, modified flag).
+    LoadResult LoadTemplate(PageDocument &document, int gsbh);
+    LoadResult LoadRecord(PageDocument &document, int bh, RecordKind kind);
     // The first template of the exchange file open on the context's exchange connection.
     LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
 
@@ -83,11 +90,17 @@ public:
     bool SaveTemplate(PageEditor &editor, int gsbh);
     bool SaveSubTemplate(PageEditor &editor, const QString &submbbh);
     bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess);
+    bool SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess);
+    // The version of a record as this object last loaded or stored it; -1 when it has neither.
+    int RecordVersion(int bh, RecordKind kind) const;
     // Who asks the replacement question and tells "保存成功！": the saver itself, or a caller that
     // asked before its transaction began and tells the success after its commit.
     enum class SaveDialogs { Own, Caller };
     // The stored row's bh; none when the replacement was declined or storing failed.
     std::optional<int> SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
+                                     const QString &ruyuancount, const QString &ywyno, const QString &blmc,
+                                     const QString &gsbh, SaveDialogs dialogs = SaveDialogs::Own);
+    std::optional<int> SaveNewRecord(PageDocument &document, RecordKind kind, const QString &zyh,
                                      const QString &ruyuancount, const QString &ywyno, const QString &blmc,
                                      const QString &gsbh, SaveDialogs dialogs = SaveDialogs::Own);
     bool FindRecord(RecordKind kind, const QString &zyh, const QString &ruyuancount, const QString &ywyno,
@@ -159,20 +172,21 @@ private:
     enum class TextStep { Yes, WithLimit };
     Row readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
                 const QString &xmlColumn, bool exchangeFile = false);
-    LoadResult loadRow(PageEditor &editor, const Row &row, TextStep textStep);
+    LoadResult loadRow(PageDocument &document, const Row &row, TextStep textStep);
+    // The editor after a load of its document: laid out again, repainted, read-only when damaged.
+    LoadResult showLoad(PageEditor &editor, const QString &table, const QVariant &key, LoadResult result);
     // The plain stream of a stored body; false once the failure has been shown.
     bool unpack(const QByteArray &body, TextStep textStep, QByteArray *stream,
                 const QString &inflateError = QStringLiteral("模板解压缩失败！"));
     // The packed body of the editor after the common saving steps; false once told.
-    bool packEditor(PageEditor &editor, const QString &compressError, QByteArray *packed, QByteArray *xml);
+    bool packDocument(PageDocument &document, const QString &compressError, QByteArray *packed, QByteArray *xml);
     // Runs the update of a stored body: empty when it wrote its row, else why not.
     QString storeBody(const QString &statement, const SqlParams &params);
     // True for an empty failure; otherwise shows "保存失败：" and the failure.
     static bool reportStored(const QString &failure);
     // A load whose row exists but whose body or elements cannot be read: the editor keeps what it
     // held and is made read-only, and the row is refused to every saver.
-    LoadResult noteLoad(PageEditor &editor, const QString &table, const QVariant &key, const Row &row,
-                        LoadResult result);
+    LoadResult noteLoad(const QString &table, const QVariant &key, const Row &row, LoadResult result);
     bool refuseDamaged(const QString &table, const QVariant &key) const;
     void fillElementItem(DocumentItem item, const TDocKey &key);
     // Whether a key's element takes its text from the fields and values in memory (fieldText), and

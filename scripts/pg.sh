@@ -2,6 +2,8 @@
 # A throwaway PostgreSQL server on loopback for the server-dialect tests.
 #   scripts/pg.sh start DIR   starts it with its data in DIR and prints the connection settings
 #   scripts/pg.sh stop DIR    stops it and removes DIR
+# EMR_PG_MAX_CONNECTIONS and EMR_PG_SHARED_BUFFERS size the server (200 and PostgreSQL's default);
+# the many-seat benchmark raises both.
 # The server refuses to run as root, so it runs as the unprivileged system user "emrpg".
 set -euo pipefail
 action=$1
@@ -40,7 +42,7 @@ case "$action" in
     [ "$(id -u)" -eq 0 ] && chown emrpg "$dir"
     as_owner "$bin/initdb" -D "$dir/data" -U emrpg -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=${EMR_PG_MAX_CONNECTIONS:-200}${EMR_PG_SHARED_BUFFERS:+ -c shared_buffers=$EMR_PG_SHARED_BUFFERS}" start >/dev/null
     echo "host=127.0.0.1 port=$port user=emrpg"
     ;;
   stop)

@@ -1,0 +1,132 @@
+// A hospital's morning on one PostgreSQL server: a database of a 1,500-bed hospital, then scenarios
+// of 1, 50, 150 and 300 seats (1 and 50 seats on 20,000 records unless EMR_BENCH_SEATS=300), each
+// seat a thread with its own connection working through the programs' own units. Per scenario:
+// p50, p95 and p99 of every operation, operations a second, the server's connections, errors, and
+// the after-run checks of the database. Targets at the largest scenario: p95 of each operation and
+// its ratio to the single seat's p95.
+#include "bench/seats/afterrun.h"
+#include "bench/seats/hospitaldata.h"
+#include "bench/seats/scenario.h"
+#include "bench/support/benchfigure.h"
+#include "core/profile/programprofile.h"
+#include "tests/support/testdatabase.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+// p95 targets at the largest scenario, milliseconds.
+double target(seats::Operation operation)
+{
+    switch (operation) {
+    case seats::Operation::Login: return 500;
+    case seats::Operation::PatientList: return 50;
+    case seats::Operation::RecordOpen: return 150;
+    case seats::Operation::RecordSave: return 100;
+    case seats::Operation::NewRecord: return 200;
+    case seats::Operation::Count: break;
+    }
+    return 0;
+}
+
+QString setting(TestDatabase &db, const QString &name)
+{
+    QSqlQuery query(db.connection());
+    return query.exec(QStringLiteral("show ") + name) && query.next() ? query.value(0).toString() : QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("EMR_TEST_PG")) {
+        std::printf("seats: skipped (no server in EMR_TEST_PG)\n");
+        return 0;
+    }
+    QElapsedTimer whole;
+    whole.start();
+    const int largest = qEnvironmentVariableIntValue("EMR_BENCH_SEATS") >= 300 ? 300 : 50;
+    const bool full = largest == 300;
+    const ProgramProfile profile = ProgramProfile::forProgram(QStringLiteral("doctordesk"));
+    ProgramProfile::setCurrent(profile);
+
+    TestDatabase database(QStringLiteral("postgresql"), TestDatabase::Schema::Full);
+    if (!database.isValid()) {
+        std::fprintf(stderr, "seats: %s\n", qPrintable(database.error()));
+        return 1;
+    }
+    seats::Hospital hospital;
+    QString error;
+    if (!seats::makeHospital(database, full ? seats::HospitalSize::full() : seats::HospitalSize::quick(), &hospital,
+                             &error)) {
+        std::fprintf(stderr, "seats: making the database failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("seats: %d records (%d long), %d admissions, %d users, %d templates; server max_connections %s, "
+                "shared_buffers %s\n",
+                hospital.size.records, hospital.size.longRecords, hospital.size.beds + hospital.size.discharged,
+                hospital.size.users, hospital.size.templates, qPrintable(setting(database, "max_connections")),
+                qPrintable(setting(database, "shared_buffers")));
+    bench::reportInfo("seats_database_made", hospital.seconds, "s");
+    bench::reportInfo("seats_database_size", hospital.bytes / 1048576.0, "MB");
+
+    QVector<int> scenarios{1, 50};
+    if (full)
+        scenarios << 150 << 300;
+    bool met = true;
+    QVector<seats::SaveNote> saves;
+    QVector<seats::NewNote> created;
+    std::array<double, seats::operationCount> single{};
+    for (const int count : scenarios) {
+        seats::ScenarioPlan plan;
+        plan.seats = count;
+        plan.seconds = full ? 60 : 40;
+        plan.rampMs = count == 1 ? 0 : 10000;
+        if (count == 1) {
+            // One seat: short pauses, so that its figures rest on enough operations.
+            plan.seconds = 30;
+            plan.thinkMinMs = 50;
+            plan.thinkMaxMs = 200;
+        }
+        plan.seed = 39 + count;
+        const seats::ScenarioResult r = seats::runScenario(database, profile, hospital, plan);
+        saves << r.saves;
+        created << r.created;
+        const QByteArray prefix = "seats_" + QByteArray::number(count) + "_";
+        std::printf("== %d seats: %d operations in %.1f s, %d stale saves refused\n", count, r.operations, r.seconds,
+                    r.refused);
+        for (int o = 0; o < seats::operationCount; ++o) {
+            const auto op = seats::Operation(o);
+            const seats::Percentiles &p = r.times[o];
+            const QByteArray name = prefix + seats::operationName(op);
+            std::printf("%-32s n=%6d p50 %8.1f ms  p95 %8.1f ms  p99 %8.1f ms\n", name.constData(), p.count, p.p50,
+                        p.p95, p.p99);
+            if (count == 1)
+                single[o] = p.p95;
+            if (count == largest) {
+                met = bench::reportFigure((name + "_p95").constData(), p.p95, "ms", target(op)) && met;
+                if (single[o] > 0)
+                    met = bench::reportFigure((name + "_p95_ratio").constData(), p.p95 / single[o], "x", 4) && met;
+            }
+        }
+        bench::reportInfo((prefix + "operations_per_second").constData(), r.operations / r.seconds, "ops/s");
+        bench::reportInfo((prefix + "server_connections").constData(), r.maxConnections, "connections");
+        for (const QString &text : r.errorTexts)
+            std::printf("error: %s\n", qPrintable(text));
+        met = bench::reportFigure((prefix + "errors").constData(), r.errors, "errors", 0) && met;
+        const seats::AfterRun after = seats::checkAfterRun(database, profile, saves, created);
+        for (const QString &text : after.details)
+            std::printf("after-run: %s\n", qPrintable(text));
+        met = bench::reportFigure((prefix + "duplicate_keys").constData(), after.duplicateKeys, "rows", 0) && met;
+        met = bench::reportFigure((prefix + "lost_saves").constData(),
+                                  after.lostSaves + after.missingNew + after.staleWritten, "saves", 0) && met;
+        met = bench::reportFigure((prefix + "orphans").constData(), after.orphans + after.logMissing, "rows", 0) && met;
+    }
+    met = bench::reportFigure("seats_whole_run", whole.elapsed() / 1000.0, "s", 900) && met;
+    return met ? 0 : 1;
+}

@@ -1,0 +1,279 @@
+#include "bench/seats/seat.h"
+
+#include "core/access/cperson.h"
+#include "core/access/temrrz.h"
+#include "core/access/temryhrz.h"
+#include "core/db/tdatabase.h"
+#include "core/profile/loginprofile.h"
+#include "core/profile/programprofile.h"
+#include "doctordesk/mainwindow/recordtree.h"
+#include "document/storedrecordstate.h"
+#include "document/tdoc.h"
+#include "frame/logincheck.h"
+#include "pageeditor/model/pagedocument.h"
+#include "patients/patientlistquery.h"
+#include "platform/messageservice.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QThread>
+#include <cstdio>
+#include <memory>
+
+namespace seats {
+
+namespace {
+
+thread_local QStringList *seatMessages = nullptr;
+
+// The mix of a ward morning: lists and opens ten times as often as saves.
+struct Weight {
+    Operation operation;
+    int weight;
+};
+const Weight mix[] = {
+    {Operation::PatientList, 30},
+    {Operation::RecordOpen, 30},
+    {Operation::RecordSave, 5},
+    {Operation::NewRecord, 1},
+};
+
+Operation choose(QRandomGenerator &random)
+{
+    int total = 0;
+    for (const Weight &w : mix)
+        total += w.weight;
+    int pick = int(random.bounded(total));
+    for (const Weight &w : mix) {
+        if (pick < w.weight)
+            return w.operation;
+        pick -= w.weight;
+    }
+    return Operation::PatientList;
+}
+
+const QString kChanged = QStringLiteral("已被他人修改");
+constexpr int keptErrorTexts = 5;
+
+} // namespace
+
+const char *operationName(Operation operation)
+{
+    switch (operation) {
+    case Operation::Login: return "login";
+    case Operation::PatientList: return "patient_list";
+    case Operation::RecordOpen: return "record_open";
+    case Operation::RecordSave: return "record_save";
+    case Operation::NewRecord: return "new_record";
+    case Operation::Count: break;
+    }
+    return "?";
+}
+
+void installMessageRecorder()
+{
+    MessageService::setResponder([](const MessageRequest &request) {
+        if (seatMessages)
+            seatMessages->append(request.text);
+        else
+            std::fprintf(stderr, "message outside a seat: %s\n", qPrintable(request.text));
+        return MessageButton::Yes;
+    });
+}
+
+Seat::Seat(const ConnectionSettings &settings, const ProgramProfile &profile, const Hospital &hospital, SeatPlan plan)
+    : m_settings(settings), m_profile(profile), m_hospital(hospital), m_plan(plan)
+{
+}
+
+void Seat::Run()
+{
+    QStringList messages;
+    seatMessages = &messages;
+    const auto fail = [&](const QString &what) {
+        ++m_result.errors;
+        if (m_result.errorTexts.size() < keptErrorTexts)
+            m_result.errorTexts << what + QStringLiteral(": ") + messages.join(QStringLiteral(" | "));
+        messages.clear();
+    };
+    QThread::msleep(ulong(m_plan.startDelayMs));
+
+    const QString card = m_hospital.cards.value(m_plan.seat);
+    const QString department = departmentOf(m_hospital, m_plan.seat);
+    CPerson *signedIn = nullptr;
+    DatabaseContext context;
+    context.profile = &m_profile;
+    context.user = [&signedIn, department] {
+        TemplateUser user;
+        user.deptNo = department;
+        if (signedIn)
+            user.name = signedIn->Name;
+        return user;
+    };
+    std::unique_ptr<TDataBase> db = TDataBase::Create(1, m_settings, context);
+    if (!db->Connect(1)) {
+        fail(QStringLiteral("connect"));
+        seatMessages = nullptr;
+        return;
+    }
+    QRandomGenerator random(m_plan.seed);
+    const auto timed = [this](Operation operation, const std::function<bool()> &work) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = work();
+        m_result.times[int(operation)] << timer.nsecsElapsed() / 1e6;
+        return done;
+    };
+
+    CPerson person(db.get());
+    TEmrYHRZ policy(*db);
+    LoginCheck check(*db, person, policy, LoginProfile::forProgram(QStringLiteral("doctordesk")), m_profile.loginColumn);
+    if (!timed(Operation::Login, [&] { return check.Check(card, m_hospital.password) == LoginCheck::Outcome::Admitted; })) {
+        fail(QStringLiteral("login ") + card);
+        seatMessages = nullptr;
+        return;
+    }
+    signedIn = &person;
+
+    PatientListUser user;
+    user.card = card;
+    user.name = person.Name;
+    user.deptNo = department;
+    PatientListQuery list(*db, PatientListSettings::forProgram(QStringLiteral("doctordesk")), user);
+    // The department's patients of every doctor, as on a ward round.
+    PatientListFilter filter;
+    filter.department = department;
+    filter.doctor = QStringLiteral("全部");
+    TEmrRz log(db.get());
+    log.SetModule(QStringLiteral("病历书写"));
+
+    QVector<TRoomDate> patients;
+    std::unique_ptr<TDoc> open;
+    std::unique_ptr<PageDocument> page;
+    int openBh = 0;
+    QString openZyh;
+    QString openName;
+    const auto logText = [](const QString &zyh, const QString &name) {
+        return QStringLiteral("住院号:") + zyh + QStringLiteral(" 住院次数:1 的 ") + name;
+    };
+    const auto type = [](PageDocument &document, const QString &text) {
+        QTextCursor cursor(document.area(EditorArea::Body));
+        cursor.movePosition(QTextCursor::End);
+        document.insertText(cursor, text, 0);
+    };
+
+    for (int step = 0; step < m_plan.maxOperations && !m_plan.deadline.hasExpired(); ++step) {
+        const int think = m_plan.thinkMinMs + int(random.bounded(std::max(1, m_plan.thinkMaxMs - m_plan.thinkMinMs)));
+        QThread::msleep(ulong(std::min<qint64>(think, std::max<qint64>(0, m_plan.deadline.remainingTime()))));
+        if (m_plan.deadline.hasExpired())
+            break;
+        Operation next = choose(random);
+        if (patients.isEmpty())
+            next = Operation::PatientList;
+        else if (next == Operation::RecordSave && !open)
+            next = Operation::RecordOpen;
+        const QString marker = QStringLiteral("〔座%1步%2〕").arg(m_plan.seat).arg(step);
+        messages.clear();
+
+        switch (next) {
+        case Operation::PatientList:
+            if (!timed(next, [&] { return list.Run(filter); }))
+                fail(QStringLiteral("patient list"));
+            else
+                patients = list.rows;
+            break;
+        case Operation::RecordOpen: {
+            const TRoomDate &patient = patients.at(int(random.bounded(patients.size())));
+            open = std::make_unique<TDoc>(*db, m_profile);
+            page = std::make_unique<PageDocument>();
+            bool found = false;
+            const bool done = timed(next, [&] {
+                QList<TMydate> entries = RecordTree::Load(*db, patient.zhuYuanNo, patient.ruYuanCount);
+                QVector<int> records;
+                for (int i = 0; i < entries.size(); ++i)
+                    if (!entries.at(i).nursing && !entries.at(i).blbh.isEmpty())
+                        records << i;
+                if (records.isEmpty())
+                    return true;
+                const TMydate &entry = entries.at(records.at(int(random.bounded(records.size()))));
+                found = true;
+                openBh = entry.blbh.toInt();
+                openName = entry.blmc;
+                return open->LoadRecord(*page, openBh, TDoc::RecordKind::Doctor) == TDoc::LoadResult::Loaded;
+            });
+            openZyh = patient.zhuYuanNo;
+            if (!done)
+                fail(QStringLiteral("record open"));
+            if (!done || !found)
+                open.reset();
+            break;
+        }
+        case Operation::RecordSave: {
+            type(*page, marker);
+            SaveNote note;
+            note.bh = openBh;
+            note.marker = marker;
+            const bool saved = timed(next, [&] {
+                return open->SaveRecord(*page, openBh, TDoc::RecordKind::Doctor, false)
+                    && log.WriteLog(QStringLiteral("修改"), logText(openZyh, openName), person.Name, card);
+            });
+            if (saved) {
+                note.version = open->RecordVersion(openBh, TDoc::RecordKind::Doctor);
+                m_result.saves << note;
+            } else if (messages.join(QString()).contains(kChanged)) {
+                // Another seat stored the record since this one opened it: the user opens it again.
+                note.refused = true;
+                m_result.saves << note;
+                ++m_result.refused;
+                open.reset();
+            } else {
+                fail(QStringLiteral("record save"));
+                open.reset();
+            }
+            break;
+        }
+        case Operation::NewRecord: {
+            const TRoomDate &patient = patients.at(int(random.bounded(patients.size())));
+            const int gsbh = m_hospital.templates.at(int(random.bounded(m_hospital.templates.size())));
+            const int item = m_hospital.items.at(int(random.bounded(m_hospital.items.size())));
+            const QString name = QStringLiteral("病程记录%1-%2").arg(m_plan.seat).arg(step);
+            std::optional<int> stored;
+            const bool done = timed(next, [&] {
+                TDoc doc(*db, m_profile);
+                PageDocument document;
+                if (doc.LoadTemplate(document, gsbh) != TDoc::LoadResult::Loaded)
+                    return false;
+                doc.SetPatient(patient.zhuYuanNo, patient.ruYuanCount);
+                doc.FillElements(document);
+                type(document, marker);
+                TDataBase::Transaction transaction(*db);
+                int existing = 0;
+                if (!StoredRecordState::LockAdmission(*db, patient.zhuYuanNo, patient.ruYuanCount)
+                    || doc.FindRecord(TDoc::RecordKind::Doctor, patient.zhuYuanNo, patient.ruYuanCount,
+                                      QString::number(item), name, &existing))
+                    return false;
+                stored = doc.SaveNewRecord(document, TDoc::RecordKind::Doctor, patient.zhuYuanNo,
+                                           patient.ruYuanCount, QString::number(item), name, QString::number(gsbh),
+                                           TDoc::SaveDialogs::Caller);
+                return stored && transaction.Commit()
+                    && log.WriteLog(QStringLiteral("新增"), logText(patient.zhuYuanNo, name), person.Name, card);
+            });
+            if (done)
+                m_result.created << NewNote{*stored, patient.zhuYuanNo, name, marker};
+            else
+                fail(QStringLiteral("new record"));
+            break;
+        }
+        case Operation::Login:
+        case Operation::Count:
+            break;
+        }
+    }
+    open.reset();
+    page.reset();
+    db->Close();
+    seatMessages = nullptr;
+}
+
+} // namespace seats

@@ -1,0 +1,77 @@
+// One seat of a many-seat run: a doctor at a workstation, in a thread of its own with its own
+// connection, working through the programs' own units (login check, patient list, document tree,
+// document model, operation log) in the mix of a ward morning.
+#pragma once
+
+#include "bench/seats/hospitaldata.h"
+#include "core/db/connectionsettings.h"
+
+#include <QDeadlineTimer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+struct ProgramProfile;
+
+namespace seats {
+
+enum class Operation { Login, PatientList, RecordOpen, RecordSave, NewRecord, Count };
+constexpr int operationCount = int(Operation::Count);
+const char *operationName(Operation operation);
+
+// A save the seat was told about: stored (with the version it made) or refused as stale.
+struct SaveNote {
+    int bh = 0;
+    int version = -1;
+    QString marker;   // the text the seat typed into the record before saving it
+    bool refused = false;
+};
+
+// A record the seat made from a template and was told was stored.
+struct NewNote {
+    int bh = 0;
+    QString zyh;
+    QString name;
+    QString marker;
+};
+
+struct SeatPlan {
+    int seat = 0;           // also the user: card seat of the hospital
+    quint32 seed = 0;
+    int startDelayMs = 0;   // the seat signs in this long after the scenario began
+    int maxOperations = 0;  // after signing in
+    int thinkMinMs = 0;
+    int thinkMaxMs = 0;
+    QDeadlineTimer deadline;
+};
+
+struct SeatResult {
+    std::array<QVector<double>, operationCount> times; // milliseconds of each operation done
+    int errors = 0;
+    QStringList errorTexts;  // the first few
+    int refused = 0;         // stale saves refused, as they must be
+    QVector<SaveNote> saves;
+    QVector<NewNote> created;
+};
+
+class Seat {
+public:
+    Seat(const ConnectionSettings &settings, const ProgramProfile &profile, const Hospital &hospital, SeatPlan plan);
+    // Runs the seat to its end; called in the seat's own thread.
+    void Run();
+    const SeatResult &Result() const { return m_result; }
+
+private:
+    ConnectionSettings m_settings;
+    const ProgramProfile &m_profile;
+    const Hospital &m_hospital;
+    SeatPlan m_plan;
+    SeatResult m_result;
+};
+
+// The message texts a seat's units showed while it ran, for the thread that runs it. Installed once
+// (before any seat starts): every message is recorded for the seat of its thread and answered Yes.
+void installMessageRecorder();
+
+} // namespace seats
