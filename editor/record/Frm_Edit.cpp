@@ -415,7 +415,7 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
     bool first = true;
     for (int recordNo : recordNos) {
         // Each body through the document object's read rule (plain, zlib or text form), with its elements.
-        TDoc part(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
+        TDoc part(page->Doc().Profile(), page->Doc().Context());
         PageEditor reader;
         if (part.LoadRecord(reader, recordNo, TDoc::RecordKind::Doctor) != TDoc::LoadResult::Loaded
             || !page->AppendStream(DocumentStream::save(*reader.document()), first)) {
