@@ -59,10 +59,10 @@ bool kindTable(bool longTerm, const QString &label, Table *table, QString *itemT
     return true;
 }
 
-QString departmentName(const QString &code)
+QString departmentName(const QSqlDatabase &his, const QString &code)
 {
     TQuery query;
-    TDataBase::ExecOn(m_his, query, QStringLiteral("select KSMC from KB where BH = :bh"), {{QStringLiteral(":bh"), code}});
+    TDataBase::ExecOn(his, query, QStringLiteral("select KSMC from KB where BH = :bh"), {{QStringLiteral(":bh"), code}});
     return query.AsString(QStringLiteral("KSMC"));
 }
 
@@ -387,7 +387,7 @@ void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const
             grid->setCell(2, row, value("MC"));
             grid->setCell(6, row, value("DW"));
             grid->setCell(4, row, QStringLiteral("qd"));
-            grid->setCell(3, row, departmentName(value("KB")));
+            grid->setCell(3, row, departmentName(m_his, value("KB")));
             grid->setCell(5, row, QStringLiteral("1"));
             break;
         case Table::SFXMBZB:
@@ -413,7 +413,7 @@ void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const
         grid->setCell(7, row, value("DW"));
         if (table == Table::ZKZLMC)
             grid->setCell(3, row, QStringLiteral("qd"));
-        grid->setCell(9, row, departmentName(value("KB")));
+        grid->setCell(9, row, departmentName(m_his, value("KB")));
         grid->setCell(5, row, QStringLiteral("1"));
         break;
     case Table::ZLMC:

@@ -3,6 +3,7 @@
 #include "orders/sheetprinter.h"
 
 #include "platform/messageservice.h"
+#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 #include <QPrintDialog>

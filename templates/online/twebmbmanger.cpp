@@ -1,6 +1,7 @@
 #include "templates/online/twebmbmanger.h"
 
 #include "core/access/cemrerror.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/services/exchangefile.h"

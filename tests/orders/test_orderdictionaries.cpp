@@ -1,6 +1,7 @@
 #include "tests/orders/hisfixture.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "orders/temr_yz.h"
 
 #include <QtTest>
