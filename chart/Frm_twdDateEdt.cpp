@@ -1,5 +1,7 @@
 #include "chart/Frm_twdDateEdt.h"
 
+#include "chart/chartdaystore.h"
+
 #include "core/access/unsavedinput.h"
 
 #include "chart/chartsql.h"
@@ -593,133 +595,64 @@ bool Tfm_twdDateEdt::SaveDay()
     TDataBase &db = m_db;
     const QString d = dayText(date_inputtime->date());
 
-    struct Point {
-        QString values[9];
-        QTime eventTime;
-    };
-    QList<Point> points;
+    ChartDayEntry entry;
     for (int r = 1; r <= 6; ++r) {
-        Point point;
-        for (int c = 1; c <= 9; ++c)
-            point.values[c - 1] = AdvStringGrid1->item(r, c)->text().trimmed();
-        if (!point.values[7].isEmpty()) {
-            point.eventTime = TwdGridDelegate::parseTime(point.values[7]);
+        ChartDayEntry::Point point;
+        point.hour = QString::fromLatin1(m_older ? olderHours[r - 1] : hours[r - 1]);
+        for (int c = 1; c <= 9; ++c) {
+            const QString text = AdvStringGrid1->item(r, c)->text().trimmed();
+            if (c != 8) {
+                point.values << text;
+                continue;
+            }
+            if (text.isEmpty())
+                continue;
+            point.eventTime = TwdGridDelegate::parseTime(text);
             if (!point.eventTime.isValid()) {
                 CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("事件时间必须是时:分！"));
                 return false;
             }
         }
-        points << point;
+        entry.points << point;
     }
 
-    TQuery query;
-    SqlParams sameDate = patientParams();
-    sameDate.append({QStringLiteral(":d"), d});
-    db.ExecSql(query, QStringLiteral("select idNo from Emr_TwdDate where date = :d and Zyh = :zyh") + admissionCondition(),
-               sameDate);
-    if (query.Failed())
+    const QVariant count = m_options.admissionCount ? QVariant(m_ruYuanCount) : QVariant();
+    QStringList sameDate;
+    if (!ChartDayStore::DaysOfDate(db, m_zhuYuanNo, count, d, &sameDate))
         return false;
     const QString selected = EditMode == 1 ? selectedIdNo() : QString();
     QStringList replaced;
-    for (query.First(); !query.Eof(); query.Next())
-        if (query.AsString(QStringLiteral("idNo")) != selected)
-            replaced << query.AsString(QStringLiteral("idNo"));
+    for (const QString &idNo : sameDate)
+        if (idNo != selected)
+            replaced << idNo;
     if (!replaced.isEmpty() &&
         !CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("已存在") + d + QStringLiteral("数据，是否替换?")))
         return false;
     if (!selected.isEmpty())
         replaced << selected;
 
-    TDataBase::Transaction transaction(db);
-    for (const QString &idNo : replaced) {
-        db.ExecSql(query, QStringLiteral("delete from Erm_TwdSub where twdno = :id"), {{QStringLiteral(":id"), idNo}},
-                   false);
-        if (!query.Failed())
-            db.ExecSql(query, QStringLiteral("delete from Emr_TwdDate where idNo = :id"),
-                       {{QStringLiteral(":id"), idNo}}, false);
-        if (query.Failed()) {
-            reportFailure(db.LastError());
-            return false;
-        }
-    }
-
-    SqlParams day{{QStringLiteral(":zyh"), m_zhuYuanNo},
-                  {QStringLiteral(":count"), m_options.admissionCount ? QVariant(m_ruYuanCount)
-                                                                      : QVariant(QMetaType(QMetaType::Int))},
-                  {QStringLiteral(":xy1"), m_older ? edt_xyhight->text()
-                                                   : edt_xyhight->text() + QLatin1Char('/') + edt_xyhightl->text()},
-                  {QStringLiteral(":xy2"), m_older ? Edt_xy_row->text()
-                                                   : Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text()},
-                  {QStringLiteral(":d"), d},
-                  {QStringLiteral(":at"), db.DateTimeValue(QDateTime::currentDateTime())},
-                  {QStringLiteral(":op"), m_userName}};
+    entry.zhuYuanNo = m_zhuYuanNo;
+    entry.ruYuanCount = count;
+    entry.date = d;
+    entry.xy1 = m_older ? edt_xyhight->text() : edt_xyhight->text() + QLatin1Char('/') + edt_xyhightl->text();
+    entry.xy2 = m_older ? Edt_xy_row->text() : Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text();
+    entry.inputTime = QDateTime::currentDateTime();
+    entry.operatorName = m_userName;
     for (const QString &column : valueColumns())
-        day.append({QLatin1Char(':') + column.toLower(), findChild<QLineEdit *>(column)->text()});
-    const QString idNo = NewDayNo(day);
-    if (idNo.isEmpty()) {
-        reportFailure(db.LastError());
-        return false;
-    }
-
-    const QString insertPoint = QStringLiteral(
-        "insert into Erm_TwdSub (twdno, htime, kb, yb, gb, mb, hx, xl, event, eventtime, wljw)"
-        " values (:twdno, :htime, :kb, :yb, :gb, :mb, :hx, :xl, :event, :eventtime, :wljw)");
-    for (int r = 0; r < 6; ++r) {
-        const Point &point = points.at(r);
-        SqlParams params{{QStringLiteral(":twdno"), idNo},
-                         {QStringLiteral(":htime"), QString::fromLatin1(m_older ? olderHours[r] : hours[r])}};
-        for (int c = 0; c < 9; ++c) {
-            if (c == 7)
-                continue;
-            params.append({QLatin1Char(':') + QString::fromLatin1(pointColumns[c]), point.values[c]});
-        }
-        QVariant at(QMetaType(QMetaType::QString));
-        if (point.eventTime.isValid())
-            at = db.isSqlite() ? QVariant(point.eventTime.toString(QStringLiteral("HH:mm:ss"))) : QVariant(point.eventTime);
-        params.append({QStringLiteral(":eventtime"), at});
-        db.ExecSql(query, insertPoint, params, false);
-        if (query.Failed()) {
-            reportFailure(db.LastError());
-            return false;
-        }
-    }
-    if (!transaction.Commit()) {
-        reportFailure(db.LastError());
+        entry.values << qMakePair(column, findChild<QLineEdit *>(column)->text());
+    QString error;
+    if (ChartDayStore::Save(db, entry, replaced, &error).isEmpty()) {
+        reportFailure(error);
         return false;
     }
     return true;
 }
 
-QString Tfm_twdDateEdt::NewDayNo(const SqlParams &dayValues)
-{
-    QStringList columns{QStringLiteral("idNo"), QStringLiteral("Zyh"), QStringLiteral("ruyuancount"),
-                        QStringLiteral("xy1"), QStringLiteral("xy2"), QStringLiteral("date"),
-                        QStringLiteral("inputdatetime"), QStringLiteral("operator")};
-    QStringList values{QStringLiteral(":serial"), QStringLiteral(":zyh"), QStringLiteral(":count"),
-                       QStringLiteral(":xy1"), QStringLiteral(":xy2"), QStringLiteral(":d"),
-                       QStringLiteral(":at"), QStringLiteral(":op")};
-    for (const QString &column : valueColumns()) {
-        columns << column;
-        values << QLatin1Char(':') + column.toLower();
-    }
-    return TDMod::InsertWithNextSerial(m_db, QStringLiteral("Emr_TwdDate"), QStringLiteral("idNo"), 5, true,
-                                       QStringLiteral("insert into Emr_TwdDate (") + columns.join(QStringLiteral(", "))
-                                           + QStringLiteral(") values (") + values.join(QStringLiteral(", "))
-                                           + QLatin1Char(')'),
-                                       dayValues);
-}
-
 bool Tfm_twdDateEdt::DeleteDay(const QString &idNo)
 {
-    TDataBase &db = m_db;
-    TDataBase::Transaction transaction(db);
-    TQuery query;
-    db.ExecSql(query, QStringLiteral("delete from Erm_TwdSub where twdno = :id"), {{QStringLiteral(":id"), idNo}}, false);
-    if (!query.Failed())
-        db.ExecSql(query, QStringLiteral("delete from Emr_TwdDate where idNo = :id"), {{QStringLiteral(":id"), idNo}},
-                   false);
-    if (query.Failed() || !transaction.Commit()) {
-        reportFailure(db.LastError());
+    QString error;
+    if (!ChartDayStore::Delete(m_db, idNo, &error)) {
+        reportFailure(error);
         return false;
     }
     return true;

@@ -32,9 +32,6 @@ public:
     bool SaveDay();
     // Deletes the day of that number with its time points; false when it failed.
     bool DeleteDay(const QString &idNo);
-    // Inserts the day row under the next day number of today and gives that number; empty when the
-    // insert failed.
-    QString NewDayNo(const SqlParams &dayValues);
 
     QString AdmissionDate;
     int EditMode = 0;

@@ -38,15 +38,18 @@ QString recordText(TDataBase &db, const ProgramProfile &profile, int bh, bool *f
 
 } // namespace
 
-AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, const QVector<SaveNote> &saves,
-                       const QVector<NewNote> &created)
+AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, const RunNotes &notes)
 {
+    const QVector<SaveNote> &saves = notes.saves;
+    const QVector<NewNote> &created = notes.created;
     AfterRun run;
     const int duplicates =
         count(database, QStringLiteral("select count(*) from (select ZYH, RuYuanCount, YwyNo, BLMC from EMR_BGBLB "
                                        "group by ZYH, RuYuanCount, YwyNo, BLMC having count(*) > 1) d"))
         + count(database, QStringLiteral("select count(*) from (select idNo from Emr_TwdDate group by idNo "
-                                         "having count(*) > 1) d"));
+                                         "having count(*) > 1) d"))
+        + count(database, QStringLiteral("select count(*) from (select Zyh, ruyuancount, date from Emr_TwdDate "
+                                         "group by Zyh, ruyuancount, date having count(*) > 1) d"));
     run.duplicateKeys = std::max(0, duplicates);
     if (duplicates < 0)
         note(run, QStringLiteral("duplicate check failed"));
@@ -110,6 +113,28 @@ AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, co
             note(run, QStringLiteral("new record %1 (%2) is missing").arg(made.bh).arg(made.name));
         }
     }
+    // Chart days: of an admission's told days of one date the last (the highest number: seats store
+    // them one after the other) is the stored one, with its points.
+    QHash<QString, const ChartNote *> lastDay;
+    for (const ChartNote &day : notes.chartDays) {
+        const ChartNote *&last = lastDay[day.zyh];
+        if (!last || day.number > last->number)
+            last = &day;
+    }
+    for (const ChartNote *day : std::as_const(lastDay)) {
+        const int points = database.value(QStringLiteral("select count(*) from Erm_TwdSub p join Emr_TwdDate d on "
+                                                         "d.idNo = p.twdno where d.idNo = :id and d.Zyh = :zyh "
+                                                         "and p.mb = :pulse"),
+                                          {{QStringLiteral(":id"), day->number},
+                                           {QStringLiteral(":zyh"), day->zyh},
+                                           {QStringLiteral(":pulse"), day->pulse}})
+                               .toInt();
+        if (points != 6) {
+            ++run.lostSaves;
+            note(run, QStringLiteral("chart day %1 of %2 is lost").arg(day->number, day->zyh));
+        }
+    }
+
     const int changeLogs = count(database, QStringLiteral("select count(*) from EMR_RZ where CZLX = '修改'"));
     const int newLogs = count(database, QStringLiteral("select count(*) from EMR_RZ where CZLX = '新增'"));
     run.logMissing = std::max(0, storedSaves - changeLogs) + std::max(0, int(created.size()) - newLogs);

@@ -11,8 +11,10 @@ struct ProgramProfile;
 namespace seats {
 
 struct AfterRun {
-    int duplicateKeys = 0;   // doctor's records sharing admission, item and name; chart days sharing a number
-    int lostSaves = 0;       // told stored, but its text or its version is not in the database
+    int duplicateKeys = 0;   // doctor's records sharing admission, item and name; chart days sharing a number,
+                             // or an admission and date
+    int lostSaves = 0;       // told stored, but its text or its version is not in the database; a chart day
+                             // told stored that no later one replaced, and is not there with its points
     int staleWritten = 0;    // refused as stale, but its text is in the database
     int missingNew = 0;      // new records told stored that are not there with their admission and text
     int orphans = 0;         // records without admission, chart points without day
@@ -22,8 +24,7 @@ struct AfterRun {
     int total() const { return duplicateKeys + lostSaves + staleWritten + missingNew + orphans + logMissing; }
 };
 
-// saves and created: every note of the runs on this database so far.
-AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, const QVector<SaveNote> &saves,
-                       const QVector<NewNote> &created);
+// notes: every note of the runs on this database so far.
+AfterRun checkAfterRun(TestDatabase &database, const ProgramProfile &profile, const RunNotes &notes);
 
 } // namespace seats

@@ -27,6 +27,7 @@ double target(seats::Operation operation)
     case seats::Operation::RecordOpen: return 150;
     case seats::Operation::RecordSave: return 100;
     case seats::Operation::NewRecord: return 200;
+    case seats::Operation::ChartDay: return 50;
     case seats::Operation::Count: break;
     }
     return 0;
@@ -79,8 +80,7 @@ int main(int argc, char *argv[])
     if (full)
         scenarios << 150 << 300;
     bool met = true;
-    QVector<seats::SaveNote> saves;
-    QVector<seats::NewNote> created;
+    seats::RunNotes notes;
     std::array<double, seats::operationCount> single{};
     for (const int count : scenarios) {
         seats::ScenarioPlan plan;
@@ -88,15 +88,16 @@ int main(int argc, char *argv[])
         plan.seconds = full ? 60 : 40;
         plan.rampMs = count == 1 ? 0 : 10000;
         if (count == 1) {
-            // One seat: short pauses, so that its figures rest on enough operations.
+            // One seat: short pauses and several sign-ins, so that its figures rest on enough operations.
             plan.seconds = 30;
-            plan.thinkMinMs = 50;
-            plan.thinkMaxMs = 200;
+            plan.thinkMinMs = 10;
+            plan.thinkMaxMs = 40;
+            plan.maxOperations = 5000;
+            plan.signIns = 10;
         }
         plan.seed = 39 + count;
         const seats::ScenarioResult r = seats::runScenario(database, profile, hospital, plan);
-        saves << r.saves;
-        created << r.created;
+        notes.append(r.notes);
         const QByteArray prefix = "seats_" + QByteArray::number(count) + "_";
         std::printf("== %d seats: %d operations in %.1f s, %d stale saves refused\n", count, r.operations, r.seconds,
                     r.refused);
@@ -119,7 +120,7 @@ int main(int argc, char *argv[])
         for (const QString &text : r.errorTexts)
             std::printf("error: %s\n", qPrintable(text));
         met = bench::reportFigure((prefix + "errors").constData(), r.errors, "errors", 0) && met;
-        const seats::AfterRun after = seats::checkAfterRun(database, profile, saves, created);
+        const seats::AfterRun after = seats::checkAfterRun(database, profile, notes);
         for (const QString &text : after.details)
             std::printf("after-run: %s\n", qPrintable(text));
         met = bench::reportFigure((prefix + "duplicate_keys").constData(), after.duplicateKeys, "rows", 0) && met;

@@ -47,6 +47,7 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
         seat.seed = random.generate();
         seat.startDelayMs = plan.seats > 1 ? int(random.bounded(std::max(1, plan.rampMs))) : 0;
         seat.maxOperations = plan.maxOperations;
+        seat.signIns = plan.signIns;
         seat.thinkMinMs = plan.thinkMinMs;
         seat.thinkMaxMs = plan.thinkMaxMs;
         seat.deadline = QDeadlineTimer(total);
@@ -85,8 +86,7 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
         for (const QString &text : r.errorTexts)
             if (result.errorTexts.size() < 10)
                 result.errorTexts << text;
-        result.saves << r.saves;
-        result.created << r.created;
+        result.notes.append(r.notes);
     }
     for (int o = 0; o < operationCount; ++o) {
         result.times[o] = percentiles(times[o]);

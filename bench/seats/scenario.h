@@ -14,6 +14,7 @@ struct ScenarioPlan {
     int seats = 1;
     int seconds = 30;
     int maxOperations = 400;  // per seat
+    int signIns = 1;          // per seat, at its start
     int rampMs = 5000;        // sign-ins spread over this
     int thinkMinMs = 300;
     int thinkMaxMs = 1500;
@@ -34,8 +35,7 @@ struct ScenarioResult {
     int refused = 0;
     QStringList errorTexts;
     std::array<Percentiles, operationCount> times;
-    QVector<SaveNote> saves;
-    QVector<NewNote> created;
+    RunNotes notes;
 };
 
 Percentiles percentiles(QVector<double> values);

@@ -1,5 +1,7 @@
 #include "bench/seats/seat.h"
 
+#include "chart/chartdaystore.h"
+
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
 #include "core/access/temryhrz.h"
@@ -14,6 +16,7 @@
 #include "patients/patientlistquery.h"
 #include "platform/messageservice.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -35,8 +38,9 @@ struct Weight {
 const Weight mix[] = {
     {Operation::PatientList, 30},
     {Operation::RecordOpen, 30},
-    {Operation::RecordSave, 5},
+    {Operation::RecordSave, 4},
     {Operation::NewRecord, 1},
+    {Operation::ChartDay, 1},
 };
 
 Operation choose(QRandomGenerator &random)
@@ -66,6 +70,7 @@ const char *operationName(Operation operation)
     case Operation::RecordOpen: return "record_open";
     case Operation::RecordSave: return "record_save";
     case Operation::NewRecord: return "new_record";
+    case Operation::ChartDay: return "chart_day_save";
     case Operation::Count: break;
     }
     return "?";
@@ -129,11 +134,13 @@ void Seat::Run()
     CPerson person(db.get());
     TEmrYHRZ policy(*db);
     LoginCheck check(*db, person, policy, LoginProfile::forProgram(QStringLiteral("doctordesk")), m_profile.loginColumn);
-    if (!timed(Operation::Login, [&] { return check.Check(card, m_hospital.password) == LoginCheck::Outcome::Admitted; })) {
-        fail(QStringLiteral("login ") + card);
-        seatMessages = nullptr;
-        return;
-    }
+    for (int i = 0; i < m_plan.signIns; ++i)
+        if (!timed(Operation::Login,
+                   [&] { return check.Check(card, m_hospital.password) == LoginCheck::Outcome::Admitted; })) {
+            fail(QStringLiteral("login ") + card);
+            seatMessages = nullptr;
+            return;
+        }
     signedIn = &person;
 
     PatientListUser user;
@@ -220,11 +227,11 @@ void Seat::Run()
             });
             if (saved) {
                 note.version = open->RecordVersion(openBh, TDoc::RecordKind::Doctor);
-                m_result.saves << note;
+                m_result.notes.saves << note;
             } else if (messages.join(QString()).contains(kChanged)) {
                 // Another seat stored the record since this one opened it: the user opens it again.
                 note.refused = true;
-                m_result.saves << note;
+                m_result.notes.saves << note;
                 ++m_result.refused;
                 open.reset();
             } else {
@@ -260,9 +267,44 @@ void Seat::Run()
                     && log.WriteLog(QStringLiteral("新增"), logText(patient.zhuYuanNo, name), person.Name, card);
             });
             if (done)
-                m_result.created << NewNote{*stored, patient.zhuYuanNo, name, marker};
+                m_result.notes.created << NewNote{*stored, patient.zhuYuanNo, name, marker};
             else
                 fail(QStringLiteral("new record"));
+            break;
+        }
+        case Operation::ChartDay: {
+            // Today's readings of a patient, replacing what the day held.
+            const TRoomDate &patient = patients.at(int(random.bounded(patients.size())));
+            ChartDayEntry day;
+            day.zhuYuanNo = patient.zhuYuanNo;
+            day.ruYuanCount = patient.ruYuanCount.toInt();
+            day.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            day.xy1 = QStringLiteral("120/80");
+            day.xy2 = QStringLiteral("118/76");
+            day.inputTime = QDateTime::currentDateTime();
+            day.operatorName = person.Name;
+            day.values = {{QStringLiteral("edt_TZ"), QStringLiteral("62")}};
+            const QString pulse = QString::number(60 + m_plan.seat % 40) + QLatin1Char('.') + QString::number(step);
+            for (const char *hour : {"4", "8", "12", "16", "20", "0"})
+                day.points << ChartDayEntry::Point{QString::fromLatin1(hour),
+                                                   {QStringLiteral("36.6"), QString(), QString(), pulse,
+                                                    QStringLiteral("18"), QStringLiteral("80"), QString(), QString()},
+                                                   QTime()};
+            QString number;
+            QString error;
+            const bool done = timed(next, [&] {
+                QStringList replaced;
+                if (!ChartDayStore::DaysOfDate(*db, day.zhuYuanNo, day.ruYuanCount, day.date, &replaced))
+                    return false;
+                number = ChartDayStore::Save(*db, day, replaced, &error);
+                return !number.isEmpty();
+            });
+            if (done)
+                m_result.notes.chartDays << ChartNote{number, day.zhuYuanNo, pulse};
+            else if (error == ChartDayStore::TakenText())
+                ++m_result.refused;
+            else
+                fail(QStringLiteral("chart day ") + error);
             break;
         }
         case Operation::Login:

@@ -1,6 +1,6 @@
 // One seat of a many-seat run: a doctor at a workstation, in a thread of its own with its own
 // connection, working through the programs' own units (login check, patient list, document tree,
-// document model, operation log) in the mix of a ward morning.
+// document model, operation log, chart day store) in the mix of a ward morning.
 #pragma once
 
 #include "bench/seats/hospitaldata.h"
@@ -16,7 +16,7 @@ struct ProgramProfile;
 
 namespace seats {
 
-enum class Operation { Login, PatientList, RecordOpen, RecordSave, NewRecord, Count };
+enum class Operation { Login, PatientList, RecordOpen, RecordSave, NewRecord, ChartDay, Count };
 constexpr int operationCount = int(Operation::Count);
 const char *operationName(Operation operation);
 
@@ -40,19 +40,40 @@ struct SeatPlan {
     int seat = 0;           // also the user: card seat of the hospital
     quint32 seed = 0;
     int startDelayMs = 0;   // the seat signs in this long after the scenario began
+    int signIns = 1;        // sign-ins at the start (the single seat's baseline takes several)
     int maxOperations = 0;  // after signing in
     int thinkMinMs = 0;
     int thinkMaxMs = 0;
     QDeadlineTimer deadline;
 };
 
+// A chart day the seat was told was stored.
+struct ChartNote {
+    QString number;
+    QString zyh;
+    QString pulse;   // the seat's own value of the day's points
+};
+
+// What seats were told of their writes, for the checks after the run.
+struct RunNotes {
+    QVector<SaveNote> saves;
+    QVector<NewNote> created;
+    QVector<ChartNote> chartDays;
+
+    void append(const RunNotes &other)
+    {
+        saves << other.saves;
+        created << other.created;
+        chartDays << other.chartDays;
+    }
+};
+
 struct SeatResult {
     std::array<QVector<double>, operationCount> times; // milliseconds of each operation done
     int errors = 0;
     QStringList errorTexts;  // the first few
-    int refused = 0;         // stale saves refused, as they must be
-    QVector<SaveNote> saves;
-    QVector<NewNote> created;
+    int refused = 0;         // stale saves and chart days taken by another seat, refused as they must be
+    RunNotes notes;
 };
 
 class Seat {

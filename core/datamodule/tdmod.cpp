@@ -6,6 +6,7 @@
 #include "core/db/databaseerrortext.h"
 #include "core/db/outsideconnection.h"
 #include "core/db/sqlitefileuri.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -43,11 +44,6 @@ void dropConnection(QSqlDatabase &db, const QString &name)
     db = QSqlDatabase();
     if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
-}
-
-QString padded(int number, int digits)
-{
-    return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
 }
 
 using InterfaceCall = void (*)(TDMod *);
@@ -340,46 +336,19 @@ TDMod::Age TDMod::GetAge(const QDate &birth, bool yearsOnly, const QDate &today)
 
 QString TDMod::NextSerial(const QString &table, const QString &column, int digits, bool withDate, const QDate &today)
 {
-    TQuery query;
-    if (!withDate) {
-        const int number = DataBase->NextNumber(
-            query, QStringLiteral("select %1 as serial from %2").arg(column, table), QStringLiteral("serial"));
-        return padded(number, digits);
-    }
-    const QString prefix = today.toString(QStringLiteral("yyyyMMdd"));
-    const int number = DataBase->NextNumber(
-        query,
-        QStringLiteral("select substr(%1, 9) as serial from %2 where substr(%1, 1, 8) = :prefix").arg(column, table),
-        QStringLiteral("serial"), {{QStringLiteral(":prefix"), prefix}});
-    return prefix + padded(number, digits);
+    return SerialCodes::Next(*DataBase, table, column, digits, withDate, today);
 }
 
 QString TDMod::InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
                                     const QString &insertStatement, const SqlParams &params)
 {
-    return InsertWithNextSerial(*DataBase, table, column, digits, withDate, insertStatement, params);
+    return SerialCodes::Insert(*DataBase, table, column, digits, withDate, insertStatement, params);
 }
 
 QString TDMod::InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
                                     bool withDate, const QString &insertStatement, const SqlParams &params)
 {
-    const QString prefix = withDate ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : QString();
-    TDataBase::NumberedInsert insert;
-    if (withDate) {
-        insert.numberStatement =
-            QStringLiteral("select substr(%1, 9) as serial from %2 where substr(%1, 1, 8) = :prefix").arg(column, table);
-        insert.numberParams = {{QStringLiteral(":prefix"), prefix}};
-    } else {
-        insert.numberStatement = QStringLiteral("select %1 as serial from %2").arg(column, table);
-    }
-    insert.numberField = QStringLiteral("serial");
-    insert.insertStatement = insertStatement;
-    insert.params = params;
-    insert.numberParam = QStringLiteral(":serial");
-    insert.format = [prefix, digits](int number) { return QVariant(prefix + padded(number, digits)); };
-    TQuery query;
-    const int number = db.InsertWithNextNumber(query, insert);
-    return number > 0 ? prefix + padded(number, digits) : QString();
+    return SerialCodes::Insert(db, table, column, digits, withDate, insertStatement, params);
 }
 
 QString TDMod::AnsiToWide(const QByteArray &text)

@@ -60,12 +60,12 @@ static View chartView()
                            "LEFT JOIN EMR_TWDLXB k2 ON d.QTQK = k2.BH")};
 }
 
-// Deducted points per inpatient number, from the ticked score lines.
+// Deducted points per inpatient number, from every score line: counted lines deduct without a tick.
 static View deductionView()
 {
     return {"EMR_ZKPF_Total",
             QStringLiteral("SELECT ZYH AS Zhu_Yuan_number, SUM(KFFS) AS Total_Kf_Score "
-                           "FROM ZYEmr_ZKPFMX WHERE XZ <> 0 GROUP BY ZYH")};
+                           "FROM ZYEmr_ZKPFMX GROUP BY ZYH")};
 }
 
 QList<View> views()

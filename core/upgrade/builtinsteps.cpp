@@ -114,6 +114,9 @@ SchemaUpgrade::Outcome BuiltinSteps::Run()
     createTable(QStringLiteral("Emr_TWDMAIN"), u("正在创建表 [Emr_TWDMAIN] ...."), true);
     if (versionBelow("4.5.3"))
         recreateView(QStringLiteral("VIEW_TWDB"), u("正在创建视图VIEW_TWDB..."));
+    // The deduction sums of older files counted ticked lines only.
+    if (viewDefinitionHas(QStringLiteral("EMR_ZKPF_Total"), QStringLiteral("XZ <>")))
+        recreateView(QStringLiteral("EMR_ZKPF_Total"), QString());
     if (versionBelow("4.5.4") && m_db.TableExists(QStringLiteral("EMR_ZC")))
         inTransaction([this] {
             return exec(QStringLiteral("update EMR_ZC set MC = :mc where BH = :bh"),
@@ -204,6 +207,19 @@ void BuiltinSteps::recreateView(const QString &view, const QString &status)
             }))
             done(status, false);
     }
+}
+
+bool BuiltinSteps::viewDefinitionHas(const QString &view, const QString &text)
+{
+    m_progress.Pump();
+    TQuery query;
+    const QString statement = m_db.isSqlite()
+                                  ? QStringLiteral("select sql as definition from sqlite_master where type = 'view'"
+                                                   " and lower(name) = lower(:view)")
+                                  : QStringLiteral("select definition from pg_views where viewname = lower(:view)");
+    if (m_db.ExecSql(query, statement, {{QStringLiteral(":view"), view}}) == 0)
+        return false;
+    return query.AsString(QStringLiteral("definition")).contains(text, Qt::CaseInsensitive);
 }
 
 void BuiltinSteps::seedSuperPassword()

@@ -41,6 +41,8 @@ private:
     bool addColumn(const QString &table, const QString &column, const QString &definition, const QString &status,
                    bool advance, const Work &fill = {});
     void recreateView(const QString &view, const QString &status);
+    // The stored definition of the view contains text (compared without regard to case).
+    bool viewDefinitionHas(const QString &view, const QString &text);
     bool versionBelow(const char *threshold) const;
     // Runs work in one transaction; a failure rolls it back and marks the run as failed.
     bool inTransaction(const Work &work);

@@ -5,6 +5,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "frame/programservices.h"
+#include "qcdatagram/qcdatagram.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -15,9 +16,6 @@
 #include <QUdpSocket>
 
 namespace {
-
-const QString kPrefix = QStringLiteral("EMR|01|");
-const QString kSeparator = QStringLiteral("#@#");
 
 TDataBase *database()
 {
@@ -85,7 +83,7 @@ void TEmr_Message::readPending()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        if (datagram.isValid() && datagram.data().size() <= MaxDatagram)
+        if (datagram.isValid() && datagram.data().size() <= QcDatagram::MaxBytes)
             OnUDPRead(datagram.data());
     }
 }
@@ -143,38 +141,12 @@ QString TEmr_Message::LocalAddress()
 int TEmr_Message::GetMessagePort(const QString &address)
 {
     TDataBase *db = database();
-    if (!db)
-        return DefaultPort;
-    TQuery query;
-    if (db->ExecSql(query, QStringLiteral("select MESSAGEPORT from Emr_Computer where IP = :ip"),
-                    {{QStringLiteral(":ip"), address}}) == 0)
-        return DefaultPort;
-    const int port = query.AsInteger(QStringLiteral("MESSAGEPORT"));
-    return port > 0 && port <= 65535 ? port : DefaultPort;
+    return db ? QcDatagram::MessagePort(*db, address) : QcDatagram::DefaultPort;
 }
 
 bool TEmr_Message::ParseMessage(const QString &text, const QString &card, QString *id)
 {
-    if (!text.startsWith(kPrefix))
-        return false;
-    QString rest = text.mid(kPrefix.size());
-    const int bar = rest.indexOf(QLatin1Char('|'));
-    QString found;
-    if (bar >= 0) {
-        found = rest.left(bar);
-        rest = rest.mid(bar + 1);
-    }
-    const int first = rest.indexOf(kSeparator);
-    if (first < 0)
-        return false;
-    const QString receiver = rest.left(first);
-    if (rest.indexOf(kSeparator, first + kSeparator.size()) < 0)
-        return false;
-    if (card.isEmpty() || receiver != card)
-        return false;
-    if (id)
-        *id = found;
-    return true;
+    return QcDatagram::Parse(text, card, id);
 }
 
 void TEmr_Message::OnUDPRead(const QByteArray &data)

@@ -11,7 +11,7 @@ class QUdpSocket;
 struct ProgramServices;
 
 // The receiving end of the quality-control messages the medical-record office sends: a UDP socket on
-// the computer's message port takes datagrams "EMR|01|<id>|<card>#@#<item>#@#<content>" in UTF-8,
+// the computer's message port takes the quality-control datagrams (QcDatagram),
 // accepts those addressed to the signed-in doctor whose message exists and concerns a record of an
 // admission he attends, and shows each in the popup once however often its id arrives, which pages back and forth through the
 // messages received since it was last closed.
@@ -21,9 +21,6 @@ struct ProgramServices;
 class TEmr_Message : public QObject {
     Q_OBJECT
 public:
-    static constexpr int DefaultPort = 8100;
-    static constexpr int MaxDatagram = 8192;
-
     // Creates the popup, which starts its slide at once. The owner (the main window) keeps the popup
     // usable while the owner is shown modally; workArea as for the popup.
     explicit TEmr_Message(QWidget *owner = nullptr, Tfm_Message_show::WorkArea workArea = {});
@@ -46,10 +43,9 @@ public:
     static void InstallPresence(ProgramServices &services);
     // The first IPv4 address of the computer that is not a loopback address; "127.0.0.1" without one.
     static QString LocalAddress();
-    // The port Emr_Computer gives the address; DefaultPort for no row, NULL, 0 or no valid port.
+    // QcDatagram::MessagePort of the address on the program's database.
     static int GetMessagePort(const QString &address);
-    // True when text is a message for card, with its id (empty when the text has no "|" after the
-    // prefix). Nothing is trimmed; case counts.
+    // QcDatagram::Parse.
     static bool ParseMessage(const QString &text, const QString &card, QString *id);
 
     // Handles one datagram as the socket received it.

@@ -1,6 +1,6 @@
 #include "doctordesk/reminders/Frm_remind.h"
 
-#include "doctordesk/reminders/remainingtime.h"
+#include "frame/remainingtime.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"

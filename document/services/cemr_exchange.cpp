@@ -1,7 +1,7 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -494,7 +494,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
             db->ExecSql(query, update, params, false);
             stored = !query.Failed() && query.RowsAffected() > 0;
         } else if (m_exportKind == ExchangeFile::SubTemplates) {
-            stored = !TDMod::InsertWithNextSerial(*db, table, keyColumn, 6, false, insert, params).isEmpty();
+            stored = !SerialCodes::Insert(*db, table, keyColumn, 6, false, insert, params).isEmpty();
         } else {
             db->ExecSql(query, insert, params, false);
             stored = !query.Failed();

@@ -106,6 +106,19 @@ void Tfm_main::buildToolBar()
     AdvToolBar1->setIconSize(QSize(24, 24));
     RzBmpButton1 = toolButton(AdvToolBar1, QStringLiteral("RzBmpButton1"), QStringLiteral("质控评分"),
                               QStyle::SP_DialogApplyButton);
+    ScoreMenu = new QMenu(this);
+    ScoreMenu->setObjectName(QStringLiteral("ScoreMenu"));
+    N1 = ScoreMenu->addAction(QStringLiteral("设置"));
+    N1->setObjectName(QStringLiteral("N1"));
+    connect(N1, &QAction::triggered, this, &Tfm_main::N1Click);
+    N2 = ScoreMenu->addAction(QStringLiteral("统计"));
+    N2->setObjectName(QStringLiteral("N2"));
+    connect(N2, &QAction::triggered, this, &Tfm_main::N2Click);
+    RzBmpButton1->setMenu(ScoreMenu);
+    RzBmpButton1->setPopupMode(QToolButton::MenuButtonPopup);
+    RzBmpButton1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzBmpButton1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { ScoreMenu->popup(RzBmpButton1->mapToGlobal(at)); });
     RzBmpButton2 = toolButton(AdvToolBar1, QStringLiteral("RzBmpButton2"), QStringLiteral("病历封存"),
                               QStyle::SP_DialogSaveButton);
     RzBmpButton3 = toolButton(AdvToolBar1, QStringLiteral("RzBmpButton3"), QStringLiteral("病历解封"),
@@ -119,6 +132,8 @@ void Tfm_main::buildToolBar()
     ReportMenu = WordReports::MakeMenu(this);
     AdvToolButton1->setMenu(ReportMenu);
     AdvToolButton1->setPopupMode(QToolButton::InstantPopup);
+    RzBmpButton6 = toolButton(AdvToolBar1, QStringLiteral("RzBmpButton6"), QStringLiteral("工作提醒"),
+                              QStyle::SP_MessageBoxInformation);
     AdvToolBar1->addSeparator();
     Label12 = toolButton(AdvToolBar1, QStringLiteral("Label12"), QStringLiteral("病人列表"), QStyle::SP_DirHomeIcon);
     RzBmpButton8 = toolButton(AdvToolBar1, QStringLiteral("RzBmpButton8"), QStringLiteral("模板管理"),
@@ -132,6 +147,7 @@ void Tfm_main::buildToolBar()
     connect(RzBmpButton3, &QToolButton::clicked, this, &Tfm_main::RzBmpButton3Click);
     connect(RzBmpButton4, &QToolButton::clicked, this, &Tfm_main::RzBmpButton4Click);
     connect(RzBmpButton5, &QToolButton::clicked, this, &Tfm_main::RzBmpButton5Click);
+    connect(RzBmpButton6, &QToolButton::clicked, this, &Tfm_main::RzBmpButton6Click);
     connect(Label12, &QToolButton::clicked, this, &Tfm_main::Label12Click);
     connect(RzBmpButton8, &QToolButton::clicked, this, &Tfm_main::RzBmpButton8Click);
     connect(RzBmpButton7, &QToolButton::clicked, this, &Tfm_main::RzBmpButton7Click);

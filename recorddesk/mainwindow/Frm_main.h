@@ -23,6 +23,7 @@ class Tfm_BrInfo;
 class Tfm_BrList;
 class Tfm_Edt_Bl;
 class Tfm_twd;
+class TForm1;
 class WindowMessages;
 
 // "病案管理工作站": recorddesk's main window. The current admission's records and chart weeks as a
@@ -53,11 +54,15 @@ public:
     // Commands.
     void TreeView1Click(QTreeWidgetItem *node);
     void RzBmpButton1Click();   // 质控评分
+    void N1Click();             // 质控评分 › 设置
+    void N2Click();             // 质控评分 › 统计
+    TForm1 *Statistics() const;
     void N8Click();             // 删除病历
     void RzBmpButton2Click();   // 病历封存
     void RzBmpButton3Click();   // 病历解封
     void RzBmpButton4Click();   // ICD-10编码
     void RzBmpButton5Click();   // 病案首页
+    void RzBmpButton6Click();   // 工作提醒
     void RzBmpButton7Click();   // 退出
     void RzBmpButton8Click();   // 模板管理
     void Label12Click();        // 病人列表
@@ -68,11 +73,15 @@ public:
     QToolButton *RzBmpButton3;
     QToolButton *RzBmpButton4;
     QToolButton *RzBmpButton5;
+    QToolButton *RzBmpButton6;
     QToolButton *AdvToolButton1;
     QToolButton *Label12;
     QToolButton *RzBmpButton8;
     QToolButton *RzBmpButton7;
     QMenu *ReportMenu;
+    QMenu *ScoreMenu;           // 质控评分's own menu: right click or its arrow
+    QAction *N1;                // 设置
+    QAction *N2;                // 统计
     QMenu *TreePopMenu;
     QAction *N8;
     QTreeWidget *TreeView1;
@@ -117,6 +126,7 @@ private:
     TDataBase &m_db;
     RecordDeskTree::Tree m_tree;
     QPointer<Tfm_twd> m_chart;
+    QPointer<TForm1> m_statistics;
     QString m_chartPatient;
     QTimer *m_clock = nullptr;
     bool m_shown = false;

@@ -2,7 +2,10 @@
 
 #include "recorddesk/query/Frm_BrInfo.h"
 #include "recorddesk/query/admissionstate.h"
+#include "recorddesk/reminders/Frm_remind.h"
 #include "recorddesk/scoring/Frm_zkpfdj.h"
+#include "recorddesk/scoring/Frm_zkpfsz.h"
+#include "recorddesk/statistics/Frm_tongji.h"
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
@@ -66,6 +69,28 @@ void Tfm_main::RzBmpButton1Click()
         count = 1;
     Tfm_zkpfdj(this, m_db, count, m_module.ZhuYuanNo, m_module.Person->GZKH).exec();
     requery();
+}
+
+void Tfm_main::N1Click()
+{
+    Tfm_zkpfsz(this, m_db).exec();
+}
+
+void Tfm_main::N2Click()
+{
+    // Made at the first use, then shown again as it was left.
+    if (!m_statistics) {
+        m_statistics = new TForm1(this, m_db);
+        m_statistics->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
+}
+
+TForm1 *Tfm_main::Statistics() const
+{
+    return m_statistics;
 }
 
 void Tfm_main::RzBmpButton2Click()
@@ -149,6 +174,11 @@ void Tfm_main::RzBmpButton5Click()
 {
     nb_main->setCurrentIndex(1);
     BrEdit->OpenRecord(QString(), kFrontPageItem, RecordDeskTree::kRecordsRoot);
+}
+
+void Tfm_main::RzBmpButton6Click()
+{
+    recorddesk::Tfm_remind(nullptr, m_db, m_module.Person->Name).exec();
 }
 
 void Tfm_main::RzBmpButton7Click()

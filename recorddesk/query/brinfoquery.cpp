@@ -123,13 +123,21 @@ BrInfoChoices Choices(TDataBase &db)
     db.ExecSql(query, QStringLiteral("select BQMC from EMR_BQ order by BH"));
     for (query.First(); !query.Eof(); query.Next())
         choices.wards << query.AsString(QStringLiteral("BQMC"));
-    db.ExecSql(query, QStringLiteral("select KSMC, BH from EMR_KB order by BH"));
-    for (query.First(); !query.Eof(); query.Next())
-        choices.departments.append({query.AsString(QStringLiteral("KSMC")), query.AsString(QStringLiteral("BH")).trimmed()});
+    choices.departments = Departments(db);
     db.ExecSql(query, QStringLiteral("select XM from EMR_YHB order by GZKH"));
     for (query.First(); !query.Eof(); query.Next())
         choices.doctors << query.AsString(QStringLiteral("XM"));
     return choices;
+}
+
+QList<QPair<QString, QString>> Departments(TDataBase &db)
+{
+    TQuery query;
+    db.ExecSql(query, QStringLiteral("select KSMC, BH from EMR_KB order by BH"));
+    QList<QPair<QString, QString>> departments;
+    for (query.First(); !query.Eof(); query.Next())
+        departments.append({query.AsString(QStringLiteral("KSMC")), query.AsString(QStringLiteral("BH")).trimmed()});
+    return departments;
 }
 
 } // namespace BrInfoQuery

@@ -57,5 +57,7 @@ SqlStatement Statement(const TDataBase &db, const BrInfoFilter &filter);
 // The rows; ok (when given) false when the query failed, which the runner has reported.
 QVector<BrInfoRow> Run(TDataBase &db, const BrInfoFilter &filter, bool *ok = nullptr);
 BrInfoChoices Choices(TDataBase &db);
+// Every department (KSMC, BH), by number.
+QList<QPair<QString, QString>> Departments(TDataBase &db);
 
 } // namespace BrInfoQuery

@@ -2,17 +2,13 @@
 #include "lookups/Frm_EasySet.h"
 #include "lookups/codetablestore.h"
 #include "tests/dictionaries/dictionarytesting.h"
+#include "tests/support/otherseat.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableWidget>
-#include <QThread>
 #include <QtTest>
-#include <thread>
 
 using namespace DictionaryTesting;
 
@@ -97,30 +93,7 @@ void TestCodeTables::twoSeats()
         QSKIP("needs the server (EMR_TEST_PG); the local file lets one writer in at a time");
     TestDatabase t(QStringLiteral("postgresql"), TestDatabase::Schema::Full);
     QVERIFY2(t.isValid(), qPrintable(t.error()));
-    const ConnectionSettings settings = t.settings();
-    QSemaphore inserted;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other-seat");
-            db.setHostName(settings.host());
-            if (settings.port() > 0)
-                db.setPort(settings.port());
-            db.setDatabaseName(settings.Database);
-            db.setUserName(settings.User);
-            db.setPassword(settings.Password);
-            if (db.open() && db.transaction()) {
-                QSqlQuery(db).exec("insert into EMR_ZC (BH, MC) values ('01', '别处的')");
-                inserted.release();
-                QThread::msleep(400);
-                db.commit();
-            } else {
-                inserted.release();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other-seat");
-    });
-    inserted.acquire();
+    OtherSeat other(t.settings(), "insert into EMR_ZC (BH, MC) values ('01', '别处的')");
     CodeTableStore store(t.db(), QStringLiteral("EMR_ZC"));
     QString code;
     const CodeTableStore::Check check = store.Add(QStringLiteral("主治医师"), &code);

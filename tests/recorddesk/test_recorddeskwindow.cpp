@@ -2,6 +2,8 @@
 #include "recorddesk/mainwindow/admissioninfo.h"
 #include "recorddesk/query/Frm_BrInfo.h"
 #include "recorddesk/query/brinfomodel.h"
+#include "recorddesk/scoring/Frm_zkpfdj.h"
+#include "recorddesk/statistics/Frm_tongji.h"
 
 #include "tests/patients/deskfixture.h"
 #include "tests/recorddesk/recorddeskrows.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocalServer>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -113,6 +116,8 @@ private slots:
     void latestStayWithoutCount();
     void pagesAndWeeks_data() { TestDatabase::addBackendRows(); }
     void pagesAndWeeks();
+    void qualityControl_data() { TestDatabase::addBackendRows(); }
+    void qualityControl();
 };
 
 void TestRecordDeskWindow::startsOnGrid()
@@ -398,6 +403,77 @@ void TestRecordDeskWindow::pagesAndWeeks()
     QCOMPARE(main.nb_main->currentIndex(), 3);
     main.Label12->click();
     QCOMPARE(main.nb_main->currentIndex(), 0);
+}
+
+// The scoring button with its menu of settings and statistics, and the reminders button.
+void TestRecordDeskWindow::qualityControl()
+{
+    DeskFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    Tfm_main empty;
+    empty.show();
+    {
+        Answers answers;
+        empty.RzBmpButton1->click();
+        QCOMPARE(answers.texts, QStringList{"错误：|请先选择病人！"});
+    }
+    empty.close();
+
+    QVERIFY(addStays(f));
+    QVERIFY(f.database().exec("insert into ZYEmr_ZKPFXM (XMBH, XMMC, ZT) values ('01', '病案首页', 1)"));
+    QVERIFY(f.database().exec("insert into ZYEmr_ZKPFXMMX (XMMXBH, XMBH, XMMXMC, KFBZ, KFKIND, ZT)"
+                              " values ('0101', '01', '首页缺项', '12.5', 0, 1)"));
+    QVERIFY(f.database().exec("insert into ZYEmr_ZKPFDJ (DJMC, MAXVALUE, MINVALUE, KF) values ('甲级', 100, 90, 0),"
+                              " ('乙级', 90, 0, 10)"));
+    Tfm_main main;
+    main.show();
+    selectRow(main, "Z1", "2");
+    QCOMPARE(main.RzBmpButton1->popupMode(), QToolButton::MenuButtonPopup);
+    QCOMPARE(main.RzBmpButton1->menu(), main.ScoreMenu);
+    QCOMPARE(main.RzBmpButton1->contextMenuPolicy(), Qt::CustomContextMenu);
+    QStringList items;
+    for (QAction *action : main.ScoreMenu->actions())
+        items << action->text();
+    QCOMPARE(items, (QStringList{"设置", "统计"}));
+
+    // Scored and saved: the grid shows the score and grade of that stay.
+    auto score = whenShown("fm_zkpfdj", [](QWidget *w) {
+        auto *sheet = static_cast<Tfm_zkpfdj *>(w);
+        sheet->AdvStringGrid1->item(0, Tfm_zkpfdj::CountColumn)->setCheckState(Qt::Checked);
+        sheet->btn_saveClick();
+    });
+    main.RzBmpButton1->click();
+    const BrInfoModel &model = main.BrInfo->Model();
+    const int row = model.RowOf("Z1", "2");
+    QCOMPARE(model.index(row, BrInfoModel::Score).data().toString(), QStringLiteral("87.5"));
+    QCOMPARE(model.index(row, BrInfoModel::Grade).data().toString(), QStringLiteral("乙级"));
+
+    bool settingsShown = false;
+    auto settings = whenShown("fm_zkpfsz", [&settingsShown](QWidget *w) {
+        settingsShown = true;
+        QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+    });
+    main.N1->trigger();
+    QVERIFY(settingsShown);
+
+    QVERIFY(!main.Statistics());
+    main.N2->trigger();
+    TForm1 *statistics = main.Statistics();
+    QVERIFY(statistics && statistics->isVisible());
+    statistics->close();
+    main.N2->trigger();
+    QCOMPARE(main.Statistics(), statistics);
+    QVERIFY(statistics->isVisible());
+
+    QVERIFY(main.RzBmpButton6->isVisible());
+    QCOMPARE(main.RzBmpButton6->text(), QStringLiteral("工作提醒"));
+    bool remindShown = false;
+    auto remind = whenShown("fm_remind", [&remindShown](QWidget *w) {
+        remindShown = true;
+        QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+    });
+    main.RzBmpButton6->click();
+    QVERIFY(remindShown);
 }
 
 QTEST_MAIN(TestRecordDeskWindow)

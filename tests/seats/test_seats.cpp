@@ -72,14 +72,14 @@ void TestSeats::eightSeatsLoseNothing()
     for (int o = 0; o < seats::operationCount; ++o)
         qInfo("%s: %d", seats::operationName(seats::Operation(o)), r.times[o].count);
     int stored = 0;
-    for (const seats::SaveNote &save : r.saves)
+    for (const seats::SaveNote &save : r.notes.saves)
         stored += save.refused ? 0 : 1;
-    QVERIFY2(stored > 0 && !r.created.isEmpty(), "the seats saved nothing");
+    QVERIFY2(stored > 0 && !r.notes.created.isEmpty() && !r.notes.chartDays.isEmpty(), "the seats saved nothing");
     QVERIFY(r.maxConnections >= 1 && r.maxConnections <= 8);
-    qInfo("%d operations, %d saves stored, %d stale saves refused, %d new records", r.operations, stored, r.refused,
-          int(r.created.size()));
+    qInfo("%d operations, %d saves stored, %d refused, %d new records, %d chart days", r.operations, stored, r.refused,
+          int(r.notes.created.size()), int(r.notes.chartDays.size()));
 
-    const seats::AfterRun after = seats::checkAfterRun(database, m_profile, r.saves, r.created);
+    const seats::AfterRun after = seats::checkAfterRun(database, m_profile, r.notes);
     QVERIFY2(after.total() == 0, qPrintable(after.details.join(QLatin1Char('\n'))));
 }
 
@@ -91,6 +91,7 @@ void TestSeats::checksFindFaults_data()
     QTest::newRow("record without admission") << QStringLiteral("orphan");
     QTest::newRow("save without log row") << QStringLiteral("log");
     QTest::newRow("new record gone") << QStringLiteral("gone");
+    QTest::newRow("chart day without its points") << QStringLiteral("chart");
 }
 
 // One seat stores a save and a new record; then the fault is made by hand and the checks must name it.
@@ -111,38 +112,44 @@ void TestSeats::checksFindFaults()
     plan.thinkMaxMs = 20;
     seats::ScenarioResult r = seats::runScenario(database, m_profile, hospital, plan);
     QVERIFY2(r.errors == 0, qPrintable(r.errorTexts.join(QLatin1Char('\n'))));
-    QVERIFY(!r.saves.isEmpty());
-    QVERIFY(!r.created.isEmpty());
-    QCOMPARE(seats::checkAfterRun(database, m_profile, r.saves, r.created).total(), 0);
+    QVERIFY(!r.notes.saves.isEmpty());
+    QVERIFY(!r.notes.created.isEmpty());
+    QVERIFY(!r.notes.chartDays.isEmpty());
+    QCOMPARE(seats::checkAfterRun(database, m_profile, r.notes).total(), 0);
 
-    const seats::SaveNote save = r.saves.first();
+    const seats::SaveNote save = r.notes.saves.first();
     seats::AfterRun after;
     if (fault == QLatin1String("overwritten")) {
         // Another record's body over this one: the seat's text is gone though it was told stored.
         QVERIFY(database.exec(QStringLiteral("update EMR_BGBLB set BLNR = (select BLNR from EMR_BGBLB where BH <> :bh "
                                              "order by BH limit 1) where BH = :bh"),
                               {{QStringLiteral(":bh"), save.bh}}));
-        after = seats::checkAfterRun(database, m_profile, r.saves, r.created);
+        after = seats::checkAfterRun(database, m_profile, r.notes);
         QVERIFY(after.lostSaves > 0);
     } else if (fault == QLatin1String("stale")) {
         seats::SaveNote refused = save;
         refused.refused = true;
-        r.saves << refused;
-        after = seats::checkAfterRun(database, m_profile, r.saves, r.created);
+        r.notes.saves << refused;
+        after = seats::checkAfterRun(database, m_profile, r.notes);
         QCOMPARE(after.staleWritten, 1);
     } else if (fault == QLatin1String("orphan")) {
         QVERIFY(database.exec(QStringLiteral("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount) "
                                              "values (1, '孤儿', 'NOBODY', 1)")));
-        after = seats::checkAfterRun(database, m_profile, r.saves, r.created);
+        after = seats::checkAfterRun(database, m_profile, r.notes);
         QCOMPARE(after.orphans, 1);
     } else if (fault == QLatin1String("log")) {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_RZ where CZLX = '修改'")));
-        after = seats::checkAfterRun(database, m_profile, r.saves, r.created);
+        after = seats::checkAfterRun(database, m_profile, r.notes);
         QVERIFY(after.logMissing > 0);
+    } else if (fault == QLatin1String("chart")) {
+        QVERIFY(database.exec(QStringLiteral("delete from Erm_TwdSub where twdno = :id"),
+                              {{QStringLiteral(":id"), r.notes.chartDays.last().number}}));
+        after = seats::checkAfterRun(database, m_profile, r.notes);
+        QVERIFY(after.lostSaves > 0);
     } else {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"),
-                              {{QStringLiteral(":bh"), r.created.first().bh}}));
-        after = seats::checkAfterRun(database, m_profile, r.saves, r.created);
+                              {{QStringLiteral(":bh"), r.notes.created.first().bh}}));
+        after = seats::checkAfterRun(database, m_profile, r.notes);
         QCOMPARE(after.missingNew, 1);
     }
     QVERIFY(!after.details.isEmpty());

@@ -101,6 +101,8 @@ private slots:
             {"after 9, with date", {"202612180008", "202612180009"}, true, 4, "202612180010"},
             {"numbers, not text order", {"202612189", "2026121810"}, true, 1, "2026121811"},
             {"a new day starts at 1", {"202612170042"}, true, 4, "202612180001"},
+            {"the next day's codes do not count", {"202612190042", "20261219"}, true, 4, "202612180001"},
+            {"codes sorting between the days", {"2026121:", "20261218", "202612180007x"}, true, 4, "202612180001"},
             {"non-numeric part of the day", {"20261218abc"}, true, 3, "20261218001"},
             {"with date, no padding", {}, true, 0, "202612181"},
             {"empty table", {}, false, 4, "0001"},

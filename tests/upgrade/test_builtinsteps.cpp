@@ -53,6 +53,7 @@ private slots:
     void createsEveryBuiltinTableOnFileWithoutTables();
     void superPasswordRowIsSeededOnce();
     void versionGatedViewsAreMadeWhereMissing();
+    void deductionViewCountsEveryLine();
     void missingReferenceTableInMigrationFileAborts();
     void wholeUpgradeOfFileWithoutTablesWritesSeededAndProgramRows();
 };
@@ -177,6 +178,27 @@ void TestBuiltinSteps::versionGatedViewsAreMadeWhereMissing()
              QStringList{QStringLiteral("住院主治医师")});
     QCOMPARE(progress.statuses,
              (QStringList{QStringLiteral("正在更新视图VIEW_EMR_YHB..."), QStringLiteral("正在创建视图VIEW_TWDB...")}));
+}
+
+// Older files summed the ticked lines only, which left out the counted deductions.
+void TestBuiltinSteps::deductionViewCountsEveryLine()
+{
+    TestDatabase t(QStringLiteral("sqlite"), TestDatabase::Schema::Full);
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QString error;
+    QVERIFY2(writeMigrationFile(t.folder(), {}, {}, &error), qPrintable(error));
+    QVERIFY(t.db().OpenSecond(ProgramFolder::file(QStringLiteral("update.mdb"))));
+    QVERIFY(t.exec(QStringLiteral("drop view EMR_ZKPF_Total")));
+    QVERIFY(t.exec(QStringLiteral("create view EMR_ZKPF_Total as select ZYH as Zhu_Yuan_number, sum(KFFS) as"
+                                  " Total_Kf_Score from ZYEmr_ZKPFMX where XZ <> 0 group by ZYH")));
+    QVERIFY(t.exec(QStringLiteral("insert into ZYEmr_ZKPFMX (ZYH, RYCS, XMMXBH, XZ, SL, KFFS) values"
+                                  " ('Z1', 1, '0101', 1, NULL, 5), ('Z1', 1, '0102', 0, 3, 1.5)")));
+    QCOMPARE(t.value(QStringLiteral("select Total_Kf_Score from EMR_ZKPF_Total")).toDouble(), 5.0);
+    MessageRecorder messages;
+    RecordingProgress progress;
+    QCOMPARE(BuiltinSteps(t.db(), progress, QStringLiteral("4.6.0")).Run(), SchemaUpgrade::Outcome::Done);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(t.value(QStringLiteral("select Total_Kf_Score from EMR_ZKPF_Total")).toDouble(), 6.5);
 }
 
 void TestBuiltinSteps::missingReferenceTableInMigrationFileAborts()

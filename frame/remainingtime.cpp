@@ -1,4 +1,4 @@
-#include "doctordesk/reminders/remainingtime.h"
+#include "frame/remainingtime.h"
 
 #include <cmath>
 
