@@ -5,6 +5,10 @@
 #include "admindesk/mainwindow/Fm_keystaffmain.h"
 #include "admindesk/mainwindow/menudispatch.h"
 #include "admindesk/mainwindow/menuforms.h"
+#include "admindesk/places/Frm_cwhset.h"
+#include "admindesk/places/placeform.h"
+#include "admindesk/users/Frm_powergroup.h"
+#include "admindesk/users/Frm_userset.h"
 #include "frame/programentry.h"
 #include "frame/programparts/programparts.h"
 #include "lookups/Frm_EasySet.h"
@@ -27,6 +31,11 @@ int main(int argc, char *argv[])
     const auto codeTable = [](const QString &title) {
         return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
     };
+    MenuDispatch::Bind(QStringLiteral("0101"), [](QWidget *owner) { Tfm_KsSet(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0102"), [](QWidget *owner) { Tfm_BqSet(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0103"), [](QWidget *owner) { Tfm_CwSet(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0104"), [](QWidget *owner) { Tfm_userSet(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0201"), [](QWidget *owner) { Tfm_PowerGroup(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0105"), codeTable(QStringLiteral("职位")));
     MenuDispatch::Bind(QStringLiteral("0106"), codeTable(QStringLiteral("职称")));
     MenuDispatch::Bind(QStringLiteral("0107"), codeTable(QStringLiteral("职业")));

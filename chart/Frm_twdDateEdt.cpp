@@ -9,6 +9,7 @@
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/datebox.h"
 #include "platform/messageservice.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
@@ -16,7 +17,6 @@
 #include "core/widgets/formhelpers.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,12 +53,9 @@ QLineEdit *edit(const char *name)
     return e;
 }
 
-QDateEdit *datePicker(const char *name)
+DateBox *datePicker(const char *name)
 {
-    auto *d = makeNamed<QDateEdit>(nullptr, name);
-    d->setDisplayFormat(QString::fromLatin1(dateFormat));
-    d->setCalendarPopup(true);
-    return d;
+    return makeNamed<DateBox>(nullptr, name);
 }
 
 QString dayText(const QDate &date)

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QList>
 
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,7 +45,7 @@ public:
     QPushButton *btn_canle;
     QLabel *Label4;
     QPushButton *btn_Pre;
-    QDateEdit *date_inputtime;
+    DateBox *date_inputtime;
     QPushButton *btn_Next;
     QTableWidget *AdvStringGrid1;
     QLineEdit *edt_xyhight;
@@ -75,8 +75,8 @@ public:
     QLineEdit *ssts = nullptr;
 
     QGroupBox *grp_query;
-    QDateEdit *date_1;
-    QDateEdit *date_2;
+    DateBox *date_1;
+    DateBox *date_2;
     QLineEdit *edt_Operate;
     QPushButton *btn_Query;
     QTableWidget *DBGridEh1;

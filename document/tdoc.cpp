@@ -349,9 +349,10 @@ bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
     return true;
 }
 
-bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess)
+bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess,
+                      const std::function<bool()> &alongside)
 {
-    if (!SaveRecord(*editor.document(), bh, kind, tellSuccess))
+    if (!SaveRecord(*editor.document(), bh, kind, tellSuccess, alongside))
         return false;
     editor.setModified(false);
     return true;
@@ -362,7 +363,8 @@ int TDoc::RecordVersion(int bh, RecordKind kind) const
     return m_versions.value(rowName(recordTable(kind).table, bh), -1);
 }
 
-bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess)
+bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess,
+                      const std::function<bool()> &alongside)
 {
     const RecordTable table = recordTable(kind);
     if (refuseDamaged(table.table, bh))
@@ -409,6 +411,8 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
                                       params);
     if (!failure.isEmpty())
         return refuse(failure);
+    if (alongside && !alongside())
+        return refuse(database->LastError());
     if (!transaction.Commit())
         return reportStored(database->LastError());
     m_versions.insert(name, stored.version + 1);

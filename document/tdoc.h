@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,8 +90,12 @@ public:
     bool IsDamaged(const QString &table, const QString &key) const;
     bool SaveTemplate(PageEditor &editor, int gsbh);
     bool SaveSubTemplate(PageEditor &editor, const QString &submbbh);
-    bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess);
-    bool SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess);
+    // alongside: what the caller stores with the record in its transaction (its log row, its flags),
+    // run once the body is written; false takes the whole save back.
+    bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess,
+                    const std::function<bool()> &alongside = {});
+    bool SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess,
+                    const std::function<bool()> &alongside = {});
     // The version of a record as this object last loaded or stored it; -1 when it has neither.
     int RecordVersion(int bh, RecordKind kind) const;
     // Who asks the replacement question and tells "保存成功！": the saver itself, or a caller that

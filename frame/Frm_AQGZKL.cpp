@@ -5,6 +5,7 @@
 #include "core/access/cperson.h"
 #include "core/access/loginhooks.h"
 #include "core/access/passwordchange.h"
+#include "core/access/rights.h"
 #include "core/access/temryhrz.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -190,6 +191,9 @@ void TF_AQGZKL::btn_okClick()
 void TF_AQGZKL::btn_clearClick()
 {
     const CPerson &person = *DMod->Person;
+    const QString right = LoginProfile::current().passwordResetRight;
+    if (!right.isEmpty() && !CheckPower(person.GZKH, right))
+        return;
     PasswordChange change(*DMod->DataBase);
     switch (change.Reset(person.GZKH, card())) {
     case PasswordChange::Result::Changed: {

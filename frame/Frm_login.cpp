@@ -177,6 +177,9 @@ Tfm_login::Tfm_login(const ProgramServices &services, QWidget *owner)
         w->installEventFilter(this);
     // The card box's keys reach its line edit, not the combo box.
     co_gzkh->lineEdit()->installEventFilter(this);
+    // While the completion list of the card box is open, it hands Enter to the line edit past any
+    // filter: the line edit's own signal moves on then.
+    connect(co_gzkh->lineEdit(), &QLineEdit::returnPressed, this, [this] { enterIn(co_gzkh->lineEdit()); });
 
     connect(co_gzkh, &QComboBox::currentTextChanged, ed_gzkl, &QLineEdit::clear);
     connect(co_gzkh->lineEdit(), &QLineEdit::editingFinished, this, &Tfm_login::co_gzkhExit);
@@ -446,26 +449,32 @@ bool Tfm_login::eventFilter(QObject *watched, QEvent *event)
     }
     if (!enter)
         return QDialog::eventFilter(watched, event);
+    enterIn(watched);
+    return true;
+}
+
+void Tfm_login::enterIn(QObject *watched)
+{
     const LoginProfile profile = LoginProfile::current();
     auto *button = qobject_cast<QPushButton *>(watched);
     if (button && profile.enterOnButtonLogsIn) {
         bu_okClick();
-        return true;
+        return;
     }
     // Enter in the password box signs in, in every program.
     if (watched == ed_gzkl) {
         bu_okClick();
-        return true;
+        return;
     }
-    if (profile.enterMovesNext) {
-        if (button)
-            button->click();
-        else
-            focusNextChild();
-        return true;
+    if (profile.enterMovesNext && button) {
+        button->click();
+        return;
     }
-    ed_gzkl->setFocus();
-    return true;
+    // From the card box Enter goes to the password box (the next in the tab order).
+    if (profile.enterMovesNext && watched != co_gzkh && watched != co_gzkh->lineEdit())
+        focusNextChild();
+    else
+        ed_gzkl->setFocus();
 }
 
 void Tfm_login::bu_okClick()

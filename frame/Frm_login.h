@@ -67,6 +67,8 @@ private:
     void FormCloseQuery();
     void FormClose();
     void co_gzkhExit();
+    // What Enter does in the control watched: sign in, press the button, or move on.
+    void enterIn(QObject *watched);
     void bu_okClick();
     void btn1Click();
     void checkVersion();

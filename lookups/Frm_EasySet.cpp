@@ -3,6 +3,7 @@
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
+#include "core/profile/programprofile.h"
 #include "core/ui/namedwidget.h"
 
 #include <QHBoxLayout>
@@ -41,7 +42,9 @@ bool Tfm_EasySet::TableOfTitle(const QString &title, Table *table)
 Tfm_EasySet::Tfm_EasySet(QWidget *owner, const QString &title) : Tfm_EasySet(owner, title, *DMod->DataBase) {}
 
 Tfm_EasySet::Tfm_EasySet(QWidget *owner, const QString &title, TDataBase &db)
-    : QDialog(owner), m_table(tableOf(title)), m_store(db, m_table.table)
+    : QDialog(owner), m_table(tableOf(title)),
+      m_store(db, m_table.table, !ProgramProfile::current().codeTablesInGrid),
+      m_inGrid(ProgramProfile::current().codeTablesInGrid)
 {
     setObjectName(QStringLiteral("fm_EasySet"));
     setWindowTitle(m_table.caption);
@@ -56,7 +59,7 @@ void Tfm_EasySet::buildForm()
     DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("BH"), m_table.caption});
     DBGridEh1->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
     DBGridEh1->setColumnHidden(0, true);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setEditTriggers(m_inGrid ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->verticalHeader()->hide();
@@ -76,6 +79,11 @@ void Tfm_EasySet::buildForm()
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
+    if (m_inGrid) {
+        suiButton6->hide();
+        Label1->hide();
+        Edit1->hide();
+    }
 
     auto *edit = new QHBoxLayout;
     edit->addWidget(Label1);
@@ -89,11 +97,15 @@ void Tfm_EasySet::buildForm()
     resize(380, 360);
 
     connect(DBGridEh1, &QTableWidget::currentCellChanged, this, &Tfm_EasySet::rowChanged);
+    connect(DBGridEh1, &QTableWidget::itemChanged, this, [this] {
+        if (m_inGrid)
+            SetEditing(true);
+    });
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_EasySet::newClick);
     connect(suiButton6, &QPushButton::clicked, this, &Tfm_EasySet::changeClick);
-    connect(suiButton2, &QPushButton::clicked, this, &Tfm_EasySet::saveClick);
+    connect(suiButton2, &QPushButton::clicked, this, [this] { m_inGrid ? saveGridClick() : saveClick(); });
     connect(suiButton4, &QPushButton::clicked, this, &Tfm_EasySet::cancelClick);
-    connect(suiButton3, &QPushButton::clicked, this, &Tfm_EasySet::deleteClick);
+    connect(suiButton3, &QPushButton::clicked, this, [this] { m_inGrid ? deleteGridClick() : deleteClick(); });
     connect(suiButton5, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -111,6 +123,7 @@ void Tfm_EasySet::Reload()
     const QSignalBlocker blocker(DBGridEh1);
     DBGridEh1->setRowCount(0);
     DBGridEh1->setRowCount(m_rows.size());
+    m_newRow = -1;
     for (int row = 0; row < m_rows.size(); ++row) {
         DBGridEh1->setItem(row, 0, new QTableWidgetItem(m_rows.at(row).code));
         DBGridEh1->setItem(row, 1, new QTableWidgetItem(m_rows.at(row).name));
@@ -135,6 +148,20 @@ void Tfm_EasySet::rowChanged()
 
 void Tfm_EasySet::newClick()
 {
+    if (m_inGrid) {
+        SetEditing(true);
+        if (m_newRow < 0) {
+            const QSignalBlocker blocker(DBGridEh1);
+            m_newRow = DBGridEh1->rowCount();
+            DBGridEh1->insertRow(m_newRow);
+            DBGridEh1->setItem(m_newRow, 0, new QTableWidgetItem);
+            DBGridEh1->setItem(m_newRow, 1, new QTableWidgetItem);
+        }
+        DBGridEh1->setCurrentCell(m_newRow, 1);
+        DBGridEh1->setFocus();
+        DBGridEh1->editItem(DBGridEh1->item(m_newRow, 1));
+        return;
+    }
     SetEditing(true);
     Edit1->clear();
     Edit1->setFocus();
@@ -154,6 +181,8 @@ void Tfm_EasySet::changeClick()
 
 void Tfm_EasySet::cancelClick()
 {
+    if (m_inGrid)
+        Reload();
     SetEditing(false);
 }
 
@@ -205,6 +234,47 @@ void Tfm_EasySet::deleteClick()
     if (!CEmrError::Confirm(QStringLiteral("提示"), QStringLiteral("您是否真的要删除!")))
         return;
     if (!told(m_store.Remove(m_rows.at(row).code), QStringLiteral("删除失败！")))
+        return;
+    Reload();
+    SetEditing(false);
+}
+
+bool Tfm_EasySet::saveGridRow(int row)
+{
+    const QString name = DBGridEh1->item(row, 1) ? DBGridEh1->item(row, 1)->text() : QString();
+    CodeTableStore::Check check;
+    if (row == m_newRow)
+        check = m_store.Add(name);
+    else if (name != m_rows.at(row).name)
+        check = m_store.Rename(m_rows.at(row).code, name);
+    else
+        return true;
+    if (check == CodeTableStore::Check::EmptyName) {
+        DBGridEh1->setCurrentCell(row, 1);
+        CEmrError::ShowError(QStringLiteral("错误："), m_table.caption + QStringLiteral("名称不能为空!"));
+        return false;
+    }
+    return told(check, QStringLiteral("保存失败！"));
+}
+
+void Tfm_EasySet::saveGridClick()
+{
+    for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
+        if (!saveGridRow(row))
+            return;
+        if (row == m_newRow)
+            m_newRow = -1;
+    }
+    Reload();
+    SetEditing(false);
+}
+
+void Tfm_EasySet::deleteGridClick()
+{
+    const int row = DBGridEh1->currentRow();
+    if (row < 0)
+        return;
+    if (row != m_newRow && !told(m_store.Remove(m_rows.at(row).code), QStringLiteral("删除失败！")))
         return;
     Reload();
     SetEditing(false);

@@ -14,7 +14,10 @@ class TDataBase;
 
 // The editor of one small code table, chosen by its title: "职位" (EMR_ZW), "职称" (EMR_ZC) or
 // "职业" (EMR_ZY). A name is typed into Edit1 after "新  增" or "修改" and stored by "保  存"; the
-// grid's chosen row is the one "修改" and "删  除" act on.
+// grid's chosen row is the one "修改" and "删  除" act on. In the programs whose profile takes the
+// names in the grid, "新  增" adds a grid row for the name, "保  存" stores the new row and the names
+// changed in the grid, "取  消" drops them, "删  除" removes the chosen row unasked, and there is no
+// "修改".
 class Tfm_EasySet : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +48,10 @@ private:
     void saveClick();
     void cancelClick();
     void deleteClick();
+    void saveGridClick();
+    void deleteGridClick();
+    // Each refusal is told with the form's caption; false when one was refused or failed.
+    bool saveGridRow(int row);
     // Tells the refusal or failure of a write; true when it was stored.
     bool told(CodeTableStore::Check check, const QString &failure);
 
@@ -52,6 +59,8 @@ private:
     CodeTableStore m_store;
     QVector<CodeTableStore::Row> m_rows;
     SaveMode m_mode = SaveMode::Change;
+    bool m_inGrid;
+    int m_newRow = -1; // the grid row of "新  增" until it is stored or dropped
 
     QLabel *Label1 = nullptr;
     QTableWidget *DBGridEh1 = nullptr;

@@ -3,7 +3,8 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
-CodeTableStore::CodeTableStore(TDataBase &db, const QString &table) : m_db(db), m_table(table)
+CodeTableStore::CodeTableStore(TDataBase &db, const QString &table, bool uniqueNames)
+    : m_db(db), m_table(table), m_uniqueNames(uniqueNames)
 {
     if (table.compare(QLatin1String("EMR_ZW"), Qt::CaseInsensitive) == 0)
         m_userColumn = QStringLiteral("ZWBH");
@@ -32,6 +33,8 @@ CodeTableStore::Check CodeTableStore::nameCheck(const QString &name, const QStri
 {
     if (name.isEmpty())
         return Check::EmptyName;
+    if (!m_uniqueNames)
+        return Check::Stored;
     QString statement = QStringLiteral("select BH from %1 where MC = :name").arg(m_table);
     SqlParams params{{QStringLiteral(":name"), name}};
     if (!ownCode.isEmpty()) {

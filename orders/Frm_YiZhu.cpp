@@ -1,4 +1,5 @@
 #include "orders/Frm_YiZhu.h"
+#include "orders/hisschema.h"
 
 #include "core/access/unsavedinput.h"
 #include "core/db/tquery.h"
@@ -241,6 +242,9 @@ void Tfm_YiZhu::buildControls()
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid2 = new OrderGrid(18);
     AdvStringGrid2->setObjectName(QStringLiteral("AdvStringGrid2"));
+    // The remarks are typed freely; the other text cells take names from the lists.
+    AdvStringGrid1->setColumnLength(7, HisSchema::columnWidth(QStringLiteral("CQYZD"), QStringLiteral("BZ")));
+    AdvStringGrid2->setColumnLength(10, HisSchema::columnWidth(QStringLiteral("LSYZD"), QStringLiteral("BZ")));
     auto *page1 = new QWidget;
     page1->setObjectName(QStringLiteral("TabSheet1"));
     (new QVBoxLayout(page1))->addWidget(AdvStringGrid1);

@@ -15,6 +15,9 @@ struct HisTableDef {
     bool unique = false; // the key is a unique constraint, not the primary key
 };
 
+// Text columns of the server's tables hold this many characters.
+constexpr int TextWidth = 200;
+
 QString columnType(bool server, QChar type)
 {
     switch (type.unicode()) {
@@ -23,7 +26,7 @@ QString columnType(bool server, QChar type)
     case 'S': return server ? QStringLiteral("real") : QStringLiteral("REAL");
     case 'D': return server ? QStringLiteral("timestamp(0) without time zone") : QStringLiteral("TEXT");
     case 'B': return server ? QStringLiteral("smallint NOT NULL DEFAULT 0") : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    default: return server ? QStringLiteral("varchar(200)") : QStringLiteral("TEXT");
+    default: return server ? QStringLiteral("varchar(%1)").arg(TextWidth) : QStringLiteral("TEXT");
     }
 }
 
@@ -249,4 +252,16 @@ bool HisSchema::addSampleRows(QSqlDatabase &db, QString *error)
         && insertRows(db, QStringLiteral("SFXMBZB"), {"BH", "MC", "DW", "DJ", "PYJM", "CYBZ"},
                       Rows{{"01", "静脉输液费", "次", 5.0, "JMSYF", "A"}, {"02", "注射费", "次", 2.0, "ZSF", "A"}},
                       error);
+}
+
+int HisSchema::columnWidth(const QString &table, const QString &column)
+{
+    for (const HisTableDef &t : tables()) {
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &c : t.columns)
+            if (c.section(QLatin1Char(' '), 0, 0).compare(column, Qt::CaseInsensitive) == 0)
+                return c.endsWith(QLatin1Char('T')) ? TextWidth : 0;
+    }
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "orders/ordergridmodel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     void setCurrentCell(int column, int row);
 
     Editor editorFor(int column, int row) const;
+    // The characters a cell of the column takes, as the column it is saved to holds; 0 for no limit.
+    void setColumnLength(int column, int width) { m_lengths.insert(column, width); }
+    int columnLength(int column) const { return m_lengths.value(column); }
     QStringList ComboItems;   // the drop-down items of the cell being entered
     bool AdvanceOnEnter = true;
 
@@ -54,4 +58,5 @@ private:
 
     OrderGridModel *m_model;
     Callbacks m_callbacks;
+    QHash<int, int> m_lengths;
 };

@@ -2,6 +2,8 @@
 
 #include "orders/ordergrid.h"
 
+#include "core/widgets/columnlength.h"
+
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@ QWidget *OrderGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         auto *combo = new QComboBox(parent);
         combo->setEditable(kind == OrderGrid::Editor::DropDownCombo);
         combo->addItems(m_grid->ComboItems);
+        ColumnLength::LimitEditor(combo, m_grid->columnLength(index.column()));
         return combo;
     }
     auto *edit = new QLineEdit(parent);
@@ -26,6 +29,7 @@ QWidget *OrderGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     else if (kind == OrderGrid::Editor::PositiveNumber)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*([.]\\d*)?")), edit));
+    ColumnLength::LimitEditor(edit, m_grid->columnLength(index.column()));
     return edit;
 }
 

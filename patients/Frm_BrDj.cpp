@@ -14,6 +14,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
+#include "core/widgets/columnlength.h"
 #include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
@@ -41,6 +42,12 @@ namespace {
 
 const QString error = QStringLiteral("错误：");
 const QDateTime noTime(QDate(1900, 1, 1), QTime(0, 0));
+
+Tfm_BrDj::CameraHook &cameraHook()
+{
+    static Tfm_BrDj::CameraHook hook;
+    return hook;
+}
 
 struct Grid {
     QGridLayout *layout;
@@ -106,18 +113,25 @@ bool Tfm_BrDj::nurse() const
 
 void Tfm_BrDj::buildForm()
 {
-    auto text = [this](QWidget *parent, const QString &column, int maxLength = 0) {
+    // Each box takes what its column of the admission row holds; a box with a shorter rule of its
+    // own (the identity number, the post code) names its length.
+    const QString table = QStringLiteral("EMR_DOC_EMR_INFO");
+    auto text = [this, table](QWidget *parent, const QString &column, int maxLength = 0) {
         auto *e = new QLineEdit(parent);
         e->setObjectName(QStringLiteral("edt_") + column);
         if (maxLength > 0)
             e->setMaxLength(maxLength);
+        else
+            ColumnLength::Limit(e, table, column);
         m_fields.insert(column.toLower(), e);
         return e;
     };
-    auto choice = [this](QWidget *parent, const QString &column, bool editable = true) {
+    auto choice = [this, table](QWidget *parent, const QString &column, bool editable = true) {
         auto *c = new QComboBox(parent);
         c->setObjectName(QStringLiteral("cb_") + column);
         c->setEditable(editable);
+        if (editable)
+            ColumnLength::Limit(c, table, column);
         c->setMinimumWidth(120);
         m_fields.insert(column.toLower(), c);
         return c;
@@ -130,8 +144,8 @@ void Tfm_BrDj::buildForm()
 
     auto *admission = new QGroupBox(QStringLiteral("入院情况"), page);
     Grid a{new QGridLayout(admission)};
-    edt_ZhuYuanNo = text(admission, QStringLiteral("ZhuYuanNo"), 50);
-    edt_PeopleName = text(admission, QStringLiteral("PeopleName"), 40);
+    edt_ZhuYuanNo = text(admission, QStringLiteral("ZhuYuanNo"));
+    edt_PeopleName = text(admission, QStringLiteral("PeopleName"));
     auto *sex = new QWidget(admission);
     auto *sexRow = new QHBoxLayout(sex);
     sexRow->setContentsMargins(0, 0, 0, 0);
@@ -165,9 +179,9 @@ void Tfm_BrDj::buildForm()
         connect(cb_doctor, &QComboBox::currentIndexChanged, cb_gzkh, [this, follow](int i) { follow(cb_gzkh, i); });
         connect(cb_gzkh, &QComboBox::currentIndexChanged, cb_doctor, [this, follow](int i) { follow(cb_doctor, i); });
     }
-    a.add(admission, QStringLiteral("床  号:"), text(admission, QStringLiteral("ChuangHao"), 30));
-    a.add(admission, QStringLiteral("病 案 号:"), text(admission, QStringLiteral("BingAnHao"), 40));
-    a.add(admission, QStringLiteral("门诊号:"), text(admission, QStringLiteral("MenZhenNo"), 40));
+    a.add(admission, QStringLiteral("床  号:"), text(admission, QStringLiteral("ChuangHao")));
+    a.add(admission, QStringLiteral("病 案 号:"), text(admission, QStringLiteral("BingAnHao")));
+    a.add(admission, QStringLiteral("门诊号:"), text(admission, QStringLiteral("MenZhenNo")));
     a.add(admission, QStringLiteral("病  区:"), choice(admission, QStringLiteral("BingQu")));
     dt_RuYuanDate = dateTimeField(admission, "dt_RuYuanDate");
     m_fields.insert(QStringLiteral("ruyuandate"), dt_RuYuanDate);
@@ -192,7 +206,7 @@ void Tfm_BrDj::buildForm()
     auto *diagnosis = new QWidget(admission);
     auto *diagnosisRow = new QHBoxLayout(diagnosis);
     diagnosisRow->setContentsMargins(0, 0, 0, 0);
-    edt_RuYuanZhenDuan = text(diagnosis, QStringLiteral("RuYuanZhenDuan"), 200);
+    edt_RuYuanZhenDuan = text(diagnosis, QStringLiteral("RuYuanZhenDuan"));
     btn_icd = new QPushButton(QStringLiteral("查询"), diagnosis);
     btn_icd->setObjectName(QStringLiteral("btn_icd"));
     btn_icd->setAutoDefault(false);
@@ -229,26 +243,26 @@ void Tfm_BrDj::buildForm()
     ageRow->addWidget(chk_OnlyAge);
     p.add(personal, QStringLiteral("年  龄:"), age, 2);
     p.add(personal, QStringLiteral("医保类型:"), choice(personal, QStringLiteral("YiBaoLeiXing")));
-    p.add(personal, QStringLiteral("医保号:"), text(personal, QStringLiteral("YiBaoBH"), 50));
+    p.add(personal, QStringLiteral("医保号:"), text(personal, QStringLiteral("YiBaoBH")));
     edt_UnitName = text(personal, QStringLiteral("UnitName"), 18);
     p.add(personal, QStringLiteral("身份证:"), edt_UnitName);
     p.add(personal, QStringLiteral("婚姻状况:"), choice(personal, QStringLiteral("HunYin")));
     p.add(personal, QStringLiteral("民  族:"), choice(personal, QStringLiteral("MinZu")));
     p.add(personal, QStringLiteral("职  业："), choice(personal, QStringLiteral("ZhiYe")));
-    edt_JiGuan = text(personal, QStringLiteral("JiGuan"), 60);
+    edt_JiGuan = text(personal, QStringLiteral("JiGuan"));
     p.add(personal, QStringLiteral("籍  贯:"), edt_JiGuan);
-    auto *postCode = text(personal, QStringLiteral("PostCode"), 6);
+    auto *postCode = text(personal, QStringLiteral("PostCode"));
     postCode->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), postCode));
     p.add(personal, QStringLiteral("邮政编码:"), postCode);
-    p.add(personal, QStringLiteral("单  位:"), text(personal, QStringLiteral("DanWei"), 200));
-    p.add(personal, QStringLiteral("现在住址:"), text(personal, QStringLiteral("Address"), 160), 2);
-    p.add(personal, QStringLiteral("联 系 人:"), text(personal, QStringLiteral("LianXiRenXingMing"), 50));
-    p.add(personal, QStringLiteral("与患者关系:"), text(personal, QStringLiteral("GuanXi"), 50));
-    p.add(personal, QStringLiteral("联系人电话:"), text(personal, QStringLiteral("LianXiRenDianHua"), 50));
+    p.add(personal, QStringLiteral("单  位:"), text(personal, QStringLiteral("DanWei")));
+    p.add(personal, QStringLiteral("现在住址:"), text(personal, QStringLiteral("Address")), 2);
+    p.add(personal, QStringLiteral("联 系 人:"), text(personal, QStringLiteral("LianXiRenXingMing")));
+    p.add(personal, QStringLiteral("与患者关系:"), text(personal, QStringLiteral("GuanXi")));
+    p.add(personal, QStringLiteral("联系人电话:"), text(personal, QStringLiteral("LianXiRenDianHua")));
     if (nurse()) {
-        p.add(personal, QStringLiteral("病人编号"), text(personal, QStringLiteral("Barcode"), 50));
-        p.add(personal, QStringLiteral("联系人住址"), text(personal, QStringLiteral("LianXiRenZhuZhi"), 200));
-        p.add(personal, QStringLiteral("联系人邮编"), text(personal, QStringLiteral("LianXiRenYouBian"), 6));
+        p.add(personal, QStringLiteral("病人编号"), text(personal, QStringLiteral("Barcode")));
+        p.add(personal, QStringLiteral("联系人住址"), text(personal, QStringLiteral("LianXiRenZhuZhi")));
+        p.add(personal, QStringLiteral("联系人邮编"), text(personal, QStringLiteral("LianXiRenYouBian")));
         auto *photo = new QWidget(personal);
         auto *photoRow = new QHBoxLayout(photo);
         photoRow->setContentsMargins(0, 0, 0, 0);
@@ -260,12 +274,13 @@ void Tfm_BrDj::buildForm()
         btn_photo->setObjectName(QStringLiteral("btn_photo"));
         btn_camera = new QPushButton(QStringLiteral("摄  像"), photo);
         btn_camera->setObjectName(QStringLiteral("btn_camera"));
-        btn_camera->setVisible(false);
+        btn_camera->setVisible(static_cast<bool>(cameraHook()));
         photoRow->addWidget(lbl_photo);
         photoRow->addWidget(btn_photo);
         photoRow->addWidget(btn_camera);
         p.add(personal, QStringLiteral("照  片:"), photo, 2);
         connect(btn_photo, &QPushButton::clicked, this, &Tfm_BrDj::choosePhoto);
+        connect(btn_camera, &QPushButton::clicked, this, &Tfm_BrDj::takePhoto);
     }
     auto *memo = new QPlainTextEdit(personal);
     memo->setObjectName(QStringLiteral("mmo_Memo"));
@@ -385,11 +400,8 @@ void Tfm_BrDj::loadAdmission()
         edt_CSNY->setText(birth.toString(nurse() ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy-MM-dd")));
     m_photo = q.AsBytes(QStringLiteral("Photo"));
     m_photoType = q.AsString(QStringLiteral("PhotoType"));
-    if (lbl_photo && !m_photo.isEmpty()) {
-        QPixmap picture;
-        picture.loadFromData(m_photo);
-        lbl_photo->setPixmap(picture.scaled(lbl_photo->size(), Qt::KeepAspectRatio));
-    }
+    if (lbl_photo && !m_photo.isEmpty())
+        showPhoto();
     numberChanged();
 }
 
@@ -501,6 +513,27 @@ void Tfm_BrDj::choosePhoto()
         return;
     m_photo = in.readAll();
     m_photoType = filter.startsWith(QStringLiteral("JPG")) ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+    showPhoto();
+}
+
+void Tfm_BrDj::SetCameraHook(CameraHook hook)
+{
+    cameraHook() = std::move(hook);
+}
+
+void Tfm_BrDj::takePhoto()
+{
+    const CameraHook hook = cameraHook();
+    QByteArray photo;
+    if (!hook || !hook(this, &photo) || photo.isEmpty())
+        return;
+    m_photo = photo;
+    m_photoType = QStringLiteral(".bmp");
+    showPhoto();
+}
+
+void Tfm_BrDj::showPhoto()
+{
     QPixmap picture;
     picture.loadFromData(m_photo);
     lbl_photo->setPixmap(picture.scaled(lbl_photo->size(), Qt::KeepAspectRatio));

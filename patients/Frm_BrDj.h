@@ -3,7 +3,9 @@
 #include "core/db/sqlstatement.h"
 
 #include <QDialog>
+#include <QByteArray>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class PluginLibrary;
@@ -24,6 +26,11 @@ class Tfm_BrDj : public QDialog {
 public:
     Tfm_BrDj(QWidget *owner, const QString &zhuYuanNo);
     ~Tfm_BrDj() override;
+
+    // The camera of the program that has one: takes a photo as BMP bytes, false when none was taken.
+    // While it is set the nurse registration offers "摄  像".
+    using CameraHook = std::function<bool(QWidget *owner, QByteArray *photo)>;
+    static void SetCameraHook(CameraHook hook);
 
     // ZHAGE from the three age texts: each part that is neither empty nor "0" with its unit.
     static QString AgeText(const QString &years, const QString &months, const QString &days);
@@ -54,7 +61,7 @@ public:
     QLineEdit *edt_JiGuan;
     QLabel *lbl_photo = nullptr;        // nursedesk
     QPushButton *btn_photo = nullptr;   // nursedesk "选  取"
-    QPushButton *btn_camera = nullptr;  // nursedesk "摄  像", hidden
+    QPushButton *btn_camera = nullptr;  // nursedesk "摄  像", shown with a camera hook
     QPushButton *btn_save;
     QPushButton *btn_exit;
 
@@ -70,6 +77,8 @@ private:
     void identityChanged();
     void birthDateLeft();
     void choosePhoto();
+    void takePhoto();
+    void showPhoto();
     void icdClick();
     void saveClick();
     bool checkInput();

@@ -46,17 +46,18 @@ CPerson &person()
 }
 
 // A tool-bar button never narrower than its longest caption (one that changes with the current
-// patient names the longer one), so that a narrow screen squeezes no caption.
+// patient names the longer one), so that a narrow screen squeezes no caption; no wider either, so
+// that the row fits beside the record list on a screen 1024 pixels wide.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &longest = QString())
 {
     auto *b = makeNamed<QPushButton>(parent, QString::fromLatin1(name), longest.isEmpty() ? caption : longest);
     b->setAutoDefault(false);
-    b->setMinimumSize(qMax(83, b->sizeHint().width()), 29);
+    b->setMinimumSize(b->sizeHint().width(), 29);
     b->setText(caption);
     return b;
 }
 
-QLineEdit *edit(QWidget *parent, const char *name, int width = 90)
+QLineEdit *edit(QWidget *parent, const char *name, int width = 64)
 {
     auto *e = makeNamed<QLineEdit>(parent, QString::fromLatin1(name));
     e->setMinimumWidth(width);
@@ -67,7 +68,7 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable = false)
 {
     auto *c = makeNamed<QComboBox>(parent, QString::fromLatin1(name));
     c->setEditable(editable);
-    c->setMinimumWidth(90);
+    c->setMinimumWidth(80);
     return c;
 }
 
@@ -167,6 +168,8 @@ QWidget *Tfm_BrList::buildTopBar()
     rows->setContentsMargins(6, 4, 6, 4);
     auto *first = new QHBoxLayout;
     auto *second = new QHBoxLayout;
+    first->setSpacing(4);
+    second->setSpacing(4);
     const bool withActions = m_settings.actions != PatientListSettings::Actions::None;
     if (withActions) {
         suiImageButton1 = button(bar, "suiImageButton1", QStringLiteral("添加病人"));
@@ -196,7 +199,7 @@ QWidget *Tfm_BrList::buildTopBar()
     }
 
     Edit2 = edit(bar, "Edit2");
-    suiEdit1 = edit(bar, "suiEdit1", 60);
+    suiEdit1 = edit(bar, "suiEdit1", 50);
     Edit1 = edit(bar, "Edit1");
     if (withActions) {
         addLabelled(second, bar, QStringLiteral("床  位:"), suiEdit1);
@@ -236,6 +239,8 @@ QWidget *Tfm_BrList::buildTopBar()
     if (m_settings.countLabel) {
         Label11 = new QLabel(QStringLiteral("0人"), bar);
         Label11->setObjectName(QStringLiteral("Label11"));
+        // As wide as a count of five digits, so that the buttons after it stay where they are.
+        Label11->setMinimumWidth(Label11->fontMetrics().horizontalAdvance(QStringLiteral("99999人")));
         addLabelled(second, bar, QStringLiteral("病人数:"), Label11);
     }
     const QString run = withActions ? QStringLiteral("开始查询")

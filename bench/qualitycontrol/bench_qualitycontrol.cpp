@@ -5,6 +5,7 @@
 // runs; the server figures need EMR_TEST_PG.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchprogram.h"
 #include "bench/support/benchtiming.h"
 #include "recorddesk/reminders/Frm_remind.h"
 #include "recorddesk/scoring/Frm_zkpfdj.h"
@@ -157,15 +158,12 @@ bool load(TestDatabase &t)
 
 bool measure(const QString &backend)
 {
-    ProgramFixture f(backend, QStringLiteral("recorddesk"), ProgramFixture::NoSkin, MessageButton::Ok);
-    if (!f.isValid()) {
-        std::printf("qualitycontrol_%s: skipped (%s)\n", qPrintable(backend), qPrintable(f.error()));
-        return true;
-    }
-    if (!load(f.database())) {
-        std::printf("qualitycontrol_%s: load failed\n", qPrintable(backend));
-        return false;
-    }
+    bool loaded = true;
+    const std::unique_ptr<ProgramFixture> program =
+        bench::loadedProgram(backend, QStringLiteral("recorddesk"), QStringLiteral("qualitycontrol"), load, &loaded);
+    if (!program)
+        return loaded;
+    ProgramFixture &f = *program;
     const QString name = "qualitycontrol_" + backend + "_";
     TDataBase &db = f.moduleDb();
 

@@ -5,6 +5,7 @@
 // runs; the server figures need EMR_TEST_PG.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchprogram.h"
 #include "bench/support/benchtiming.h"
 #include "recorddesk/mainwindow/Frm_main.h"
 #include "recorddesk/query/Frm_BrInfo.h"
@@ -111,15 +112,11 @@ bool load(TestDatabase &t)
 
 bool measure(const QString &backend)
 {
-    ProgramFixture f(backend, QStringLiteral("recorddesk"), ProgramFixture::NoSkin, MessageButton::Ok);
-    if (!f.isValid()) {
-        std::printf("recorddesk_%s: skipped (%s)\n", qPrintable(backend), qPrintable(f.error()));
-        return true;
-    }
-    if (!load(f.database())) {
-        std::printf("recorddesk_%s: load failed\n", qPrintable(backend));
-        return false;
-    }
+    bool loaded = true;
+    const std::unique_ptr<ProgramFixture> program =
+        bench::loadedProgram(backend, QStringLiteral("recorddesk"), QStringLiteral("recorddesk"), load, &loaded);
+    if (!program)
+        return loaded;
     const QString name = "recorddesk_" + backend + "_";
     Tfm_main main;
     main.resize(1280, 900);

@@ -13,7 +13,10 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -37,6 +40,30 @@ QString setting(TestDatabase &db, const QString &name)
 {
     QSqlQuery query(db.connection());
     return query.exec(QStringLiteral("show ") + name) && query.next() ? query.value(0).toString() : QString();
+}
+
+// Sequential scans and the rows they read, per table, as the server counts them.
+QHash<QString, QPair<qint64, qint64>> scans(TestDatabase &db)
+{
+    QHash<QString, QPair<qint64, qint64>> counts;
+    QSqlQuery query(db.connection());
+    if (query.exec(QStringLiteral("select relname, coalesce(seq_scan, 0), coalesce(seq_tup_read, 0) "
+                                  "from pg_stat_user_tables")))
+        while (query.next())
+            counts.insert(query.value(0).toString(), {query.value(1).toLongLong(), query.value(2).toLongLong()});
+    return counts;
+}
+
+// The tables a scenario read by scanning more than a few rows an operation: where an index is missing.
+void printScans(const QHash<QString, QPair<qint64, qint64>> &before, const QHash<QString, QPair<qint64, qint64>> &after,
+                int operations)
+{
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const qint64 scanned = it.value().first - before.value(it.key()).first;
+        const qint64 rows = it.value().second - before.value(it.key()).second;
+        if (rows > 10LL * std::max(1, operations))
+            std::printf("scans: %s %lld scans reading %lld rows\n", qPrintable(it.key()), scanned, rows);
+    }
 }
 
 } // namespace
@@ -96,7 +123,9 @@ int main(int argc, char *argv[])
             plan.signIns = 10;
         }
         plan.seed = 39 + count;
+        const auto scansBefore = scans(database);
         const seats::ScenarioResult r = seats::runScenario(database, profile, hospital, plan);
+        printScans(scansBefore, scans(database), r.operations);
         notes.append(r.notes);
         const QByteArray prefix = "seats_" + QByteArray::number(count) + "_";
         std::printf("== %d seats: %d operations in %.1f s, %d stale saves refused\n", count, r.operations, r.seconds,

@@ -222,8 +222,10 @@ void Seat::Run()
             note.bh = openBh;
             note.marker = marker;
             const bool saved = timed(next, [&] {
-                return open->SaveRecord(*page, openBh, TDoc::RecordKind::Doctor, false)
-                    && log.WriteLog(QStringLiteral("修改"), logText(openZyh, openName), person.Name, card);
+                // The record and its log row in one transaction, as the record editor stores them.
+                return open->SaveRecord(*page, openBh, TDoc::RecordKind::Doctor, false, [&] {
+                    return log.WriteLog(QStringLiteral("修改"), logText(openZyh, openName), person.Name, card);
+                });
             });
             if (saved) {
                 note.version = open->RecordVersion(openBh, TDoc::RecordKind::Doctor);
@@ -263,8 +265,9 @@ void Seat::Run()
                 stored = doc.SaveNewRecord(document, TDoc::RecordKind::Doctor, patient.zhuYuanNo,
                                            patient.ruYuanCount, QString::number(item), name, QString::number(gsbh),
                                            TDoc::SaveDialogs::Caller);
-                return stored && transaction.Commit()
-                    && log.WriteLog(QStringLiteral("新增"), logText(patient.zhuYuanNo, name), person.Name, card);
+                return stored
+                    && log.WriteLog(QStringLiteral("新增"), logText(patient.zhuYuanNo, name), person.Name, card)
+                    && transaction.Commit();
             });
             if (done)
                 m_result.notes.created << NewNote{*stored, patient.zhuYuanNo, name, marker};

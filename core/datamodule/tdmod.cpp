@@ -68,7 +68,7 @@ TDMod::TDMod(QObject *parent)
         ComCardRun = ini.ReadBool(QStringLiteral("comcard"), QStringLiteral("Run"), false);
         ComPort = ini.ReadString(QStringLiteral("ComCard"), QStringLiteral("Com"), QStringLiteral("com1"));
         ComBaud = ini.ReadString(QStringLiteral("ComCard"), QStringLiteral("Pand"), QStringLiteral("1200"));
-        ComKind = ini.ReadInteger(QStringLiteral("ComCard"), QStringLiteral("Kind"), 0);
+        ComKind = ini.ReadString(QStringLiteral("ComCard"), QStringLiteral("Kind"), QStringLiteral("0"));
         Free = ini.ReadInteger(QStringLiteral("Option"), QStringLiteral("Free"), 0);
     }
     DMod = this;

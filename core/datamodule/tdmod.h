@@ -127,7 +127,7 @@ public:
     bool ComCardRun = false;
     QString ComPort;
     QString ComBaud;
-    int ComKind = 0;
+    QString ComKind; // as written; the reader checks it is a whole number
     int Free = 0;
 
     // Exchange files: callers point it at their file and open it.

@@ -32,6 +32,8 @@ LoginProfile LoginProfile::forProgram(const QString &program)
         p.passwordNote = true;
     } else if (program == QLatin1String("admindesk")) {
         p.passwordReset = true;
+        // Clearing a password signs its owner in with the empty one: a right of the rights keeper.
+        p.passwordResetRight = QStringLiteral("权限维护权限");
         p.restoredText = QStringLiteral("还原数据库成功！");
         p.passwordSuccess = QStringLiteral("口令设置成功！");
         p.caption = QStringLiteral("电子病历系统管理工作站");

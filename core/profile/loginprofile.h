@@ -45,6 +45,7 @@ struct LoginProfile {
     // The password dialog.
     bool passwordNote = false;      // strength note under the new password
     bool passwordReset = false;     // "清空口令"
+    QString passwordResetRight;     // the right "清空口令" asks for (CheckPower); "" for none
     bool passwordNurseForm = false; // hint line, closes after the check whatever its result
     QString passwordSuccess;        // "" shows no success message
 

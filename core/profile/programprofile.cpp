@@ -183,6 +183,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
         p.entryCreatesAppData = true;
         p.icd10.tools = Icd10Form::Tools::Editing;
         p.drugListMaintains = true;
+        p.codeTablesInGrid = true;
         p.templateTreeOwnDepartment = true;
         p.templateExchange.proposesName = false;
         p.templateExchange.listsOneFile = true;

@@ -78,6 +78,9 @@ struct ProgramProfile {
     };
     Chart chart;
     bool drugListMaintains = false; // the drug list is the maintaining form "资料列表", not the look-up
+    // The code-table editor of positions, titles and occupations takes names in its grid: "新  增" a
+    // row, "保  存" posts it under the next code, "删  除" unasked, no "修改" and no duplicate check.
+    bool codeTablesInGrid = false;
 
     // The ICD-10 dictionary form of the clinical programs.
     struct Icd10Form {

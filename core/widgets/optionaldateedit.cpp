@@ -20,14 +20,11 @@ public:
 };
 }
 
-OptionalDateEdit::OptionalDateEdit(QWidget *parent) : QDateEdit(parent)
+OptionalDateEdit::OptionalDateEdit(QWidget *parent) : DateBox(parent)
 {
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setMinimumDate(emptyDate);
     setSpecialValueText(QStringLiteral(" "));
-    setCalendarPopup(true);
     setDate(emptyDate);
-    setMinimumWidth(110);
     addCalendarButtons();
 }
 
@@ -57,22 +54,12 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent *event)
         setCurrentSection(QDateTimeEdit::YearSection);
         setSelectedSection(QDateTimeEdit::YearSection);
     }
-    // A "-" typed after a part that moved on by itself is that part's separator, not a step over the
-    // next part: "2026-12-20" and "20261220" give the same date.
-    const bool separator = text == QLatin1String("-") || text == QLatin1String("/") || text == QLatin1String(".");
-    if (separator && m_advanced) {
-        m_advanced = false;
-        event->accept();
-        return;
-    }
-    const QDateTimeEdit::Section before = currentSection();
-    QDateEdit::keyPressEvent(event);
-    m_advanced = digit && currentSection() != before;
+    DateBox::keyPressEvent(event);
 }
 
 void OptionalDateEdit::mousePressEvent(QMouseEvent *event)
 {
-    QDateEdit::mousePressEvent(event);
+    DateBox::mousePressEvent(event);
     // The calendar of an empty box shows this month, without choosing a day.
     if (IsEmpty() && calendarWidget()) {
         const QDate today = QDate::currentDate();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/widgets/datebox.h"
+
 #include <QDate>
-#include <QDateEdit>
 
 // A date box that may be empty: it shows blank for no date, takes a date typed as "2026-12-20" or
 // "20261220" also when it was empty, opens its calendar at today's month when empty, and the
 // calendar has the buttons "今天" and "清除".
-class OptionalDateEdit : public QDateEdit {
+class OptionalDateEdit : public DateBox {
     Q_OBJECT
 public:
     explicit OptionalDateEdit(QWidget *parent = nullptr);
@@ -24,6 +25,4 @@ protected:
 private:
     void addCalendarButtons();
     void closeCalendar();
-
-    bool m_advanced = false; // the last digit filled its part and moved on to the next
 };

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -238,6 +239,18 @@ void Tfm_main::buildMenus()
     }
     btn_xtgl->setMenu(AdvPopupMenu2);
     btn_xtgl->setPopupMode(QToolButton::InstantPopup);
+    // The menu held the mouse, so its button never heard it leave: once the menu has closed, a
+    // button the mouse is no longer over is drawn up again, also under a window the menu opened.
+    for (QToolButton *button : {btn_zsk, btn_emrinfo, btn_xtgl}) {
+        connect(button->menu(), &QMenu::aboutToHide, button, [button] {
+            QTimer::singleShot(0, button, [button] {
+                if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+                    button->setAttribute(Qt::WA_UnderMouse, false);
+                    button->update();
+                }
+            });
+        });
+    }
 }
 
 void Tfm_main::buildStatusBar()

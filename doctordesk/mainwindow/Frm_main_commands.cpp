@@ -236,26 +236,29 @@ void Tfm_main::connectCommands()
     connect(btn_ckbg, &QToolButton::clicked, this, [this] { TBG_Fmain(this, DMod->ZhuYuanNo).exec(); });
     connect(btn_Close, &QToolButton::clicked, this, &Tfm_main::btn_CloseClick);
 
-    connect(N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this).exec(); });
-    connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this).exec(); });
-    connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this).exec(); });
+    // The windows of the tool bar's menus open once the menu and its button have closed, so the
+    // button is drawn up again, not held down under the window.
+    const Qt::ConnectionType later = Qt::QueuedConnection;
+    connect(N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this).exec(); }, later);
+    connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this).exec(); }, later);
+    connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this).exec(); }, later);
 
     connect(N7, &QAction::triggered, this, [this] {
         Tfm_Input input(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("医院名称"));
         if (input.exec() == QDialog::Accepted)
             DMod->SetHospitalName(input.Text());
-    });
-    connect(N12, &QAction::triggered, this, [] { Tfm_Backup(nullptr).exec(); });
+    }, later);
+    connect(N12, &QAction::triggered, this, [] { Tfm_Backup(nullptr).exec(); }, later);
     connect(N15, &QAction::triggered, this, [this] {
         TF_AQGZKL dialog(this);
         dialog.SetCard(DMod->Person->GZKH);
         dialog.exec();
-    });
-    connect(N3, &QAction::triggered, this, [this] { Tfm_PrintHistory(this).exec(); });
-    connect(N4, &QAction::triggered, this, &Tfm_main::N4Click);
-    connect(N9, &QAction::triggered, this, &Tfm_main::N4Click);
-    connect(mniN5, &QAction::triggered, this, [this] { ShowDelegation(this); });
-    connect(N5, &QAction::triggered, this, [this] { CompactLocalDatabase(this); });
+    }, later);
+    connect(N3, &QAction::triggered, this, [this] { Tfm_PrintHistory(this).exec(); }, later);
+    connect(N4, &QAction::triggered, this, &Tfm_main::N4Click, later);
+    connect(N9, &QAction::triggered, this, &Tfm_main::N4Click, later);
+    connect(mniN5, &QAction::triggered, this, [this] { ShowDelegation(this); }, later);
+    connect(N5, &QAction::triggered, this, [this] { CompactLocalDatabase(this); }, later);
 
     connect(N8, &QAction::triggered, this, &Tfm_main::N8Click);
     connect(N13, &QAction::triggered, this, &Tfm_main::N13Click);

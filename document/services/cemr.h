@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -141,6 +142,8 @@ public:
     // Points the exchange connection at an exchange file and reads its row of that key into rows;
     // false when the file is unreadable or has no such row.
     bool ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind = 0);
+    // Every row of a listed file, in key order, on ADO_Acs as ReadTemplateFileRow leaves it.
+    bool ReadTemplateFileRows(TQuery &rows, const QString &path, int kind = 0);
     // Whether an imported template of this name and business item is new: 1 append, 0 replace, 2 skip
     // (refused by the replace check, or asked while the prompt flag is set; closing the question
     // skips), -1 when the look-up failed.
@@ -155,8 +158,12 @@ public:
     // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
     // A row that may not be written (a value that does not fit its column, an unknown business item,
     // a body over the cap) is left out and named in RefusedRows, "name（why）", until the next import.
-    int ImportTemplates(TQuery &rows, QProgressBar *progress, int kind = 0);
+    // With keys, only the rows whose key column reads as one of them are taken. The bar covers the
+    // checks and the writes, and its window repaints while they run.
+    int ImportTemplates(TQuery &rows, QProgressBar *progress, int kind = 0, const QSet<QString> &keys = {});
     const QStringList &RefusedRows() const { return m_refused; }
+    // The rows the last import wrote.
+    int WrittenRows() const { return m_written; }
     // The largest body an import takes; ExchangeFile::MaxBodySize unless set.
     void SetBodyCap(qint64 cap) { m_bodyCap = cap; }
 
@@ -227,6 +234,10 @@ private:
     QList<TFontInfoS> m_savedColours;
     // The replace question while the prompt flag asks: 0 replace, 2 skip.
     int askReplace(const QString &name);
+    // CheckTemplateExists for a look-up already made (found 1, 0 or -1 as findExisting gives it).
+    int replaceDecision(int found, const QString &name, const QVariant &key);
+    // Opens a file the list was made from, checked again only when it changed since.
+    bool openListedFile(const QString &path);
     // The kind of the last exchange operation.
     int m_exportKind = 0;
     ReplaceCheck m_replaceCheck;
@@ -234,5 +245,6 @@ private:
     // one does not read it through again.
     QString m_checkedFile;
     QStringList m_refused;
+    int m_written = 0;
     qint64 m_bodyCap = 64 * 1024 * 1024;
 };

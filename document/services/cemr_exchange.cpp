@@ -12,9 +12,12 @@
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSet>
@@ -91,6 +94,32 @@ void stepProgress(QProgressBar *progress)
         progress->setValue(progress->value() + 1);
 }
 
+// A bar over the two passes of an import, its checks and its writes, that lets its window repaint
+// a few times a second while the work goes on; the user's input waits until the import is over.
+class ImportProgress {
+public:
+    ImportProgress(QProgressBar *bar, int rows)
+        : m_bar(bar)
+    {
+        startProgress(m_bar, 2 * rows);
+        m_painted.start();
+    }
+    void step(int rows = 1)
+    {
+        if (!m_bar)
+            return;
+        m_bar->setValue(qMin(m_bar->maximum(), m_bar->value() + rows));
+        if (m_painted.elapsed() >= 50) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_painted.restart();
+        }
+    }
+
+private:
+    QProgressBar *m_bar;
+    QElapsedTimer m_painted;
+};
+
 // The key as the table binds it: template numbers are integers, sub-template numbers text.
 QVariant keyValue(int kind, const QString &key, bool *ok)
 {
@@ -139,6 +168,36 @@ int findExisting(TDataBase *db, int kind, const QString &name, const QVariant &i
     if (key)
         *key = query.Value(keyColumn);
     return 1;
+}
+
+// What names a template for the replace question: its name and business item.
+QString identityOf(const QString &name, const QVariant &item)
+{
+    return name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
+}
+
+// The stored rows of the kind by name and business item, each with the first key that has them,
+// read in one statement; false when the read failed.
+bool readExisting(TDataBase *db, int kind, QHash<QString, QVariant> *existing)
+{
+    if (!db)
+        return false;
+    const QString keyColumn = ExchangeFile::keyColumn(kind);
+    TQuery rows;
+    db->ExecSql(rows, QStringLiteral("select %1, %2, %3 from %4 order by %1")
+                          .arg(keyColumn, ExchangeFile::nameColumn(kind), ExchangeFile::itemColumn(kind),
+                               ExchangeFile::table(kind)));
+    if (rows.Failed())
+        return false;
+    const int key = rows.FieldIndex(keyColumn);
+    const int name = rows.FieldIndex(ExchangeFile::nameColumn(kind));
+    const int item = rows.FieldIndex(ExchangeFile::itemColumn(kind));
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString identity = identityOf(rows.Value(name).toString(), rows.Value(item));
+        if (!existing->contains(identity))
+            existing->insert(identity, rows.Value(key));
+    }
+    return true;
 }
 
 bool plainIdentifier(const QString &name)
@@ -351,30 +410,53 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
     return result;
 }
 
+bool CEmr::openListedFile(const QString &path)
+{
+    if (!m_context.exchange)
+        return false;
+    const QString signature = ExchangeFile::signature(path, m_exportKind);
+    if (!ExchangeFile::openForReading(*m_context.exchange, path, m_exportKind, signature == m_checkedFile))
+        return false;
+    m_checkedFile = signature;
+    return true;
+}
+
 bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind)
 {
     m_exportKind = effectiveKind(m_context, kind);
     bool ok = false;
     const QVariant value = keyValue(m_exportKind, key, &ok);
-    if (!m_context.exchange || !ok)
+    if (!ok || !openListedFile(path))
         return false;
-    QSqlDatabase &file = *m_context.exchange;
-    const QString signature = ExchangeFile::signature(path, m_exportKind);
-    if (!ExchangeFile::openForReading(file, path, m_exportKind, signature == m_checkedFile))
-        return false;
-    m_checkedFile = signature;
-    const QString statement = QStringLiteral("select * from %1 where %2 = :key")
-                                  .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind));
-    if (TDataBase::ExecOn(file, rows, statement, {{QStringLiteral(":key"), value}}) > 0)
+    if (TDataBase::ExecOn(*m_context.exchange, rows, QStringLiteral("select * from %1 where %2 = :key")
+                                    .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
+                          {{QStringLiteral(":key"), value}}) > 0)
         return true;
-    ExchangeFile::close(file);
+    ExchangeFile::close(*m_context.exchange);
+    return false;
+}
+
+bool CEmr::ReadTemplateFileRows(TQuery &rows, const QString &path, int kind)
+{
+    m_exportKind = effectiveKind(m_context, kind);
+    if (!openListedFile(path))
+        return false;
+    TDataBase::ExecOn(*m_context.exchange, rows, QStringLiteral("select * from %1 order by %2")
+                                .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)));
+    if (!rows.Failed())
+        return true;
+    ExchangeFile::close(*m_context.exchange);
     return false;
 }
 
 int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
 {
     QVariant key;
-    const int found = findExisting(db(), m_exportKind, name, item, &key);
+    return replaceDecision(findExisting(db(), m_exportKind, name, item, &key), name, key);
+}
+
+int CEmr::replaceDecision(int found, const QString &name, const QVariant &key)
+{
     if (found < 0)
         return -1;
     if (found == 0)
@@ -405,10 +487,11 @@ int CEmr::askReplace(const QString &name)
     }
 }
 
-int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
+int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const QSet<QString> &keys)
 {
     m_exportKind = effectiveKind(m_context, kind);
     m_refused.clear();
+    m_written = 0;
     TDataBase *db = this->db();
     if (!db) {
         if (m_context.exchange)
@@ -428,17 +511,32 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
     };
     QList<Step> steps;
     QSet<QString> planned;
+    // Looked up once for all rows: a file of thousands of templates asks no statement per row.
+    QHash<QString, QVariant> existing;
+    if (!readExisting(db, m_exportKind, &existing)) {
+        ExchangeFile::close(*m_context.exchange);
+        return 1;
+    }
+    const int taken = keys.isEmpty() ? rows.RecordCount() : int(keys.size());
+    ImportProgress bar(progress, taken);
+    ImportedRow checker(*db, table, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
     for (rows.First(); !rows.Eof(); rows.Next()) {
+        if (!keys.isEmpty() && !keys.contains(rows.AsString(keyColumn)))
+            continue;
+        bar.step();
         const QString name = rows.AsString(nameColumn);
         const QVariant item = rows.Value(itemColumn);
-        const QString identity = name + QChar(0x1F) + (item.isNull() ? QString() : QLatin1Char('=') + item.toString());
-        const QString refusal =
-            ImportedRow::Refusal(*db, table, rows, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
+        const QString identity = identityOf(name, item);
+        const QString refusal = checker.Refusal(rows);
         if (!refusal.isEmpty()) {
             m_refused << name + QStringLiteral("（") + refusal + QStringLiteral("）");
             continue;
         }
-        const int decision = planned.contains(identity) ? askReplace(name) : CheckTemplateExists(name, item);
+        const auto stored = existing.constFind(identity);
+        const int decision = planned.contains(identity)
+                                 ? askReplace(name)
+                                 : replaceDecision(stored == existing.constEnd() ? 0 : 1, name,
+                                                   stored == existing.constEnd() ? QVariant() : *stored);
         if (decision < 0)
             break;
         if (decision != 2) {
@@ -470,14 +568,19 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
     const QString userName = m_context.User().name;
 
     // One transaction for the templates of the call: none of them is left half written.
-    startProgress(progress, rows.RecordCount());
+    bar.step(taken - steps.size());
     TDataBase::Transaction transaction(*db);
     bool stored = !steps.isEmpty() && !columns.isEmpty() && transaction.Active();
+    QSet<QString> written;
     for (int i = 0; stored && i < steps.size(); ++i) {
         rows.Seek(steps.at(i).row);
-        QVariant key;
-        const int found =
-            findExisting(db, m_exportKind, rows.AsString(nameColumn), rows.Value(itemColumn), &key);
+        const QString name = rows.AsString(nameColumn);
+        const QString identity = identityOf(name, rows.Value(itemColumn));
+        // A template met again in the file replaces the row this import wrote for it.
+        QVariant key = existing.value(identity);
+        const int found = written.contains(identity) ? findExisting(db, m_exportKind, name, rows.Value(itemColumn), &key)
+                                                     : (key.isValid() ? 1 : 0);
+        written.insert(identity);
         const bool replace = steps.at(i).decision == 0 && found == 1;
         SqlParams params;
         for (int c = 0; c < columns.size(); ++c) {
@@ -499,9 +602,10 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind)
             db->ExecSql(query, insert, params, false);
             stored = !query.Failed();
         }
-        stepProgress(progress);
+        bar.step();
     }
     stored = stored && transaction.Commit();
+    m_written = stored ? int(steps.size()) : 0;
     if (m_context.exchange)
         ExchangeFile::close(*m_context.exchange);
     startProgress(progress, progress ? progress->maximum() : 0);

@@ -294,20 +294,20 @@ QByteArray Tfm_EditSub::BodyStream() const
     return DocumentStream::save(*SRichViewEdit1->document());
 }
 
-void Tfm_EditSub::writeLog(const QString &operation, const QString &name)
+bool Tfm_EditSub::writeLog(const QString &operation, const QString &name)
 {
     TEmrRz *log = TEmrRz::current();
     if (!log || !DMod)
-        return;
-    log->WriteLog(operation,
+        return true;
+    return log->WriteLog(operation,
                   QStringLiteral("住院号:") + PatientNo + QStringLiteral(" 住院次数:") + PatientCount
                       + QStringLiteral(" 的 ") + name,
                   DMod->Person->Name, DMod->Person->GZKH);
 }
 
-void Tfm_EditSub::clearShowPageNo(int recordNo)
+bool Tfm_EditSub::clearShowPageNo(int recordNo)
 {
-    RecordSql::Exec(QStringLiteral("update %1 set showPageNo = 0 where BH = :bh").arg(RecordTable()),
+    return RecordSql::Exec(QStringLiteral("update %1 set showPageNo = 0 where BH = :bh").arg(RecordTable()),
                     {{QStringLiteral(":bh"), recordNo}});
 }
 
@@ -354,7 +354,13 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
                                       TDoc::SaveDialogs::Caller);
         if (!stored)
             return;
-        clearShowPageNo(*stored);
+        // The record, its flag and its log row are stored together or not at all.
+        if (!clearShowPageNo(*stored) || !writeLog(QStringLiteral("新增"), finalName)) {
+            transaction.Rollback();
+            SRichViewEdit1->setModified(true);
+            UnsavedInput::ReportSaveFailure(db->LastError());
+            return;
+        }
         if (!transaction.Commit()) {
             SRichViewEdit1->setModified(true);
             return;
@@ -364,7 +370,6 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
     *recordNo = QString::number(*stored);
     *recordName = finalName;
     emit recordsChanged();
-    writeLog(QStringLiteral("新增"), finalName);
     SRichViewEdit1->setModified(false);
     DocNo = *recordNo;
     IsNewRecord = 0;
@@ -385,10 +390,9 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
         MessageService::inform(QString(), QStringLiteral("基础信息数据组内暂不支持插入表格或图片"));
         return false;
     }
-    if (!m_doc->SaveRecord(*SRichViewEdit1, bh, m_kind, true))
+    if (!m_doc->SaveRecord(*SRichViewEdit1, bh, m_kind, true,
+                           [&] { return writeLog(QStringLiteral("修改"), name) && clearShowPageNo(bh); }))
         return false;
-    writeLog(QStringLiteral("修改"), name);
-    clearShowPageNo(bh);
     SRichViewEdit1->setModified(false);
     if (item == BasicInformationItem) {
         ReadDataGroupTables();

@@ -152,8 +152,9 @@ private:
     void curTextStyleChanged();
     // The print copy loaded from the page, element highlighting hidden.
     void loadPrintCopy(PageEditor &copy);
-    void writeLog(const QString &operation, const QString &name);
-    void clearShowPageNo(int recordNo);
+    // Both false when their statement failed; without a log object there is nothing to write.
+    bool writeLog(const QString &operation, const QString &name);
+    bool clearShowPageNo(int recordNo);
     // The patient's stored data-group values into the document's working values.
     void startFromPatientValues();
     QString dataGroupOfTable(const QString &uid) const;

@@ -121,9 +121,13 @@ Tfm_main::Tfm_main(const StationHooks &station, QWidget *owner) : QDialog(owner)
     connectCommands();
     FormCreate();
     ListenTo(nullptr);
+    startCardReader();
 }
 
-Tfm_main::~Tfm_main() = default;
+Tfm_main::~Tfm_main()
+{
+    stopCardReader();
+}
 
 void Tfm_main::buildTopBar()
 {
@@ -305,6 +309,7 @@ void Tfm_main::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
+        stopCardReader();
         hide();
     }
     QDialog::done(result);

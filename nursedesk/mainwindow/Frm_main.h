@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SidePanelTab;
+class TTestThread;
 class Tfm_BrList;
 class Tfm_Edt_Bl;
 class WindowMessages;
@@ -43,6 +44,8 @@ public:
     void SelectPatientByBarcode(const QString &barcode);
     // Listens to the program's channel while the window lives (the program's own channel when null).
     void ListenTo(WindowMessages *messages);
+    // The card reader's thread while it runs ([comcard] Run on and the reader settings whole numbers).
+    TTestThread *CardReader() const { return m_cardReader; }
     // Rebuilds tv1 from the sub-templates read again, with the current search text.
     void RefreshSubTemplates();
     // The row of a tree node (a record's, or the first of a category or item); null for the root.
@@ -99,6 +102,9 @@ private:
     void buildSubTemplatePanel();
     void buildStatusBar();
     void connectCommands();
+    // Starts the card reader's thread when the settings switch it on; its cards select patients.
+    void startCardReader();
+    void stopCardReader();
     void FormCreate();
     void popUpBelow(QMenu *menu, QWidget *label);
     void patientChanged();
@@ -113,5 +119,6 @@ private:
     QList<DocumentGroups::Row> m_rows;
     nursedesk::SubTemplateTree::Rows m_subTemplates;
     QTimer *m_clock;
+    TTestThread *m_cardReader = nullptr;
     bool m_closed = false;
 };

@@ -260,6 +260,8 @@ void Tfm_zkpfdj::edt_printClick()
     preview.setObjectName(QStringLiteral("pv_zkpfdj"));
     preview.setWindowTitle(QStringLiteral("预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { PrintTo(*target); });
+    // A page's height when the window is restored from maximised (or no window manager maximises it).
+    preview.resize(900, 720);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

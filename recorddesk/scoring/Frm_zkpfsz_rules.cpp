@@ -178,9 +178,11 @@ void Tfm_zkpfsz::deleteRule()
 void Tfm_zkpfsz::setRuleButtons()
 {
     const bool browsing = m_ruleState == State::Browse;
-    btn_ruleAdd->setEnabled(browsing);
-    btn_ruleEdit->setEnabled(browsing);
-    btn_ruleDelete->setEnabled(browsing);
+    // An item being edited has no rules to work on until it is stored.
+    const bool itemBrowsing = m_itemState == State::Browse;
+    btn_ruleAdd->setEnabled(browsing && itemBrowsing);
+    btn_ruleEdit->setEnabled(browsing && itemBrowsing);
+    btn_ruleDelete->setEnabled(browsing && itemBrowsing);
     btn_ruleSave->setEnabled(!browsing);
     btn_ruleCancel->setEnabled(!browsing);
 }

@@ -2,6 +2,7 @@
 #include "templates/attributes/templatesexbox.h"
 
 #include "core/access/cemrerror.h"
+#include "core/widgets/columnlength.h"
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
 #include "core/datamodule/tdmod.h"
@@ -67,7 +68,7 @@ void Tfm_MdSx::buildForm()
 {
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(50);
+    ColumnLength::Limit(Edit1, QStringLiteral("Emr_BlGSNew"), QStringLiteral("GsMc"));
     cb_ywy = new QComboBox(this);
     cb_ywy->setObjectName(QStringLiteral("cb_ywy"));
 

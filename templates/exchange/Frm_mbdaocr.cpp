@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,29 +432,40 @@ void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
 {
     m_logOperation = QStringLiteral("导入");
     QString content;
-    int failures = 0;
-    QStringList refused;
+    // The checked rows file by file, in the order listed: each file is read once and its rows go in
+    // one import, which moves the bar as it goes.
+    QStringList paths;
+    QHash<QString, QSet<QString>> keys;
+    QHash<QString, QStringList> names;
     for (QTreeWidgetItem *row : rows) {
         const QString path = row->text(PathColumn);
         content += QLatin1Char('[') + path + QLatin1Char(']');
-        TQuery fileRow;
-        if (!m_emr->ReadTemplateFileRow(fileRow, path, row->text(KeyColumn), m_templateKind)) {
-            refused << row->text(0);
-            ++failures;
+        if (!keys.contains(path))
+            paths << path;
+        keys[path].insert(row->text(KeyColumn));
+        names[path] << row->text(0);
+    }
+    int imported = 0;
+    QStringList refused;
+    ProgressBar1->setValue(0);
+    for (const QString &path : paths) {
+        TQuery fileRows;
+        if (!m_emr->ReadTemplateFileRows(fileRows, path, m_templateKind)) {
+            refused << names.value(path);
             continue;
         }
-        if (m_emr->ImportTemplates(fileRow, ProgressBar1, m_templateKind) != 0)
-            ++failures;
+        m_emr->ImportTemplates(fileRows, ProgressBar1, m_templateKind, keys.value(path));
+        imported += m_emr->WrittenRows();
         refused << m_emr->RefusedRows();
     }
     setResult(QDialog::Accepted);
     writeLog(m_logOperation, content);
     if (!refused.isEmpty())
         tell(QStringLiteral("以下模板未导入：") + refused.join(QStringLiteral("、")));
-    if (failures == rows.size())
+    if (imported == 0)
         tell(QStringLiteral("导入失败！"));
     else if (!refused.isEmpty())
-        tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(rows.size() - failures).arg(failures));
+        tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(imported).arg(rows.size() - imported));
     else
         tell(QStringLiteral("导入成功！"));
     accept();

@@ -3,11 +3,14 @@
 #include "core/datamodule/tdmod.h"
 #include "editor/record/Frm_Edit.h"
 #include "platform/messageservice.h"
+#include "templates/online/gridbuttondelegate.h"
 #include "templates/online/twebmbmanger.h"
 #include "templates/online/webtemplatefile.h"
+#include "templates/online/webtemplatemodel.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
@@ -16,14 +19,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kHint = QStringLiteral("提示");
-constexpr int DownloadColumn = 4;
-constexpr int PreviewColumn = 5;
 
 } // namespace
 
@@ -71,12 +72,16 @@ void Tfm_WebMbManger::buildForm()
     suiButton1 = new QPushButton(QStringLiteral("查询"), this);
     suiButton1->setObjectName(QStringLiteral("suiButton1"));
 
-    advstrngrd1 = new QTableWidget(1, 6, this);
+    m_model = new WebTemplateModel(this);
+    advstrngrd1 = new QTableView(this);
     advstrngrd1->setObjectName(QStringLiteral("advstrngrd1"));
-    advstrngrd1->setHorizontalHeaderLabels({QStringLiteral("科  室"), QStringLiteral("业务域"), QStringLiteral("模板"),
-                                            QStringLiteral("更新时间"), QStringLiteral("下载"), QStringLiteral("预览")});
-    advstrngrd1->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    advstrngrd1->setModel(m_model);
+    auto *buttons = new GridButtonDelegate({WebTemplateModel::DownloadColumn, WebTemplateModel::PreviewColumn},
+                                           advstrngrd1);
+    advstrngrd1->setItemDelegate(buttons);
     advstrngrd1->verticalHeader()->setVisible(false);
+    // Rows of one height: the view lays out any number of them without asking each.
+    advstrngrd1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     advstrngrd1->verticalHeader()->setDefaultSectionSize(30);
     advstrngrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
     advstrngrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -108,6 +113,12 @@ void Tfm_WebMbManger::buildForm()
 
     connect(lst_kb, &QListWidget::itemClicked, this, [this] { ShowList(); });
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_WebMbManger::ShowList);
+    connect(buttons, &GridButtonDelegate::clicked, this, [this](int row, int column) {
+        if (column == WebTemplateModel::DownloadColumn)
+            DownloadClick(row);
+        else
+            PreviewClick(row);
+    });
 }
 
 void Tfm_WebMbManger::FormCreate()
@@ -145,59 +156,24 @@ void Tfm_WebMbManger::FormCreate()
 void Tfm_WebMbManger::ShowList()
 {
     const QListWidgetItem *kind = lst_kb->currentItem();
-    const QList<const WSTemplate *> found =
-        m_client->Filter(kind && kind->isSelected() ? kind->text() : QString(), cb_ywy->currentText(), AdvEdit1->text());
-    m_shown.clear();
-    for (const WSTemplate *record : found)
-        m_shown.append({record, -1});
-    FillGrid();
-}
-
-void Tfm_WebMbManger::FillGrid()
-{
-    advstrngrd1->setUpdatesEnabled(false);
-    advstrngrd1->clearContents();
-    advstrngrd1->setRowCount(qMax(1, int(m_shown.size())));
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const WSTemplate &t = *m_shown.at(i).record;
-        const QStringList texts{t.TKind, t.TField, t.DisplayName(), t.TAddDate};
-        for (int c = 0; c < texts.size(); ++c)
-            advstrngrd1->setItem(i, c, new QTableWidgetItem(texts.at(c)));
-        auto *down = new QPushButton(QStringLiteral("下 载"));
-        auto *preview = new QPushButton(QStringLiteral("预 览"));
-        for (QPushButton *b : {down, preview}) {
-            auto *cell = new QWidget;
-            auto *centre = new QHBoxLayout(cell);
-            centre->setContentsMargins(1, 1, 1, 1);
-            centre->addWidget(b);
-            advstrngrd1->setCellWidget(i, b == down ? DownloadColumn : PreviewColumn, cell);
-        }
-        connect(down, &QPushButton::clicked, this, [this, i] { DownloadClick(i); });
-        connect(preview, &QPushButton::clicked, this, [this, i] { PreviewClick(i); });
-        m_shown[i].row = i;
-    }
-    advstrngrd1->setUpdatesEnabled(true);
-}
-
-const WSTemplate *Tfm_WebMbManger::templateAt(int row) const
-{
-    for (const Shown &shown : m_shown)
-        if (shown.row == row)
-            return shown.record;
-    return nullptr;
+    m_model->SetTemplates(m_client->Filter(kind && kind->isSelected() ? kind->text() : QString(),
+                                           cb_ywy->currentText(), AdvEdit1->text()));
 }
 
 QString Tfm_WebMbManger::fileOf(int row)
 {
-    const WSTemplate *record = templateAt(row);
+    const WSTemplate *record = m_model->TemplateAt(row);
     if (!record)
         return QString();
     const QString path = WebTemplateFile::localPath(*record);
     if (path.isEmpty())
         return QString();
-    if (QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) && !m_client->DownloadFile(this, record->DownloadPath, path))
+        return QString();
+    if (WebTemplateFile::check(path))
         return path;
-    return m_client->DownloadFile(this, record->DownloadPath, path) ? path : QString();
+    QFile::remove(path);
+    return QString();
 }
 
 void Tfm_WebMbManger::DownloadClick(int row)

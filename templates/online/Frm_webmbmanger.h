@@ -12,8 +12,9 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TWebMbManger;
+class WebTemplateModel;
 struct WSTemplate;
 
 // "网上模板下载": the templates the on-line service publishes, by department kind, business domain and
@@ -36,24 +37,19 @@ public:
     void PreviewFile(const QString &localPath);
 
 private:
-    struct Shown {
-        const WSTemplate *record;
-        int row;
-    };
     void buildForm();
     void FormCreate();
-    void FillGrid();
-    const WSTemplate *templateAt(int row) const;
-    // The row's file, downloaded first when it is not there yet; empty when there is none.
+    // The row's file, downloaded first when it is not there yet; empty when there is none or it is
+    // no readable template file (such a file is removed, so that the next press fetches it again).
     QString fileOf(int row);
 
     DocumentContext m_context;
     std::unique_ptr<TWebMbManger> m_client;
-    QList<Shown> m_shown;
+    WebTemplateModel *m_model;
 
     QListWidget *lst_kb;
     QComboBox *cb_ywy;
     QLineEdit *AdvEdit1;
     QPushButton *suiButton1;
-    QTableWidget *advstrngrd1;
+    QTableView *advstrngrd1;
 };

@@ -3,6 +3,7 @@
 #include "document/documentdialogs.h"
 
 #include "core/access/cemrerror.h"
+#include "core/widgets/columnlength.h"
 #include "platform/messageservice.h"
 #include "core/access/cperson.h"
 #include "core/access/tpyjm.h"
@@ -66,12 +67,12 @@ void Tfm_MbSubSx::buildForm()
     };
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(50);
+    ColumnLength::Limit(Edit1, QStringLiteral("EMR_SUBMB"), QStringLiteral("SUBMBMC"));
     btn_query = new QPushButton(QStringLiteral("查询"), this);
     btn_query->setObjectName(QStringLiteral("btn_query"));
     edt_Py = new QLineEdit(this);
     edt_Py->setObjectName(QStringLiteral("edt_Py"));
-    edt_Py->setMaxLength(50);
+    ColumnLength::Limit(edt_Py, QStringLiteral("EMR_SUBMB"), QStringLiteral("Py"));
     cb_ywy = combo("cb_ywy");
     cb_doc = combo("cb_doc");
     cb_doc->addItems({QStringLiteral("主诉"), QStringLiteral("现病史"), QStringLiteral("既往史"),

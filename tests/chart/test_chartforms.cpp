@@ -7,6 +7,7 @@
 #include "tests/support/programfixture.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
+#include "core/widgets/datebox.h"
 #include "core/db/tquery.h"
 
 #include <QCheckBox>

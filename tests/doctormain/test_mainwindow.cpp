@@ -11,8 +11,10 @@
 #include "patients/Frm_BrList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QStackedWidget>
@@ -40,6 +42,9 @@ private slots:
     void mergeCommand_data();
     void mergeCommand();
     void recordListPanel();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
+    void menuButtonsComeUp();
 };
 
 namespace {
@@ -304,6 +309,93 @@ void TestMainWindow::recordListPanel()
     main.RecordListOut();
     QVERIFY(main.TreeView1->isVisible());
     QVERIFY(main.AdvToolPanelTab2->isLocked());
+}
+
+void TestMainWindow::fitsTheSmallScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+}
+
+// On the smallest screen the suite runs on the window fits, and every caption of its buttons and
+// labels shows whole, the longer captions of the patient actions included; the count of patients
+// moves nothing on its row.
+void TestMainWindow::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    ProgramFixture f(TestDatabase::backendNames().first(), QStringLiteral("doctordesk"), ProgramFixture::NoSkin,
+                     MessageButton::Ok);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    Tfm_main main;
+    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.setWindowState(Qt::WindowNoState);
+    main.resize(screen.width(), screen.height() - 31);
+    QTRY_COMPARE(main.width(), screen.width());
+    auto *list = main.findChild<Tfm_BrList *>();
+    QVERIFY(list);
+    for (const char *name : {"suiImageButton3", "btn_GuiDan"}) {
+        auto *b = list->findChild<QPushButton *>(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(name) == QLatin1String("btn_GuiDan") ? QStringLiteral("患者反归档")
+                                                                              : QStringLiteral("病人反出院"));
+    }
+    QApplication::processEvents();
+    QStringList clipped;
+    for (QAbstractButton *b : main.findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(&main) || b->text().isEmpty() || qobject_cast<QToolButton *>(b))
+            continue;
+        const QRect shown = b->rect().intersected(QRect(b->mapFrom(&main, QPoint(0, 0)), main.size()));
+        if (b->fontMetrics().horizontalAdvance(b->text()) + 8 > shown.width())
+            clipped << b->objectName() + ":" + b->text();
+    }
+    for (QLabel *l : main.findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(&main) || l->text().isEmpty() || l->wordWrap())
+            continue;
+        const QRect shown = l->contentsRect().intersected(QRect(l->mapFrom(&main, QPoint(0, 0)), main.size()));
+        if (l->fontMetrics().horizontalAdvance(l->text()) > shown.width())
+            clipped << l->objectName() + ":" + l->text();
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+
+    auto *count = list->findChild<QLabel *>(QStringLiteral("Label11"));
+    auto *run = list->findChild<QPushButton *>(QStringLiteral("suiImageButton6"));
+    QVERIFY(count && run);
+    const int before = run->mapTo(&main, QPoint(0, 0)).x();
+    count->setText(QStringLiteral("12345人"));
+    QApplication::processEvents();
+    QCOMPARE(run->mapTo(&main, QPoint(0, 0)).x(), before);
+}
+
+// A window chosen from a tool-bar menu opens once the menu has closed: its button is up again by
+// then, not held down under the window.
+void TestMainWindow::menuButtonsComeUp()
+{
+    ProgramFixture f(TestDatabase::backendNames().first(), QStringLiteral("doctordesk"), ProgramFixture::NoSkin,
+                     MessageButton::Ok);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    Tfm_main main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *button = main.findChild<QToolButton *>(QStringLiteral("btn_zsk"));
+    QVERIFY(button && button->menu());
+    QMenu *menu = button->menu();
+    bool opened = false;
+    bool downMeanwhile = true;
+    auto watch = whenShown(QStringLiteral("fm_ICD10"), [&](QWidget *window) {
+        opened = true;
+        downMeanwhile = button->isDown() || menu->isVisible();
+        static_cast<QDialog *>(window)->reject();
+    });
+    QTimer::singleShot(0, menu, [menu, &main] {
+        menu->setActiveAction(main.N331);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(opened);
+    QVERIFY(!downMeanwhile);
+    QVERIFY(!button->isDown());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,8 +8,10 @@
 #include "platform/inifile.h"
 #include "tests/support/programfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +36,8 @@ private slots:
     void logRowsAndRememberedCard();
     void keys_data();
     void keys();
+    void enterWithTheCardListOpen_data();
+    void enterWithTheCardListOpen();
     void enterAloneSignsIn_data();
     void enterAloneSignsIn();
     void typingStartsInTheCardBox_data() { enterAloneSignsIn_data(); }
@@ -363,6 +367,44 @@ void TestLoginWindow::keys_data()
         QTest::addRow("%s recorddesk", qPrintable(b)) << b << QStringLiteral("recorddesk") << true;
         QTest::addRow("%s warddesk", qPrintable(b)) << b << QStringLiteral("warddesk") << true;
     }
+}
+
+void TestLoginWindow::enterWithTheCardListOpen_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("program");
+    for (const QString &b : TestDatabase::backendNames())
+        for (const char *program : {"doctordesk", "recorddesk", "warddesk", "admindesk"})
+            QTest::addRow("%s %s", qPrintable(b), program) << b << QString::fromLatin1(program);
+}
+
+// Typing a card opens the list of the cards that start so; Enter then takes the card and moves on
+// to the password box, as it does with the list shut.
+void TestLoginWindow::enterWithTheCardListOpen()
+{
+    QFETCH(QString, program);
+    ProgramFixture f(program, ProgramFixture::BrandSkin);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
+    Tfm_login login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    auto *card = login.findChild<QComboBox *>(QStringLiteral("co_gzkh"));
+    auto *password = login.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"));
+    card->setFocus();
+    QTRY_VERIFY(card->hasFocus());
+    QTest::keyClicks(card->lineEdit(), QStringLiteral("200"));
+    QWidget *list = card->completer()->popup();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClicks(list, QStringLiteral("1"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(password->hasFocus());
+    QCOMPARE(card->currentText(), QStringLiteral("2001"));
+    QCOMPARE(login.findChild<QLineEdit *>(QStringLiteral("edt_gzry"))->text(), QStringLiteral("用户2001"));
+    QTest::keyClicks(password, QStringLiteral("x"));
+    QCOMPARE(password->text(), QStringLiteral("x"));
+    QCOMPARE(card->currentText(), QStringLiteral("2001"));
 }
 
 void TestLoginWindow::keys()

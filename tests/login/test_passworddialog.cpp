@@ -213,8 +213,11 @@ void TestPasswordDialog::clearPassword_data()
                                                          << QStringLiteral("清空口令成功！") << true;
         QTest::addRow("%s not an administrator", qPrintable(b)) << b << QStringLiteral("3003") << QStringLiteral("3001")
                                                                 << QStringLiteral("你没有该权限！") << false;
-        QTest::addRow("%s nobody signed in", qPrintable(b)) << b << QString() << QStringLiteral("3001")
-                                                            << QStringLiteral("你没有该权限！") << false;
+        // Without the rights keeper's right the authorisation is asked for; cancelled, nothing is cleared.
+        QTest::addRow("%s administrator without the right", qPrintable(b)) << b << QStringLiteral("9002")
+                                                                           << QStringLiteral("3001") << QString() << false;
+        QTest::addRow("%s nobody signed in", qPrintable(b)) << b << QString() << QStringLiteral("3001") << QString()
+                                                            << false;
         QTest::addRow("%s unknown card", qPrintable(b)) << b << QStringLiteral("9001") << QStringLiteral("3999")
                                                         << QStringLiteral("没有该工作卡号的用户！") << false;
     }
@@ -233,13 +236,22 @@ void TestPasswordDialog::clearPassword()
     ProgramFixture::User clerk(QStringLiteral("3003"), QStringLiteral("clerk-1"));
     clerk.loginColumn = 0;
     QVERIFY(f.addUser(clerk));
+    QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("9002"), QStringLiteral("admin-2"))));
+    for (const QString &keeper : {QStringLiteral("9001"), QStringLiteral("3003")})
+        QVERIFY(f.grant(keeper, QStringLiteral("权限维护权限"), QStringLiteral("系统管理工作站")));
     if (!operatorCard.isEmpty())
         QVERIFY(DMod->Person->LoadUser(operatorCard));
 
+    bool asked = false;
+    const auto refuse = whenShown(QStringLiteral("fm_checkpower"), [&asked](QWidget *authorisation) {
+        asked = true;
+        authorisation->findChild<QPushButton *>(QStringLiteral("bu_exit"))->click();
+    });
     Dialog dialog;
     dialog.box("suiEdit1")->setText(card);
     dialog.press("suiButton4");
-    QCOMPARE(f.messages().texts(), QStringList{message});
+    QCOMPARE(asked, message.isEmpty());
+    QCOMPARE(f.messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(dialog.form.isVisible());
     QCOMPARE(verifies(f, QStringLiteral("3001"), QString()), cleared);
     QCOMPARE(f.userValue(QStringLiteral("3001"), QStringLiteral("MMXGBJ")).toString(),

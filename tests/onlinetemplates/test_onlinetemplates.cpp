@@ -27,7 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,11 +139,28 @@ private:
         return out;
     }
 
-    static QTableWidget *grid(Tfm_WebMbManger &browser) { return browser.findChild<QTableWidget *>("advstrngrd1"); }
-    static QPushButton *gridButton(Tfm_WebMbManger &browser, int row, int column)
+    static QTableView *grid(Tfm_WebMbManger &browser) { return browser.findChild<QTableView *>("advstrngrd1"); }
+    static QString cellText(Tfm_WebMbManger &browser, int row, int column)
     {
-        QWidget *cell = grid(browser)->cellWidget(row, column);
-        return cell ? cell->findChild<QPushButton *>() : nullptr;
+        const QAbstractItemModel *model = grid(browser)->model();
+        return model->data(model->index(row, column)).toString();
+    }
+    // A press of the button drawn in the cell, with the mouse as a user gives it.
+    static bool pressGridButton(Tfm_WebMbManger &browser, int row, int column)
+    {
+        QTableView *table = grid(browser);
+        if (!browser.isVisible()) {
+            browser.show();
+            if (!QTest::qWaitForWindowExposed(&browser))
+                return false;
+        }
+        const QModelIndex cell = table->model()->index(row, column);
+        table->scrollTo(cell);
+        const QRect rect = table->visualRect(cell);
+        if (!table->viewport()->rect().contains(rect.center()))
+            return false;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+        return true;
     }
 
     static int webRows(ProgramFixture &f)
@@ -268,24 +285,32 @@ private slots:
         auto server = standIn(published);
         QVERIFY(server);
         Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
-        QTableWidget *table = grid(browser);
-        QCOMPARE(table->rowCount(), 1);
-        QVERIFY(!gridButton(browser, 0, 4));
+        QTableView *table = grid(browser);
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(cellText(browser, 0, 4), QString());
         auto *kinds = browser.findChild<QListWidget *>("lst_kb");
         QCOMPARE(kinds->item(1)->text(), QString("内科"));
         kinds->setCurrentRow(1);
         QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualItemRect(kinds->item(1)).center());
-        // Seven rows and the header.
-        QCOMPARE(table->rowCount(), 7);
-        QCOMPARE(table->item(0, 2)->text(), QString("内科0"));
-        QCOMPARE(table->item(6, 3)->text(), QString("2026-03-04"));
-        QCOMPARE(gridButton(browser, 6, 4)->text(), QString("下 载"));
-        QCOMPARE(gridButton(browser, 6, 5)->text(), QString("预 览"));
+        // Seven rows under the header.
+        QCOMPARE(table->model()->rowCount(), 7);
+        QCOMPARE(cellText(browser, 0, 2), QString("内科0"));
+        QCOMPARE(cellText(browser, 6, 3), QString("2026-03-04"));
+        QCOMPARE(cellText(browser, 6, 4), QString("下 载"));
+        QCOMPARE(cellText(browser, 6, 5), QString("预 览"));
+        QCOMPARE(table->model()->headerData(2, Qt::Horizontal).toString(), QString("模板"));
+        QCOMPARE(table->rowHeight(6), 30);
+        QCOMPARE(table->columnWidth(2), 308);
         browser.findChild<QLineEdit *>("AdvEdit1")->setText("没有");
         browser.findChild<QPushButton *>("suiButton1")->click();
-        QCOMPARE(table->rowCount(), 1);
-        QVERIFY(!table->item(0, 0));
-        QVERIFY(!gridButton(browser, 0, 4));
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(cellText(browser, 0, 0), QString());
+        QCOMPARE(cellText(browser, 0, 4), QString());
+        // The blank row has no button to press.
+        const int before = server->requests().size();
+        QVERIFY(pressGridButton(browser, 0, 4));
+        QCOMPARE(server->requests().size(), before);
+        QCOMPARE(f.messages().count(), 0);
     }
 
     void failures_data()
@@ -377,7 +402,7 @@ private slots:
         browser.ShowList();
 
         // The first "下 载" fetches the file and imports it as a standard template.
-        gridButton(browser, 0, 4)->click();
+        QVERIFY(pressGridButton(browser, 0, 4));
         QCOMPARE(f.messages().texts(), QStringList{"导入成功"});
         QCOMPARE(f.messages().captions(), QStringList{"提示"});
         QCOMPARE(webTemp(), QStringList{"入院记录__std.emr"});
@@ -399,7 +424,7 @@ private slots:
                                   {{":d", f.db().DateTimeValue(QDateTime(QDate(2025, 1, 2), QTime(3, 4)))}}));
         {
             MessageRecorder no(MessageButton::No);
-            gridButton(browser, 0, 4)->click();
+            QVERIFY(pressGridButton(browser, 0, 4));
             QCOMPARE(no.texts(), QStringList{"已存在入院记录(25-01-02)\n是否用入院记录(26-03-04) 替换?"});
             QCOMPARE(no.captions(), QStringList{"询问"});
             QCOMPARE(no.requests().at(0).buttons, (QList<MessageButton>{MessageButton::Yes, MessageButton::No}));
@@ -412,7 +437,7 @@ private slots:
         // "是" replaces the row by a new one.
         {
             MessageRecorder yes(MessageButton::Yes);
-            gridButton(browser, 0, 4)->click();
+            QVERIFY(pressGridButton(browser, 0, 4));
             QCOMPARE(yes.texts().last(), QString("导入成功"));
         }
         QCOMPARE(f.db().ExecSql(row, "select gsbh, zhxgrq from Emr_WebBlGSNew"), 1);
@@ -485,8 +510,16 @@ private slots:
         QVERIFY2(f.messages().texts().at(0).startsWith(message), qPrintable(f.messages().texts().at(0)));
         QCOMPARE(f.messages().captions(), QStringList{"错误"});
         QCOMPARE(webRows(f), 0);
-        // Nothing half written is left to be taken for a complete file next time.
-        QCOMPARE(webTemp(), kind == "garbage" ? QStringList{"入院记录__a.emr"} : QStringList{});
+        // Nothing half written or unreadable is left to be taken for a good file next time.
+        QCOMPARE(webTemp(), QStringList{});
+        // So the next press fetches the file again.
+        if (kind == "404" || kind == "halfway" || kind == "garbage") {
+            f.messages().clear();
+            server->setFile("/f/1", WebTemplateServer::file(good));
+            browser.DownloadClick(0);
+            QCOMPARE(f.messages().texts(), QStringList{"导入成功"});
+            QCOMPARE(webRows(f), 1);
+        }
     }
 
     void cancelledDownload()
@@ -522,7 +555,7 @@ private slots:
             });
             poll->start(10);
         });
-        gridButton(browser, 0, 5)->click();
+        QVERIFY(pressGridButton(browser, 0, 5));
         QVERIFY(position > 0);
         QVERIFY(position < maximum);
         QCOMPARE(webTemp(), QStringList{});
@@ -609,7 +642,7 @@ private slots:
             }
             static_cast<QDialog *>(w)->reject();
         });
-        gridButton(browser, 0, 5)->click();
+        QVERIFY(pressGridButton(browser, 0, 5));
         QCOMPARE(caption, QString("预览网上模版"));
         QVERIFY(readOnly);
         QVERIFY2(text.contains("预览的正文"), qPrintable(text));

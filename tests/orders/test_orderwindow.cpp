@@ -2,6 +2,7 @@
 
 #include "orders/Frm_YiZhu.h"
 #include "orders/Frm_helpwind.h"
+#include "orders/hisschema.h"
 #include "orders/Frm_yzcl.h"
 #include "orders/ordergrid.h"
 #include "orders/openorders.h"
@@ -29,6 +30,10 @@ private Q_SLOTS:
     void addStampsTheOnlyRowOrAppends();
     void enterLooksTheItemUp_data();
     void enterLooksTheItemUp();
+    void usageIsStoredAndReadBack_data() { TestDatabase::addBackendRows(); }
+    void usageIsStoredAndReadBack();
+    void remarksTakeWhatTheirColumnHolds_data() { TestDatabase::addBackendRows(); }
+    void remarksTakeWhatTheirColumnHolds();
     void captionsAndSpansFollowTheKind_data() { TestDatabase::addBackendRows(); }
     void captionsAndSpansFollowTheKind();
     void frozenRowsAreGrayAndReadOnly_data() { TestDatabase::addBackendRows(); }
@@ -247,6 +252,72 @@ void TestOrderWindow::enterLooksTheItemUp()
     QCOMPARE(g->cell(5, 1), filled ? QStringLiteral("1") : QString());
     QCOMPARE(g->cell(6, 1), filled ? QStringLiteral("g") : QString());
     QCOMPARE(g->currentColumnNo(), filled ? 4 : 2);
+}
+
+// The usage the entry fills in ("qd", which the usage list lacks) is the one stored, so a later
+// save of the page does not stop on it; the line reloads with its drug name across columns 2 and 3.
+void TestOrderWindow::usageIsStoredAndReadBack()
+{
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    {
+        Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+        OrderGrid *g = grid(w, true);
+        w.findChild<QToolButton *>("btn_Add")->click();
+        enter(g, 1, 1, QStringLiteral("K:口服药"));
+        g->setCurrentCell(2, 1);
+        g->setCurrentCell(1, 1);
+        enter(g, 2, 1, QStringLiteral("amxlj"));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->cell(4, 1), QStringLiteral("qd"));
+        f.messages().clear();
+        w.findChild<QToolButton *>("btn_Save")->click();
+        QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("长嘱保存成功")});
+        // Saved again unchanged, the page saves as well.
+        f.messages().clear();
+        w.findChild<QToolButton *>("btn_Save")->click();
+        QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("长嘱保存成功")});
+    }
+    QCOMPARE(f.value(QStringLiteral("select YF from CQYZD where ZYH = ?"), {HisFixture::InpatientNo}).toString(),
+             QStringLiteral("qd"));
+    QCOMPARE(f.value(QStringLiteral("select YP from CQYZD where ZYH = ?"), {HisFixture::InpatientNo}).toString(),
+             QStringLiteral("1001"));
+    Tfm_YiZhu again(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    OrderGrid *g = grid(again, true);
+    QCOMPARE(g->cell(2, 1), QStringLiteral("阿莫西林胶囊"));
+    QCOMPARE(g->columnSpan(1, 2), 2);
+    QCOMPARE(g->cell(4, 1), QStringLiteral("qd"));
+    QCOMPARE(g->cell(5, 1), QStringLiteral("1"));
+}
+
+// A remark typed into either sheet takes no more characters than the HIS column it is saved to.
+void TestOrderWindow::remarksTakeWhatTheirColumnHolds()
+{
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    w.show();
+    const struct {
+        bool longTerm;
+        int column;
+        const char *table;
+    } remarks[] = {{true, 7, "CQYZD"}, {false, 10, "LSYZD"}};
+    for (const auto &remark : remarks) {
+        w.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(remark.longTerm ? 0 : 1);
+        OrderGrid *g = grid(w, remark.longTerm);
+        w.findChild<QToolButton *>("btn_Add")->click();
+        enter(g, 1, 1, QStringLiteral("K:口服药"));
+        g->setCurrentCell(remark.column, 1);
+        g->edit(g->cells()->index(1, remark.column));
+        auto *editor = g->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        const int width = HisSchema::columnWidth(QString::fromLatin1(remark.table), QStringLiteral("BZ"));
+        QCOMPARE(width, 200);
+        QCOMPARE(editor->maxLength(), width);
+        QCOMPARE(g->columnLength(remark.column - 1), 0);
+    }
 }
 
 void TestOrderWindow::captionsAndSpansFollowTheKind()

@@ -228,6 +228,7 @@ void TestScoringCatalogue::form()
     form.btn_itemAdd->click();
     QVERIFY(!form.btn_itemAdd->isEnabled() && form.btn_itemSave->isEnabled() && form.btn_itemCancel->isEnabled());
     QVERIFY(!form.btn_itemEdit->isEnabled() && !form.btn_itemDelete->isEnabled());
+    QVERIFY(!form.btn_ruleAdd->isEnabled() && !form.btn_ruleEdit->isEnabled() && !form.btn_ruleDelete->isEnabled());
     const int row = form.grd_items->rowCount() - 1;
     setCell(form.grd_items, row, Tfm_zkpfsz::ItemNumber, "7");
     setCell(form.grd_items, row, Tfm_zkpfsz::ItemName, "病程记录");
@@ -238,6 +239,7 @@ void TestScoringCatalogue::form()
     setCell(form.grd_items, row, Tfm_zkpfsz::ItemNumber, "07");
     form.btn_itemSave->click();
     QCOMPARE(int(form.ItemState()), int(Tfm_zkpfsz::State::Browse));
+    QVERIFY(form.btn_ruleAdd->isEnabled());
     QCOMPARE(rows(t, "select XMBH, XMMC, XMZF, ZT from ZYEmr_ZKPFXM"), QStringList{"07|病程记录|20|1"});
     QCOMPARE(form.grd_itemsFooter->item(0, Tfm_zkpfsz::ItemName)->text(), QStringLiteral("1"));
     QCOMPARE(form.grd_itemsFooter->item(0, Tfm_zkpfsz::ItemTotal)->text(), QStringLiteral("20"));

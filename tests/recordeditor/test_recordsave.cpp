@@ -32,6 +32,8 @@ private slots:
     void firstSave();
     void laterSave_data() { TestDatabase::addBackendRows(); }
     void laterSave();
+    void saveAndLogRowTogether_data();
+    void saveAndLogRowTogether();
     void refusedSaveKeepsTheText_data();
     void refusedSaveKeepsTheText();
     void secondSeatIsRefused_data() { TestDatabase::addBackendRows(); }
@@ -246,6 +248,44 @@ void TestRecordSave::laterSave()
     QCOMPARE(w.fixture().logRows(),
              QStringList{QStringLiteral("医生工作站|病历编辑|修改|住院号:Z100 住院次数:1 的 首程|王医生|1001")});
     QVERIFY(!tab->Page->IsModified());
+}
+
+void TestRecordSave::saveAndLogRowTogether_data()
+{
+    TestDatabase::addBackendRows();
+}
+
+// The log row cannot be written: the record keeps what it held, the text stays in the window.
+void TestRecordSave::saveAndLogRowTogether()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set showPageNo = 1 where BH = 8")));
+    Tfm_Edit frame;
+    frame.OpenRecord(8, false);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("typed"));
+    QVERIFY(w.exec(QStringLiteral("alter table EMR_RZ rename to EMR_RZ_gone")));
+    {
+        Answers answers;
+        frame.btn_Save->click();
+        QVERIFY(!answers.texts().isEmpty());
+        QVERIFY2(answers.texts().last().startsWith(QStringLiteral("保存失败：")), qPrintable(answers.texts().join('|')));
+    }
+    QVERIFY(w.exec(QStringLiteral("alter table EMR_RZ_gone rename to EMR_RZ")));
+    QCOMPARE(w.count(QStringLiteral("select coalesce(XGBB, 0) from EMR_BGBLB where BH = 8")), 0);
+    QCOMPARE(w.count(QStringLiteral("select showPageNo from EMR_BGBLB where BH = 8")), 1);
+    QVERIFY(w.fixture().logRows().isEmpty());
+    QVERIFY(tab->Page->IsModified());
+    QVERIFY(RecordWorld::shown(*tab->Page->Editor()).contains(QStringLiteral("typed")));
+    // Once the log can be written again the same save stores both.
+    Answers answers;
+    frame.btn_Save->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+    QCOMPARE(w.count(QStringLiteral("select XGBB from EMR_BGBLB where BH = 8")), 1);
+    QCOMPARE(w.fixture().logRows().size(), 1);
 }
 
 // A save that cannot write (the record deleted or its admission archived by another seat since it

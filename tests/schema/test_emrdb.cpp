@@ -47,7 +47,7 @@ private:
 
     struct Admin {
         bool found = false;
-        QString xm, mm, changed;
+        QString xm, mm, changed, recordedCard;
         int zt = -1, doctor = -1, sys = -1, record = -1, ward = -1, group = -1;
     };
 
@@ -70,6 +70,8 @@ private:
         admin.record = query.value(6).toInt();
         admin.ward = query.value(7).toInt();
         admin.group = query.value(8).toInt();
+        if (query.exec(QStringLiteral("SELECT CSZ FROM Emr_XTCSB WHERE MC = 'AdminCard'")) && query.next())
+            admin.recordedCard = query.value(0).toString();
         return admin;
     }
 
@@ -105,6 +107,8 @@ private:
         QCOMPARE(admin.record, 1);
         QCOMPARE(admin.ward, 1);
         QCOMPARE(admin.group, 10);
+        // The user administration knows him as the built-in administrator.
+        QCOMPARE(admin.recordedCard, card);
         QVERIFY(admin.mm.startsWith(QLatin1String("pbkdf2-sha256$")));
         QCOMPARE(MatchWorkPassword(admin.mm, password), PasswordMatch::Match);
         QCOMPARE(MatchWorkPassword(admin.mm, password + QLatin1Char('x')), PasswordMatch::NoMatch);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <memory>
 
 // The template export and import dialog driven by its controls: what each opening shows, the
@@ -306,6 +308,57 @@ private slots:
         }
         QCOMPARE(asked->last(), QString("导入失败！"));
         QCOMPARE(f.count("select count(*) from Emr_BlGSNew"), 2);
+    }
+
+    // A file of many rows goes in with one read and one import: only the checked rows, the bar
+    // moving through them, a name met twice in the file replacing the row it wrote first.
+    void importOfManyRows_data() { TestDatabase::addBackendRows(); }
+    void importOfManyRows()
+    {
+        QFETCH(QString, backend);
+        TemplateFixture f(backend, "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(f.addTemplate({QString("模板%1").arg(i), 10 + i % 2, 2}) > 0);
+        QVERIFY(f.addTemplate({"模板7", 11, 2}) > 0);
+        QVERIFY(f.database().exec("update Emr_BlGSNew set BZ = 'second' where gsbh = (select max(gsbh) from Emr_BlGSNew)"));
+        QTemporaryDir dir;
+        {
+            Tfm_MbDaoCR form(nullptr, QString(), false);
+            child<QLineEdit>(form, "Edit1")->setText("模板");
+            child<QPushButton>(form, "suiButton1")->click();
+            Dialogs dialogs({dir.filePath("many.emr")});
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(f.messages().texts(), QStringList{"导出成功！"});
+        }
+        QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
+        f.messages().clear();
+        Tfm_MbDaoCR form(nullptr, QString(), true);
+        Dialogs dialogs({dir.filePath("many.emr")});
+        child<QPushButton>(form, "suiButton5")->click();
+        QCOMPARE(listed(form).size(), 151);
+        QStringList unchecked;
+        for (int i = 100; i < 150; ++i)
+            unchecked << QString("模板%1").arg(i);
+        auto *list = child<QTreeWidget>(form, "ListView1");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (unchecked.contains(list->topLevelItem(i)->text(0)))
+                list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        auto *bar = child<QProgressBar>(form, "ProgressBar1");
+        QList<int> values;
+        connect(bar, &QProgressBar::valueChanged, bar, [&values](int value) { values << value; });
+        // The second 模板7 of the file is asked about as an existing one.
+        MessageRecorder answers(MessageButton::Yes);
+        child<QPushButton>(form, "suiButton3")->click();
+        QCOMPARE(answers.texts(), (QStringList{"已存在模板模板7,是否替换?", "导入成功！"}));
+        QCOMPARE(f.count("select count(*) from Emr_BlGSNew"), 100);
+        QCOMPARE(f.count("select count(*) from Emr_BlGSNew where GsMc = '模板7'"), 1);
+        QCOMPARE(f.count("select count(*) from Emr_BlGSNew where GsMc = '模板7' and BZ = 'second'"), 1);
+        QCOMPARE(f.count("select count(*) from Emr_BlGSNew where GsMc = '模板120'"), 0);
+        // Over the checks and the writes of the 101 checked rows, one step each.
+        QVERIFY(values.size() > 100);
+        QVERIFY(std::is_sorted(values.begin(), values.end() - 1));
+        QCOMPARE(*std::max_element(values.begin(), values.end()), 202);
     }
 
     void subTemplatesPerFile_data() { TestDatabase::addBackendRows(); }

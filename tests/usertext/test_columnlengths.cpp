@@ -5,8 +5,12 @@
 #include "editor/dialogs/Frm_CustPrintPage.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "lookups/Frm_YaoPinList.h"
+#include "patients/Frm_BrDj.h"
+#include "templates/attributes/Frm_mdsx.h"
+#include "templates/subtemplates/Frm_mbsubsx.h"
 #include "tests/support/programfixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
@@ -38,6 +42,15 @@ private slots:
             *row("ICD-10 entry pinyin") << "recorddesk" << "icd10" << "edt_ICD10HeadPY" << "EMR_ICD10" << "ICD10HeadPY";
             *row("element caption") << "doctordesk" << "input" << "Edit1" << "EMR_BASICELEMENTTREE" << "caption";
             *row("custom paper name") << "doctordesk" << "paper" << "Edit1" << "EMR_CustPageSet" << "kind";
+            *row("patient name") << "doctordesk" << "registration" << "edt_PeopleName" << "EMR_DOC_EMR_INFO" << "PeopleName";
+            *row("inpatient number") << "doctordesk" << "registration" << "edt_ZhuYuanNo" << "EMR_DOC_EMR_INFO" << "ZhuYuanNo";
+            *row("bed") << "doctordesk" << "registration" << "edt_ChuangHao" << "EMR_DOC_EMR_INFO" << "ChuangHao";
+            *row("address") << "doctordesk" << "registration" << "edt_Address" << "EMR_DOC_EMR_INFO" << "Address";
+            *row("admission diagnosis") << "doctordesk" << "registration" << "edt_RuYuanZhenDuan" << "EMR_DOC_EMR_INFO" << "RuYuanZhenDuan";
+            *row("ward") << "doctordesk" << "registration" << "cb_BingQu" << "EMR_DOC_EMR_INFO" << "BingQu";
+            *row("template name") << "doctordesk" << "template" << "Edit1" << "Emr_BlGSNew" << "GsMc";
+            *row("sub-template name") << "doctordesk" << "subtemplate" << "Edit1" << "EMR_SUBMB" << "SUBMBMC";
+            *row("sub-template pinyin") << "doctordesk" << "subtemplate" << "edt_Py" << "EMR_SUBMB" << "Py";
         }
     }
     void boxes()
@@ -54,9 +67,14 @@ private slots:
             {"icd10", [] { return new Tfm_ICD10(nullptr); }},
             {"input", [] { return new Tfm_Input(nullptr, TDMod::DocumentContextOf(DMod), 0, QStringLiteral("新建目录")); }},
             {"paper", [] { return new Tfm_CustPrintPage(nullptr); }},
+            {"registration", [] { return new Tfm_BrDj(nullptr, QString()); }},
+            {"template", [] { return new Tfm_MdSx(nullptr, QString()); }},
+            {"subtemplate", [] { return new Tfm_MbSubSx(nullptr, QString()); }},
         };
         std::unique_ptr<QWidget> window(makers.at(form)());
         auto *edit = window->findChild<QLineEdit *>(box);
+        if (auto *combo = window->findChild<QComboBox *>(box); !edit && combo)
+            edit = combo->lineEdit();
         QVERIFY2(edit, qPrintable(box));
         const int width = EmrSchema::columnWidth(table, column);
         QVERIFY2(width > 0, qPrintable(table + "." + column));

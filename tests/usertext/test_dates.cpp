@@ -1,8 +1,10 @@
+#include "core/widgets/datebox.h"
 #include "core/widgets/optionaldateedit.h"
 #include "deskfixture.h"
 #include "patients/Frm_BrList.h"
 
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -31,6 +33,40 @@ private slots:
         QTest::keyClicks(&box, keys);
         QCOMPARE(box.Date(), date);
         QCOMPARE(box.text(), date.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    // A box that holds a date (the chart's): typed digits give the date, a short year keeps the
+    // date it had once the editing ends.
+    void typedOverADate_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("digits only") << "20261210" << QDate(2026, 12, 10);
+        QTest::newRow("with dashes") << "2026-12-10" << QDate(2026, 12, 10);
+        QTest::newRow("short year") << "05" << QDate(2026, 1, 15);
+        QTest::newRow("year 0000") << "0000" << QDate(2026, 1, 15);
+    }
+    void typedOverADate()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, date);
+        QWidget window;
+        auto *box = new DateBox(&window);
+        auto *next = new QLineEdit(&window);
+        next->move(0, 40);
+        box->setDate(QDate(2026, 1, 15));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->setFocus();
+        box->setSelectedSection(QDateTimeEdit::YearSection);
+        QList<QDate> seen;
+        connect(box, &QDateEdit::dateChanged, box, [&seen](const QDate &d) { seen << d; });
+        QTest::keyClicks(box, keys);
+        next->setFocus();
+        QCOMPARE(box->date(), date);
+        QCOMPARE(box->text(), date.toString(QStringLiteral("yyyy-MM-dd")));
+        for (const QDate &d : seen)
+            QVERIFY2(d.year() >= 1900, qPrintable(d.toString(Qt::ISODate)));
     }
 
     void emptyCalendarAndButtons()

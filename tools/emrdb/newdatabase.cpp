@@ -22,8 +22,9 @@ namespace {
 
 const char *const connectionName = "emrdb";
 
-// The first administrator may log in everywhere and holds every right (group 10). An empty password
-// leaves the password-changed mark unset, so the login policy makes him change it first.
+// The first administrator may log in everywhere and holds every right (group 10); his card is
+// recorded as the built-in administrator's. An empty password leaves the password-changed mark
+// unset, so the login policy makes him change it first.
 bool insertAdministrator(QSqlDatabase &db, const CreateOptions &options, QString *error)
 {
     const QString password = options.adminPasswordEmpty ? QString() : options.adminPassword;
@@ -35,6 +36,13 @@ bool insertAdministrator(QSqlDatabase &db, const CreateOptions &options, QString
     query.addBindValue(options.adminCard);
     query.addBindValue(MakeStoredPassword(password));
     query.addBindValue(password.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    // The user administration shows this card as the built-in administrator.
+    query.prepare(QStringLiteral("INSERT INTO Emr_XTCSB (MC, CSZ) VALUES ('AdminCard', ?)"));
+    query.addBindValue(options.adminCard);
     if (query.exec())
         return true;
     *error = query.lastError().text();
