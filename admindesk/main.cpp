@@ -7,11 +7,15 @@
 #include "admindesk/mainwindow/menuforms.h"
 #include "admindesk/places/Frm_cwhset.h"
 #include "admindesk/places/placeform.h"
+#include "admindesk/templates/Frm_MbSet.h"
+#include "admindesk/templates/designeroutlines.h"
 #include "admindesk/users/Frm_powergroup.h"
 #include "admindesk/users/Frm_userset.h"
+#include "core/datamodule/tdmod.h"
 #include "frame/programentry.h"
 #include "frame/programparts/programparts.h"
 #include "lookups/Frm_EasySet.h"
+#include "templates/management/Frm_basembedt.h"
 #include "templates/business/Frm_Ywhdedt.h"
 
 int main(int argc, char *argv[])
@@ -26,6 +30,10 @@ int main(int argc, char *argv[])
             return false;
         *name = picker.ResultText;
         return true;
+    };
+    Tfm_BaseMbEdt::planSetHook() = [](QWidget *) { admindesk::Tfm_MbSet(nullptr).exec(); };
+    TFm_MbXj::hooks().makeExtension = [](TFm_MbXj &designer) -> std::unique_ptr<TFm_MbXj::Extension> {
+        return std::make_unique<admindesk::DesignerOutlines>(designer, *DMod->DataBase);
     };
     BindMenuForms();
     const auto codeTable = [](const QString &title) {

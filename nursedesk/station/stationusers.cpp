@@ -1,5 +1,8 @@
 #include "nursedesk/station/stationusers.h"
 
+#include "nursedesk/station/stationgroups.h"
+
+#include "core/access/userstore.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -37,11 +40,11 @@ bool List(TDataBase &db, QVector<QStringList> *rows)
 
 QVector<Group> Groups(TDataBase &db)
 {
+    QVector<StationGroups::Group> stored;
+    StationGroups::List(db, &stored);
     QVector<Group> groups;
-    TQuery query;
-    db.ExecSql(query, QStringLiteral("select groupid, groupname from Emr_Powergroup"));
-    for (query.First(); !query.Eof(); query.Next())
-        groups.append({query.AsInteger(QStringLiteral("groupid")), query.AsString(QStringLiteral("groupname"))});
+    for (const StationGroups::Group &group : stored)
+        groups.append({group.id, group.name});
     return groups;
 }
 
@@ -67,8 +70,7 @@ bool Read(TDataBase &db, const QString &card, Shown *user)
 
 Saved Save(TDataBase &db, const QString &card, const Entry &entry)
 {
-    const QString newCard = entry.card.trimmed();
-    if (newCard.isEmpty())
+    if (entry.card.trimmed().isEmpty())
         return Saved::EmptyCard;
     if (entry.name.trimmed().isEmpty())
         return Saved::EmptyName;
@@ -78,60 +80,34 @@ Saved Save(TDataBase &db, const QString &card, const Entry &entry)
         return Saved::NoPosition;
     if (entry.title.isEmpty())
         return Saved::NoTitle;
-    QString taken = QStringLiteral("select GZKH from EMR_YHB where GZKH = :gzkh");
-    SqlParams takenParams{{QStringLiteral(":gzkh"), newCard}};
-    if (!card.isEmpty()) {
-        taken += QStringLiteral(" and GZKH <> :own");
-        takenParams.append({QStringLiteral(":own"), card});
-    }
-    TQuery check;
-    const int holders = db.ExecSql(check, taken, takenParams);
-    if (check.Failed())
-        return Saved::Failed;
-    if (holders > 0)
+    UserStore::User user;
+    user.card = entry.card;
+    user.name = entry.name;
+    user.sex = entry.sex;
+    user.phone = entry.phone;
+    user.address = entry.address;
+    user.enabled = entry.enabled;
+    user.department = entry.department;
+    user.post = entry.position;
+    user.title = entry.title;
+    if (!entry.group.isNull())
+        user.stationGroup = entry.group.toInt();
+    switch (UserStore(db).Save(user, card)) {
+    case UserStore::Result::Saved:
+        return Saved::Stored;
+    case UserStore::Result::CardTaken:
         return Saved::CardTaken;
-
-    SqlParams params{{QStringLiteral(":gzkh"), newCard},
-                     {QStringLiteral(":xm"), entry.name.trimmed()},
-                     {QStringLiteral(":xb"), entry.sex},
-                     {QStringLiteral(":kbbh"), entry.department},
-                     {QStringLiteral(":zwbh"), entry.position},
-                     {QStringLiteral(":zcbh"), entry.title},
-                     {QStringLiteral(":lxdh"), entry.phone.trimmed()},
-                     {QStringLiteral(":zz"), entry.address.trimmed()},
-                     {QStringLiteral(":zt"), entry.enabled ? 1 : 0}};
-    const bool group = !entry.group.isNull();
-    if (group)
-        params.append({QStringLiteral(":group"), entry.group.toInt()});
-    TQuery write;
-    if (card.isEmpty()) {
-        db.ExecSql(write,
-                   QStringLiteral("insert into EMR_YHB (GZKH, XM, XB, KBBH, ZWBH, ZCBH, LXDH, ZZ, ZT%1) values "
-                                  "(:gzkh, :xm, :xb, :kbbh, :zwbh, :zcbh, :lxdh, :zz, :zt%2)")
-                       .arg(group ? QStringLiteral(", powergroupid") : QString(),
-                            group ? QStringLiteral(", :group") : QString()),
-                   params, false);
-        if (write.UniqueViolation())
-            return Saved::CardTaken;
-    } else {
-        params.append({QStringLiteral(":own"), card});
-        db.ExecSql(write,
-                   QStringLiteral("update EMR_YHB set GZKH = :gzkh, XM = :xm, XB = :xb, KBBH = :kbbh, ZWBH = :zwbh, "
-                                  "ZCBH = :zcbh, LXDH = :lxdh, ZZ = :zz, ZT = :zt%1 where GZKH = :own")
-                       .arg(group ? QStringLiteral(", powergroupid = :group") : QString()),
-                   params, false);
-        if (write.UniqueViolation())
-            return Saved::CardTaken;
+    case UserStore::Result::Empty:
+    case UserStore::Result::Missing:
+    case UserStore::Result::Failed:
+        break;
     }
-    return !write.Failed() && write.RowsAffected() > 0 ? Saved::Stored : Saved::Failed;
+    return Saved::Failed;
 }
 
 bool Remove(TDataBase &db, const QString &card)
 {
-    TQuery query;
-    db.ExecSql(query, QStringLiteral("delete from EMR_YHB where GZKH = :gzkh"), {{QStringLiteral(":gzkh"), card}},
-               false);
-    return !query.Failed() && query.RowsAffected() > 0;
+    return UserStore(db).Remove(card) == UserStore::Result::Saved;
 }
 
 } // namespace StationUsers

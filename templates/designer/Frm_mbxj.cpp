@@ -61,7 +61,7 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramPr
     setWindowState(Qt::WindowMaximized);
     DesignerFrame::Options options;
     options.zoomBox = m_profile.templates.designerZoomBox;
-    options.unprotectConversion = m_profile.templates.designerUnprotect;
+    options.protectConversion = m_profile.templates.designerUnprotect;
     options.keywordMenuCaption = m_profile.templates.designerKeywordCaption;
     options.stockMenuCommands = m_profile.templates.designerMenuCommands;
     options.groupEditor = m_profile.templates.designerGroupEditor;
@@ -74,8 +74,8 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramPr
     connect(m_frame, &DesignerFrame::saveRequested, this, &TFm_MbXj::Save);
     connect(editor(), &PageEditor::pagePaint, this,
             [this](QPainter *p, int pageNo, const QRectF &rect, bool before, bool) { paintPage(p, pageNo, rect, before); });
-    if (m_mode == 0 && hooks().loadOutline)
-        hooks().loadOutline(m_key);
+    if (hooks().makeExtension)
+        m_extension = hooks().makeExtension(*this);
     FormCreate();
 }
 
@@ -86,6 +86,16 @@ PageEditor *TFm_MbXj::editor() const
     return m_frame->editor();
 }
 
+QMenuBar *TFm_MbXj::menuBar() const
+{
+    return m_frame->menuBar();
+}
+
+bool &TFm_MbXj::protectFlag()
+{
+    return m_frame->protectFlag();
+}
+
 void TFm_MbXj::buildMenus()
 {
     const auto &t = m_profile.templates;
@@ -94,12 +104,13 @@ void TFm_MbXj::buildMenus()
     save->setObjectName(QStringLiteral("Save1"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addAction(save);
-    QAction *saveRvfAction = file->addAction(t.designerSaveAs ? QStringLiteral("另存为") : QStringLiteral("另存为RVF"),
-                                             this, &TFm_MbXj::saveRvf);
+    // With "另存为" the page goes into a new template, as the tool button does; no file is written.
+    QAction *saveRvfAction = t.designerSaveAs ? file->addAction(QStringLiteral("另存为"), this, &TFm_MbXj::saveAsTemplate)
+                                              : file->addAction(QStringLiteral("另存为RVF"), this, &TFm_MbXj::saveRvf);
     saveRvfAction->setObjectName(QStringLiteral("RVF1"));
     QAction *openRvfAction = file->addAction(QStringLiteral("打开RVF"), this, &TFm_MbXj::openRvf);
     openRvfAction->setObjectName(QStringLiteral("RVF2"));
-    saveRvfAction->setVisible(t.designerRvf);
+    saveRvfAction->setVisible(t.designerRvf || t.designerSaveAs);
     openRvfAction->setVisible(t.designerRvf);
     file->addAction(QStringLiteral("页面设置"), this, [this] { m_frame->pageSetup(m_mode == 0 ? m_key : QString()); })
         ->setObjectName(QStringLiteral("PageSetup1"));
@@ -109,7 +120,7 @@ void TFm_MbXj::buildMenus()
     AddPrintAndExit(file, m_frame, this);
     if (t.designerSaveAs)
         m_frame->mainBar()
-            ->addAction(QStringLiteral("另存为"), this, [this] { m_emr->SaveAsTemplate(*editor(), *m_doc->DateXML); })
+            ->addAction(QStringLiteral("另存为"), this, &TFm_MbXj::saveAsTemplate)
             ->setObjectName(QStringLiteral("tbSaveAs"));
     if (QAction *previewTool = m_frame->actions()->action(QStringLiteral("srvActionPreview1")))
         previewTool->setVisible(t.designerRvf);
@@ -222,7 +233,10 @@ void TFm_MbXj::paintPage(QPainter *painter, int pageNo, const QRectF &rect, bool
 void TFm_MbXj::Save()
 {
     if (m_mode != 0) {
-        if (m_emr->SaveHeaderFooter(*editor(), m_key)) {
+        const bool stored = m_emr->SaveHeaderFooter(*editor(), m_key);
+        if (m_extension)
+            m_extension->Saved(stored);
+        if (stored) {
             editor()->setModified(false);
             accept();
         }
@@ -240,10 +254,11 @@ void TFm_MbXj::Save()
             query, QStringLiteral("update Emr_BlGSNew set Sort = :sort where gsbh = :gsbh"),
             {{QStringLiteral(":sort"), m_pageStyle}, {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
             false);
-    if (saved && !query.Failed())
+    const bool stored = saved && !query.Failed();
+    if (stored)
         editor()->setModified(false);
-    if (hooks().saveOutline)
-        hooks().saveOutline(m_key);
+    if (m_extension)
+        m_extension->Saved(stored);
     if (saved && m_profile.templates.designerSavedMessage)
         MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
 }
@@ -259,6 +274,11 @@ void TFm_MbXj::saveAsDataGroup()
     table.setTag(chooser.UID);
     editor()->setModified(true);
     MessageService::inform(QString(), QStringLiteral("设置成功"));
+}
+
+void TFm_MbXj::saveAsTemplate()
+{
+    m_emr->SaveAsTemplate(*editor(), *m_doc->DateXML);
 }
 
 void TFm_MbXj::openRvf()

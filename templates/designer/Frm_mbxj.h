@@ -10,6 +10,7 @@ class CEmr;
 class DesignerFrame;
 class PageEditor;
 class QAction;
+class QMenuBar;
 class TDoc;
 
 // "模板设计": the content of one record template (mode 0) with the page-number style of the
@@ -17,11 +18,17 @@ class TDoc;
 class TFm_MbXj : public QDialog {
     Q_OBJECT
 public:
-    // What admindesk adds around a template's saves: its outline, loaded when the designer opens and
-    // written back after each save. Empty hooks do nothing.
+    // What a program adds to each designer (admindesk its outlines): made once the menus are built,
+    // owned by the designer and freed with it, told of every save.
+    class Extension {
+    public:
+        virtual ~Extension() = default;
+        // After a save: whether the template (its body and page numbers) or the header or footer
+        // was stored.
+        virtual void Saved(bool stored) = 0;
+    };
     struct Hooks {
-        std::function<void(const QString &gsbh)> loadOutline;
-        std::function<void(const QString &gsbh)> saveOutline;
+        std::function<std::unique_ptr<Extension>(TFm_MbXj &designer)> makeExtension;
     };
     static Hooks &hooks();
 
@@ -30,6 +37,12 @@ public:
     ~TFm_MbXj() override;
 
     PageEditor *editor() const;
+    QMenuBar *menuBar() const;
+    // 0 a template, 1 a header, 2 a footer; the template's gsbh or the header's or footer's code.
+    int mode() const { return m_mode; }
+    const QString &key() const { return m_key; }
+    // The flag by which style conversion 11 protects (set) or unprotects (clear) the selection.
+    bool &protectFlag();
     int PageNumberStyle() const { return m_pageStyle; }
     bool PageNumbersOn() const { return m_pageNumbers; }
 
@@ -45,6 +58,7 @@ private:
     void pageFlagClicked();
     void setPageStyle(int style);
     void saveAsDataGroup();
+    void saveAsTemplate();
     void openRvf();
     void saveRvf();
     void paintPage(class QPainter *painter, int pageNo, const QRectF &rect, bool before);
@@ -55,6 +69,7 @@ private:
     std::unique_ptr<TDoc> m_doc;
     std::unique_ptr<CEmr> m_emr;
     DesignerFrame *m_frame = nullptr;
+    std::unique_ptr<Extension> m_extension;
     QAction *m_pageFlag = nullptr;   // "是否显示页数"
     QAction *m_pageAll = nullptr;    // "<共 页 第 页>"
     QAction *m_pageOnly = nullptr;   // "< 第 页>"

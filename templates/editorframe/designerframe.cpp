@@ -52,7 +52,7 @@ DesignerFrame::DesignerFrame(QWidget *host, TDoc &doc, CEmr &emr, const Options 
     m_actions = new EditorActions(this);
     m_actions->setEditor(m_editor);
     m_editor->setStyleConversionHandler([this](int styleNo, int code) { return convertStyle(styleNo, code); });
-    if (m_options.unprotectConversion)
+    if (m_options.protectConversion)
         m_editor->installEventFilter(this);
 
     buildMenus();
@@ -276,10 +276,10 @@ int DesignerFrame::convertStyle(int styleNo, int code)
     case CEmr::JustifyConversion:
         return CEmr::WidenedStyle(*styles, styleNo);
     case 11:
-        if (!m_options.unprotectConversion)
+        if (!m_options.protectConversion)
             return styleNo;
-        style.protectModify = false;
-        style.protectDelete = false;
+        style.protectModify = m_protect;
+        style.protectDelete = m_protect;
         break;
     default:
         return styleNo;
@@ -293,8 +293,10 @@ bool DesignerFrame::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_editor && event->type() == QEvent::KeyPress
         && m_editor->document()->styles()->textStyle(m_editor->currentTextStyle()).protectModify) {
         const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint())
+        if (!typed.isEmpty() && typed.at(0).isPrint()) {
+            m_protect = false;
             m_editor->applyStyleConversion(11);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -28,8 +28,10 @@ class DesignerFrame : public QObject {
 public:
     struct Options {
         bool zoomBox = true;            // else a zoom above 100 % is set back to 100 %
-        bool unprotectConversion = false; // style conversion 11 removes the modify and delete protection,
-                                          // and a key pressed in protected text applies it first
+        bool protectConversion = false; // style conversion 11 gives the modify and delete protection
+                                        // while the protect flag is set and removes both while it is
+                                        // clear; a key pressed in protected text clears the flag and
+                                        // applies it first
         QString keywordMenuCaption = QStringLiteral("关键字");
         bool alignmentSubmenu = true;   // the context submenu "文本属性(&T)"
         bool stockMenuCommands = true;  // else the stock items of the main menus are inert copies
@@ -49,8 +51,11 @@ public:
     QToolBar *mainBar() const { return m_mainBar; }
 
     // The style conversion of the font boxes and the distributed alignment: 4 the chosen font name,
-    // 6 the chosen size, 14 character spacing 1, 11 (when the option is on) no protection.
+    // 6 the chosen size, 14 character spacing 1, 11 (when the option is on) the protection the
+    // protect flag asks for.
     int convertStyle(int styleNo, int code);
+    // Set: conversion 11 protects; clear: it unprotects. Commands that protect text set it first.
+    bool &protectFlag() { return m_protect; }
     // Writes the body to an RVF file / loads one in place of the body; the stream's reason when
     // a file is refused.
     bool saveRvf(const QString &file);
@@ -105,4 +110,5 @@ private:
     QString m_chosenFont;
     int m_chosenSize = 10;
     bool m_syncing = false;
+    bool m_protect = false;
 };

@@ -33,18 +33,6 @@ QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-bool refuse(TestDatabase &t, const QString &operation, const QString &table)
-{
-    const QString name = QStringLiteral("refuse_%1_%2").arg(operation, table);
-    if (t.isSqlite())
-        return t.exec(QStringLiteral("create trigger %1 before %2 on %3 begin select raise(abort, 'refused'); end")
-                          .arg(name, operation, table));
-    return t.exec(QStringLiteral("create or replace function refuse() returns trigger language plpgsql as"
-                                 " $$ begin raise exception 'refused'; end $$"))
-        && t.exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function refuse()")
-                      .arg(name, operation, table));
-}
-
 QStringList rows(TestDatabase &t, const QString &statement)
 {
     QSqlQuery query(t.connection());

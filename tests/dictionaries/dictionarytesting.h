@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/programfixture.h"
+#include "tests/support/refusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // What the dictionary editors' tests share: controls by name, the texts a grid shows, a node by its
-// text, and a statement refused by the database.
+// text.
 namespace DictionaryTesting {
 
 template <typename T> T *child(QWidget *form, const char *name)
@@ -26,8 +27,6 @@ void trigger(QWidget *form, const char *action);
 // Column 0 of every row of the grid DBGridEh1.
 QStringList gridTexts(QWidget *form);
 QTreeWidgetItem *node(QTreeWidget *tree, const QString &text);
-// Makes the database refuse every `operation` ("insert", "update", "delete") on the table.
-bool refuse(TestDatabase &t, const QString &operation, const QString &table);
 // The rows of a statement, the columns of each row joined by "|".
 QStringList rows(TestDatabase &t, const QString &statement);
 // Answers the next name dialog with the text ("确定").
