@@ -17,12 +17,10 @@
 #include "frame/Frm_FirstRun.h"
 #include "frame/Frm_Waiting.h"
 #include "frame/logincheck.h"
-#include "frame/placeholdermainwindow.h"
 #include "frame/windowmessages.h"
 #include "platform/inifile.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
-#include "platform/singlecopyguard.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -37,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -186,17 +185,18 @@ Tfm_login::Tfm_login(const ProgramServices &services, QWidget *owner)
     connect(Button2, &QPushButton::clicked, this, &Tfm_login::bu_okClick);
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
 
-    if (SingleCopyGuard *channel = DMod->ProgramChannel()) {
-        auto *messages = new WindowMessages(channel->server(), this);
+    if (WindowMessages *messages = WindowMessages::OfChannel(DMod->ProgramChannel(), this))
         connect(messages, &WindowMessages::received, this, &Tfm_login::WndProc);
-    }
 
     firstStartTip();
     if (!fm_Waiting)
         fm_Waiting = new Tfm_Waiting;
     FormCreate();
-    if (!m_ended && Image1->pixmap().isNull() && img1->pixmap().isNull())
+    if (!m_ended && Image1->pixmap().isNull() && img1->pixmap().isNull()) {
         applyDefaultLook();
+        if (profile.looksByFree)
+            applyBranding(DMod->Free);
+    }
 }
 
 void Tfm_login::addRecoveryLinks()
@@ -282,6 +282,21 @@ void Tfm_login::applyDefaultLook()
     border->setAttribute(Qt::WA_TransparentForMouseEvents);
     border->lower();
     Image1->lower();
+}
+
+// The branding variant dresses the drawn look: 0 the standard band, 1 a plain one without the
+// maker's link, any other the site's own: a neutral band and the panel picture the site puts in
+// "data/Loginsub.JPG" (the panel stays white without it).
+void Tfm_login::applyBranding(int variant)
+{
+    if (variant == 0)
+        return;
+    fillBackground(pnl_head, variant == 1 ? QColor(0x1d, 0x6f, 0x5f) : QColor(0x3c, 0x46, 0x50));
+    if (variant == 1)
+        return;
+    const QPixmap panel(ProgramFolder::file(QStringLiteral("data/Loginsub.JPG")));
+    if (!panel.isNull())
+        img1->setPixmap(panel);
 }
 
 // The name the data module read, or the one of the hospital table; the settings' placeholders
@@ -544,8 +559,7 @@ void Tfm_login::showMainWindow()
         m_log->SetModule(kMainModule);
         m_log->WriteLog(QStringLiteral("登录"), QStringLiteral("登录主窗体"), person.Name, person.GZKH);
     }
-    std::unique_ptr<QDialog> main = m_services.makeMainWindow ? m_services.makeMainWindow()
-                                                              : std::make_unique<PlaceholderMainWindow>(m_services);
+    std::unique_ptr<QDialog> main = m_services.makeMainWindow();
     move(x(), -5000);
     if (profile.marksPresence && m_services.setOnline)
         m_services.setOnline(person.GZKH, true);

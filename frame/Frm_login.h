@@ -75,6 +75,7 @@ private:
     void firstRun();
     void addRecoveryLinks();
     void applyDefaultLook();
+    void applyBranding(int variant);
     QString knownHospitalName() const;
     bool runBackup(const QString &folder);
     void reopenDatabase();

@@ -14,32 +14,11 @@ class QWidget;
 // value and hands it to ProgramEntry::Run, which sets the lower libraries' dialogs from it and gives
 // it to the login window; nothing below the frame knows which program it runs in. An entry left
 // empty means the program has no such service.
-//
-// A program with a main window of its own sets makeMainWindow (and the bindings its windows need
-// below it); until then it lists the commands and pages of its placeholder main window.
 struct ProgramServices {
-    // A command in the placeholder main window's command row.
-    struct Command {
-        QString name;    // objectName of the button
-        QString caption;
-        std::function<void(QWidget *window)> run;
-        // The right the signed-in user must hold (or another user grant through CheckPower) before
-        // the command runs; empty for none.
-        QString right{};
-    };
-    // A page of the placeholder main window's body.
-    struct Page {
-        QString name;    // objectName of the page
-        QString caption; // tab caption
-        std::function<QWidget *(QWidget *window)> make;
-    };
     using SecurityQuestion = std::function<void(QWidget *owner, const QString &card)>;
 
-    // The program's main window, shown modally after a login. Without it the placeholder main
-    // window with the commands and pages below.
+    // The program's main window, shown modally after a login; every program sets it.
     std::function<std::unique_ptr<QDialog>()> makeMainWindow;
-    QList<Command> commands;
-    QList<Page> pages;
 
     // The dialogs of the upper libraries that the document services open (ProgramParts::Dialogs()
     // gives the usual ones), with the element-group designer of the programs that design groups.

@@ -1,5 +1,7 @@
 #include "frame/windowmessages.h"
 
+#include "platform/singlecopyguard.h"
+
 #include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -145,4 +147,19 @@ bool WindowMessages::Post(const QString &socketPath, int message, qint64 paramet
 bool WindowMessages::PostText(const QString &socketPath, int message, const QByteArray &text)
 {
     return send(socketPath, QByteArray::number(message) + ' ' + text + '\n');
+}
+
+WindowMessages *WindowMessages::OfChannel(SingleCopyGuard *channel, QObject *owner)
+{
+    if (!channel || !channel->server())
+        return nullptr;
+    return new WindowMessages(channel->server(), owner);
+}
+
+void WindowMessages::ForwardBarcodes(QObject *context, std::function<void(const QString &barcode)> select)
+{
+    connect(this, &WindowMessages::textReceived, context, [select = std::move(select)](int message, const QString &text) {
+        if (message == Barcode)
+            select(text);
+    });
 }

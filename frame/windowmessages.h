@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
+class SingleCopyGuard;
 
 // The program's private messages as other programs send them to its channel (the local server
 // of the running copy): one line per message. A numeric line is the decimal message number,
@@ -25,6 +28,12 @@ public:
     // Reads the connections of server from now on; the server stays its owner's.
     explicit WindowMessages(QLocalServer *server, QObject *parent = nullptr);
     ~WindowMessages() override;
+
+    // The messages of the program's channel, owned by owner; null when the program has no channel.
+    static WindowMessages *OfChannel(SingleCopyGuard *channel, QObject *owner);
+
+    // Calls select in context with every barcode that arrives.
+    void ForwardBarcodes(QObject *context, std::function<void(const QString &barcode)> select);
 
     // Sends one message to the channel at the socket path; false when nobody took it.
     static bool Post(const QString &socketPath, int message, qint64 parameter = 0);

@@ -4,6 +4,7 @@
 // Medians of repeated runs; the server figures need EMR_TEST_PG.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchload.h"
 #include "bench/support/benchtiming.h"
 #include "nursedesk/mainwindow/Frm_main.h"
 #include "core/access/cperson.h"
@@ -27,73 +28,42 @@ constexpr int runs = 21;
 
 bool load(TestDatabase &t)
 {
-    QSqlDatabase db = t.connection();
-    if (!db.transaction())
-        return false;
-    QSqlQuery query(db);
-    query.prepare("insert into Emr_Ywhd (ywhdflbh, ywhdfl, enable, sort) values (?, ?, 1, ?)");
-    for (int c = 0; c < 6; ++c) {
-        query.addBindValue(QString("EMR06%1").arg(c + 10));
-        query.addBindValue(QString("类别%1").arg(c));
-        query.addBindValue(c);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (?, ?, ?, 1, ?)");
-    for (int i = 0; i < items; ++i) {
-        query.addBindValue(100 + i);
-        query.addBindValue(QString("EMR06%1%2").arg(i % 6 + 10).arg(i, 2, 10, QLatin1Char('0')));
-        query.addBindValue(QString("业务%1").arg(i));
-        query.addBindValue(i);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, GSBH, BLNR) values (?, ?, ?, ?, 1, ?)");
     const QByteArray body(4000, 'x');
-    for (int r = 0; r < records; ++r) {
-        query.addBindValue(100 + r % items);
-        query.addBindValue(QString("护理%1").arg(r));
-        query.addBindValue("Z0");
-        query.addBindValue(1 + r % 2);
-        query.addBindValue(body);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    for (int p = 1; p <= others; ++p)
-        for (int r = 0; r < otherRecords; ++r) {
-            query.addBindValue(100 + r % items);
-            query.addBindValue(QString("护理%1").arg(r));
-            query.addBindValue(QString("Z%1").arg(p));
-            query.addBindValue(1);
-            query.addBindValue(body);
-            if (!bench::loadExec(query))
-                return false;
-        }
-    // The department's sub-templates: 40 items, folders of ten, every third one loose; a tenth of
-    // them personal; another department's as many again.
-    query.prepare("insert into EMR_SUBMB (SUBMBBH, Kind, SUBMBMC, Py, ksName, ywyNo, ywy, Doc, DocEnable, yhNO,"
-                  " SUBMB) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QByteArray sub(1000, 's');
-    for (int s = 0; s < 2 * subTemplates; ++s) {
-        const int n = s % subTemplates;
-        query.addBindValue(QString("%1").arg(s + 1, 6, 10, QLatin1Char('0')));
-        query.addBindValue(n % 10 == 0 ? 1 : 0);
-        query.addBindValue(QString("子模板%1").arg(n));
-        query.addBindValue(QString("zmb%1").arg(n));
-        query.addBindValue(s < subTemplates ? "内科" : "外科");
-        query.addBindValue(100 + n % 40);
-        query.addBindValue(QString("业务%1").arg(n % 40));
-        query.addBindValue(QString("文件夹%1").arg(n / 10));
-        query.addBindValue(n % 3 == 0 ? 0 : 1);
-        query.addBindValue("2001");
-        query.addBindValue(sub);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    if (!db.commit())
-        return false;
-    QSqlQuery(db).exec("analyze");
-    return true;
+    const QString record =
+        QStringLiteral("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, GSBH, BLNR) values (?, ?, ?, ?, 1, ?)");
+    return bench::loadInOneTransaction(t, [&](QSqlDatabase &db) {
+        return bench::insertBusinessItems(db, QStringLiteral("EMR06"), items, 100)
+               && bench::insertRows(db, record, records,
+                                    [&](int r) -> QVariantList {
+                                        return {100 + r % items, QString("护理%1").arg(r), "Z0", 1 + r % 2, body};
+                                    })
+               && bench::insertRows(db, record, others * otherRecords,
+                                    [&](int n) -> QVariantList {
+                                        const int r = n % otherRecords;
+                                        return {100 + r % items, QString("护理%1").arg(r),
+                                                QString("Z%1").arg(n / otherRecords + 1), 1, body};
+                                    })
+               // The department's sub-templates: 40 items, folders of ten, every third one loose; a
+               // tenth of them personal; another department's as many again.
+               && bench::insertRows(db,
+                                    "insert into EMR_SUBMB (SUBMBBH, Kind, SUBMBMC, Py, ksName, ywyNo, ywy, Doc,"
+                                    " DocEnable, yhNO, SUBMB) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                    2 * subTemplates, [&](int s) -> QVariantList {
+                                        const int n = s % subTemplates;
+                                        return {QString("%1").arg(s + 1, 6, 10, QLatin1Char('0')),
+                                                n % 10 == 0 ? 1 : 0,
+                                                QString("子模板%1").arg(n),
+                                                QString("zmb%1").arg(n),
+                                                s < subTemplates ? "内科" : "外科",
+                                                100 + n % 40,
+                                                QString("业务%1").arg(n % 40),
+                                                QString("文件夹%1").arg(n / 10),
+                                                n % 3 == 0 ? 0 : 1,
+                                                "2001",
+                                                sub};
+                                    });
+    });
 }
 
 bool measure(const QString &backend)

@@ -5,6 +5,7 @@
 // runs; the server figures need EMR_TEST_PG.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchload.h"
 #include "bench/support/benchprogram.h"
 #include "bench/support/benchtiming.h"
 #include "recorddesk/mainwindow/Frm_main.h"
@@ -32,82 +33,47 @@ const QString kPatient = QStringLiteral("Z0000000");
 
 bool load(TestDatabase &t)
 {
-    QSqlDatabase db = t.connection();
-    if (!db.transaction())
-        return false;
-    QSqlQuery query(db);
-    query.prepare("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, Sex, PeopleEmrState, ChuangHao,"
-                  " BingAnHao, BingQu, RuYuanDate, ChuYuanDate, ZhuZhiYiShengName, TagReciveUnitID, RuYuanZhenDuan,"
-                  " SFSH, GuiDang) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QDateTime start(QDate(2012, 1, 1), QTime(8, 0));
-    for (int i = 0; i < admissions; ++i) {
-        const bool discharged = i % 4 != 0;
-        query.addBindValue(QString("Z%1").arg(i / 2, 7, 10, QLatin1Char('0')));
-        query.addBindValue(i % 2 + 1);
-        query.addBindValue(QString("病人%1").arg(i / 2));
-        query.addBindValue(i % 3 ? "男" : "女");
-        query.addBindValue(discharged ? "出院" : "在院");
-        query.addBindValue(QString::number(i % 120 + 1));
-        query.addBindValue(QString("B%1").arg(i));
-        query.addBindValue(QString("病区%1").arg(i % departments));
-        query.addBindValue(TDataBase::DateTimeValue(db, start.addSecs(qint64(i) * 1200)));
-        query.addBindValue(TDataBase::DateTimeValue(db, discharged ? start.addSecs(qint64(i) * 1200 + 864000) : QDateTime()));
-        query.addBindValue(QString("医生%1").arg(i % 40));
-        query.addBindValue(QString("%1").arg(i % departments + 1, 2, 10, QLatin1Char('0')));
-        query.addBindValue("大叶性肺炎");
-        query.addBindValue(i % 3 ? 1 : 0);
-        query.addBindValue(discharged && i % 5 == 0 ? 1 : 0);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into ZYEmr_ZKPF (ZYH, RYCS, fs, DJ) values (?, ?, ?, ?)");
-    for (int i = 0; i < scored; ++i) {
-        const int admission = i * admissions / scored;
-        query.addBindValue(QString("Z%1").arg(admission / 2, 7, 10, QLatin1Char('0')));
-        query.addBindValue(admission % 2 + 1);
-        query.addBindValue(80.0 + i % 20);
-        query.addBindValue(i % 20 > 10 ? "甲级" : "乙级");
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into Emr_Ywhd (ywhdflbh, ywhdfl, enable, sort) values (?, ?, 1, ?)");
-    for (int c = 0; c < 6; ++c) {
-        query.addBindValue(QString("EMR06%1").arg(c + 10));
-        query.addBindValue(QString("类别%1").arg(c));
-        query.addBindValue(c);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (?, ?, ?, 1, ?)");
-    for (int i = 0; i < items; ++i) {
-        query.addBindValue(i + 1);
-        query.addBindValue(QString("EMR06%1%2").arg(i % 6 + 10).arg(i, 2, 10, QLatin1Char('0')));
-        query.addBindValue(QString("项目%1").arg(i));
-        query.addBindValue(i);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount) values (?, ?, ?, ?)");
-    for (int r = 0; r < records; ++r) {
-        query.addBindValue(r % items + 1);
-        query.addBindValue(QString("病历%1").arg(r));
-        query.addBindValue(kPatient);
-        query.addBindValue(r % 2 + 1);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into Emr_TwdDate (idNo, Zyh, ruyuancount, date) values (?, ?, 1, ?)");
-    for (int d = 0; d < 14; ++d) {
-        query.addBindValue(QString("T%1").arg(d));
-        query.addBindValue(kPatient);
-        query.addBindValue(QDate(2012, 1, 1).addDays(d).toString(Qt::ISODate));
-        if (!bench::loadExec(query))
-            return false;
-    }
-    if (!db.commit())
-        return false;
-    QSqlQuery(db).exec("analyze");
-    return true;
+    return bench::loadInOneTransaction(t, [&](QSqlDatabase &db) {
+        return bench::insertRows(
+                   db,
+                   "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, Sex, PeopleEmrState, ChuangHao,"
+                   " BingAnHao, BingQu, RuYuanDate, ChuYuanDate, ZhuZhiYiShengName, TagReciveUnitID, RuYuanZhenDuan,"
+                   " SFSH, GuiDang) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   admissions,
+                   [&](int i) -> QVariantList {
+                       const bool discharged = i % 4 != 0;
+                       const QDateTime in = start.addSecs(qint64(i) * 1200);
+                       return {QString("Z%1").arg(i / 2, 7, 10, QLatin1Char('0')),
+                               i % 2 + 1,
+                               QString("病人%1").arg(i / 2),
+                               i % 3 ? "男" : "女",
+                               discharged ? "出院" : "在院",
+                               QString::number(i % 120 + 1),
+                               QString("B%1").arg(i),
+                               QString("病区%1").arg(i % departments),
+                               TDataBase::DateTimeValue(db, in),
+                               TDataBase::DateTimeValue(db, discharged ? in.addSecs(864000) : QDateTime()),
+                               QString("医生%1").arg(i % 40),
+                               QString("%1").arg(i % departments + 1, 2, 10, QLatin1Char('0')),
+                               "大叶性肺炎",
+                               i % 3 ? 1 : 0,
+                               discharged && i % 5 == 0 ? 1 : 0};
+                   })
+               && bench::insertRows(db, "insert into ZYEmr_ZKPF (ZYH, RYCS, fs, DJ) values (?, ?, ?, ?)", scored,
+                                    [](int i) -> QVariantList {
+                                        const int admission = i * admissions / scored;
+                                        return {QString("Z%1").arg(admission / 2, 7, 10, QLatin1Char('0')),
+                                                admission % 2 + 1, 80.0 + i % 20, i % 20 > 10 ? "甲级" : "乙级"};
+                                    })
+               && bench::insertBusinessItems(db, QStringLiteral("EMR06"), items, 1)
+               && bench::insertRows(db, "insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount) values (?, ?, ?, ?)",
+                                    records,
+                                    [](int r) -> QVariantList {
+                                        return {r % items + 1, QString("病历%1").arg(r), kPatient, r % 2 + 1};
+                                    })
+               && bench::insertChartDays(db, kPatient, 14, QDate(2012, 1, 1));
+    });
 }
 
 bool measure(const QString &backend)

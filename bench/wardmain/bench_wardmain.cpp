@@ -4,6 +4,7 @@
 // pairs written. Medians of repeated runs; the server figures need EMR_TEST_PG.
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
+#include "bench/support/benchload.h"
 #include "bench/support/benchtiming.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -28,79 +29,45 @@ const QString nurse = QStringLiteral("2001");
 
 bool load(TestDatabase &t)
 {
-    QSqlDatabase db = t.connection();
-    if (!db.transaction())
-        return false;
-    QSqlQuery query(db);
-    query.prepare("insert into Emr_Ywhd (ywhdflbh, ywhdfl, enable, sort) values (?, ?, 1, ?)");
-    for (int c = 0; c < 6; ++c) {
-        query.addBindValue(QString("EMR06%1").arg(c + 10));
-        query.addBindValue(QString("类别%1").arg(c));
-        query.addBindValue(c);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (?, ?, ?, 1, ?)");
-    for (int i = 0; i < items; ++i) {
-        query.addBindValue(100 + i);
-        query.addBindValue(QString("EMR06%1%2").arg(i % 6 + 10).arg(i, 3, 10, QLatin1Char('0')));
-        query.addBindValue(QString("业务%1").arg(i));
-        query.addBindValue(i);
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, ZhuZhiYiShengUid,"
-                  " TagReciveUnitID, RuYuanDate) values (?, 1, ?, ?, '01', ?)");
-    for (int p = 0; p <= patients; ++p) {
-        query.addBindValue(QString("Z%1").arg(p));
-        query.addBindValue(QString("病人%1").arg(p));
-        query.addBindValue(p == 0 ? QStringLiteral("9999") : nurse);
-        query.addBindValue(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
-        if (!bench::loadExec(query))
-            return false;
-    }
     const QByteArray body(4000, 'x');
-    for (const char *table : {"EMR_NURSEHULI", "EMR_BGBLB"}) {
-        query.prepare(QString("insert into %1 (ywyno, BLMC, zyh, ruyuancount, BLNR) values (?, ?, ?, 1, ?)").arg(table));
-        const bool nurses = QLatin1String(table) == QLatin1String("EMR_NURSEHULI");
-        for (int r = 0; r < (nurses ? nursing : doctors); ++r) {
-            query.addBindValue(100 + r % items);
-            query.addBindValue(QString("记录%1").arg(r));
-            query.addBindValue("Z0");
-            query.addBindValue(body);
-            if (!bench::loadExec(query))
-                return false;
-        }
+    const QString prefix = QStringLiteral("EMR06");
+    auto records = [&](QSqlDatabase &db, const QString &table, int own, int firstRule) {
+        const QString statement =
+            QString("insert into %1 (ywyno, BLMC, zyh, ruyuancount, BLNR) values (?, ?, ?, 1, ?)").arg(table);
         // Each of the nurse's admissions has written the documents of half the rules.
-        for (int p = 1; p <= patients; ++p)
-            for (int r = nurses ? 0 : 1; r < rules; r += 4) {
-                query.addBindValue(100 + r);
-                query.addBindValue(QString("记录%1").arg(r));
-                query.addBindValue(QString("Z%1").arg(p));
-                query.addBindValue(body);
-                if (!bench::loadExec(query))
-                    return false;
-            }
-    }
-    query.prepare("insert into Emr_ZhiKong (zkkindNo, zkkind, zkdocNo, zkdoc, event, eventDay, eventHour, eventKind)"
-                  " values ('EMR0601', '护理', ?, ?, '入院', 1, 12, 1)");
-    for (int r = 0; r < rules; ++r) {
-        query.addBindValue(QString("EMR06%1%2").arg(r % 6 + 10).arg(r, 3, 10, QLatin1Char('0')));
-        query.addBindValue(QString("业务%1").arg(r));
-        if (!bench::loadExec(query))
-            return false;
-    }
-    query.prepare("insert into Emr_TwdDate (idNo, Zyh, ruyuancount, date) values (?, 'Z0', 1, ?)");
-    for (int d = 0; d < 14; ++d) {
-        query.addBindValue(QString::number(d + 1));
-        query.addBindValue(QDate(2026, 3, 1).addDays(d).toString(Qt::ISODate));
-        if (!bench::loadExec(query))
-            return false;
-    }
-    if (!db.commit())
-        return false;
-    QSqlQuery(db).exec("analyze");
-    return true;
+        const int perPatient = (rules - firstRule + 3) / 4;
+        return bench::insertRows(db, statement, own,
+                                 [&](int r) -> QVariantList {
+                                     return {100 + r % items, QString("记录%1").arg(r), "Z0", body};
+                                 })
+               && bench::insertRows(db, statement, patients * perPatient, [&](int n) -> QVariantList {
+                      const int r = firstRule + 4 * (n % perPatient);
+                      return {100 + r, QString("记录%1").arg(r), QString("Z%1").arg(n / perPatient + 1), body};
+                  });
+    };
+    return bench::loadInOneTransaction(t, [&](QSqlDatabase &db) {
+        return bench::insertBusinessItems(db, prefix, items, 100)
+               && bench::insertRows(
+                   db,
+                   "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, ZhuZhiYiShengUid,"
+                   " TagReciveUnitID, RuYuanDate) values (?, 1, ?, ?, '01', ?)",
+                   patients + 1,
+                   [&](int p) -> QVariantList {
+                       return {QString("Z%1").arg(p), QString("病人%1").arg(p), p == 0 ? QStringLiteral("9999") : nurse,
+                               QDateTime(QDate(2026, 3, 1), QTime(8, 0))};
+                   })
+               && records(db, QStringLiteral("EMR_NURSEHULI"), nursing, 0)
+               && records(db, QStringLiteral("EMR_BGBLB"), doctors, 1)
+               && bench::insertRows(
+                   db,
+                   "insert into Emr_ZhiKong (zkkindNo, zkkind, zkdocNo, zkdoc, event, eventDay, eventHour,"
+                   " eventKind) values ('EMR0601', '护理', ?, ?, '入院', 1, 12, 1)",
+                   rules,
+                   [&](int r) -> QVariantList {
+                       return {bench::businessItemCode(prefix, r), QString("业务%1").arg(r)};
+                   })
+               && bench::insertChartDays(db, QStringLiteral("Z0"), 14, QDate(2026, 3, 1));
+    });
 }
 
 bool measure(const QString &backend)

@@ -172,6 +172,13 @@ QVariant dayStart(Dialect dialect, const QDate &day)
     return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
+QString timeText(Dialect dialect, const QString &column)
+{
+    if (dialect == Dialect::Sqlite)
+        return column;
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
+}
+
 QVariant integerKey(const QString &text)
 {
     bool ok = false;

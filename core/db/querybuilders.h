@@ -25,6 +25,9 @@ QString prefixPattern(const QString &value);
 QDate parseDate(const QString &text);
 // The bound form of midnight of a day: a timestamp for the server, "yyyy-MM-dd 00:00:00" for the file.
 QVariant dayStart(Dialect dialect, const QDate &day);
+// A timestamp column read as the text "yyyy-MM-dd HH:mm:ss": the server formats it, which spares
+// the client a date conversion per value; the file stores that text already.
+QString timeText(Dialect dialect, const QString &column);
 // An integer key given as text; a null integer (matching nothing) when it is no number.
 QVariant integerKey(const QString &text);
 

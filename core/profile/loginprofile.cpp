@@ -60,6 +60,7 @@ LoginProfile LoginProfile::forProgram(const QString &program)
         p.firstRunSettings = true;
         p.backupAtCloseOnFlag = true;
         p.recoveryLink = true;
+        p.looksByFree = true;
         p.restoredText = QStringLiteral("还原数据库成功！请退出软件，重新运行电子病历");
         p.passwordSuccess.clear();
     }

@@ -39,6 +39,7 @@ struct LoginProfile {
     bool firstRunSettings = false;  // SQL_LINK/FirstRun opens the first-run settings
     bool backupAtCloseOnFlag = false; // backup of the Access file at close once automatic backup was chosen
     bool recoveryLink = false;      // "忘记工作口令?" and the maker's web-site label
+    bool looksByFree = false;       // [Option] Free chooses the look: 0 standard, 1 plain, other the site's panel picture
     // Answers to the backup messages of the channel (1500 backed up, 1800 restored); "" for none.
     QString restoredText;
 

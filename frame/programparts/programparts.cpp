@@ -4,7 +4,6 @@
 #include "editor/dialogs/Frm_PageSetUp.h"
 #include "editor/dialogs/Frm_PictureProcc.h"
 #include "templates/attributes/Frm_mdsx.h"
-#include "templates/management/Frm_basembedt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -72,9 +71,4 @@ void ProgramParts::AddGroupDesigner(DocumentDialogs &dialogs)
     dialogs.groupDesigner = [](QWidget *owner, const DocumentContext &context, const QString &guid) {
         TFm_GroupSJ(owner, context, guid).exec();
     };
-}
-
-ProgramServices::Command ProgramParts::TemplateManagement(const QString &right)
-{
-    return {QStringLiteral("btn_mbgl"), QStringLiteral("模板管理"), [](QWidget *) { Tfm_BaseMbEdt(nullptr).exec(); }, right};
 }

@@ -10,6 +10,4 @@ public:
     static DocumentDialogs Dialogs();
     // The element-group designer that a double click in the group list opens.
     static void AddGroupDesigner(DocumentDialogs &dialogs);
-    // The command "模板管理", behind the right when one is named.
-    static ProgramServices::Command TemplateManagement(const QString &right = QString());
 };

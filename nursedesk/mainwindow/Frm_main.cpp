@@ -12,7 +12,6 @@
 #include "frame/sidepaneltab.h"
 #include "frame/windowmessages.h"
 #include "patients/Frm_BrList.h"
-#include "platform/singlecopyguard.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -317,16 +316,11 @@ void Tfm_main::done(int result)
 
 void Tfm_main::ListenTo(WindowMessages *messages)
 {
-    if (!messages) {
-        SingleCopyGuard *channel = DMod->ProgramChannel();
-        if (!channel || !channel->server())
-            return;
-        messages = new WindowMessages(channel->server(), this);
-    }
-    connect(messages, &WindowMessages::textReceived, this, [this](int message, const QString &text) {
-        if (message == WindowMessages::Barcode)
-            SelectPatientByBarcode(text);
-    });
+    if (!messages)
+        messages = WindowMessages::OfChannel(DMod->ProgramChannel(), this);
+    if (!messages)
+        return;
+    messages->ForwardBarcodes(this, [this](const QString &barcode) { SelectPatientByBarcode(barcode); });
 }
 
 void Tfm_main::popUpBelow(QMenu *menu, QWidget *label)

@@ -12,7 +12,6 @@
 #include "editor/nursing/Frm_edt_bl.h"
 #include "frame/windowmessages.h"
 #include "patients/Frm_BrList.h"
-#include "platform/singlecopyguard.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -300,14 +299,9 @@ void Tfm_main::admissionChanged()
 
 void Tfm_main::ListenTo(WindowMessages *messages)
 {
-    if (!messages) {
-        SingleCopyGuard *channel = m_module.ProgramChannel();
-        if (!channel || !channel->server())
-            return;
-        messages = new WindowMessages(channel->server(), this);
-    }
-    connect(messages, &WindowMessages::textReceived, this, [this](int message, const QString &text) {
-        if (message == WindowMessages::Barcode)
-            SelectPatientByBarcode(text);
-    });
+    if (!messages)
+        messages = WindowMessages::OfChannel(m_module.ProgramChannel(), this);
+    if (!messages)
+        return;
+    messages->ForwardBarcodes(this, [this](const QString &barcode) { SelectPatientByBarcode(barcode); });
 }

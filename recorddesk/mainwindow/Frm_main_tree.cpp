@@ -1,6 +1,7 @@
 #include "recorddesk/mainwindow/Frm_main.h"
 
 #include "recorddesk/mainwindow/admissioninfo.h"
+#include "recorddesk/query/Frm_BrInfo.h"
 
 #include "chart/Frm_twd.h"
 #include "core/datamodule/tdmod.h"
@@ -119,6 +120,7 @@ void Tfm_main::SelectPatientByBarcode(const QString &barcode)
     m_module.ZhuYuanNo = info.zhuYuanNo;
     m_module.PeopleName = info.name;
     m_module.RuYuanCount = info.ruYuanCount;
+    BrInfo->FollowAdmission(info.zhuYuanNo, info.ruYuanCount);
     admissionChanged();
 }
 

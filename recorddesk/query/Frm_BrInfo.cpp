@@ -87,7 +87,7 @@ Tfm_BrInfo::Tfm_BrInfo(QWidget *owner, TDMod &module)
             [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid())
+                if (current.isValid() && !m_following)
                     qry1AfterScroll(current.row());
             });
 
@@ -179,6 +179,16 @@ void Tfm_BrInfo::RunQuery(const BrInfoFilter &filter, bool keepCurrent)
     if (row < 0)
         row = 0;
     DBGrid1->setCurrentIndex(m_model->index(row, 0));
+}
+
+void Tfm_BrInfo::FollowAdmission(const QString &zhuYuanNo, const QString &ruYuanCount)
+{
+    const int row = m_model->RowOf(zhuYuanNo, ruYuanCount);
+    if (row < 0)
+        return;
+    m_following = true;
+    DBGrid1->setCurrentIndex(m_model->index(row, DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0));
+    m_following = false;
 }
 
 void Tfm_BrInfo::btn1Click()

@@ -36,6 +36,10 @@ public:
     // "审核" of the current admission.
     void N8Click();
 
+    // Makes the admission's row current when it is listed, without announcing it again (the
+    // caller chose the admission already); the grid stays as it is otherwise.
+    void FollowAdmission(const QString &zhuYuanNo, const QString &ruYuanCount);
+
     const BrInfoModel &Model() const { return *m_model; }
 
     QComboBox *AdvComboBox1; // 病区
@@ -64,4 +68,5 @@ private:
     TDMod &m_module;
     TDataBase &m_db;
     BrInfoModel *m_model;
+    bool m_following = false;
 };

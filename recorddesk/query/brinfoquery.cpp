@@ -32,10 +32,14 @@ namespace BrInfoQuery {
 
 SqlStatement Statement(const TDataBase &db, const BrInfoFilter &filter)
 {
+    const QueryBuilders::Dialect dialect =
+        db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql;
     SqlStatement s;
-    s.text = QStringLiteral(
-        "select A.BingQu, A.PeopleName, A.Sex, A.ZhuYuanNo, A.RuYuanDate, A.ChuYuanDate, A.ZhuZhiYiShengName,"
-        " A.BingAnHao, A.ChuangHao, A.RuYuanCount,"
+    s.text = QStringLiteral("select A.BingQu, A.PeopleName, A.Sex, A.ZhuYuanNo, ")
+        + QueryBuilders::timeText(dialect, QStringLiteral("A.RuYuanDate")) + QStringLiteral(", ")
+        + QueryBuilders::timeText(dialect, QStringLiteral("A.ChuYuanDate")) + QStringLiteral(", ")
+        + QStringLiteral(
+        "A.ZhuZhiYiShengName, A.BingAnHao, A.ChuangHao, A.RuYuanCount,"
         " case when A.SFSH = 1 then 1 else 0 end as SFSH, case when A.GuiDang = 1 then 1 else 0 end as GuiDang,"
         " B.fs, B.DJ"
         " from EMR_DOC_EMR_INFO A left join ZYEmr_ZKPF B on B.ZYH = A.ZhuYuanNo and B.RYCS = A.RuYuanCount"

@@ -3,20 +3,22 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "frame/Frm_login.h"
-#include "frame/placeholdermainwindow.h"
 #include "frame/skinsheet.h"
 #include "frame/windowmessages.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/singlecopyguard.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/standinmainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -26,7 +28,7 @@
 
 // What the login windows do besides the login itself: the backup messages and the channel they
 // arrive on, nursedesk's first run, close-time backup and links, the look without skin pictures,
-// the theme file and the placeholder main window.
+// the theme file and nursedesk's branding variants.
 class TestLoginExtras : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +51,8 @@ private slots:
     void plainLook();
     void themeFile_data();
     void themeFile();
-    void placeholderMainWindow_data() { TestDatabase::addBackendRows(); }
-    void placeholderMainWindow();
+    void brandingVariants_data();
+    void brandingVariants();
 };
 
 namespace {
@@ -99,7 +101,7 @@ void TestLoginExtras::backupMessages()
     ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     DMod->AutoBackup = automatic;
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     // The backup program has the connection closed while it copies.
     DMod->DataBase->Close();
     login.WndProc(message);
@@ -173,7 +175,7 @@ void TestLoginExtras::firstRun()
         opened = true;
         window->findChild<QPushButton *>(button)->click();
     });
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     if (button.isEmpty()) {
         QTest::qWait(200);
@@ -225,7 +227,7 @@ void TestLoginExtras::closeBackup()
         return true;
     };
     {
-        Tfm_login login;
+        Tfm_login login(StandInMainWindow::Services());
         login.show();
         login.close();
     }
@@ -268,7 +270,7 @@ void TestLoginExtras::recoveryLinks()
     QVERIFY(GetIniFile().WriteString(QStringLiteral("Option"), QStringLiteral("WebSite"), site));
     DMod->Free = free;
     int recovered = 0;
-    ProgramServices services;
+    ProgramServices services = StandInMainWindow::Services();
     if (recovery)
         services.recoverPassword = [&recovered](QWidget *owner) {
             QVERIFY(qobject_cast<Tfm_login *>(owner));
@@ -332,7 +334,7 @@ void TestLoginExtras::plainLook()
     if (!hospital.isEmpty())
         QVERIFY(f.database().exec(QStringLiteral("update EMR_HOSPITALSET set hospital = :h"),
                                   {{QStringLiteral(":h"), hospital}}));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     QCOMPARE(login.findChild<QLabel *>(QStringLiteral("lbl_caption"))->text(), caption);
     auto *hospitalLabel = login.findChild<QLabel *>(QStringLiteral("lbl_hospital"));
@@ -385,21 +387,48 @@ void TestLoginExtras::themeFile()
     QCOMPARE(button.palette().color(QPalette::ButtonText), QColor(0x1f, 0x2d, 0x3d));
 }
 
-void TestLoginExtras::placeholderMainWindow()
+void TestLoginExtras::brandingVariants_data()
 {
-    ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("free");
+    QTest::addColumn<bool>("sitePicture"); // data/Loginsub.JPG in the program folder
+    QTest::addColumn<QColor>("band");
+    QTest::addColumn<bool>("panelPicture");
+    const QString sqlite = QStringLiteral("sqlite");
+    const QColor site(0x3c, 0x46, 0x50);
+    QTest::newRow("standard") << sqlite << 0 << true << QColor(0x1f, 0x5a, 0x96) << false;
+    QTest::newRow("plain") << sqlite << 1 << true << QColor(0x1d, 0x6f, 0x5f) << false;
+    QTest::newRow("site") << sqlite << 2 << true << site << true;
+    QTest::newRow("site without picture") << sqlite << 7 << false << site << false;
+}
+
+void TestLoginExtras::brandingVariants()
+{
+    QFETCH(int, free);
+    QFETCH(bool, sitePicture);
+    QFETCH(QColor, band);
+    QFETCH(bool, panelPicture);
+    ProgramFixture f(QStringLiteral("nursedesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    DMod->Person->Name = QStringLiteral("张医生");
-    DMod->Person->DeptName = QStringLiteral("内科");
-    PlaceholderMainWindow main;
-    QCOMPARE(main.lbl_title->text(), QStringLiteral("EMR电子病历"));
-    QVERIFY(main.lbl_user->text().contains(QStringLiteral("张医生")));
-    QVERIFY(main.lbl_user->text().contains(QStringLiteral("内科")));
-    main.show();
-    QVERIFY(main.isVisible());
-    main.btn_exit->click();
-    QVERIFY(!main.isVisible());
-    QCOMPARE(main.result(), int(QDialog::Accepted));
+    writeFirstRunDone();
+    const QString picture = ProgramFolder::file(QStringLiteral("data/Loginsub.JPG"));
+    QFile::remove(picture);
+    if (sitePicture) {
+        QVERIFY(QDir().mkpath(ProgramFolder::file(QStringLiteral("data"))));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(picture, "JPG"));
+    }
+    DMod->Free = free;
+    Tfm_login login(StandInMainWindow::Services());
+    login.show();
+    QCOMPARE(login.findChild<QFrame *>(QStringLiteral("pnl_head"))->palette().color(QPalette::Window), band);
+    QCOMPARE(!login.img1->pixmap().isNull(), panelPicture);
+    // Whatever the variant, the panel keeps the drawn look's place and size.
+    QCOMPARE(login.img1->geometry(), login.pnl1->rect());
+    QCOMPARE(login.pnl1->geometry().center().x(), login.rect().center().x());
+    login.close();
+    QFile::remove(picture);
 }
 
 QTEST_MAIN(TestLoginExtras)

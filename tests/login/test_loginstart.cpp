@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/standinmainwindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -79,7 +80,7 @@ void TestLoginStart::versionCheck()
         calls << version;
         return qobject_cast<Tfm_login *>(owner) != nullptr;
     };
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     QVERIFY(!login.Ended());
     QCOMPARE(calls, expected == QLatin1String("-") ? QStringList() : QStringList{expected});
 }
@@ -89,7 +90,7 @@ void TestLoginStart::firstStartRequest()
     ProgramFixture f(QStringLiteral("doctordesk"), ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(GetIniFile().WriteString(QStringLiteral("TS"), QStringLiteral("YSGZZ_DLTS"), QStringLiteral("1")));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     // The tip would name the built-in card and password, so it is never shown.
     QVERIFY(f.messages().texts().isEmpty());
     QCOMPARE(GetIniFile().ReadString(QStringLiteral("TS"), QStringLiteral("YSGZZ_DLTS"), QString()),
@@ -125,7 +126,7 @@ void TestLoginStart::updater()
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     if (expected.isEmpty()) {
         QTest::qWait(300);
         QVERIFY(!QFile::exists(trace));
@@ -144,7 +145,7 @@ void TestLoginStart::presence()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     QStringList marks;
-    ProgramServices services;
+    ProgramServices services = StandInMainWindow::Services();
     services.setOnline = [&marks](const QString &card, bool online) {
         marks << card + (online ? QStringLiteral("+") : QStringLiteral("-"));
     };
@@ -172,7 +173,7 @@ void TestLoginStart::rightsGroupFile()
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     QVERIFY(f.database().exec(QStringLiteral("update EMR_YHB set yhzbh = 'g1'")));
     QVERIFY(f.database().exec(QStringLiteral("insert into EMR_YHZB (yhzbh, qxs) values ('g1', '<qx>审核</qx>')")));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     QVERIFY(login.findChild<QPushButton *>(QStringLiteral("btn1")));
     const auto watch = whenShown(QStringLiteral("fm_main"), [](QWidget *main) {
@@ -229,7 +230,7 @@ void TestLoginStart::automaticBackup()
         return true;
     };
     {
-        Tfm_login login;
+        Tfm_login login(StandInMainWindow::Services());
         login.show();
         login.close();
     }

@@ -7,6 +7,7 @@
 #include "frame/Frm_login.h"
 #include "platform/inifile.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/standinmainwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -151,7 +152,7 @@ void TestLoginWindow::decision()
     const auto answer = flags.contains(QStringLiteral("issued")) ? answerPasswordDialog(QString(), QString(), false)
                                                                  : std::unique_ptr<QTimer>();
 
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     QCOMPARE(attempt(login, QStringLiteral(" 2001 "), typed), admitted);
     QCOMPARE(f.messages().texts().join(QLatin1Char('/')), message);
@@ -174,7 +175,7 @@ void TestLoginWindow::wrongPasswordsLock()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.setPolicy(true, 3));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!attempt(login, QStringLiteral("2001"), QStringLiteral("nope")));
@@ -196,7 +197,7 @@ void TestLoginWindow::firstAdministrator()
     ProgramFixture::User admin(QStringLiteral("9001"), QString());
     admin.passwordChanged = QStringLiteral("0");
     QVERIFY(f.addUser(admin));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
 
     // An empty new password does not replace the issued one; the dialog stays open until cancelled.
@@ -243,7 +244,7 @@ void TestLoginWindow::forcedChangeKeepsTheCard()
         issued.passwordChanged = QStringLiteral("0");
         QVERIFY(f.addUser(issued));
     }
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     auto shownCard = std::make_shared<QString>();
     auto readOnly = std::make_shared<bool>(false);
@@ -310,7 +311,7 @@ void TestLoginWindow::unreadableUserRefused()
     QVERIFY(f.setPolicy(true));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2002"), QStringLiteral("secret2"))));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
     const QStringList firstUsersRows = f.logRows();
@@ -336,7 +337,7 @@ void TestLoginWindow::logRowsAndRememberedCard()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     {
-        Tfm_login login;
+        Tfm_login login(StandInMainWindow::Services());
         login.show();
         QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
         QVERIFY(attempt(login, QStringLiteral("2001"), QStringLiteral("secret1")));
@@ -348,7 +349,7 @@ void TestLoginWindow::logRowsAndRememberedCard()
     QCOMPARE(GetIniFile().ReadString(QStringLiteral("LastLoginInfo"), QStringLiteral("GZKH"), QString()), QStringLiteral("2001"));
 
     // The next start shows the remembered card's name, with an empty password box.
-    Tfm_login again;
+    Tfm_login again(StandInMainWindow::Services());
     again.show();
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("edt_gzry"))->text(), QStringLiteral("用户2001"));
     QVERIFY(again.findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->text().isEmpty());
@@ -386,7 +387,7 @@ void TestLoginWindow::enterWithTheCardListOpen()
     ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -414,7 +415,7 @@ void TestLoginWindow::keys()
     ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -474,7 +475,7 @@ void TestLoginWindow::typingStartsInTheCardBox()
     ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -498,7 +499,7 @@ void TestLoginWindow::enterAloneSignsIn()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -526,7 +527,7 @@ void TestLoginWindow::typedCardIsChecked()
     QVERIFY(f.setPolicy(true, 5));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("ab01"), QStringLiteral("secret1"))));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("ab02"), QStringLiteral("secret2"))));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -556,7 +557,7 @@ void TestLoginWindow::captionsTakeTheirText()
     ProgramFixture f(program, ProgramFixture::BrandSkin);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     for (const char *name : {"lbl1", "lbl2", "Label5"}) {
@@ -586,7 +587,7 @@ void TestLoginWindow::enterOnOkButton()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.addUser(ProgramFixture::User(QStringLiteral("2001"), QStringLiteral("secret1"))));
     GetIniFile().WriteBool(QStringLiteral("SQL_LINK"), QStringLiteral("FirstRun"), false);
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     login.show();
     login.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -608,7 +609,7 @@ void TestLoginWindow::missingSkin()
 {
     ProgramFixture f(QStringLiteral("warddesk"));
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    Tfm_login login;
+    Tfm_login login(StandInMainWindow::Services());
     QVERIFY(login.Ended());
     QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("未能找到brandskin.so，程序即将退出")});
     QCOMPARE(login.exec(), int(QDialog::Rejected));

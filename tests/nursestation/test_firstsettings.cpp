@@ -2,6 +2,7 @@
 #include "nursedesk/station/firstsettings.h"
 #include "nursedesk/station/superpassword.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/standinmainwindow.h"
 
 #include "core/access/cperson.h"
 #include "core/access/loginhooks.h"
@@ -287,7 +288,7 @@ void TestFirstSettings::loginKeepsTemplates()
     QVERIFY(f.database().exec(
         QStringLiteral("insert into Emr_BlGSNew (gsbh, GsMc, BZ) values (1, '通用入院记录', ''), (2, '通用入院记录', null)")));
     for (int login = 0; login < 2; ++login) {
-        Tfm_login window;
+        Tfm_login window(StandInMainWindow::Services());
         window.show();
         window.close();
     }

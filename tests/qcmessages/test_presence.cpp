@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 #include "frame/Frm_login.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/standinmainwindow.h"
 
 #include <QComboBox>
 #include <QHostAddress>
@@ -19,7 +20,7 @@ class TestPresence : public QObject {
 private slots:
     void init()
     {
-        m_services = ProgramServices();
+        m_services = StandInMainWindow::Services();
         TEmr_Message::InstallPresence(m_services);
     }
     void setOnline_data() { TestDatabase::addBackendRows(); }

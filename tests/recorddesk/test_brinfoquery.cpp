@@ -47,6 +47,8 @@ private slots:
     void filters();
     void scoresAndFlags_data() { TestDatabase::addBackendRows(); }
     void scoresAndFlags();
+    void timesReadAlike_data() { TestDatabase::addBackendRows(); }
+    void timesReadAlike();
 };
 
 void TestBrInfoQuery::filters_data()
@@ -127,6 +129,20 @@ void TestBrInfoQuery::scoresAndFlags()
     QCOMPARE(model.index(0, BrInfoModel::Score).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     QCOMPARE(model.RowOf("Z6", "2"), 1);
     QCOMPARE(model.RowOf("Z6", "3"), -1);
+}
+
+// The grid shows admission and discharge times as the same text on both back ends.
+void TestBrInfoQuery::timesReadAlike()
+{
+    DeskFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(addRows(f.database()));
+    QStringList times;
+    for (const BrInfoRow &r : BrInfoQuery::Run(f.program().moduleDb(), BrInfoFilter()))
+        times << r.zhuYuanNo + QLatin1Char('|') + r.admitted + QLatin1Char('|') + r.discharged;
+    QCOMPARE(times, (QStringList{"Z1|2026-03-01 00:00:00|2026-03-09 08:00:00", "Z2|2026-03-01 23:59:59|2026-03-09 09:00:00",
+                                 "Z3|2026-03-02 00:00:00|", "Z4|2026-03-03 08:00:00|2026-03-10 00:00:00",
+                                 "Z5|2026-03-04 08:00:00|"}));
 }
 
 QTEST_MAIN(TestBrInfoQuery)

@@ -310,6 +310,9 @@ void TestRecordDeskWindow::barcode()
     main.ListenTo(&channel);
     channel.Deliver("74 " + barcode.toUtf8());
     QCOMPARE(DMod->ZhuYuanNo + "/" + DMod->RuYuanCount + "/" + main.Label4->text(), current);
+    // The grid's current row follows the admission shown.
+    const BrInfoRow &row = main.BrInfo->Model().Rows().at(main.BrInfo->DBGrid1->currentIndex().row());
+    QCOMPARE(row.zhuYuanNo + "/" + row.ruYuanCount, current.section(QLatin1Char('/'), 0, 1));
 }
 
 void TestRecordDeskWindow::pictures_data()

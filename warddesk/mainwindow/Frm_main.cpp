@@ -9,7 +9,6 @@
 #include "editor/nursing/Frm_edt_bl.h"
 #include "frame/windowmessages.h"
 #include "patients/Frm_BrList.h"
-#include "platform/singlecopyguard.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -260,14 +259,9 @@ void Tfm_main::FormClose()
 
 void Tfm_main::ListenTo(WindowMessages *messages)
 {
-    if (!messages) {
-        SingleCopyGuard *channel = DMod->ProgramChannel();
-        if (!channel || !channel->server())
-            return;
-        messages = new WindowMessages(channel->server(), this);
-    }
-    connect(messages, &WindowMessages::textReceived, this, [this](int message, const QString &text) {
-        if (message == WindowMessages::Barcode)
-            SelectPatientByBarcode(text);
-    });
+    if (!messages)
+        messages = WindowMessages::OfChannel(DMod->ProgramChannel(), this);
+    if (!messages)
+        return;
+    messages->ForwardBarcodes(this, [this](const QString &barcode) { SelectPatientByBarcode(barcode); });
 }
