@@ -9,6 +9,8 @@
 #include "core/db/tquery.h"
 #include "core/schema/emrschema.h"
 #include "document/filedialogs.h"
+#include "document/services/exchangefile.h"
+#include "document/services/importedrow.h"
 #include "patients/admissionactions.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
@@ -96,13 +98,6 @@ bool plainIdentifier(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-void closeFile(QSqlDatabase &db)
-{
-    TQuery::ForgetPrepared(db.connectionName());
-    db.close();
-    db.setConnectOptions(QString());
-}
-
 // Points db at a patient file, read-only; false (db closed) when it is no sound patient file.
 // Path, size and modification time: a file of the same signature was found sound already.
 QString signatureOf(const QString &path)
@@ -124,23 +119,18 @@ bool openForReading(QSqlDatabase &db, const QString &path, QString *checked)
     const QString signature = signatureOf(path);
     if (db.isOpen() && db.databaseName() == name && signature == *checked && file.isFile() && file.isReadable())
         return true;
-    closeFile(db);
+    ExchangeFile::close(db);
     if (!file.isFile() || !file.isReadable())
         return false;
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
     db.setDatabaseName(name);
-    TQuery probe;
-    bool sound = db.open()
-                 && (signature == *checked
-                     || (probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) > 0
-                         && probe.Value(0).toString() == QLatin1String("ok")));
-    sound = sound && probe.Run(db, QStringLiteral("select * from EMR_DOC_EMR_INFO limit 0"), {}, true) >= 0
-            && !probe.Failed() && probe.HasField(QStringLiteral("ZhuYuanNo"))
-            && probe.HasField(QStringLiteral("RuYuanCount"));
-    sound = sound && probe.Run(db, QStringLiteral("select * from EMR_BGBLB limit 0"), {}, true) >= 0 && !probe.Failed()
-            && probe.HasField(QStringLiteral("ZYH"));
+    const bool sound =
+        db.open() && (signature == *checked || ExchangeFile::isWhole(db))
+        && ExchangeFile::holdsTable(db, QStringLiteral("EMR_DOC_EMR_INFO"),
+                                    {QStringLiteral("ZhuYuanNo"), QStringLiteral("RuYuanCount")})
+        && ExchangeFile::holdsTable(db, QStringLiteral("EMR_BGBLB"), {QStringLiteral("ZYH")});
     if (!sound)
-        closeFile(db);
+        ExchangeFile::close(db);
     *checked = sound ? signature : QString();
     return sound;
 }
@@ -188,6 +178,27 @@ QVariant imported(const QString &column, const QVariant &value, const QSqlDataba
     if (bound.typeId() == QMetaType::QByteArray && bytea.contains(column.toLower()))
         return PgBinaryParams::Bytea(target, bound.toByteArray());
     return bound;
+}
+
+// An admission count as the file is asked for it: a number as one, any other text as it stands, so
+// that the row of a count that is no number is found and refused by its check.
+QVariant countValue(const QString &text)
+{
+    bool ok = false;
+    const int count = text.trimmed().toInt(&ok);
+    return ok ? QVariant(count) : QVariant(text);
+}
+
+// How a patient of the file is named to the user: "name(number)", or the number alone.
+QString patientName(const TQuery &patient, const QString &zhuYuanNo)
+{
+    const QString name = patient.AsString(QStringLiteral("PeopleName")).trimmed();
+    return name.isEmpty() ? zhuYuanNo : name + QLatin1Char('(') + zhuYuanNo + QLatin1Char(')');
+}
+
+QString refusedText(const QString &name, const QString &why)
+{
+    return why.isEmpty() ? name : name + QStringLiteral("（") + why + QStringLiteral("）");
 }
 
 // About the memory a source value takes, for the size of a batch.
@@ -368,7 +379,7 @@ void Tfm_BrDCR::suiButton3Click()
         importChecked();
     else
         exportChecked();
-    closeFile(DMod->ADO_Acs);
+    ExchangeFile::close(DMod->ADO_Acs);
 }
 
 void Tfm_BrDCR::exportChecked()
@@ -419,12 +430,12 @@ int Tfm_BrDCR::ExportToFile(TQuery &admissions, QProgressBar *progress)
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     temp.close();
     QSqlDatabase &file = DMod->ADO_Acs;
-    closeFile(file);
+    ExchangeFile::close(file);
     file.setDatabaseName(temp.fileName());
     QString error;
     bool written = file.open() && EmrSchema::createExchangeFile(file, EmrSchema::FileKind::PatientFile, &error)
                    && copyPatientRows(file, admissions, progress);
-    closeFile(file);
+    ExchangeFile::close(file);
     written = written
               && std::rename(QFile::encodeName(temp.fileName()).constData(),
                              QFile::encodeName(target.absoluteFilePath()).constData())
@@ -538,7 +549,7 @@ void Tfm_BrDCR::suiButton5Click()
                  QStringLiteral("select PeopleName, ZhuYuanNo, BingAnHao, Sex, chuanghao, PeopleEmrState, ruyuancount,"
                                 " ZhuZhiYiShengUid from EMR_DOC_EMR_INFO"),
                  {}, true);
-        closeFile(file);
+        ExchangeFile::close(file);
         if (rows.Failed()) {
             tell(refused);
             continue;
@@ -619,21 +630,31 @@ int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgres
 {
     // The patient file stays open from one admission to the next of the same file, and is closed
     // when the run ends.
-    const auto closeAtEnd = qScopeGuard([] { closeFile(DMod->ADO_Acs); });
+    const auto closeAtEnd = qScopeGuard([] { ExchangeFile::close(DMod->ADO_Acs); });
     m_recordsTaken.clear();
+    TDataBase &db = database();
+    ImportedRow admissionCheck(db, QStringLiteral("EMR_DOC_EMR_INFO"), {}, ExchangeFile::MaxBodySize);
+    ImportedRow recordCheck(db, QStringLiteral("EMR_BGBLB"),
+                            {QStringLiteral("YwyNo"), QStringLiteral("BLNR"), QStringLiteral("ZSK")},
+                            ExchangeFile::MaxBodySize);
     QList<PlannedAdmission> planned;
     QSet<QString> seen;
+    QStringList refused;
     for (const FileAdmission &item : admissions) {
         PlannedAdmission plan{item.first, item.second, false};
         const QString key = item.second.first + QChar(0x1F) + item.second.second;
-        if (planAdmission(&plan, seen.contains(key))) {
+        QString refusal;
+        if (planAdmission(&plan, seen.contains(key), admissionCheck, &refusal)) {
             planned.append(plan);
             seen.insert(key);
+        } else if (!refusal.isEmpty()) {
+            refused << refusal;
         }
     }
+    if (failed)
+        *failed = refused;
     if (planned.isEmpty())
         return 0;
-    TDataBase &db = database();
     bool ok = false;
     const TargetTable admissionTable{columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok),
                                      PgBinaryParams::ByteaColumns(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"))};
@@ -646,13 +667,17 @@ int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgres
     // admission, and a refused admission goes back alone.
     TDataBase::Transaction transaction(db);
     QStringList written;
-    QStringList refused;
     for (const PlannedAdmission &plan : planned) {
         QString name = plan.admission.first;
+        QString refusal;
         TDataBase::Savepoint part(db);
         const bool done = ok && recordsOk && part.Active()
-                          && writeAdmission(plan, admissionTable, recordTable, &name) && part.Release();
-        (done ? written : refused) << name;
+                          && writeAdmission(plan, admissionTable, recordTable, recordCheck, &name, &refusal)
+                          && part.Release();
+        if (done)
+            written << name;
+        else
+            refused << refusedText(name, refusal);
         progress->setValue(progress->value() + 1);
     }
     const bool committed = !written.isEmpty() && transaction.Commit();
@@ -664,18 +689,27 @@ int Tfm_BrDCR::ImportAdmissions(const QList<FileAdmission> &admissions, QProgres
     return committed ? written.size() : 0;
 }
 
-bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready)
+bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready, ImportedRow &check, QString *refusal)
 {
     QSqlDatabase &file = DMod->ADO_Acs;
-    if (!openForReading(file, plan->path, &m_checkedFile))
-        return false;
     const Admission &admission = plan->admission;
-    const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
-    TQuery patient;
-    patient.Run(file, QStringLiteral("select ZhuYuanNo from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
-                key, true);
-    if (patient.Failed() || patient.RecordCount() < 1)
+    if (!openForReading(file, plan->path, &m_checkedFile)) {
+        *refusal = refusedText(admission.first, ExchangeFile::notReadableText(plan->path, QStringLiteral("病人")));
         return false;
+    }
+    TQuery patient;
+    patient.Run(file, QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
+                {{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), countValue(admission.second)}}, true);
+    if (patient.Failed() || patient.RecordCount() < 1) {
+        *refusal = refusedText(admission.first, QStringLiteral("文件中没有这次住院"));
+        return false;
+    }
+    const QString why = check.Refusal(patient);
+    if (!why.isEmpty()) {
+        *refusal = refusedText(patientName(patient, admission.first), why);
+        return false;
+    }
+    const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
     TQuery existing;
     database().ExecSql(
         existing, QStringLiteral("select ZhuZhiYiShengUid from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
@@ -691,7 +725,7 @@ bool Tfm_BrDCR::planAdmission(PlannedAdmission *plan, bool plannedAlready)
 }
 
 bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
-                               const TargetTable &recordTable, QString *name)
+                               const TargetTable &recordTable, ImportedRow &check, QString *name, QString *refusal)
 {
     const QString &path = plan.path;
     const Admission &admission = plan.admission;
@@ -730,9 +764,14 @@ bool Tfm_BrDCR::writeAdmission(const PlannedAdmission &plan, const TargetTable &
     if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
         return false;
     patient.First();
-    const QString peopleName = patient.AsString(QStringLiteral("PeopleName")).trimmed();
-    if (!peopleName.isEmpty())
-        *name = peopleName + QLatin1Char('(') + admission.first + QLatin1Char(')');
+    *name = patientName(patient, admission.first);
+    for (records.First(); takeRecords && !records.Eof(); records.Next()) {
+        const QString why = check.Refusal(records);
+        if (!why.isEmpty()) {
+            *refusal = records.AsString(QStringLiteral("BLMC")) + QStringLiteral("：") + why;
+            return false;
+        }
+    }
 
     TDataBase &db = database();
     TQuery query;

@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QSqlDatabase;
 class QTreeWidget;
+class ImportedRow;
 class QWidget;
 class TQuery;
 
@@ -36,8 +37,8 @@ public:
     int ExportToFile(TQuery &admissions, QProgressBar *progress);
     using FileAdmission = QPair<QString, Admission>; // patient file, admission in it
     // Asks every replace question first, then writes the admissions to replace or add in one
-    // transaction, each whole or not at all; the number written. failed: the admissions refused
-    // by the database.
+    // transaction, each whole or not at all; the number written. failed: the admissions refused by
+    // the checks of their rows, "name（why）", and by the database.
     int ImportAdmissions(const QList<FileAdmission> &admissions, QProgressBar *progress, QStringList *failed);
     // Whether an existing admission may be replaced: asks while askReplace holds; false skips it.
     bool ReplaceExistingPatient(const QString &zhuYuanNo, const QString &count, bool exists);
@@ -54,16 +55,18 @@ private:
         Admission admission;
         bool exists; // to be replaced
     };
-    // Whether the file's admission is to be written: asks before an existing one is replaced.
-    bool planAdmission(PlannedAdmission *plan, bool plannedAlready);
+    // Whether the file's admission is to be written: asks before an existing one is replaced. An
+    // admission whose row may not be written is refused: *refusal names it and why.
+    bool planAdmission(PlannedAdmission *plan, bool plannedAlready, ImportedRow &check, QString *refusal);
     // A table of the database as the import writes it: its columns, and its bytea columns on a server.
     struct TargetTable {
         QStringList columns;
         QSet<QString> bytea;
     };
-    // The admission with its records; name: how the patient is named to the user.
+    // The admission with its records; name: how the patient is named to the user. Every record is
+    // checked before anything is written: *refusal says which one may not be written and why.
     bool writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
-                        const TargetTable &recordTable, QString *name);
+                        const TargetTable &recordTable, ImportedRow &check, QString *name, QString *refusal);
     // The keys of the file's records of an inpatient number, read once per file; null when the file
     // gives none.
     const QList<qint64> *recordKeys(QSqlDatabase &file, const QString &path, const QString &zhuYuanNo);

@@ -8,12 +8,12 @@
 #include "document/filedialogs.h"
 #include "document/services/cemr.h"
 #include "platform/messageservice.h"
+#include "tests/support/storedbodies.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -23,20 +23,24 @@
 namespace {
 
 constexpr int Templates = 500;
-constexpr int BodySize = 100 * 1024;
+// Packed random text takes about 1.8 bytes a character: bodies of about 100 KB.
+constexpr int BodyCharacters = 100 * 1024 * 10 / 18;
 
+// Bodies that open, of about BodySize bytes each, naming the business items 10 to 16.
 bool addTemplates(TestDatabase &t)
 {
-    QRandomGenerator random(42);
-    QByteArray body(BodySize, Qt::Uninitialized);
     TDataBase::Transaction transaction(t.db());
+    for (int item = 10; item < 17; ++item) {
+        if (!t.exec(QStringLiteral("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (:i, :bh, '项目', 1, 1)"),
+                    {{QStringLiteral(":i"), item}, {QStringLiteral(":bh"), QStringLiteral("B%1").arg(item)}}))
+            return false;
+    }
     for (int i = 0; i < Templates; ++i) {
-        for (int b = 0; b < BodySize; b += 4)
-            *reinterpret_cast<quint32 *>(body.data() + b) = random.generate();
+        const QByteArray body = StoredBodies::random(BodyCharacters, quint32(i));
         if (!t.exec(QStringLiteral("insert into Emr_BlGSNew (GsMc, YWHDNO, GsRl, XML, Zhxgr, issingle) values"
                                    " (:n, :i, :b, :x, '作者', 1)"),
                     {{QStringLiteral(":n"), QStringLiteral("模板%1").arg(i)}, {QStringLiteral(":i"), 10 + i % 7},
-                     {QStringLiteral(":b"), body}, {QStringLiteral(":x"), QByteArray("<xml/>")}}))
+                     {QStringLiteral(":b"), body}, {QStringLiteral(":x"), StoredBodies::noElements()}}))
             return false;
     }
     return transaction.Commit();

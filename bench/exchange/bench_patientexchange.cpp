@@ -6,12 +6,12 @@
 #include "document/filedialogs.h"
 #include "patients/Frm_brdcr.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/storedbodies.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,13 +22,15 @@ namespace {
 
 constexpr int Admissions = 200;
 constexpr int RecordsEach = 10;
-constexpr int BodySize = 50 * 1024;
+// Packed random text takes about 1.8 bytes a character: bodies of about 50 KB.
+constexpr int BodyCharacters = 50 * 1024 * 10 / 18;
 
+// Bodies that open, of about BodySize bytes each, naming business item 10.
 bool addPatients(TestDatabase &t)
 {
-    QRandomGenerator random(7);
-    QByteArray body(BodySize, Qt::Uninitialized);
     TDataBase::Transaction transaction(t.db());
+    if (!t.exec(QStringLiteral("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (10, 'B10', '病程', 1, 1)")))
+        return false;
     for (int a = 0; a < Admissions; ++a) {
         const QString zyh = QStringLiteral("Z%1").arg(a, 5, 10, QLatin1Char('0'));
         if (!t.exec(QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, PeopleEmrState,"
@@ -36,8 +38,7 @@ bool addPatients(TestDatabase &t)
                     {{QStringLiteral(":z"), zyh}, {QStringLiteral(":n"), QStringLiteral("患者%1").arg(a)}}))
             return false;
         for (int r = 0; r < RecordsEach; ++r) {
-            for (int b = 0; b < BodySize; b += 4)
-                *reinterpret_cast<quint32 *>(body.data() + b) = random.generate();
+            const QByteArray body = StoredBodies::random(BodyCharacters, quint32(a * RecordsEach + r));
             if (!t.exec(QStringLiteral("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, BLNR, CJR) values"
                                        " (10, :n, :z, 1, :b, '张医生')"),
                         {{QStringLiteral(":n"), QStringLiteral("病程%1").arg(r)}, {QStringLiteral(":z"), zyh},

@@ -10,12 +10,12 @@
 #include "document/filedialogs.h"
 #include "platform/messageservice.h"
 #include "templates/exchange/Frm_mbdaocr.h"
+#include "tests/support/storedbodies.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -44,15 +44,16 @@ bool writeFile(const QString &path)
         QSqlQuery insert(file);
         ok = ok && insert.prepare(QStringLiteral("insert into Emr_BlGSNew (GsMc, kind, YWHDNO, GsRl, XML, issingle,"
                                                  " SexFiter, MustFiter, BZ, Zhxgr, zhxgrq)"
-                                                 " values (?, 2, ?, ?, '<xml/>', 0, 0, 0, ?, '作者', '2026-03-04 08:00:00')"));
-        QRandomGenerator random(29);
-        QByteArray body(1024, Qt::Uninitialized);
+                                                 " values (?, 2, ?, ?, ?, 0, 0, 0, ?, '作者', '2026-03-04 08:00:00')"));
+        // Bodies that open, of about 1 KB, sixteen of them in turn.
+        QList<QByteArray> bodies;
+        for (int b = 0; b < 16; ++b)
+            bodies << StoredBodies::random(570, quint32(29 + b));
         for (int i = 0; ok && i < Templates; ++i) {
-            for (int b = 0; b < body.size(); b += 4)
-                *reinterpret_cast<quint32 *>(body.data() + b) = random.generate();
             insert.addBindValue(QStringLiteral("模板%1").arg(i));
             insert.addBindValue(100 + i % Items);
-            insert.addBindValue(body);
+            insert.addBindValue(bodies.at(i % bodies.size()));
+            insert.addBindValue(StoredBodies::noElements());
             insert.addBindValue(QStringLiteral("备注%1").arg(i));
             ok = insert.exec();
         }

@@ -132,7 +132,8 @@ bool SchemaUpgrade::createUniqueIndexes()
     return true;
 }
 
-// The other programs of the local file apply the migration steps from doctordesk's version.
+// The other programs of the local file apply the migration steps from doctordesk's version, and
+// make the unique indexes a database made before them lacks.
 SchemaUpgrade::Result SchemaUpgrade::runMigrationOnlyForm()
 {
     if (!ensureUpdateLog())
@@ -147,7 +148,7 @@ SchemaUpgrade::Result SchemaUpgrade::runMigrationOnlyForm()
         m_abortText = runner.AbortText();
         return Result::Aborted;
     }
-    if (outcome != Outcome::Done)
+    if (outcome != Outcome::Done || !createUniqueIndexes())
         return Result::StepsFailed;
     return SaveVersion() ? Result::Upgraded : Result::StepsFailed;
 }
@@ -160,7 +161,7 @@ SchemaUpgrade::Result SchemaUpgrade::runNurseStationForm()
         m_abortText = steps.AbortText();
         return Result::Aborted;
     }
-    if (outcome != Outcome::Done)
+    if (outcome != Outcome::Done || !createUniqueIndexes())
         return Result::StepsFailed;
     m_progress.Status(QStringLiteral("正在升级版本号..."));
     TQuery query;

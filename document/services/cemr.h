@@ -157,7 +157,8 @@ public:
     // none was (all skipped or failed). An appended template is numbered by the database (a
     // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
     // A row that may not be written (a value that does not fit its column, an unknown business item,
-    // a body over the cap) is left out and named in RefusedRows, "name（why）", until the next import.
+    // a body over the cap or one that does not open) is left out and named in RefusedRows, "name（why）",
+    // until the next import; so is every row of a call whose writing the database refused.
     // With keys, only the rows whose key column reads as one of them are taken. The bar covers the
     // checks and the writes, and its window repaints while they run.
     int ImportTemplates(TQuery &rows, QProgressBar *progress, int kind = 0, const QSet<QString> &keys = {});

@@ -1,6 +1,7 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
+#include "core/access/unsavedinput.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -519,7 +520,9 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     }
     const int taken = keys.isEmpty() ? rows.RecordCount() : int(keys.size());
     ImportProgress bar(progress, taken);
-    ImportedRow checker(*db, table, itemColumn, ExchangeFile::bodyColumns(m_exportKind), m_bodyCap);
+    ImportedRow checker(*db, table,
+                        {itemColumn, ExchangeFile::documentColumn(m_exportKind), ExchangeFile::elementColumn()},
+                        m_bodyCap);
     for (rows.First(); !rows.Eof(); rows.Next()) {
         if (!keys.isEmpty() && !keys.contains(rows.AsString(keyColumn)))
             continue;
@@ -606,6 +609,14 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     }
     stored = stored && transaction.Commit();
     m_written = stored ? int(steps.size()) : 0;
+    // A write the database refused takes every row of the call back: each is named with the reason.
+    if (!stored && !steps.isEmpty()) {
+        const QString reason = UnsavedInput::SaveFailureText(db->LastError());
+        for (const Step &step : steps) {
+            rows.Seek(step.row);
+            m_refused << rows.AsString(nameColumn) + QStringLiteral("（") + reason + QStringLiteral("）");
+        }
+    }
     if (m_context.exchange)
         ExchangeFile::close(*m_context.exchange);
     startProgress(progress, progress ? progress->maximum() : 0);

@@ -34,20 +34,10 @@ QStringList requiredColumns(int kind)
 
 bool readable(const QSqlDatabase &db, int kind)
 {
-    TQuery probe;
-    // A damaged or truncated file fails here even where its first pages still read.
-    if (probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) < 1
-        || probe.Value(0).toString() != QLatin1String("ok"))
-        return false;
     const QString table = ExchangeFile::table(kind);
-    if (probe.Run(db, QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = :name"),
-                  {{QStringLiteral(":name"), table.toLower()}}, true) < 1)
+    if (!ExchangeFile::isWhole(db) || !ExchangeFile::holdsTable(db, table, requiredColumns(kind)))
         return false;
-    probe.Run(db, QStringLiteral("select * from %1 limit 0").arg(table), {}, true);
-    for (const QString &column : requiredColumns(kind)) {
-        if (!probe.HasField(column))
-            return false;
-    }
+    TQuery probe;
     QStringList tooLarge;
     for (const QString &column : ExchangeFile::bodyColumns(kind))
         tooLarge << QStringLiteral("length(%1) > :cap").arg(column);
@@ -98,8 +88,18 @@ QString ExchangeFile::filter(int kind)
 QStringList ExchangeFile::bodyColumns(int kind)
 {
     if (kind == SubTemplates)
-        return {QStringLiteral("SUBMB"), QStringLiteral("XML")};
-    return {QStringLiteral("GsRl"), QStringLiteral("XML"), QStringLiteral("BaseElenments")};
+        return {documentColumn(kind), elementColumn()};
+    return {documentColumn(kind), elementColumn(), QStringLiteral("BaseElenments")};
+}
+
+QString ExchangeFile::documentColumn(int kind)
+{
+    return kind == SubTemplates ? QStringLiteral("SUBMB") : QStringLiteral("GsRl");
+}
+
+QString ExchangeFile::elementColumn()
+{
+    return QStringLiteral("XML");
 }
 
 QString ExchangeFile::notReadableText(const QString &path, const QString &what)
@@ -120,6 +120,30 @@ bool ExchangeFile::openForReading(QSqlDatabase &db, const QString &path, int kin
         return true;
     close(db);
     return false;
+}
+
+bool ExchangeFile::isWhole(const QSqlDatabase &db)
+{
+    // A damaged or truncated file fails here even where its first pages still read.
+    TQuery probe;
+    return probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) > 0
+           && probe.Value(0).toString() == QLatin1String("ok");
+}
+
+bool ExchangeFile::holdsTable(const QSqlDatabase &db, const QString &table, const QStringList &columns)
+{
+    TQuery probe;
+    if (probe.Run(db, QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = :name"),
+                  {{QStringLiteral(":name"), table.toLower()}}, true) < 1)
+        return false;
+    probe.Run(db, QStringLiteral("select * from %1 limit 0").arg(table), {}, true);
+    if (probe.Failed())
+        return false;
+    for (const QString &column : columns) {
+        if (!probe.HasField(column))
+            return false;
+    }
+    return true;
 }
 
 QString ExchangeFile::signature(const QString &path, int kind)

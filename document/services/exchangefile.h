@@ -22,6 +22,9 @@ public:
     static QString folderName(int kind);  // "模板" / "子模板"
     static QString filter(int kind);      // for the file dialogs
     static QStringList bodyColumns(int kind);
+    // The column of the stored document (GsRl / SUBMB) and that of its element XML.
+    static QString documentColumn(int kind);
+    static QString elementColumn();
     // What a list says of a chosen file that is no exchange file of its kind ("模板", "子模板", "病人").
     static QString notReadableText(const QString &path, const QString &what);
 
@@ -29,6 +32,10 @@ public:
     // the kind: no SQLite database, damaged or truncated, without its table and columns, or with a body
     // over MaxBodySize. A file found sound before (checked) is only opened.
     static bool openForReading(QSqlDatabase &db, const QString &path, int kind, bool checked);
+    // Whether the file open on db is whole (SQLite's quick check) and holds table as a table, not a
+    // view, with every one of the columns.
+    static bool isWhole(const QSqlDatabase &db);
+    static bool holdsTable(const QSqlDatabase &db, const QString &table, const QStringList &columns);
     // Kind, path, size and modification time: a file of the same signature was checked already.
     static QString signature(const QString &path, int kind);
     // Points db at an existing empty file for writing.

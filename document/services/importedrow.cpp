@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 #include "core/schema/columnwidths.h"
 #include "core/schema/emrschema.h"
+#include "document/storedbody.h"
 
 namespace {
 
@@ -26,24 +27,23 @@ bool fitsKind(EmrSchema::ValueKind kind, const QVariant &value)
 
 } // namespace
 
-ImportedRow::ImportedRow(TDataBase &db, QString table, QString itemColumn, QStringList bodyColumns, qint64 cap)
-    : m_db(db)
-    , m_table(std::move(table))
-    , m_itemColumn(std::move(itemColumn))
-    , m_bodyColumns(std::move(bodyColumns))
-    , m_cap(cap)
+ImportedRow::ImportedRow(TDataBase &db, const QString &table, const Columns &columns, qint64 cap)
+    : m_db(db), m_table(table), m_columns(columns), m_cap(cap)
 {
 }
 
 QString ImportedRow::Refusal(const TQuery &row)
 {
-    for (const QString &column : m_bodyColumns) {
-        if (row.HasField(column) && row.AsBytes(column).size() > m_cap)
+    const QStringList fields = row.FieldNames();
+    for (const QString &column : fields) {
+        EmrSchema::ValueKind kind;
+        if (EmrSchema::columnKind(m_table, column, &kind) && kind == EmrSchema::ValueKind::Blob
+            && row.AsBytes(column).size() > m_cap)
             return QStringLiteral("%1 超过 %2 字节").arg(column).arg(m_cap);
     }
-    for (const QString &column : row.FieldNames()) {
+    for (const QString &column : fields) {
         EmrSchema::ValueKind kind;
-        if (!EmrSchema::columnKind(m_table, column, &kind) || m_bodyColumns.contains(column, Qt::CaseInsensitive))
+        if (!EmrSchema::columnKind(m_table, column, &kind) || kind == EmrSchema::ValueKind::Blob)
             continue;
         const QVariant value = row.Value(column);
         if (!fitsKind(kind, value))
@@ -52,10 +52,25 @@ QString ImportedRow::Refusal(const TQuery &row)
         if (width > 0 && !value.isNull() && value.toString().size() > width)
             return QStringLiteral("%1 超过 %2 个字").arg(column).arg(width);
     }
-    const QVariant item = row.Value(m_itemColumn);
+    if (!m_columns.item.isEmpty()) {
+        const QString refused = itemRefusal(row.Value(m_columns.item));
+        if (!refused.isEmpty())
+            return refused;
+    }
+    if (m_columns.body.isEmpty())
+        return QString();
+    QString unreadable = StoredBody::ElementsRefusal(row.AsBytes(m_columns.xml));
+    if (!unreadable.isEmpty())
+        return m_columns.xml + QLatin1Char(' ') + unreadable;
+    unreadable = StoredBody::BodyRefusal(row.AsBytes(m_columns.body));
+    return unreadable.isEmpty() ? QString() : m_columns.body + QLatin1Char(' ') + unreadable;
+}
+
+QString ImportedRow::itemRefusal(const QVariant &item)
+{
     if (item.isNull() || item.toString().trimmed().isEmpty())
         return QString();
-    const qlonglong id = item.toString().trimmed().toLongLong();
+    const qint64 id = item.toString().trimmed().toLongLong();
     auto known = m_items.constFind(id);
     if (known == m_items.constEnd()) {
         TQuery found;
@@ -65,5 +80,5 @@ QString ImportedRow::Refusal(const TQuery &row)
             return m_db.LastError();
         known = m_items.insert(id, rows > 0);
     }
-    return *known ? QString() : QStringLiteral("业务项 %1 不存在").arg(item.toString());
+    return known.value() ? QString() : QStringLiteral("业务项 %1 不存在").arg(item.toString());
 }

@@ -2,27 +2,31 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 class TDataBase;
 class TQuery;
 
 // Whether the current row of an exchange file may be written into a shared table: every value the
-// table takes fits its column's type and width, the business item it names exists, and no body is
-// over the cap. Checked before anything is written. One checker serves the rows of one import, so
-// each business item is looked up once.
+// table takes fits its column's type and width, no binary value is over the cap, the business item it
+// names exists, and the document it holds opens. Checked before anything is written.
 class ImportedRow {
 public:
-    ImportedRow(TDataBase &db, QString table, QString itemColumn, QStringList bodyColumns, qint64 cap);
+    struct Columns {
+        QString item; // the business item the row names; empty when it names none
+        QString body; // the stored document and its element XML, which must open; empty when none
+        QString xml;
+    };
+    ImportedRow(TDataBase &db, const QString &table, const Columns &columns, qint64 cap);
 
     // Empty when the row may be written, else why not (our text). A read that fails refuses too.
     QString Refusal(const TQuery &row);
 
 private:
+    QString itemRefusal(const QVariant &item);
+
     TDataBase &m_db;
     QString m_table;
-    QString m_itemColumn;
-    QStringList m_bodyColumns;
+    Columns m_columns;
     qint64 m_cap;
-    QHash<qlonglong, bool> m_items;
+    QHash<qint64, bool> m_items; // business items looked up already: whether each exists
 };

@@ -6,6 +6,7 @@
 #include "editor/nursingprint/nursingprinting.h"
 
 #include "core/access/cemrerror.h"
+#include "core/access/unsavedinput.h"
 #include "platform/messageservice.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -390,6 +391,12 @@ void Tfm_Edt_Bl::RzToolButton10Click()
     if (!(DMod && DMod->GuiDang) && IsModified())
         SaveRecord();
     emit showPatientList();
+}
+
+bool Tfm_Edt_Bl::MayClose()
+{
+    const bool unsaved = m_recordEditable && !SRichViewEdit1->isReadOnly() && IsModified();
+    return UnsavedInput::MayClose(unsaved, [this] { return Saved ? storeOpenRecord(true, true) : storeNewRecord(true); });
 }
 
 void Tfm_Edt_Bl::RzToolButtonClick()

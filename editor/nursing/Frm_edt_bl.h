@@ -56,6 +56,9 @@ public:
     void RzToolButton1Click();
     // "返回".
     void RzToolButton10Click();
+    // Whether the host may close over the editor: nothing unsaved, or the unsaved-input question
+    // answered "否", or "是" and the save done. "取消" and a failed save keep the host open.
+    bool MayClose();
     // "病历刷新": the patient fields show the admission's current values.
     void RzToolButtonClick();
     void SetEditState(bool editable);

@@ -147,17 +147,8 @@ void Tfm_PowerGroup::newClick()
     if (!askName(QString(), &name))
         return;
     int id = -1;
-    switch (StationGroups::Add(m_db, name, &id)) {
-    case StationGroups::Result::Done:
-        reload(id);
-        return;
-    case StationGroups::Result::Duplicate:
-        CEmrError::ShowError(kError, QStringLiteral("已存在此权限组！"));
-        return;
-    case StationGroups::Result::Failed:
-        CEmrError::ShowError(kError, QStringLiteral("保存失败"));
-        return;
-    }
+    const StationGroups::Result result = StationGroups::Add(m_db, name, &id);
+    stored(result, id);
 }
 
 void Tfm_PowerGroup::changeClick()
@@ -169,7 +160,13 @@ void Tfm_PowerGroup::changeClick()
     QString name;
     if (!askName(group->name, &name))
         return;
-    switch (StationGroups::Rename(m_db, id, name)) {
+    stored(StationGroups::Rename(m_db, id, name), id);
+}
+
+// The list shows the stored group, or the user reads why it was not stored.
+void Tfm_PowerGroup::stored(StationGroups::Result result, int id)
+{
+    switch (result) {
     case StationGroups::Result::Done:
         reload(id);
         return;

@@ -39,6 +39,7 @@ private:
     void okClick();
     // The name typed in the input dialog; false when it was cancelled.
     bool askName(const QString &preset, QString *name);
+    void stored(StationGroups::Result result, int id);
 
     TDataBase &m_db;
     QVector<StationGroups::Group> m_groups;

@@ -4,15 +4,16 @@
 #include "core/db/tquery.h"
 #include "document/filedialogs.h"
 #include "document/services/cemr.h"
+#include "document/services/exchangefile.h"
 #include "platform/programfolder.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/storedbodies.h"
 #include "tests/support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -37,21 +38,15 @@ private:
         QString author = QStringLiteral("作者");
     };
 
-    // Bodies with every byte value, zeros included, so that any text conversion shows.
-    static QByteArray bytes(int size, quint32 seed)
-    {
-        QByteArray out(size, Qt::Uninitialized);
-        QRandomGenerator random(seed);
-        for (int i = 0; i < size; ++i)
-            out[i] = char(random.bounded(256));
-        return out;
-    }
+    // Stored bodies that open, of about size bytes, with every byte value, zeros included, so that any
+    // text conversion shows.
+    static QByteArray bytes(int size, quint32 seed) { return StoredBodies::random(size / 3, seed); }
 
     static const QList<Template> &twoTemplates()
     {
         static const QList<Template> templates{
-            {"入院记录", 11, bytes(200000, 1), bytes(3000, 2), 1, 2, 0, "默认"},
-            {"病程记录", 12, bytes(150000, 3), "<xml/>", 0, 1, 1, ""},
+            {"入院记录", 11, bytes(200000, 1), StoredBodies::noElements("G1"), 1, 2, 0, "默认"},
+            {"病程记录", 12, bytes(150000, 3), StoredBodies::noElements("G2"), 0, 1, 1, ""},
         };
         return templates;
     }
@@ -87,7 +82,7 @@ private:
             return false;
         return t.exec("insert into EMR_SUBMB (SUBMBBH, SUBMBMC, ywyNo, SUBMB, XML, sexfiter, BZ, Zhxgr, iszip, Kind)"
                       " values (:k, :n, :i, :b, :x, :sex, :bz, '作者', 1, 2)",
-                      {{":k", key}, {":n", name}, {":i", item}, {":b", body}, {":x", QByteArray("<x/>")},
+                      {{":k", key}, {":n", name}, {":i", item}, {":b", body}, {":x", StoredBodies::noElements()},
                        {":sex", sex}, {":bz", "备" + name}});
     }
 
@@ -350,48 +345,69 @@ private slots:
 
     void refusedFiles_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("no database") << "text";
-        QTest::newRow("empty file") << "empty";
-        QTest::newRow("foreign database") << "foreign";
-        QTest::newRow("sub-template file") << "subemr";
-        QTest::newRow("truncated") << "truncated";
-        QTest::newRow("body over 64 MB") << "large";
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("damage");
+        for (int kind : {0, 1}) {
+            const char *suffix = kind == 0 ? "emr" : "subemr";
+            for (const char *damage : {"text", "empty", "missing column", "view in place of the table",
+                                       "other kind's table", "truncated", "body over 64 MB"})
+                QTest::addRow("%s %s", suffix, damage) << kind << QString::fromLatin1(damage);
+        }
     }
 
+    // A chosen file that is no exchange file of its kind is named and lists nothing; reading from it
+    // fails, and neither the file nor the database changes.
     void refusedFiles()
     {
-        QFETCH(QString, kind);
-        ProgramFixture f("sqlite", "admindesk", ProgramFixture::NoSkin, MessageButton::Ok);
+        QFETCH(int, kind);
+        QFETCH(QString, damage);
+        ProgramFixture f("sqlite", "doctordesk", ProgramFixture::NoSkin, MessageButton::Ok);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        for (const Template &g : twoTemplates())
-            QVERIFY(addTemplate(f.database(), g));
+        const QString table = kind == 0 ? "Emr_BlGSNew" : "EMR_SUBMB";
+        const QString otherTable = kind == 0 ? "EMR_SUBMB" : "Emr_BlGSNew";
+        const QString key = kind == 0 ? "gsbh" : "SUBMBBH";
+        if (kind == 0) {
+            for (const Template &g : twoTemplates())
+                QVERIFY(addTemplate(f.database(), g));
+        } else {
+            QVERIFY(addSubTemplate(f.database(), "000001", "入院记录", 11, bytes(500, 1), 2));
+            QVERIFY(addSubTemplate(f.database(), "000002", "病程记录", 12, bytes(600, 2), 1));
+        }
         QTemporaryDir dir;
         CEmr emr(TDMod::DocumentContextOf(DMod));
-        const QString good = dir.filePath("good.emr");
-        QCOMPARE(exportAll(emr, f.db(), good), 0);
-        const QString bad = dir.filePath("bad.emr");
-        if (kind == "text") {
+        const QString suffix = kind == 0 ? ".emr" : ".subemr";
+        const QString good = dir.filePath("good" + suffix);
+        QCOMPARE(exportAll(emr, f.db(), good, QString(), table, kind), 0);
+        const QString bad = dir.filePath("bad" + suffix);
+        if (damage == "text") {
             TestFiles::writeAll(bad, QByteArray("GsMc,YWHDNO\n入院记录,11\n").repeated(200));
-        } else if (kind == "empty") {
+        } else if (damage == "empty") {
             TestFiles::writeAll(bad, QByteArray());
-        } else if (kind == "truncated") {
+        } else if (damage == "truncated") {
             const QByteArray whole = TestFiles::readAll(good);
             TestFiles::writeAll(bad, whole.left(whole.size() / 2));
         } else {
-            if (kind == "large")
+            if (damage == "body over 64 MB")
                 QVERIFY(QFile::copy(good, bad));
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refused");
             db.setDatabaseName(bad);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            if (kind == "foreign") {
-                QVERIFY(q.exec("create table Emr_BlGSNew (gsbh integer, GsMc text)"));
-                QVERIFY(q.exec("insert into Emr_BlGSNew values (1, '入院记录')"));
-            } else if (kind == "subemr") {
-                QVERIFY(q.exec("create table EMR_SUBMB (SUBMBBH integer primary key, SUBMBMC text)"));
+            if (damage == "missing column") {
+                QVERIFY(q.exec(QString("create table %1 (%2 integer, %3 text)").arg(table, key, ExchangeFile::nameColumn(kind))));
+                QVERIFY(q.exec(QString("insert into %1 values (1, '入院记录')").arg(table)));
+            } else if (damage == "view in place of the table") {
+                // Every column the listing reads, from a table of another name.
+                QVERIFY(q.exec(QString("attach '%1' as good").arg(good)));
+                QVERIFY(q.exec(QString("create table copied as select * from good.%1").arg(table)));
+                QVERIFY(q.exec("detach good"));
+                QVERIFY(q.exec(QString("create view %1 as select * from copied").arg(table)));
+            } else if (damage == "other kind's table") {
+                QVERIFY(q.exec(QString("create table %1 (%2 integer primary key, %3 text)")
+                                   .arg(otherTable, ExchangeFile::keyColumn(1 - kind), ExchangeFile::nameColumn(1 - kind))));
             } else {
-                QVERIFY(q.exec("update Emr_BlGSNew set GsRl = zeroblob(67108865) where gsbh = 2"));
+                QVERIFY(q.exec(QString("update %1 set %2 = zeroblob(67108865) where %3 = 2")
+                                   .arg(table, ExchangeFile::documentColumn(kind), key)));
             }
             q = QSqlQuery();
             db.close();
@@ -399,19 +415,24 @@ private slots:
             QSqlDatabase::removeDatabase("refused");
         }
         const QByteArray before = TestFiles::readAll(bad);
+        const QStringList stored = rows(f.db(), table);
+        f.messages().clear();
 
         QTreeWidget list;
         {
             Dialogs dialogs({bad, good});
-            QCOMPARE(emr.OpenTemplateFiles(&list, 0), 1);
+            QCOMPARE(emr.OpenTemplateFiles(&list, kind), 1);
         }
-        QCOMPARE(listed(list), (QStringList{"入院记录,是,女,否,默认", "病程记录,否,男,是,"}));
+        QCOMPARE(list.topLevelItemCount(), 2);
+        QCOMPARE(list.topLevelItem(0)->text(0), QString("入院记录"));
         QCOMPARE(list.topLevelItem(0)->text(6), good);
         TQuery fileRow;
-        QVERIFY(!emr.ReadTemplateFileRow(fileRow, bad, "1", 0));
+        QVERIFY(!emr.ReadTemplateFileRow(fileRow, bad, "1", kind));
         QVERIFY(!DMod->ADO_Acs.isOpen());
         QCOMPARE(TestFiles::readAll(bad), before);
-        QCOMPARE(f.messages().texts(), QStringList{"“bad.emr”不是可读的模板交换文件，未列出"});
+        QCOMPARE(f.messages().texts(),
+                 QStringList{QString("“bad%1”不是可读的%2交换文件，未列出").arg(suffix, kind == 0 ? "模板" : "子模板")});
+        QCOMPARE(rows(f.db(), table), stored);
     }
 
     // Rows of a sound file that may not be written are left out and named; the others are imported
@@ -443,6 +464,16 @@ private slots:
                 QTest::newRow(qPrintable(prefix + "body over the cap"))
                         << backend << kind << QString("update %1 set %2 = zeroblob(250001) where %3").arg(table, body, key)
                     << body + " 超过 250000 字节";
+                QTest::newRow(qPrintable(prefix + "body cut short"))
+                    << backend << kind
+                    << QString("update %1 set %2 = substr(%2, 1, length(%2) / 2) where %3").arg(table, body, key)
+                    << body + " 正文无法打开";
+                QTest::newRow(qPrintable(prefix + "body of text"))
+                    << backend << kind << QString("update %1 set %2 = cast('正文' as blob) where %3").arg(table, body, key)
+                    << body + " 正文无法打开";
+                QTest::newRow(qPrintable(prefix + "element XML cut short"))
+                    << backend << kind << QString("update %1 set XML = cast('<doc GUID=' as blob) where %3").arg(table, key)
+                    << "XML 元素无法读取";
             }
         }
     }
@@ -499,7 +530,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         f.module().Person->Name = "导入人";
         Template again = twoTemplates().at(0);
-        again.body = "again";
+        again.body = StoredBodies::packed("again");
         again.author = "另一人";
         for (const Template &g : {twoTemplates().at(0), twoTemplates().at(1), again})
             QVERIFY(addTemplate(f.database(), g));
@@ -515,7 +546,7 @@ private slots:
         QCOMPARE(emr.ImportTemplates(all, &bar, 0), 0);
         QCOMPARE(bar.value(), 0);
         QCOMPARE(f.messages().texts(), QStringList{"已存在模板入院记录,是否替换?"});
-        QCOMPARE(rows(f.db()), (QStringList{row("入院记录", "again", "导入人"),
+        QCOMPARE(rows(f.db()), (QStringList{row("入院记录", again.body, "导入人"),
                                             row("病程记录", twoTemplates().at(1).body, "作者")}));
     }
 
@@ -561,6 +592,8 @@ private slots:
         QVERIFY(addItem(f.database(), 11));
         QTemporaryDir dir;
         const QString file = dir.filePath("foreign.emr");
+        const QByteArray foreignBody = bytes(3000, 9);
+        QVERIFY(foreignBody.contains('\0'));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
             db.setDatabaseName(file);
@@ -574,7 +607,7 @@ private slots:
             for (const QString &name : {QString("新模板"), QString(60, QChar(0x6A21))}) {
                 q.addBindValue(name);
                 q.addBindValue(QVariant(QMetaType::fromType<int>()));
-                q.addBindValue(QByteArray::fromHex("00626f6479ff00"));
+                q.addBindValue(foreignBody);
                 QVERIFY(q.exec());
             }
             q = QSqlQuery();
@@ -602,7 +635,7 @@ private slots:
         QCOMPARE(added.AsString("GsMc"), QString("新模板"));
         QCOMPARE(added.AsInteger("issingle"), 0);
         QCOMPARE(added.AsInteger("MustFiter"), 1);
-        QCOMPARE(added.AsBytes("GsRl"), QByteArray::fromHex("00626f6479ff00"));
+        QCOMPARE(added.AsBytes("GsRl"), foreignBody);
     }
 
     void subTemplates_data() { TestDatabase::addBackendRows(); }

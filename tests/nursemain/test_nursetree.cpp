@@ -1,5 +1,6 @@
 #include "nursedesk/mainwindow/Frm_main.h"
 #include "tests/nursingeditor/nursingfixture.h"
+#include "tests/support/messagerecorder.h"
 
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void captionAndHover();
     void unsetStationFormsDisabled_data() { TestDatabase::addBackendRows(); }
     void unsetStationFormsDisabled();
+    void closeWithUnsavedRecord_data();
+    void closeWithUnsavedRecord();
 };
 
 namespace {
@@ -393,6 +396,56 @@ void TestNurseTree::unsetStationFormsDisabled()
     bound.N10->trigger();
     QCOMPARE(opened, (QStringList{QStringLiteral("wards"), QStringLiteral("职位"), QStringLiteral("职称"),
                                   QStringLiteral("职业")}));
+}
+
+void TestNurseTree::closeWithUnsavedRecord_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("escape"); // else the title-bar close
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    for (const QString &b : TestDatabase::backendNames()) {
+        for (const bool escape : {true, false}) {
+            const char *way = escape ? "Esc" : "close";
+            QTest::addRow("%s %s 是", qPrintable(b), way) << b << escape << int(MessageButton::Yes) << true << true;
+            QTest::addRow("%s %s 否", qPrintable(b), way) << b << escape << int(MessageButton::No) << true << false;
+            QTest::addRow("%s %s 取消", qPrintable(b), way) << b << escape << int(MessageButton::Cancel) << false << false;
+        }
+    }
+}
+
+// The window asks before a change to the open record is thrown away; "取消" keeps window and text.
+void TestNurseTree::closeWithUnsavedRecord()
+{
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+    NursingWorld w(QStringLiteral("nursedesk"));
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    const int record = w.addRecord(QStringLiteral("EMR_BGBLB"), NursingWorld::Item, QStringLiteral("r1"));
+    QVERIFY(record);
+    Tfm_main main;
+    w.choose(NursingWorld::Patient, 1);
+    DMod->OtherUsersPatient = false;
+    emit main.BrList->patientChanged();
+    main.TreeView1Click(recordNode(main, QStringLiteral("r1")));
+    main.show();
+    main.Editor->Editor()->setCaret(0, 0);
+    main.Editor->Editor()->insertText(QStringLiteral("体温正常"));
+    MessageRecorder answers{MessageButton(answer)};
+    if (escape)
+        QTest::keyClick(&main, Qt::Key_Escape);
+    else
+        main.close();
+    QCOMPARE(answers.texts().value(0), QStringLiteral("是否保存？"));
+    QCOMPARE(main.isVisible(), !closes);
+    QCOMPARE(main.Editor->IsModified(), !written);
+    Tfm_Edt_Bl reader;
+    w.choose(NursingWorld::Patient, 1);
+    reader.OpenRecord(QString::number(record), QString::number(NursingWorld::Item));
+    QCOMPARE(NursingWorld::shown(*reader.Editor()).contains(QStringLiteral("体温正常")), written);
 }
 
 QTEST_MAIN(TestNurseTree)

@@ -1,5 +1,6 @@
 #include "tests/patients/deskfixture.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/storedbodies.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,8 +43,21 @@ private:
         QList<FileDialogs::Request> requests;
     };
 
+    // The business item a record names, added once.
+    static bool addItem(DeskFixture &f, int item)
+    {
+        TQuery found;
+        if (f.program().db().ExecSql(found, "select id from Emr_ywhdMx where id = :i", {{":i", item}}) > 0)
+            return true;
+        if (found.Failed())
+            return false;
+        return f.database().exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (:i, :bh, '项目', 1, 1)",
+                                 {{":i", item}, {":bh", QString("B%1").arg(item)}});
+    }
     static bool addRecord(DeskFixture &f, const QString &zyh, int count, const QString &name, const QByteArray &body)
     {
+        if (!addItem(f, 10))
+            return false;
         return f.database().exec("insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, BLNR, CJR) values (10, :n, :z, :c, :b, '作者')",
                                  {{":n", name}, {":z", zyh}, {":c", count}, {":b", body}});
     }
@@ -58,6 +73,8 @@ private:
         out.sort();
         return out;
     }
+    // A record body that opens.
+    static QByteArray body(const char *text) { return StoredBodies::packed(QString::fromUtf8(text)); }
     static QString digest(const QByteArray &body)
     {
         return QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex().left(8);
@@ -85,6 +102,25 @@ private:
         Dialogs dialogs({file});
         button(form, "suiButton3")->click();
     }
+    // Runs one statement on a patient file as another program would; the rows it changed, -1 when it failed.
+    static int changeFile(const QString &file, const QString &statement)
+    {
+        int changed = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changed-file");
+            db.setDatabaseName(file);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(statement))
+                    changed = q.numRowsAffected();
+                else
+                    qWarning("%s", qPrintable(q.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("changed-file");
+        return changed;
+    }
     // Every column of every row of the statement but those left out, row by row.
     static QList<QVariantList> rowsOf(DeskFixture &f, const QString &statement, const QStringList &leftOut)
     {
@@ -108,7 +144,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        const QByteArray first(60000, 'a'), second("\x00\x01zlib", 6), other("other");
+        const QByteArray first = StoredBodies::random(20000, 1), second = body("病程"), other = body("other");
         QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "出院", "01", "D1", "3"}));
         QVERIFY(addAdmission(f.database(), {"Z1", 2, "甲", "在院", "01", "D1", "2"}));
         QVERIFY(addAdmission(f.database(), {"Z3", 1, "丙", "在院", "01", "D2", "1"}));
@@ -216,7 +252,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addAdmission(f.database(), {"Z5", 1, "戊", "出院", "01", "D1"}));
         QVERIFY(addAdmission(f.database(), {"Z5", 2, "戊", "在院", "01", "D1"}));
-        QVERIFY(addRecord(f, "Z5", 1, "一", "1") && addRecord(f, "Z5", 2, "二", "2"));
+        QVERIFY(addRecord(f, "Z5", 1, "一", body("1")) && addRecord(f, "Z5", 2, "二", body("2")));
         QTemporaryDir dir;
         const QString file = dir.filePath("戊.br");
         exportAll(file);
@@ -239,7 +275,7 @@ private slots:
             QCOMPARE(form.result(), int(QDialog::Accepted));
         }
         // Once, with the first admission taken from the file.
-        QCOMPARE(records(f), (QStringList{"Z5/1/一/" + digest("1"), "Z5/1/二/" + digest("2")}));
+        QCOMPARE(records(f), (QStringList{"Z5/1/一/" + digest(body("1")), "Z5/1/二/" + digest(body("2"))}));
         QVERIFY(f.value("Z5", 2, "PeopleName").isValid());
     }
 
@@ -260,15 +296,17 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("病人.br"));
+        // A sound file of one admission, whose tables the damaged ones are made of.
+        QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1", "3"}));
+        QVERIFY(addRecord(f, "Z1", 1, "一", body("1")));
+        const QString whole = dir.filePath(QStringLiteral("whole.br"));
+        exportAll(whole);
         if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
             QFile text(path);
             QVERIFY(text.open(QIODevice::WriteOnly));
             if (kind == QLatin1String("text"))
                 text.write("ZhuYuanNo,PeopleName\nZ1,甲\n");
         } else if (kind == QLatin1String("truncated")) {
-            QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1", "3"}));
-            const QString whole = dir.filePath(QStringLiteral("whole.br"));
-            exportAll(whole);
             QFile from(whole);
             QVERIFY(from.open(QIODevice::ReadOnly));
             const QByteArray bytes = from.readAll();
@@ -285,8 +323,11 @@ private slots:
             else if (kind == QLatin1String("missing column"))
                 QVERIFY(q.exec(QStringLiteral("create table EMR_DOC_EMR_INFO (ZhuYuanNo text, PeopleName text)")));
             else
-                QVERIFY(q.exec(QStringLiteral("create table t (ZhuYuanNo text)"))
-                        && q.exec(QStringLiteral("create view EMR_DOC_EMR_INFO as select ZhuYuanNo from t")));
+                QVERIFY(q.exec(QStringLiteral("attach '%1' as whole").arg(whole))
+                        && q.exec(QStringLiteral("create table t as select * from whole.EMR_DOC_EMR_INFO"))
+                        && q.exec(QStringLiteral("create table EMR_BGBLB as select * from whole.EMR_BGBLB"))
+                        && q.exec(QStringLiteral("detach whole"))
+                        && q.exec(QStringLiteral("create view EMR_DOC_EMR_INFO as select * from t")));
             q = QSqlQuery();
             db.close();
             db = QSqlDatabase();
@@ -301,6 +342,75 @@ private slots:
         QCOMPARE(f.program().messages().texts(), QStringList{QStringLiteral("“病人.br”不是可读的病人交换文件，未列出")});
         QVERIFY(!f.program().messages().texts().contains(QStringLiteral("导入成功！")));
         QCOMPARE(rowsOf(f, QStringLiteral("select * from EMR_DOC_EMR_INFO order by ZhuYuanNo"), {}), before);
+    }
+
+    // An admission of a sound file whose row or one of whose records may not be written is refused
+    // before anything of it is written, and named with the reason; the others come in and the import
+    // ends with the counts instead of "导入成功！". The refused admission's rows in the database stay as
+    // they were, row by row.
+    void refusedRows_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        const QString admission = "update EMR_DOC_EMR_INFO set %1 where ZhuYuanNo = 'Z2'";
+        const QString record = "update EMR_BGBLB set %1 where ZYH = 'Z2'";
+        const QList<QStringList> cases{
+            {"abc as admission count", admission.arg("RuYuanCount = 'abc'"), "RuYuanCount 不是数字（abc）"},
+            {"abc in an integer column", admission.arg("NianLing_Sui = 'abc'"), "NianLing_Sui 不是数字（abc）"},
+            {"text over its width", admission.arg("BingAnHao = '" + QString(41, QChar('7')) + "'"), "BingAnHao 超过 40 个字"},
+            {"picture over the cap", admission.arg("Photo = zeroblob(67108865)"), "Photo 超过 67108864 字节"},
+            {"abc in a record's integer column", record.arg("DYBZ = 'abc'"), "二：DYBZ 不是数字（abc）"},
+            {"unknown business item", record.arg("YwyNo = 999"), "二：业务项 999 不存在"},
+            {"body cut short", record.arg("BLNR = substr(BLNR, 1, length(BLNR) / 2)"), "二：BLNR 正文无法打开"},
+            {"body of text", record.arg("BLNR = cast('正文' as blob)"), "二：BLNR 正文无法打开"},
+            {"element XML cut short", record.arg("ZSK = cast('<doc GUID=' as blob)"), "二：ZSK 元素无法读取"},
+            {"body over the cap", record.arg("BLNR = zeroblob(67108865)"), "二：BLNR 超过 67108864 字节"},
+        };
+        for (const QString &b : TestDatabase::backendNames())
+            for (const QStringList &c : cases)
+                QTest::addRow("%s %s", qPrintable(b), qPrintable(c[0])) << b << c[1] << c[2];
+    }
+    void refusedRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        for (const char *zyh : {"Z1", "Z2", "Z3"})
+            QVERIFY(addAdmission(f.database(), {zyh, 1, zyh == QLatin1String("Z2") ? "乙" : "甲", "在院", "01", "D1"}));
+        QVERIFY(addRecord(f, "Z1", 1, "一", body("1")) && addRecord(f, "Z2", 1, "二", body("2"))
+                && addRecord(f, "Z3", 1, "三", body("3")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("三人.br");
+        exportAll(file);
+        QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
+        QCOMPARE(changeFile(file, change), 1);
+        // Z2 stays in the database under other values; Z1 and Z3 are gone.
+        QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改' where ZhuYuanNo = 'Z2'"));
+        QVERIFY(f.database().exec("update EMR_BGBLB set BLNR = :b where ZYH = 'Z2'", {{":b", body("新")}}));
+        QVERIFY(f.database().exec("delete from EMR_BGBLB where ZYH <> 'Z2'"));
+        QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO where ZhuYuanNo <> 'Z2'"));
+        const QString admissionQuery = "select * from EMR_DOC_EMR_INFO where ZhuYuanNo = 'Z2'";
+        const QString recordQuery = "select * from EMR_BGBLB where ZYH = 'Z2'";
+        const QList<QVariantList> admissionBefore = rowsOf(f, admissionQuery, {});
+        const QList<QVariantList> recordsBefore = rowsOf(f, recordQuery, {});
+        {
+            MessageRecorder yes(MessageButton::Yes);
+            Tfm_BrDCR form(nullptr, true);
+            Dialogs dialogs({file});
+            button(form, "suiButton5")->click();
+            QCOMPARE(listed(form), 3);
+            button(form, "suiButton3")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QVERIFY(!yes.texts().contains("导入成功！"));
+            QVERIFY2(yes.texts().contains("以下患者导入失败：乙(Z2)（" + reason + "）"), qPrintable(yes.texts().join("\n")));
+            QCOMPARE(yes.texts().last(), QString("导入完成：2 条，未导入 1 条"));
+        }
+        QCOMPARE(rowsOf(f, admissionQuery, {}), admissionBefore);
+        QCOMPARE(rowsOf(f, recordQuery, {}), recordsBefore);
+        QCOMPARE(records(f), (QStringList{"Z1/1/一/" + digest(body("1")), "Z2/1/二/" + digest(body("新")),
+                                          "Z3/1/三/" + digest(body("3"))}));
     }
 
     void nothingChecked_data() { TestDatabase::addBackendRows(); }
@@ -343,7 +453,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
         QVERIFY(addAdmission(f.database(), {"Z1", 2, "甲", "在院", "01", "D1"}));
-        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z1", 2, "二", "2"));
+        QVERIFY(addRecord(f, "Z1", 1, "一", body("1")) && addRecord(f, "Z1", 2, "二", body("2")));
         QTemporaryDir dir;
         {
             Tfm_BrDCR form(nullptr, false, true);
@@ -376,7 +486,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
-        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z1", 1, "二", "2"));
+        QVERIFY(addRecord(f, "Z1", 1, "一", body("1")) && addRecord(f, "Z1", 1, "二", body("2")));
         QTemporaryDir dir;
         const QString file = dir.filePath("甲.br");
         {
@@ -388,20 +498,8 @@ private slots:
             button(form, "suiButton3")->click();
             QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
         }
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged-file");
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("pragma ignore_check_constraints = 1"));
-            QVERIFY(q.prepare("update EMR_BGBLB set BLMC = ? where BLMC = '二'"));
-            q.addBindValue(QString(300, QChar(0x957F)));
-            QVERIFY(q.exec());
-            QCOMPARE(q.numRowsAffected(), 1);
-            q = QSqlQuery();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("damaged-file");
+        // Two records of one name: every row passes its checks, the database's unique index refuses.
+        QCOMPARE(changeFile(file, "update EMR_BGBLB set BLMC = '一' where BLMC = '二'"), 1);
         QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改' where ZhuYuanNo = 'Z1'"));
         QVERIFY(f.database().exec("update EMR_BGBLB set BLNR = :b where BLMC = '一'", {{":b", QByteArray("新")}}));
         const QStringList before = records(f);
@@ -432,25 +530,15 @@ private slots:
         QVERIFY(addAdmission(f.database(), {"Z1", 1, "甲", "在院", "01", "D1"}));
         QVERIFY(addAdmission(f.database(), {"Z2", 1, "乙", "在院", "01", "D1"}));
         QVERIFY(addAdmission(f.database(), {"Z3", 1, "丙", "在院", "01", "D1"}));
-        QVERIFY(addRecord(f, "Z1", 1, "一", "1") && addRecord(f, "Z2", 1, "二", "2") && addRecord(f, "Z3", 1, "三", "3"));
+        QVERIFY(addRecord(f, "Z1", 1, "一", body("1")) && addRecord(f, "Z2", 1, "二", body("2")) && addRecord(f, "Z3", 1, "三", body("3")));
         QTemporaryDir dir;
         const QString file = dir.filePath("三人.br");
         exportAll(file);
         QCOMPARE(f.program().messages().texts(), QStringList{"导出成功！"});
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged-file");
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("pragma ignore_check_constraints = 1"));
-            QVERIFY(q.prepare("update EMR_BGBLB set BLMC = ? where BLMC = '二'"));
-            q.addBindValue(QString(300, QChar(0x957F)));
-            QVERIFY(q.exec());
-            QCOMPARE(q.numRowsAffected(), 1);
-            q = QSqlQuery();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("damaged-file");
+        // A second record of one name: every row passes its checks, the database's unique index refuses.
+        QCOMPARE(changeFile(file, "insert into EMR_BGBLB (YwyNo, BLMC, ZYH, RuYuanCount, BLNR, CJR)"
+                                  " select YwyNo, BLMC, ZYH, RuYuanCount, BLNR, CJR from EMR_BGBLB where BLMC = '二'"),
+                 1);
         QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改'"));
         QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO where ZhuYuanNo = 'Z3'"));
         QVERIFY(f.database().exec("delete from EMR_BGBLB where ZYH = 'Z3'"));
@@ -479,7 +567,7 @@ private slots:
         QCOMPARE(f.value("Z1", 1, "PeopleName").toString(), QString("甲"));
         QCOMPARE(f.value("Z2", 1, "PeopleName").toString(), QString("改"));
         QCOMPARE(f.value("Z3", 1, "PeopleName").toString(), QString("丙"));
-        QCOMPARE(records(f), (QStringList{"Z1/1/一/" + digest("1"), "Z2/1/二/" + digest("2"), "Z3/1/三/" + digest("3")}));
+        QCOMPARE(records(f), (QStringList{"Z1/1/一/" + digest(body("1")), "Z2/1/二/" + digest(body("2")), "Z3/1/三/" + digest(body("3"))}));
     }
     // What comes in is what went out, every column and every body byte for byte: bodies with zero
     // bytes and missing ones, texts with quotes, backslashes and placeholder-like words, times,
@@ -494,9 +582,9 @@ private slots:
                                             QDateTime({2026, 4, 5}, {6, 7, 8}), 1, "诊断'\"", "B1"}));
         QVERIFY(addAdmission(f.database(), {"Z2", 3, "乙", "在院", "01", "D1"}));
         const QDateTime made({2026, 1, 2}, {3, 4, 5});
-        QByteArray zeros(70000, '\0');
-        zeros[1] = '\x01';
-        zeros[69999] = '\xff';
+        // Bodies that open; their bytes take every value, zeros among them.
+        const QByteArray zeros = StoredBodies::random(30000, 5);
+        QVERIFY(zeros.contains('\0'));
         QByteArray all;
         for (int i = 0; i < 256 * 40; ++i)
             all.append(char(i % 256));
@@ -505,6 +593,8 @@ private slots:
                                " values (:ywy, 2, :name, 3, 4, :z, 5, :body, :zsk, :xghj, 1, 0, 1, 0, :szqm, '作者', :made,"
                                " :changer, :changed, :head, NULL, :foot, NULL, :c)";
         auto addFull = [&](const QString &zyh, int count, int n, const QByteArray &body, const QVariant &zsk) {
+            if (!addItem(f, 10 + n))
+                return false;
             return f.database().exec(insert, {{":ywy", 10 + n}, {":name", QString("记录'%1 :p%1 \\x41").arg(n)}, {":z", zyh},
                                               {":body", body}, {":zsk", zsk}, {":xghj", QByteArray("'\\x00'")},
                                               {":szqm", n % 2 ? QVariant(QString("签'名")) : QVariant()}, {":made", f.program().db().DateTimeValue(made)},
@@ -512,10 +602,10 @@ private slots:
                                               {":head", QByteArray(1, '\x7f')}, {":foot", all.left(n)}, {":c", count}});
         };
         QVERIFY(addFull("Z1", 1, 1, zeros, QVariant()));
-        QVERIFY(addFull("Z1", 1, 2, QByteArray(1, '\0'), all));
-        QVERIFY(addFull("Z1", 1, 3, QByteArray(), QByteArray(1, '\0')));
+        QVERIFY(addFull("Z1", 1, 2, body("二"), StoredBodies::noElements("G2")));
+        QVERIFY(addFull("Z1", 1, 3, QByteArray(), QByteArray()));
         for (int n = 0; n < 45; ++n)
-            QVERIFY(addFull("Z2", 3, 100 + n, all.mid(n), QVariant()));
+            QVERIFY(addFull("Z2", 3, 100 + n, StoredBodies::random(200 + n, n), QVariant()));
         const QString records = "select * from EMR_BGBLB order by ZYH, RuYuanCount, YwyNo";
         const QString admissions = "select * from EMR_DOC_EMR_INFO order by ZhuYuanNo, RuYuanCount";
         const QStringList recordKey{"bh"};

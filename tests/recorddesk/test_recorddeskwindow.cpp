@@ -11,6 +11,7 @@
 #include "chart/Frm_twd.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
+#include "core/profile/programprofile.h"
 #include "frame/windowmessages.h"
 #include "patients/cardpictures.h"
 #include "platform/messageservice.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QMenu>
 #include <QPushButton>
@@ -108,6 +110,8 @@ private slots:
     void failedUpdate();
     void refusedRight_data() { TestDatabase::addBackendRows(); }
     void refusedRight();
+    void sealRights_data();
+    void sealRights();
     void barcode_data();
     void barcode();
     void pictures_data();
@@ -278,6 +282,65 @@ void TestRecordDeskWindow::refusedRight()
     main.RzBmpButton3Click();
     QCOMPARE(answers.texts, QStringList());
     QCOMPARE(f.value("Z1", 1, "GuiDang").toInt(), 1);
+}
+
+void TestRecordDeskWindow::sealRights_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("seal"); // else unseal
+    QTest::addColumn<QString>("holder"); // "user", "grantor" (typed into "验证权限") or "nobody"
+    for (const QString &b : TestDatabase::backendNames())
+        for (const bool seal : {true, false})
+            for (const char *holder : {"user", "grantor", "nobody"})
+                QTest::addRow("%s %s %s", qPrintable(b), seal ? "seal" : "unseal", holder)
+                    << b << seal << QString::fromLatin1(holder);
+}
+
+// The tool bar's "病历封存" and "病历解封" each ask for their own right where they run: a user without it
+// is refused unless a holder types card and password; nothing changes then.
+void TestRecordDeskWindow::sealRights()
+{
+    QFETCH(bool, seal);
+    QFETCH(QString, holder);
+    DeskFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    TestDatabase &t = f.database();
+    QVERIFY(addAdmission(t, {"Z1", 1, "张三", "出院"}));
+    QVERIFY(RecordDeskRows::setField(t, "Z1", 1, "SFSH", 1));
+    QVERIFY(RecordDeskRows::setField(t, "Z1", 1, "GuiDang", seal ? 0 : 1));
+    const QString right = seal ? QStringLiteral("病历封存权限") : QStringLiteral("病历解封权限");
+    const QString other = seal ? QStringLiteral("病历解封权限") : QStringLiteral("病历封存权限");
+    const QString workstation = ProgramProfile::current().workstation;
+    QVERIFY(f.program().addUser({QStringLiteral("3002"), QStringLiteral("pw-grantor")}));
+    // The other command's right proves nothing.
+    QVERIFY(f.grant(other));
+    if (holder == QLatin1String("user"))
+        QVERIFY(f.grant(right));
+    else
+        QVERIFY(f.program().grant(QStringLiteral("3002"), right, workstation));
+    Tfm_main main;
+    main.show();
+    main.BrInfo->AdvComboBox6->setCurrentIndex(0);
+    main.BrInfo->btn1Click();
+    selectRow(main, "Z1", "1");
+    QCOMPARE(DMod->ZhuYuanNo, QStringLiteral("Z1"));
+    bool asked = false;
+    auto watch = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
+        asked = true;
+        const bool grant = holder == QLatin1String("grantor");
+        dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkh"))->setText(grant ? QStringLiteral("3002") : QString());
+        dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(grant ? QStringLiteral("pw-grantor") : QString());
+        dialog->findChild<QPushButton *>(grant ? QStringLiteral("bu_ok") : QStringLiteral("bu_exit"))->click();
+    });
+    Answers answers;
+    (seal ? main.RzBmpButton2 : main.RzBmpButton3)->click();
+    const bool done = holder != QLatin1String("nobody");
+    QCOMPARE(asked, holder != QLatin1String("user"));
+    QCOMPARE(f.value("Z1", 1, "GuiDang").toInt(), done == seal ? 1 : 0);
+    QCOMPARE(answers.texts.isEmpty(), !done);
+    if (done)
+        QCOMPARE(answers.texts.last(), seal ? QStringLiteral("提示：|患者[张三]归档成功!")
+                                            : QStringLiteral("提示：|患者[张三]反归档成功!"));
 }
 
 void TestRecordDeskWindow::barcode_data()

@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/storedbodies.h"
 
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
@@ -59,6 +60,11 @@ void TemplateFixture::setUp()
 
 TemplateFixture::~TemplateFixture() = default;
 
+QByteArray TemplateFixture::body(const QString &name)
+{
+    return StoredBodies::packed(QStringLiteral("body of ") + name);
+}
+
 int TemplateFixture::addTemplate(const Template &t, const QString &table)
 {
     const QVariant noInteger(QMetaType(QMetaType::Int));
@@ -78,7 +84,7 @@ int TemplateFixture::addTemplate(const Template &t, const QString &table)
          {QStringLiteral(":single"), t.single},
          {QStringLiteral(":remark"), t.remark},
          {QStringLiteral(":sort"), t.sort},
-         {QStringLiteral(":body"), QByteArray("body of ") + t.name.toUtf8()},
+         {QStringLiteral(":body"), body(t.name)},
          {QStringLiteral(":uses"), t.usecount.isValid() ? t.usecount : noInteger}});
     return rows > 0 ? query.AsInteger(QStringLiteral("gsbh")) : 0;
 }

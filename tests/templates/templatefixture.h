@@ -39,6 +39,8 @@ public:
         int sort = 0;
         QVariant usecount;      // null allowed
     };
+    // The body every added template holds: a stored document reading "body of " and its name.
+    static QByteArray body(const QString &name);
     // The new template's gsbh; 0 when the insert failed.
     int addTemplate(const Template &t, const QString &table = QStringLiteral("Emr_BlGSNew"));
     struct SubTemplate {

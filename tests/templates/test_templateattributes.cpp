@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(f.value(second, "kind").toInt(), 1);
         QCOMPARE(f.value(second, "SpecialistName").toString(), QStringLiteral("外科"));
         QCOMPARE(f.value(second, "BZ").toString(), QStringLiteral("改过"));
-        QCOMPARE(f.value(second, "GsRl").toByteArray(), QByteArray("body of 出院记录"));
+        QCOMPARE(f.value(second, "GsRl").toByteArray(), TemplateFixture::body("出院记录"));
         QCOMPARE(f.value(first, "BZ"), firstRemark);
         QCOMPARE(f.value(first, "kind").toInt(), 0);
         QCOMPARE(f.program().logRows(),

@@ -1,5 +1,6 @@
 #include "tests/templates/templatefixture.h"
 #include "tests/support/child.h"
+#include "tests/support/storedbodies.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -14,7 +15,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
@@ -51,14 +53,8 @@ private:
             list->topLevelItem(i)->setCheckState(0, names.contains(list->topLevelItem(i)->text(0)) ? Qt::Checked
                                                                                                   : Qt::Unchecked);
     }
-    static QByteArray bytes(int size, quint32 seed)
-    {
-        QByteArray out(size, Qt::Uninitialized);
-        QRandomGenerator random(seed);
-        for (int i = 0; i < size; ++i)
-            out[i] = char(random.bounded(256));
-        return out;
-    }
+    // A stored body that opens, of about size bytes.
+    static QByteArray bytes(int size, quint32 seed) { return StoredBodies::random(size / 3, seed); }
 
     // Answers the file dialogs with fixed paths and keeps what they were asked.
     struct Dialogs {
@@ -405,6 +401,103 @@ private slots:
         }
         QCOMPARE(f.count("select count(*) from EMR_SUBMB where ksName = '内科' and BZ = SUBMBMC"), 2);
     }
+    // What the import says when rows were left out: the rows named with the reason, then
+    // "导入完成：n 条，未导入 m 条" when some came in and "导入失败！" when none did; never "导入成功！".
+    void importCounts_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QStringList>("damaged");  // templates of the file whose body is cut short
+        QTest::addColumn<QStringList>("refusedByDatabase");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("stored");
+        for (const QString &b : TestDatabase::backendNames()) {
+            QTest::addRow("%s one refused by its check", qPrintable(b))
+                << b << QStringList{"病程记录"} << QStringList() << "以下模板未导入：病程记录（GsRl 正文无法打开）"
+                << "导入完成：1 条，未导入 1 条" << QStringList{"入院记录"};
+            QTest::addRow("%s every row refused", qPrintable(b))
+                << b << QStringList{"入院记录", "病程记录"} << QStringList()
+                << "以下模板未导入：入院记录（GsRl 正文无法打开）、病程记录（GsRl 正文无法打开）" << "导入失败！"
+                << QStringList();
+            // The rows of one file go in one transaction: the database's refusal of one takes both back.
+            QTest::addRow("%s one refused by the database", qPrintable(b))
+                << b << QStringList() << QStringList{"病程记录"} << "以下模板未导入：入院记录（保存失败："
+                << "导入失败！" << QStringList();
+        }
+    }
+
+    void importCounts()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, damaged);
+        QFETCH(QStringList, refusedByDatabase);
+        QFETCH(QString, named);
+        QFETCH(QString, last);
+        QFETCH(QStringList, stored);
+        TemplateFixture f(backend, "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY(f.addTemplate({"入院记录", 10, 2}) > 0);
+        QVERIFY(f.addTemplate({"病程记录", 11, 2}) > 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("both.emr");
+        {
+            Tfm_MbDaoCR form(nullptr, QString(), false);
+            child<QLineEdit>(form, "Edit1")->setText("记录");
+            child<QPushButton>(form, "suiButton1")->click();
+            Dialogs dialogs({file});
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(f.messages().texts(), QStringList{"导出成功！"});
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString &name : damaged) {
+                QVERIFY(q.prepare("update Emr_BlGSNew set GsRl = substr(GsRl, 1, length(GsRl) / 2) where GsMc = ?"));
+                q.addBindValue(name);
+                QVERIFY(q.exec());
+                QCOMPARE(q.numRowsAffected(), 1);
+            }
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("damaged");
+        }
+        QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
+        for (const QString &name : refusedByDatabase) {
+            // A refusal no check of the rows foresees.
+            if (f.database().isSqlite()) {
+                QVERIFY(f.database().exec("create trigger refuse_one before insert on Emr_BlGSNew when new.GsMc = '"
+                                          + name + "' begin select raise(abort, '不收'); end"));
+            } else {
+                QVERIFY(f.database().exec("create function refuse_one() returns trigger language plpgsql as $$ begin if"
+                                          " new.GsMc = '" + name + "' then raise exception '不收'; end if; return new; end $$"));
+                QVERIFY(f.database().exec("create trigger refuse_one before insert on Emr_BlGSNew for each row"
+                                          " execute function refuse_one()"));
+            }
+        }
+        f.messages().clear();
+        {
+            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Dialogs dialogs({file});
+            child<QPushButton>(form, "suiButton5")->click();
+            QCOMPARE(listed(form).size(), 2);
+            child<QPushButton>(form, "suiButton3")->click();
+        }
+        // The database's own refusal is told by the database object first.
+        const QStringList texts = f.messages().texts();
+        QVERIFY2(texts.size() == (refusedByDatabase.isEmpty() ? 2 : 3), qPrintable(texts.join('\n')));
+        QVERIFY2(texts.at(texts.size() - 2).startsWith(named), qPrintable(texts.join('\n')));
+        QCOMPARE(texts.last(), last);
+        QStringList names;
+        TQuery q;
+        f.program().db().ExecSql(q, "select GsMc from Emr_BlGSNew order by GsMc");
+        for (q.First(); !q.Eof(); q.Next())
+            names << q.AsString("GsMc");
+        QCOMPARE(names, stored);
+    }
+
     void openers()
     {
         TemplateFixture f("sqlite", "doctordesk");

@@ -322,10 +322,15 @@ void TestMigrationRunner::nurseStationRunsItsListAndSetsEveryVersionRow()
 void TestMigrationRunner::recordNameIndex_data()
 {
     QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("duplicates");
+    // doctordesk's form on both back ends, the migration-only form of the other programs, nursedesk's own.
     for (const QString &backend : TestDatabase::backendNames()) {
-        QTest::newRow(qPrintable(backend + "/distinct names")) << backend << false;
-        QTest::newRow(qPrintable(backend + "/stored duplicates")) << backend << true;
+        for (const char *program : {"doctordesk", "admindesk", "nursedesk"}) {
+            const QString prefix = backend + QLatin1Char('/') + QLatin1String(program);
+            QTest::newRow(qPrintable(prefix + "/distinct names")) << backend << QString::fromLatin1(program) << false;
+            QTest::newRow(qPrintable(prefix + "/stored duplicates")) << backend << QString::fromLatin1(program) << true;
+        }
     }
 }
 
@@ -334,7 +339,9 @@ void TestMigrationRunner::recordNameIndex_data()
 // upgrade still succeeds, without the index, and says so.
 void TestMigrationRunner::recordNameIndex()
 {
+    QFETCH(QString, program);
     QFETCH(bool, duplicates);
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     TestDatabase t;
     QVERIFY2(t.isValid(), qPrintable(t.error()));
     const QString insert = QStringLiteral("insert into EMR_BGBLB (ZYH, RuYuanCount, YwyNo, BLMC) values ('Z1', 1, 5, :n)");
@@ -362,7 +369,7 @@ void TestMigrationRunner::recordNameIndex()
     MessageRecorder messages;
     RecordingProgress progress;
     QCOMPARE(SchemaUpgrade(t.db(), progress, QString()).Run(), SchemaUpgrade::Result::Upgraded);
-    QCOMPARE(messages.count(), 0);
+    QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(QLatin1Char('\n'))));
     QCOMPARE(indexed(), !duplicates);
     QCOMPARE(progress.statuses.contains(QStringLiteral("表 EMR_BGBLB 中已有重复的行，未建立唯一索引 ux_emr_bgblb_name")),
              duplicates);

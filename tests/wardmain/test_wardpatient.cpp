@@ -44,6 +44,8 @@ private slots:
     void editorSignals();
     void backToList_data();
     void backToList();
+    void closeWithUnsavedRecord_data();
+    void closeWithUnsavedRecord();
 };
 
 namespace {
@@ -395,6 +397,72 @@ void TestWardPatient::backToList()
     QCOMPARE(main.nb_main->currentIndex(), int(confirmed ? Tfm_main::ListPage : Tfm_main::ChartPage));
     QCOMPARE(main.Chart() == nullptr, confirmed);
     QCOMPARE(main.TreeView1->topLevelItemCount(), 3);
+}
+
+void TestWardPatient::closeWithUnsavedRecord_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("archivedMeanwhile");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("stored");
+    for (const QString &b : TestDatabase::backendNames()) {
+        for (const char *way : {"Esc", "title-bar close", "退出"}) {
+            QTest::addRow("%s %s 是", qPrintable(b), way) << b << way << int(MessageButton::Yes) << false << true << 1;
+            QTest::addRow("%s %s 否", qPrintable(b), way) << b << way << int(MessageButton::No) << false << true << 0;
+            QTest::addRow("%s %s 取消", qPrintable(b), way) << b << way << int(MessageButton::Cancel) << false << false << 0;
+        }
+        // The save refused (archived from another seat): the window stays, with the text.
+        QTest::addRow("%s Esc 是, save refused", qPrintable(b)) << b << "Esc" << int(MessageButton::Yes) << true << false << 0;
+    }
+}
+
+// Esc, the title-bar close and "退出" ask before a typed record is thrown away.
+void TestWardPatient::closeWithUnsavedRecord()
+{
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QFETCH(bool, archivedMeanwhile);
+    QFETCH(bool, closes);
+    QFETCH(int, stored);
+    NursingWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item));
+    Tfm_main main;
+    w.choose(kA, 1);
+    emit main.BrList->patientChanged();
+    main.Editor->NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
+    main.nb_main->setCurrentIndex(Tfm_main::EditorPage);
+    main.show();
+    typeSomething(*main.Editor);
+    if (archivedMeanwhile)
+        QVERIFY(w.fixture().database().exec(QStringLiteral("update EMR_DOC_EMR_INFO set GuiDang = 1")));
+    MessageRecorder answers{MessageButton(answer)};
+    if (way == QLatin1String("Esc"))
+        QTest::keyClick(&main, Qt::Key_Escape);
+    else if (way == QLatin1String("title-bar close"))
+        main.close();
+    else
+        main.RzBmpButton7->click();
+    QCOMPARE(answers.texts().value(0), QStringLiteral("是否保存？"));
+    QCOMPARE(answers.requests().at(0).buttons,
+             (QList<MessageButton>{MessageButton::Yes, MessageButton::No, MessageButton::Cancel}));
+    QCOMPARE(main.isVisible(), !closes);
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_NURSEHULI where zyh = :zyh"), {{QStringLiteral(":zyh"), kA}}),
+             stored);
+    if (!closes) {
+        QVERIFY(main.Editor->IsModified());
+        QVERIFY(NursingWorld::shown(*main.Editor->Editor()).contains(QStringLiteral("体温正常")));
+    }
+    if (archivedMeanwhile)
+        QVERIFY(answers.texts().size() > 1);
+    // Closed, nothing is asked again.
+    if (closes) {
+        answers.clear();
+        main.close();
+        QCOMPARE(answers.count(), 0);
+    }
 }
 
 QTEST_MAIN(TestWardPatient)

@@ -243,6 +243,9 @@ void Tfm_main::showEvent(QShowEvent *event)
 
 void Tfm_main::done(int result)
 {
+    // Esc, the title-bar close and "退出" all end here: unsaved input in the editor is asked about first.
+    if (!m_closed && Editor && !Editor->MayClose())
+        return;
     if (!m_closed) {
         m_closed = true;
         FormClose();

@@ -1,0 +1,46 @@
+#include "document/storedbody.h"
+
+#include "codec/client/tplcodecclient.h"
+#include "document/elementxml.h"
+#include "document/zlibbytes.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/pagedocument.h"
+
+#include <QDomDocument>
+
+namespace {
+
+const QString kUnreadable = QStringLiteral("正文无法打开");
+
+}
+
+QString StoredBody::BodyRefusal(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return QString();
+    QByteArray data = body;
+    if (TplCodecClient::isBase64ZlibBody(body)) {
+        const auto decoded = QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return kUnreadable;
+        data = decoded.decoded;
+    }
+    QByteArray stream;
+    if (DocumentStream::looksLikeStream(data))
+        stream = data;
+    else if (!ZlibBytes::inflate(data, &stream))
+        return kUnreadable;
+    PageDocument fresh;
+    QString error;
+    if (!DocumentStream::read(fresh, stream, &error))
+        return error.isEmpty() ? kUnreadable : kUnreadable + QStringLiteral("（") + error + QStringLiteral("）");
+    return QString();
+}
+
+QString StoredBody::ElementsRefusal(const QByteArray &xml)
+{
+    QDomDocument elements;
+    if (!ElementXml::parse(xml, &elements) || !ElementXml::read(elements).ok)
+        return QStringLiteral("元素无法读取");
+    return QString();
+}
