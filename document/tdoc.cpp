@@ -22,6 +22,13 @@ const QString kCodecMissing = QStringLiteral("不能找到tplcodec.dll文件");
 const QString kInflateFailed = QStringLiteral("模板解压缩失败！");
 const QString kTooLarge = QStringLiteral("模板太大，请更换模板！");
 
+DocumentContext onDatabase(TDataBase &database)
+{
+    DocumentContext context;
+    context.database = &database;
+    return context;
+}
+
 struct RecordTable {
     QString table;
     QString ywyno;
@@ -75,7 +82,7 @@ TDoc::TDoc(const ProgramProfile &profile, const DocumentContext &context, const 
 }
 
 TDoc::TDoc(TDataBase &database, const ProgramProfile &profile, const QString &codecLibrary)
-    : TDoc(profile, DocumentContext{nullptr, &database}, codecLibrary)
+    : TDoc(profile, onDatabase(database), codecLibrary)
 {
 }
 

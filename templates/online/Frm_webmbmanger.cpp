@@ -170,7 +170,7 @@ QString Tfm_WebMbManger::fileOf(int row)
         return QString();
     if (!QFileInfo::exists(path) && !m_client->DownloadFile(this, record->DownloadPath, path))
         return QString();
-    if (WebTemplateFile::check(path))
+    if (WebTemplateFile::check(m_context, path))
         return path;
     QFile::remove(path);
     return QString();
