@@ -59,11 +59,11 @@ bool seed(ProgramFixture &f)
 bool signIn(ProgramFixture &f, const QString &card, const QString &computer, int port)
 {
     TestDatabase &t = f.database();
-    const SqlParams online{{":c", card}, {":h", computer}, {":t", t.db().DateTimeValue(QDateTime::currentDateTime())}};
-    if (!t.exec("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:c, :h, :t)", online))
+    const QVariant now = t.db().DateTimeValue(QDateTime::currentDateTime());
+    if (!t.exec("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:c, :h, :t)",
+                {{":c", card}, {":h", computer}, {":t", now}}))
         return false;
-    const SqlParams computerPort{{":h", computer}, {":p", port}};
-    return port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", computerPort);
+    return port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", {{":h", computer}, {":p", port}});
 }
 
 // D1 signed in on this computer, its receiver a socket on loopback.
