@@ -88,8 +88,8 @@ void Tfm_YiZhu::storeHistory()
 {
     qry1_bs.BS = DBAdvEdit1->text();
     QString error;
-    if (!qry1_bs.Store(&error))
+    if (!qry1_bs.Store(m_his, &error))
         MessageService::inform(QString(), error);
-    if (qry1_bs.Load(InpatientNo, AdmissionCount))
+    if (qry1_bs.Load(m_his, InpatientNo, AdmissionCount))
         DBAdvEdit1->setText(qry1_bs.BS);
 }
