@@ -6,14 +6,15 @@
 # is over or a benchmark failed.
 # The many-seat run (bench_seats) runs its quick form (1 and 50 seats on 20,000 records) unless
 # EMR_BENCH_SEATS=300 asks for the full one (1, 50, 150 and 300 seats on 150,000 records); its server
-# takes 400 connections and 1 GB of shared buffers.
+# takes 700 connections (each seat holds two: the suite's database and the HIS link) and 1 GB of
+# shared buffers.
 #   scripts/bench.sh [BUILD_FOLDER]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 bash "$root/scripts/build.sh" "$build"
 
-export EMR_PG_MAX_CONNECTIONS=${EMR_PG_MAX_CONNECTIONS:-400}
+export EMR_PG_MAX_CONNECTIONS=${EMR_PG_MAX_CONNECTIONS:-700}
 export EMR_PG_SHARED_BUFFERS=${EMR_PG_SHARED_BUFFERS:-1GB}
 # shellcheck source=scripts/pg-env.sh
 source "$root/scripts/pg-env.sh"
