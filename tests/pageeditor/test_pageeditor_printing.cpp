@@ -193,6 +193,8 @@ private slots:
     void pageLabelsKeepTheirSize();
     void printClipLeavesContentOut();
     void printClipBelowHeaderLeavesHeaderOut();
+    void longLatinRunsWrapInsideTheBody_data();
+    void longLatinRunsWrapInsideTheBody();
 
 private:
     QTemporaryDir m_dir;
@@ -378,6 +380,79 @@ void TestPageEditorPrinting::printClipBelowHeaderLeavesHeaderOut()
     const QString printed = pdfPageText(pdf, 1);
     QVERIFY2(!printed.contains(QStringLiteral("病历页眉")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("病历页脚")), qPrintable(printed));
+}
+
+void TestPageEditorPrinting::longLatinRunsWrapInsideTheBody_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("text");
+    const QString url = QStringLiteral("https://www.example.org/records/2026/12/19/admission-report.html"
+                                       "?patient=Z200&count=1&page=12&view=full-history#section-three");
+    const QString letters(400, QLatin1Char('a'));
+    const QString wide(160, QLatin1Char('W'));
+    for (const char *font : {"宋体", "Times New Roman", "Arial"}) {
+        for (const double size : {9.0, 10.5, 16.0, 26.0}) {
+            const QByteArray name = QByteArray(font) + ' ' + QByteArray::number(size);
+            QTest::newRow(name + " a…") << QString::fromUtf8(font) << size << letters;
+            QTest::newRow(name + " W…") << QString::fromUtf8(font) << size << wide;
+            QTest::newRow(name + " URL") << QString::fromUtf8(font) << size << QStringLiteral("见 ") + url + url;
+        }
+    }
+}
+
+// A run of Latin letters longer than the line breaks at the body's right edge: no line is wider than
+// the body, and every letter is printed inside it.
+void TestPageEditorPrinting::longLatinRunsWrapInsideTheBody()
+{
+    QFETCH(QString, font);
+    QFETCH(double, size);
+    QFETCH(QString, text);
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    TextStyle normal = doc.styles()->textStyle(0);
+    normal.fontName = font;
+    normal.sizePt = size;
+    doc.styles()->setTextStyle(0, normal);
+    editor.setCaret(0, 0);
+    editor.insertText(text);
+    doc.reformat();
+    const QRectF body = doc.bodyRect();
+    const QTextDocument *area = doc.area(EditorArea::Body);
+    int lines = 0;
+    for (QTextBlock b = area->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+            const QTextLine line = layout->lineAt(i);
+            QVERIFY2(line.x() + line.naturalTextWidth() <= body.width() + 0.5,
+                     qPrintable(QStringLiteral("line %1: %2 of %3").arg(i).arg(line.naturalTextWidth()).arg(body.width())));
+        }
+    }
+    QVERIFY(lines > 1);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("latin.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(PagePrinter::printAll(editor, printer));
+    // pdftotext -bbox gives each word with its box in points (and keeps a hyphen that ends a line,
+    // which its plain text drops); layout pixels are 96 to the inch.
+    const double right = body.right() * 72.0 / 96.0;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" "
+                                                 "yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QString printed;
+    for (int page = 1; page <= editor.pageCount(); ++page) {
+        const QString boxes = pdfPageText(pdf, page, {QStringLiteral("-bbox")});
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            printed += m.captured(2);
+            QVERIFY2(m.captured(1).toDouble() <= right + 1.0,
+                     qPrintable(QStringLiteral("page %1: \"%2\" ends at %3 pt, the body at %4 pt")
+                                    .arg(page).arg(m.captured(2), m.captured(1)).arg(right)));
+        }
+    }
+    printed.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    QCOMPARE(sortedCharacters(printed), sortedCharacters(text));
 }
 
 QTEST_MAIN(TestPageEditorPrinting)

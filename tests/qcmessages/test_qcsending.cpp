@@ -59,9 +59,10 @@ bool seed(ProgramFixture &f)
 bool signIn(ProgramFixture &f, const QString &card, const QString &computer, int port)
 {
     TestDatabase &t = f.database();
-    return t.exec("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:c, :h, :t)",
-                  {{":c", card}, {":h", computer}, {":t", t.db().DateTimeValue(QDateTime::currentDateTime())}})
-        && (port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", {{":h", computer}, {":p", port}}));
+    const SqlParams online{{":c", card}, {":h", computer}, {":t", t.db().DateTimeValue(QDateTime::currentDateTime())}};
+    const SqlParams station{{":h", computer}, {":p", port}};
+    return t.exec("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:c, :h, :t)", online)
+        && (port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", station));
 }
 
 // D1 signed in on this computer, its receiver a socket on loopback.

@@ -7,6 +7,7 @@
 
 #include "tests/patients/deskfixture.h"
 #include "tests/recorddesk/recorddeskrows.h"
+#include "tests/support/captionfit.h"
 
 #include "chart/Frm_twd.h"
 #include "core/datamodule/tdmod.h"
@@ -16,6 +17,7 @@
 #include "patients/cardpictures.h"
 #include "platform/messageservice.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -122,6 +124,8 @@ private slots:
     void pagesAndWeeks();
     void qualityControl_data() { TestDatabase::addBackendRows(); }
     void qualityControl();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
 };
 
 void TestRecordDeskWindow::startsOnGrid()
@@ -540,6 +544,32 @@ void TestRecordDeskWindow::qualityControl()
     });
     main.RzBmpButton6->click();
     QVERIFY(remindShown);
+}
+
+void TestRecordDeskWindow::fitsTheSmallScreen_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QSize>("screen");
+    const QString backend = TestDatabase::backendNames().first();
+    QTest::addRow("%s 1024 x 768", qPrintable(backend)) << backend << QSize(1024, 768);
+    QTest::addRow("%s 1600 x 1000", qPrintable(backend)) << backend << QSize(1600, 1000);
+}
+
+// On the smallest screen the suite runs on the window fits with every caption of its tool bar, query
+// bar and status bar whole, also with a patient chosen.
+void TestRecordDeskWindow::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    DeskFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(addStays(f));
+    Tfm_main main;
+    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
+    QVERIFY(ShowOnScreen(main, screen));
+    selectRow(main, QStringLiteral("Z1"), QStringLiteral("2"));
+    QApplication::processEvents();
+    const QStringList clipped = ClippedCaptions(main);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestRecordDeskWindow)

@@ -46,9 +46,9 @@ Seeded seed(TemplateFixture &f)
         s.gsbh[QString::fromUtf8(name)] = f.addTemplate({QString::fromUtf8(name), 10});
     s.ok = f.database().exec("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values (12, 'EMR010103', '首次病程', 1, 3)");
     s.gsbh["丁"] = f.addTemplate({QStringLiteral("丁"), 12});
+    const SqlParams first{{":a", s.gsbh["甲"]}};
     s.ok = s.ok && f.database().exec("insert into EMR_KB (BH, KSMC) values ('00', '急诊科')")
-           && f.database().exec("insert into Emr_KbMbSet (kbno, mbno, sortno) values ('01', :a, 1)",
-                                {{":a", s.gsbh["甲"]}})
+           && f.database().exec("insert into Emr_KbMbSet (kbno, mbno, sortno) values ('01', :a, 1)", first)
            && f.database().exec("insert into Emr_KbMbSet (kbno, mbno, sortno) values ('01', 9999, 2)");
     for (int gsbh : s.gsbh)
         s.ok = s.ok && gsbh > 0;

@@ -1,6 +1,7 @@
 #include "warddesk/mainwindow/Frm_main.h"
 
 #include "tests/wardmain/wardrows.h"
+#include "tests/support/captionfit.h"
 
 #include "chart/Frm_twd.h"
 #include "core/datamodule/tdmod.h"
@@ -11,6 +12,7 @@
 #include "patients/Frm_BrList.h"
 #include "patients/cardpictures.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -46,6 +48,8 @@ private slots:
     void backToList();
     void closeWithUnsavedRecord_data();
     void closeWithUnsavedRecord();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
 };
 
 namespace {
@@ -463,6 +467,32 @@ void TestWardPatient::closeWithUnsavedRecord()
         main.close();
         QCOMPARE(answers.count(), 0);
     }
+}
+
+void TestWardPatient::fitsTheSmallScreen_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QSize>("screen");
+    const QString backend = TestDatabase::backendNames().first();
+    QTest::addRow("%s 1024 x 768", qPrintable(backend)) << backend << QSize(1024, 768);
+    QTest::addRow("%s 1600 x 1000", qPrintable(backend)) << backend << QSize(1600, 1000);
+}
+
+// On the smallest screen the suite runs on the window fits with every caption of its buttons, the
+// patient list and the patient panel whole.
+void TestWardPatient::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    NursingWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    Tfm_main main;
+    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
+    QVERIFY(ShowOnScreen(main, screen));
+    w.choose(kA, 1);
+    emit main.BrList->patientChanged();
+    QApplication::processEvents();
+    const QStringList clipped = ClippedCaptions(main);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestWardPatient)

@@ -1,0 +1,60 @@
+#include "tests/support/captionfit.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+// What of a child's rectangle its window shows: cut by every parent up to the window, except that
+// what lies in a scroll area's viewport can be scrolled into view and is cut by nothing above it.
+QRect shownPart(QWidget &child, QWidget &window, QRect rect)
+{
+    for (QWidget *parent = child.parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            break;
+        rect &= QRect(child.mapFrom(parent, QPoint(0, 0)), parent->size());
+        if (parent == &window)
+            break;
+    }
+    return rect;
+}
+
+}
+
+bool ShowOnScreen(QWidget &window, const QSize &screen)
+{
+    const int titleBar = 31;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(screen.width(), screen.height() - titleBar);
+    const QSize wanted(screen.width(), screen.height() - titleBar);
+    const bool sized = QTest::qWaitFor([&] { return window.size() == wanted; });
+    QApplication::processEvents();
+    return sized;
+}
+
+QStringList ClippedCaptions(QWidget &window)
+{
+    QStringList clipped;
+    for (QAbstractButton *b : window.findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(&window) || b->text().isEmpty() || qobject_cast<QToolButton *>(b))
+            continue;
+        if (b->fontMetrics().horizontalAdvance(b->text()) + 8 > shownPart(*b, window, b->rect()).width())
+            clipped << b->objectName() + QLatin1Char(':') + b->text();
+    }
+    for (QLabel *l : window.findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(&window) || l->text().isEmpty() || l->wordWrap())
+            continue;
+        if (l->fontMetrics().horizontalAdvance(l->text()) > shownPart(*l, window, l->contentsRect()).width())
+            clipped << l->objectName() + QLatin1Char(':') + l->text();
+    }
+    return clipped;
+}
