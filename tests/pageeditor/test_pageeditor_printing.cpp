@@ -195,6 +195,8 @@ private slots:
     void printClipBelowHeaderLeavesHeaderOut();
     void longLatinRunsWrapInsideTheBody_data();
     void longLatinRunsWrapInsideTheBody();
+    void rowCutByAPageBreakIsClosedOnBothPages_data();
+    void rowCutByAPageBreakIsClosedOnBothPages();
 
 private:
     QTemporaryDir m_dir;
@@ -453,6 +455,61 @@ void TestPageEditorPrinting::longLatinRunsWrapInsideTheBody()
     }
     printed.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     QCOMPARE(sortedCharacters(printed), sortedCharacters(text));
+}
+
+void TestPageEditorPrinting::rowCutByAPageBreakIsClosedOnBothPages_data()
+{
+    QTest::addColumn<bool>("printing");
+    QTest::newRow("screen") << false;
+    QTest::newRow("paper") << true;
+}
+
+// A table row that runs from one page onto the next has its cells closed by a rule at the bottom of
+// the first page and opened by one at the top of the next, as a row that ends on the page is.
+void TestPageEditorPrinting::rowCutByAPageBreakIsClosedOnBothPages()
+{
+    QFETCH(bool, printing);
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    QTextCursor c(doc.area(EditorArea::Body));
+    for (int n = 0; n < 40; ++n) {
+        doc.insertText(c, hanText(10, n), 0);
+        doc.insertParagraph(c, 0);
+    }
+    QTextTable *table = doc.insertTable(c, 2, 2);
+    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+    for (int n = 0; n < 30; ++n)
+        doc.insertText(cell, hanText(8, 100 + n) + QChar::LineSeparator, 0);
+    doc.reformat();
+    QCOMPARE(doc.pageCount(), 2);
+    const QRectF body = doc.bodyRect();
+    const double cut = doc.pageLayout().pageContentHeight(doc.area(EditorArea::Body), 0);
+    const QRectF firstRow = doc.area(EditorArea::Body)->documentLayout()->frameBoundingRect(table);
+    QVERIFY2(firstRow.top() < cut && firstRow.bottom() > cut, "the table does not reach across the page break");
+
+    PageRenderer renderer(doc);
+    PageRenderer::Options options;
+    options.printing = printing;
+    // Whether a row of pixels near `y` is dark across the first column.
+    auto ruled = [&](int page, double y) {
+        QImage image(renderer.pageRect().size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.paintPage(&painter, page, options);
+        painter.end();
+        const int left = int(body.left()) + 10;
+        const int right = int(body.left() + body.width() / 2) - 10;
+        for (int row = int(y) - 2; row <= int(y) + 2; ++row) {
+            int dark = 0;
+            for (int x = left; x < right; ++x)
+                dark += qGray(image.pixel(x, row)) < 128;
+            if (dark == right - left)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(ruled(0, body.top() + cut - 1));
+    QVERIFY(ruled(1, body.top()));
 }
 
 QTEST_MAIN(TestPageEditorPrinting)
