@@ -7,6 +7,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/textcelldelegate.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,6 +62,7 @@ Tfm_BrInfo::Tfm_BrInfo(QWidget *owner, TDMod &module)
 
     DBGrid1 = makeNamed<QTableView>(this, QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
+    DBGrid1->setItemDelegate(new TextCellDelegate(DBGrid1));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

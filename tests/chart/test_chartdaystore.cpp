@@ -4,15 +4,12 @@
 #include "chart/chartdaystore.h"
 #include "core/db/tdatabase.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/otherseat.h"
 #include "tests/support/testdatabase.h"
 
-#include <QSemaphore>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThread>
-#include <thread>
 
 namespace {
 
@@ -171,30 +168,8 @@ void TestChartDayStore::twoSeats()
     QVERIFY2(t.isValid(), qPrintable(t.error()));
     const ConnectionSettings settings = t.settings();
     const QString taken = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00001");
-    QSemaphore inserted;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other-seat"));
-            db.setHostName(settings.host());
-            if (settings.port() > 0)
-                db.setPort(settings.port());
-            db.setDatabaseName(settings.Database);
-            db.setUserName(settings.User);
-            db.setPassword(settings.Password);
-            if (db.open() && db.transaction()) {
-                QSqlQuery(db).exec(QStringLiteral("insert into Emr_TwdDate (idNo, Zyh, ruyuancount, date) "
-                                                  "values ('") + taken + QStringLiteral("', 'Z2', 1, '2026-12-18')"));
-                inserted.release();
-                QThread::msleep(400);
-                db.commit();
-            } else {
-                inserted.release();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other-seat"));
-    });
-    inserted.acquire();
+    OtherSeat other(settings, QStringLiteral("insert into Emr_TwdDate (idNo, Zyh, ruyuancount, date) values ('")
+                                  + taken + QStringLiteral("', 'Z2', 1, '2026-12-18')"));
     MessageRecorder messages;
     QString error;
     const QString number = ChartDayStore::Save(t.db(), entry(QStringLiteral("80")), {}, &error);

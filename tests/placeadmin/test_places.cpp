@@ -6,7 +6,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "tests/support/programfixture.h"
-#include "tests/useradmin/refuse.h"
+#include "tests/support/refusal.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -327,7 +327,7 @@ void TestPlaces::bedStore()
              (QStringList{"1A", "甲", "2026-01-02 03:04:05", "乙", "2026-02-03 04:05:06"}));
 
     // The database refuses the change: the bed stays as it was.
-    QVERIFY(refuseWrite(t, "update", "EMR_CWSET", "CWH", "1B"));
+    QVERIFY(refuse(t, "update", "EMR_CWSET", "new.CWH = '1B'"));
     change.bed = "1B";
     QCOMPARE(int(store.Change("1", change, "2026-03-04 05:06:07")), int(Bed::Failed));
     QVERIFY(store.LastError().contains("refused by the test"));

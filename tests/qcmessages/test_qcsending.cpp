@@ -59,10 +59,11 @@ bool seed(ProgramFixture &f)
 bool signIn(ProgramFixture &f, const QString &card, const QString &computer, int port)
 {
     TestDatabase &t = f.database();
-    const SqlParams online{{":c", card}, {":h", computer}, {":t", t.db().DateTimeValue(QDateTime::currentDateTime())}};
-    const SqlParams station{{":h", computer}, {":p", port}};
-    return t.exec("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:c, :h, :t)", online)
-        && (port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", station));
+    const QVariant now = t.db().DateTimeValue(QDateTime::currentDateTime());
+    if (!t.exec("insert into Emr_Online (GZKH, COMPUTER, BEGIN_TIME) values (:c, :h, :t)",
+                {{":c", card}, {":h", computer}, {":t", now}}))
+        return false;
+    return port == 0 || t.exec("insert into Emr_Computer (IP, MESSAGEPORT) values (:h, :p)", {{":h", computer}, {":p", port}});
 }
 
 // D1 signed in on this computer, its receiver a socket on loopback.

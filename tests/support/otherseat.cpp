@@ -5,10 +5,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
-OtherSeat::OtherSeat(const ConnectionSettings &settings, const QString &statement, int holdMs)
+OtherSeat::OtherSeat(const ConnectionSettings &settings, const QStringList &statements, int holdMs)
 {
     QSemaphore ran;
-    m_thread = std::thread([&ran, settings, statement, holdMs] {
+    m_thread = std::thread([&ran, settings, statements, holdMs] {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other-seat"));
             db.setHostName(settings.host());
@@ -18,7 +18,8 @@ OtherSeat::OtherSeat(const ConnectionSettings &settings, const QString &statemen
             db.setUserName(settings.User);
             db.setPassword(settings.Password);
             if (db.open() && db.transaction()) {
-                QSqlQuery(db).exec(statement);
+                for (const QString &statement : statements)
+                    QSqlQuery(db).exec(statement);
                 ran.release();
                 QThread::msleep(holdMs);
                 db.commit();

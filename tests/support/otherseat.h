@@ -2,15 +2,19 @@
 
 #include "core/db/connectionsettings.h"
 
-#include <QString>
+#include <QStringList>
 #include <thread>
 
-// A second seat on the PostgreSQL server of a test: on a connection of its own it runs one statement
-// inside a transaction, holds the transaction open for a while, then commits. The constructor
-// returns once the statement ran, so what the test does next meets the uncommitted row.
+// A second seat on the PostgreSQL server of a test: on a connection of its own it runs statements
+// inside one transaction, holds the transaction open for a while, then commits. The constructor
+// returns once the statements ran, so what the test does next meets the uncommitted rows.
 class OtherSeat {
 public:
-    OtherSeat(const ConnectionSettings &settings, const QString &statement, int holdMs = 400);
+    OtherSeat(const ConnectionSettings &settings, const QStringList &statements, int holdMs = 400);
+    OtherSeat(const ConnectionSettings &settings, const QString &statement, int holdMs = 400)
+        : OtherSeat(settings, QStringList{statement}, holdMs)
+    {
+    }
     ~OtherSeat();
     OtherSeat(const OtherSeat &) = delete;
     OtherSeat &operator=(const OtherSeat &) = delete;

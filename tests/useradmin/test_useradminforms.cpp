@@ -6,7 +6,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "tests/support/programfixture.h"
-#include "tests/useradmin/refuse.h"
+#include "tests/support/refusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -347,7 +347,7 @@ void TestUserAdminForms::refusals()
 
     // The database refuses a right: the user row stays as it was, no success is reported.
     f.messages().clear();
-    QVERIFY(refuseWrite(f.database(), "insert", "EMR_YHBQX", "qxid", "02"));
+    QVERIFY(refuse(f.database(), "insert", "EMR_YHBQX", "new.qxid = '02'"));
     child<QLineEdit>(form, "edt_gzkh")->setText("U1");
     child<QLineEdit>(form, "edt_lxdh")->setText("999");
     right(form, "02")->click();
@@ -518,7 +518,7 @@ void TestUserAdminForms::groups()
 
     // A refused right keeps the group's rights.
     f.messages().clear();
-    QVERIFY(refuseWrite(t, "insert", "EMR_QXZQX", "qxid", "06"));
+    QVERIFY(refuse(t, "insert", "EMR_QXZQX", "new.qxid = '06'"));
     right(form, "06")->click();
     press(form, "suiButton7");
     QCOMPARE(f.messages().count(), 1);

@@ -1,15 +1,12 @@
 #include "core/access/rightsgroupstore.h"
 #include "core/access/userstore.h"
 #include "core/db/tdatabase.h"
+#include "tests/support/otherseat.h"
 #include "tests/support/programfixture.h"
-#include "tests/useradmin/refuse.h"
+#include "tests/support/refusal.h"
 
-#include <QSemaphore>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <QtTest>
-#include <thread>
 
 // The shared stores of users, their rights and the rights groups, on both back ends.
 class TestUserStore : public QObject {
@@ -94,34 +91,6 @@ UserStore::User form(const QString &card, const QString &name)
     return u;
 }
 
-// A second seat that runs the statements in a transaction it holds open for a moment; inserted is
-// released once they ran.
-std::thread otherSeat(const ConnectionSettings &settings, const QStringList &statements, QSemaphore &inserted)
-{
-    return std::thread([settings, statements, &inserted] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other-seat");
-            db.setHostName(settings.host());
-            if (settings.port() > 0)
-                db.setPort(settings.port());
-            db.setDatabaseName(settings.Database);
-            db.setUserName(settings.User);
-            db.setPassword(settings.Password);
-            const bool open = db.open() && db.transaction();
-            for (const QString &statement : statements)
-                if (open)
-                    QSqlQuery(db).exec(statement);
-            inserted.release();
-            if (open) {
-                QThread::msleep(400);
-                db.commit();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other-seat");
-    });
-}
-
 }
 
 void TestUserStore::save_data()
@@ -195,7 +164,7 @@ void TestUserStore::refusedRights()
     ProgramFixture f("admindesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY2(seed(f.database()), qPrintable(f.database().error()));
-    QVERIFY2(refuseWrite(f.database(), "insert", "EMR_YHBQX", "qxid", "13"), qPrintable(f.database().error()));
+    QVERIFY2(refuse(f.database(), "insert", "EMR_YHBQX", "new.qxid = '13'"), qPrintable(f.database().error()));
     UserStore store(f.moduleDb());
     QCOMPARE(int(store.Save(form("A2", "改名"), "A", QStringList{"02", "13"})), int(Result::Failed));
     QVERIFY2(store.LastError().contains("refused by the test"), qPrintable(store.LastError()));
@@ -222,7 +191,7 @@ void TestUserStore::remove()
     QCOMPARE(count(f.database(), "select count(*) from EMR_NURSEBRLIST"), QStringLiteral("1"));
     QCOMPARE(int(store.Remove("A")), int(Result::Missing));
     // A refused rights delete keeps the user.
-    QVERIFY(refuseWrite(f.database(), "delete", "EMR_YHBQX", "gzkh", "B"));
+    QVERIFY(refuse(f.database(), "delete", "EMR_YHBQX", "old.gzkh = 'B'"));
     QCOMPARE(int(store.Remove("B")), int(Result::Failed));
     QCOMPARE(user(f.database(), "B"), QStringLiteral("乙|-|-|-|-|-|- 10000"));
 }
@@ -293,7 +262,7 @@ void TestUserStore::rightsGroups()
     QCOMPARE(int(store.SetRights(11, {"02", "01", "02"})), int(RightsGroupStore::Result::Saved));
     QCOMPARE(store.Rights(11).size(), 2);
     // A refused insert keeps the old rights.
-    QVERIFY(refuseWrite(t, "insert", "EMR_QXZQX", "qxid", "13"));
+    QVERIFY(refuse(t, "insert", "EMR_QXZQX", "new.qxid = '13'"));
     QCOMPARE(int(store.SetRights(11, {"03", "13"})), int(RightsGroupStore::Result::Failed));
     QStringList held = store.Rights(11);
     held.sort();
@@ -328,12 +297,8 @@ void TestUserStore::twoSeatsOneCard()
                      MessageButton::Ok);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const ConnectionSettings settings = f.database().settings();
-    QSemaphore inserted;
-    std::thread other = otherSeat(settings,
-                                  {"insert into EMR_YHB (GZKH, XM, ZT) values ('S', '别处', 1)",
-                                   "insert into EMR_YHBQX (gzkh, qxid) values ('S', '14')"},
-                                  inserted);
-    inserted.acquire();
+    OtherSeat other(settings, QStringList{"insert into EMR_YHB (GZKH, XM, ZT) values ('S', '别处', 1)",
+                                          "insert into EMR_YHBQX (gzkh, qxid) values ('S', '14')"});
     UserStore store(f.moduleDb());
     const Result result = store.Save(form("S", "本处"), "", QStringList{"01"});
     other.join();
@@ -354,9 +319,7 @@ void TestUserStore::twoSeatsNewGroups()
                      MessageButton::Ok);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const ConnectionSettings settings = f.database().settings();
-    QSemaphore inserted;
-    std::thread other = otherSeat(settings, {"insert into EMR_QXZ (qxzid, qxzmc) values (11, '别处的组')"}, inserted);
-    inserted.acquire();
+    OtherSeat other(settings, "insert into EMR_QXZ (qxzid, qxzmc) values (11, '别处的组')");
     const int number = RightsGroupStore(f.moduleDb()).Add("本处的组");
     other.join();
     QCOMPARE(number, 12);
