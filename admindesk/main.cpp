@@ -17,7 +17,6 @@
 #include "lookups/Frm_EasySet.h"
 #include "templates/management/Frm_basembedt.h"
 #include "templates/business/Frm_Ywhdedt.h"
-#include "templates/subtemplates/Frm_mbsubsx.h"
 
 int main(int argc, char *argv[])
 {
@@ -25,7 +24,7 @@ int main(int argc, char *argv[])
     services.dialogs = ProgramParts::Dialogs();
     ProgramParts::AddGroupDesigner(services.dialogs);
     services.makeMainWindow = [] { return std::make_unique<Tfrm_KeystaffMain>(); };
-    Tfm_MbSubSx::namePickerHook() = [](QWidget *owner, QString *name) {
+    services.dialogs.subTemplateName = [](QWidget *owner, QString *name) {
         admindesk::Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
         if (picker.exec() != QDialog::Accepted)
             return false;

@@ -14,6 +14,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -83,7 +84,8 @@ bool rangeOf(int column, bool coolingTested, double *low, double *high, QString 
 }
 
 Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart),
+    : QDialog(owner), m_db(*DMod->DataBase), m_userName(DMod->Person ? DMod->Person->Name : QString()),
+      m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart),
       m_older(m_options.olderStation)
 {
     setObjectName(QStringLiteral("fm_twdDateEdt"));
@@ -114,8 +116,8 @@ Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &z
     date_2->setDate(today);
     m_filling = false;
 
-    if (m_older && DMod->Person)
-        edt_Operate->setText(DMod->Person->Name);
+    if (m_older)
+        edt_Operate->setText(m_userName);
     SetEditState(EditState::Browse);
     QueryDays();
     readAdmissionDate();
@@ -390,7 +392,7 @@ void Tfm_twdDateEdt::QueryDays()
         params.append({QStringLiteral(":op"), QueryBuilders::containsPattern(edt_Operate->text())});
     }
     statement += QStringLiteral(" order by date, idNo");
-    DMod->DataBase->ExecSql(ADOQuery1, statement, params);
+    m_db.ExecSql(ADOQuery1, statement, params);
 
     m_filling = true;
     DBGridEh1->clearContents();
@@ -430,8 +432,8 @@ void Tfm_twdDateEdt::LoadDay()
     if (idNo.isEmpty())
         return;
     TQuery day;
-    if (DMod->DataBase->ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"),
-                                {{QStringLiteral(":id"), idNo}}) == 0)
+    if (m_db.ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"), {{QStringLiteral(":id"), idNo}})
+        == 0)
         return;
     m_filling = true;
     const auto split = [](const QString &pressure, QLineEdit *high, QLineEdit *low) {
@@ -453,9 +455,8 @@ void Tfm_twdDateEdt::LoadDay()
         date_inputtime->setDate(date);
 
     TQuery points;
-    DMod->DataBase->ExecSql(points,
-                            QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
-                            {{QStringLiteral(":id"), idNo}});
+    m_db.ExecSql(points, QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
+                 {{QStringLiteral(":id"), idNo}});
     for (points.First(); !points.Eof(); points.Next()) {
         int hour = points.AsString(QStringLiteral("htime")).trimmed().toInt();
         if (hour == 0)
@@ -487,7 +488,7 @@ void Tfm_twdDateEdt::readAdmissionDate()
     if (m_options.admissionCount)
         statement += QStringLiteral(" and i.RuYuanCount = :count");
     statement += QStringLiteral(" order by i.RuYuanCount desc");
-    DMod->DataBase->ExecSql(admission, statement, patientParams());
+    m_db.ExecSql(admission, statement, patientParams());
     const QDateTime admitted = admission.AsDateTime(QStringLiteral("RuYuanDate"));
     AdmissionDate = admitted.isValid() ? admitted.toString(QString::fromLatin1(dateFormat)) : QString();
 }
@@ -588,7 +589,7 @@ void Tfm_twdDateEdt::reportFailure(const QString &text)
 
 bool Tfm_twdDateEdt::SaveDay()
 {
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = m_db;
     const QString d = dayText(date_inputtime->date());
 
     ChartDayEntry entry;
@@ -633,7 +634,7 @@ bool Tfm_twdDateEdt::SaveDay()
     entry.xy1 = m_older ? edt_xyhight->text() : edt_xyhight->text() + QLatin1Char('/') + edt_xyhightl->text();
     entry.xy2 = m_older ? Edt_xy_row->text() : Edt_xy_row->text() + QLatin1Char('/') + Edt_xy_rowl->text();
     entry.inputTime = QDateTime::currentDateTime();
-    entry.operatorName = DMod->Person ? DMod->Person->Name : QString();
+    entry.operatorName = m_userName;
     for (const QString &column : valueColumns())
         entry.values << qMakePair(column, findChild<QLineEdit *>(column)->text());
     QString error;
@@ -647,7 +648,7 @@ bool Tfm_twdDateEdt::SaveDay()
 bool Tfm_twdDateEdt::DeleteDay(const QString &idNo)
 {
     QString error;
-    if (!ChartDayStore::Delete(*DMod->DataBase, idNo, &error)) {
+    if (!ChartDayStore::Delete(m_db, idNo, &error)) {
         reportFailure(error);
         return false;
     }
@@ -667,7 +668,7 @@ bool Tfm_twdDateEdt::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !m_older) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget())
-            TDMod::EnterToTab(QApplication::focusWidget(), key);
+            FormHelpers::EnterToTab(QApplication::focusWidget(), key);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TDataBase;
 
 // The vital-sign entry form "体温单数据编辑": the days of one admission added, changed and deleted,
 // each day with its values and its six time points. The only writer of Emr_TwdDate and Erm_TwdSub.
@@ -107,6 +108,9 @@ private:
     SqlParams patientParams() const;
     void reportFailure(const QString &text);
 
+    // The data module's database and signed-in user, taken when the form is made.
+    TDataBase &m_db;
+    QString m_userName;
     QString m_zhuYuanNo;
     int m_ruYuanCount;
     ProgramProfile::Chart m_options;

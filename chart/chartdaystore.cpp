@@ -1,9 +1,9 @@
 #include "chart/chartdaystore.h"
 
-#include "core/db/querybuilders.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 namespace {
 
@@ -67,15 +67,9 @@ QString Save(TDataBase &db, const ChartDayEntry &entry, const QStringList &repla
     };
     // Seats saving the admission's day of one date go one after the other; a day of that date
     // another seat stored since the caller looked is not replaced unasked.
-    const SqlStatement lock = QueryBuilders::writeLock(
-        db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql,
-        QStringLiteral("chart day\n") + entry.zhuYuanNo + QLatin1Char('\n') + entry.date);
+    if (!HoldWriteLock(db, QStringLiteral("chart day\n") + entry.zhuYuanNo + QLatin1Char('\n') + entry.date))
+        return failed();
     TQuery query;
-    if (!lock.text.isEmpty()) {
-        db.ExecSql(query, lock);
-        if (query.Failed())
-            return failed();
-    }
     QStringList now;
     if (!DaysOfDate(db, entry.zhuYuanNo, entry.ruYuanCount, entry.date, &now))
         return failed();

@@ -6,7 +6,6 @@
 #include "core/access/cemrerror.h"
 #include "platform/messageservice.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"
 #include "core/widgets/columnlength.h"
 #include "core/widgets/dialogkeys.h"
@@ -44,15 +43,10 @@ QWidget *page(QStackedWidget *book, const char *name)
     book->addWidget(w);
     return w;
 }
-
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
 }
 
-Tfm_Edt_EasyElenment::Tfm_Edt_EasyElenment(QWidget *owner, bool insertMode)
-    : QDialog(owner), m_library(database()), m_insertMode(insertMode)
+Tfm_Edt_EasyElenment::Tfm_Edt_EasyElenment(QWidget *owner, const DocumentContext &context, bool insertMode)
+    : QDialog(owner), m_context(context), m_library(*context.database), m_insertMode(insertMode)
 {
     setObjectName(QStringLiteral("fm_Edt_EasyElenment"));
     setWindowTitle(QStringLiteral("简单元素编辑器"));
@@ -287,7 +281,7 @@ bool Tfm_Edt_EasyElenment::askName(const QString &caption, const QString &preset
 {
     QString text = preset;
     for (;;) {
-        Tfm_Input box(this, 0, caption);
+        Tfm_Input box(this, m_context, 0, caption);
         box.Edit1->setText(text);
         if (box.exec() != QDialog::Accepted)
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "document/basicelementlibrary.h"
 #include "document/tbaseelement.h"
 
@@ -25,7 +26,8 @@ class Tfm_Find;
 class Tfm_Edt_EasyElenment : public QDialog {
     Q_OBJECT
 public:
-    Tfm_Edt_EasyElenment(QWidget *owner, bool insertMode);
+    // context: its database must be there.
+    Tfm_Edt_EasyElenment(QWidget *owner, const DocumentContext &context, bool insertMode);
     ~Tfm_Edt_EasyElenment() override;
 
     void LoadTree();
@@ -62,6 +64,7 @@ private:
     TBaseElement *recordOf(QTreeWidgetItem *item) const;
     QTreeWidgetItem *makeItem(TBaseElement *record);
 
+    DocumentContext m_context;
     BasicElementLibrary m_library;
     std::vector<std::unique_ptr<TBaseElement>> m_records;
     Tfm_Find *m_find;

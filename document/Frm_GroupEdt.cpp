@@ -17,8 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner)
-    : QDialog(owner), m_doc(std::make_unique<TDoc>(ProgramProfile::current()))
+Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_doc(std::make_unique<TDoc>(context.Profile(), context))
 {
     setObjectName(QStringLiteral("fm_GroupEdt"));
     setWindowTitle(QStringLiteral("元素组编辑"));
@@ -60,7 +60,7 @@ Tfm_GroupEdt::Tfm_GroupEdt(QWidget *owner)
         const QString guid = selectedGuid();
         const auto &designer = DocumentDialogs::installed().groupDesigner;
         if (!guid.isEmpty() && designer)
-            designer(this, guid);
+            designer(this, m_context, guid);
     });
 }
 
@@ -83,7 +83,7 @@ QString Tfm_GroupEdt::selectedGuid() const
 
 void Tfm_GroupEdt::Button1Click()
 {
-    Tfm_GroupEdtPop pop(this, QString());
+    Tfm_GroupEdtPop pop(this, m_context.database, QString());
     if (pop.exec() != QDialog::Accepted)
         return;
     TDocGroup group;
@@ -91,8 +91,8 @@ void Tfm_GroupEdt::Button1Click()
     group.DataGroupID = pop.KindID;
     group.GroupName = pop.Edt_Name->text();
     group.powerkindNo = pop.PowerNo;
-    if (DMod && DMod->DataBase)
-        group.Insert(*DMod->DataBase);
+    if (m_context.database)
+        group.Insert(*m_context.database);
     FillGroupList();
 }
 
@@ -101,7 +101,7 @@ void Tfm_GroupEdt::Button2Click()
     const QString guid = selectedGuid();
     if (guid.isEmpty())
         return;
-    Tfm_GroupEdtPop pop(this, guid);
+    Tfm_GroupEdtPop pop(this, m_context.database, guid);
     if (pop.exec() != QDialog::Accepted)
         return;
     TDocGroup group;
@@ -109,20 +109,20 @@ void Tfm_GroupEdt::Button2Click()
     group.DataGroupID = pop.KindID;
     group.GroupName = pop.Edt_Name->text();
     group.powerkindNo = pop.PowerNo;
-    if (DMod && DMod->DataBase)
-        group.Update(*DMod->DataBase);
+    if (m_context.database)
+        group.Update(*m_context.database);
     FillGroupList();
 }
 
 void Tfm_GroupEdt::Button3Click()
 {
     const QString guid = selectedGuid();
-    if (guid.isEmpty() || !DMod || !DMod->DataBase)
+    if (guid.isEmpty() || !m_context.database)
         return;
     if (!CEmrError::Confirm(QStringLiteral("提示"), QStringLiteral("您是否真的要删除!")))
         return;
     TQuery query;
-    DMod->DataBase->ExecSql(query, QStringLiteral("delete from Emr_Groups where guid = :guid"),
+    m_context.database->ExecSql(query, QStringLiteral("delete from Emr_Groups where guid = :guid"),
                             {{QStringLiteral(":guid"), guid}}, false);
     FillGroupList();
 }

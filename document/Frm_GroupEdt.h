@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -13,7 +15,7 @@ class TDoc;
 class Tfm_GroupEdt : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_GroupEdt(QWidget *owner);
+    Tfm_GroupEdt(QWidget *owner, const DocumentContext &context);
     ~Tfm_GroupEdt() override;
 
     void FillGroupList();
@@ -30,5 +32,6 @@ private:
     void Button3Click();
     QString selectedGuid() const;
 
+    DocumentContext m_context;
     std::unique_ptr<TDoc> m_doc;
 };

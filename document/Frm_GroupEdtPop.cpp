@@ -2,7 +2,6 @@
 
 #include "core/access/cemrerror.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QComboBox>
@@ -12,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfm_GroupEdtPop::Tfm_GroupEdtPop(QWidget *owner, const QString &guid)
-    : QDialog(owner)
+Tfm_GroupEdtPop::Tfm_GroupEdtPop(QWidget *owner, TDataBase *db, const QString &guid)
+    : QDialog(owner), m_db(db)
 {
     setObjectName(QStringLiteral("fm_GroupEdtPop"));
     setWindowTitle(QStringLiteral("元素组属性"));
@@ -49,9 +48,9 @@ Tfm_GroupEdtPop::Tfm_GroupEdtPop(QWidget *owner, const QString &guid)
     setMinimumWidth(300);
 
     FillKinds();
-    if (!guid.isEmpty() && DMod && DMod->DataBase) {
+    if (!guid.isEmpty() && m_db) {
         TQuery query;
-        if (DMod->DataBase->ExecSql(query,
+        if (m_db->ExecSql(query,
                                     QStringLiteral("select DataGroupID, GroupName, powerkindNo from Emr_Groups "
                                                    "where guid = :guid"),
                                     {{QStringLiteral(":guid"), guid}})
@@ -69,9 +68,9 @@ Tfm_GroupEdtPop::Tfm_GroupEdtPop(QWidget *owner, const QString &guid)
 void Tfm_GroupEdtPop::FillKinds()
 {
     cb_kind->clear();
-    if (DMod && DMod->DataBase) {
+    if (m_db) {
         TQuery query;
-        const int rows = DMod->DataBase->ExecSql(
+        const int rows = m_db->ExecSql(
             query, QStringLiteral("select EMR_DataGroupID, EMR_DataGroup from Emr_DataGroup order by EMR_DataGroupID"));
         for (int i = 0; i < rows; ++i) {
             query.Seek(i);

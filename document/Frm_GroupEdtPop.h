@@ -5,13 +5,15 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TDataBase;
 
 // "元素组属性": type (data group), name and permission of one element group.
 class Tfm_GroupEdtPop : public QDialog {
     Q_OBJECT
 public:
-    // guid empty for a new group; otherwise the group's row presets the fields.
-    Tfm_GroupEdtPop(QWidget *owner, const QString &guid);
+    // guid empty for a new group; otherwise the group's row presets the fields. Without a database
+    // the lists stay empty.
+    Tfm_GroupEdtPop(QWidget *owner, TDataBase *db, const QString &guid);
 
     void FillKinds();
 
@@ -27,4 +29,6 @@ public:
 
 private:
     void okClick();
+
+    TDataBase *m_db;
 };

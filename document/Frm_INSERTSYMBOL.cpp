@@ -7,7 +7,6 @@
 #include "core/profile/programprofile.h"
 #include "core/access/rights.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"
 
 #include <QGuiApplication>
@@ -25,14 +24,15 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
     return makeNamed<QPushButton>(parent, QString::fromLatin1(name), caption);
 }
+}
 
-bool keepsStoredSet()
+bool TF_INSERTSYMBOL::keepsStoredSet() const
 {
-    return ProgramProfile::current().storedSymbols && DMod && DMod->DataBase;
-}
+    return m_context.Profile().storedSymbols && m_context.database;
 }
 
-TF_INSERTSYMBOL::TF_INSERTSYMBOL(QWidget *owner) : QDialog(owner)
+TF_INSERTSYMBOL::TF_INSERTSYMBOL(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("F_INSERTSYMBOL"));
     setWindowTitle(QStringLiteral("插入特殊符号"));
@@ -106,8 +106,9 @@ TF_INSERTSYMBOL::TF_INSERTSYMBOL(QWidget *owner) : QDialog(owner)
     });
 
     // A named right of the workstation, not a comparison with the administrator's name.
-    m_mayMaintain = keepsStoredSet() && DMod->Person && !DMod->Person->GZKH.isEmpty()
-                    && HasPower(DMod->Person->GZKH, QStringLiteral("特殊符号维护权限"));
+    const QString workNumber = m_context.User().workNumber;
+    m_mayMaintain =
+        keepsStoredSet() && !workNumber.isEmpty() && HasPower(workNumber, QStringLiteral("特殊符号维护权限"));
     loadPages();
     setMaintaining(false);
     suiPageControl1->setCurrentIndex(0);
@@ -123,7 +124,7 @@ TF_INSERTSYMBOL::TF_INSERTSYMBOL(QWidget *owner) : QDialog(owner)
 
 void TF_INSERTSYMBOL::loadPages()
 {
-    showPages(keepsStoredSet() ? SymbolStore::Load(*DMod->DataBase) : SymbolTables::BuiltIn());
+    showPages(keepsStoredSet() ? SymbolStore::Load(*m_context.database) : SymbolTables::BuiltIn());
 }
 
 void TF_INSERTSYMBOL::showPages(const QVector<SymbolTables::Page> &pages)
@@ -164,7 +165,7 @@ void TF_INSERTSYMBOL::setMaintaining(bool on)
 
 void TF_INSERTSYMBOL::saveClick()
 {
-    if (!SymbolStore::Save(*DMod->DataBase, gridPages())) {
+    if (!SymbolStore::Save(*m_context.database, gridPages())) {
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("保存失败！"));
         return;
     }

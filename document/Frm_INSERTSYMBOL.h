@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include "document/symboltables.h"
 
 #include <QDialog>
@@ -15,7 +17,7 @@ class QTableWidget;
 class TF_INSERTSYMBOL : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_INSERTSYMBOL(QWidget *owner);
+    TF_INSERTSYMBOL(QWidget *owner, const DocumentContext &context);
 
     QString Symbol;  // the picked symbol, empty at start
 
@@ -38,6 +40,10 @@ private:
     void setMaintaining(bool on);
     void saveClick();
 
+    // The pages are those of the database where the program keeps them there.
+    bool keepsStoredSet() const;
+
+    DocumentContext m_context;
     QVector<QTableWidget *> m_grids;
     bool m_mayMaintain = false;
     bool m_maintaining = false;

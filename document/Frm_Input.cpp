@@ -4,7 +4,6 @@
 #include "core/access/cemrerror.h"
 #include "core/profile/programprofile.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QDateTimeEdit>
@@ -19,24 +18,24 @@
 namespace {
 const QString kHospitalCaption = QStringLiteral("医院名称");
 
-QString emptyNameMessage()
+QString emptyNameMessage(const ProgramProfile &profile)
 {
-    return ProgramProfile::current().wideEmptyNameMessage ? QStringLiteral("名称不能为空！") : QStringLiteral("名称不能为空!");
+    return profile.wideEmptyNameMessage ? QStringLiteral("名称不能为空！") : QStringLiteral("名称不能为空!");
 }
 
-QString hospitalName()
+QString hospitalName(const DocumentContext &context)
 {
-    if (!DMod)
+    if (!context.hospitalName)
         return QString();
     // Programs that keep the name in the data module hand that one out; the others read the table.
-    if (ProgramProfile::current().hospitalName != ProgramProfile::HospitalNameSource::None)
-        return DMod->HospitalName;
-    return DMod->DataBase ? DMod->GetHospitalName() : QString();
+    if (context.Profile().hospitalName != ProgramProfile::HospitalNameSource::None)
+        return context.HospitalName();
+    return context.StoredHospitalName();
 }
 }
 
-Tfm_Input::Tfm_Input(QWidget *owner, int mode, const QString &caption)
-    : QDialog(owner), m_mode(mode)
+Tfm_Input::Tfm_Input(QWidget *owner, const DocumentContext &context, int mode, const QString &caption)
+    : QDialog(owner), m_context(context), m_mode(mode)
 {
     setObjectName(QStringLiteral("fm_Input"));
     setWindowTitle(caption);
@@ -73,7 +72,7 @@ Tfm_Input::Tfm_Input(QWidget *owner, int mode, const QString &caption)
     layout->addLayout(buttons);
 
     if (caption == kHospitalCaption)
-        Edit1->setText(hospitalName());
+        Edit1->setText(hospitalName(m_context));
 
     connect(Button1, &QPushButton::clicked, this, &Tfm_Input::okClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,7 +108,7 @@ void Tfm_Input::okClick()
     if (!Edit1->isHidden()) {
         const QString name = Edit1->text().trimmed();
         if (name.isEmpty()) {
-            CEmrError::ShowError(QStringLiteral("错误："), emptyNameMessage());
+            CEmrError::ShowError(QStringLiteral("错误："), emptyNameMessage(m_context.Profile()));
             return;
         }
         if (m_mode == 0) {
@@ -128,10 +127,10 @@ void Tfm_Input::okClick()
 bool Tfm_Input::nameTaken(const QString &name, bool *failed) const
 {
     *failed = false;
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return false;
     TQuery query;
-    const int rows = DMod->DataBase->ExecSql(
+    const int rows = m_context.database->ExecSql(
         query, QStringLiteral("select id from EMR_BASICELEMENTTREE where caption = :caption"),
         {{QStringLiteral(":caption"), name}});
     *failed = query.Failed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -14,7 +16,7 @@ class QPushButton;
 class Tfm_Input : public QDialog {
     Q_OBJECT
 public:
-    Tfm_Input(QWidget *owner, int mode, const QString &caption);
+    Tfm_Input(QWidget *owner, const DocumentContext &context, int mode, const QString &caption);
 
     // The picker (preset to now) replaces the edit; OK then needs no name.
     void ShowPicker();
@@ -34,5 +36,6 @@ private:
     // also keeps the box open.
     bool nameTaken(const QString &name, bool *failed) const;
 
+    DocumentContext m_context;
     int m_mode;
 };

@@ -33,11 +33,6 @@ const char *const kKinds[] = {"自由输入", "有备选项", "固定选项", "�
 constexpr int kDataGroupKind = 6;
 const QString kError = QStringLiteral("错误：");
 
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
-
 QWidget *page(QStackedWidget *book, const char *name)
 {
     auto *w = new QWidget(book);
@@ -84,11 +79,11 @@ void checkOnly(QListWidget *list, QListWidgetItem *chosen)
         list->item(i)->setCheckState(list->item(i) == chosen ? Qt::Checked : Qt::Unchecked);
 }
 
-QStringList someDate(const QString &kind)
+QStringList someDate(TDataBase &db, const QString &kind)
 {
     TQuery query;
-    database().ExecSql(query, QStringLiteral("select valus from Emr_SomeDate where kind = :kind order by seq"),
-                       {{QStringLiteral(":kind"), kind}});
+    db.ExecSql(query, QStringLiteral("select valus from Emr_SomeDate where kind = :kind order by seq"),
+               {{QStringLiteral(":kind"), kind}});
     QStringList values;
     for (query.First(); !query.Eof(); query.Next())
         values << query.AsString(QStringLiteral("valus"));
@@ -114,8 +109,8 @@ Tfm_KeyEdt::Split Tfm_KeyEdt::SplitText(const QString &source, const QString &se
     return result;
 }
 
-Tfm_KeyEdt::Tfm_KeyEdt(QWidget *owner, TDocKey *key)
-    : QDialog(owner), Key(key), m_dataGroups(ProgramProfile::current().elementsHaveDataGroups)
+Tfm_KeyEdt::Tfm_KeyEdt(QWidget *owner, const DocumentContext &context, TDocKey *key)
+    : QDialog(owner), Key(key), m_context(context), m_dataGroups(context.Profile().elementsHaveDataGroups)
 {
     setObjectName(QStringLiteral("fm_KeyEdt"));
     setWindowTitle(QStringLiteral("元素编辑"));
@@ -302,7 +297,7 @@ void Tfm_KeyEdt::LoadDataGroups()
     }
     statement += QStringLiteral(" order by EMR_DataGroupID");
     TQuery query;
-    database().ExecSql(query, statement, params);
+    m_context.database->ExecSql(query, statement, params);
     Groups->setUpdatesEnabled(false);
     for (query.First(); !query.Eof(); query.Next()) {
         const QString id = query.AsString(QStringLiteral("EMR_DataGroupID"));
@@ -313,7 +308,7 @@ void Tfm_KeyEdt::LoadDataGroups()
 
 void Tfm_KeyEdt::LoadTimeFormats()
 {
-    for (const QString &format : someDate(QStringLiteral("关键字时间格式"))) {
+    for (const QString &format : someDate(*m_context.database, QStringLiteral("关键字时间格式"))) {
         TimeList->addItem(format);
         addCheckItem(DateFieldCheck, format);
     }
@@ -322,14 +317,14 @@ void Tfm_KeyEdt::LoadTimeFormats()
 void Tfm_KeyEdt::LoadDefaultContents()
 {
     defaultname->clear();
-    defaultname->addItems(someDate(QStringLiteral("关键字默认值")));
+    defaultname->addItems(someDate(*m_context.database, QStringLiteral("关键字默认值")));
     defaultname->setEditText(QStringLiteral("/"));
 }
 
 void Tfm_KeyEdt::LoadDataFields()
 {
     TQuery query;
-    database().ExecSql(query, QStringLiteral("select * from view_EMR_DOC_EMR_INFO where 1 = 0"));
+    m_context.database->ExecSql(query, QStringLiteral("select * from view_EMR_DOC_EMR_INFO where 1 = 0"));
     for (const QString &field : query.FieldNames())
         addCheckItem(DatefiledList, field);
 }
@@ -438,7 +433,7 @@ QStringList Tfm_KeyEdt::lines() const
 QString Tfm_KeyEdt::GetDataGroupUid(const QString &groupId)
 {
     TQuery query;
-    if (database().ExecSql(query, QStringLiteral("select UID from Emr_DataGroup where EMR_DataGroupID = :id"),
+    if (m_context.database->ExecSql(query, QStringLiteral("select UID from Emr_DataGroup where EMR_DataGroupID = :id"),
                            {{QStringLiteral(":id"), groupId}})
         == 0)
         return QString();
@@ -491,7 +486,7 @@ void Tfm_KeyEdt::Button1Click()
     Key->DateGroupNo = groupId;
     Key->kind = KindCaption();
     Key->DefineStr = content;
-    if (ProgramProfile::current().elementsHaveResultText)
+    if (m_context.Profile().elementsHaveResultText)
         Key->resulttext = content;
     Key->DateFiled = field;
     Key->Must = mustFill->isChecked();
@@ -511,7 +506,7 @@ void Tfm_KeyEdt::Button1Click()
 
 void Tfm_KeyEdt::Button3Click()
 {
-    Tfm_Edt_EasyElenment editor(this, true);
+    Tfm_Edt_EasyElenment editor(this, m_context, true);
     if (editor.exec() != QDialog::Accepted || !editor.ChosenElement)
         return;
     TakeBasicElement(editor.ChosenElement->id);
@@ -519,7 +514,7 @@ void Tfm_KeyEdt::Button3Click()
 
 void Tfm_KeyEdt::TakeBasicElement(int id)
 {
-    BasicElementLibrary library(database());
+    BasicElementLibrary library(*m_context.database);
     TBaseElement element;
     if (!library.Element(id, &element))
         return;

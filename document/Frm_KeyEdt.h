@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include "document/tdockey.h"
 
 #include <QDialog>
@@ -30,7 +32,7 @@ public:
     };
     static Split SplitText(const QString &source, const QString &separator);
 
-    Tfm_KeyEdt(QWidget *owner, TDocKey *key);
+    Tfm_KeyEdt(QWidget *owner, const DocumentContext &context, TDocKey *key);
     ~Tfm_KeyEdt() override;
 
     TDocKey *Key;
@@ -84,5 +86,6 @@ private:
     QString GetDataGroupUid(const QString &groupId);
 
     std::unique_ptr<TDocKey> m_ownKey;
+    DocumentContext m_context;
     bool m_dataGroups;
 };

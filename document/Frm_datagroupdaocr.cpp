@@ -8,12 +8,10 @@
 #include "document/typicalcasefile.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "platform/messageservice.h"
 #include "platform/programfolder.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
 
@@ -39,16 +37,6 @@ const QString kNotACase = QStringLiteral("不是典型病例文件，请重新�
 constexpr int DepartmentRole = Qt::UserRole;
 constexpr int KindRole = Qt::UserRole + 1;
 
-QString userName()
-{
-    return DMod && DMod->Person ? DMod->Person->Name : QString();
-}
-
-QString userDepartment()
-{
-    return DMod && DMod->Person ? DMod->Person->DeptName : QString();
-}
-
 QString headerText(const QDomDocument &doc, const QString &name)
 {
     const QDomElement info = doc.documentElement().firstChildElement(QStringLiteral("datagroupinfo"));
@@ -56,8 +44,8 @@ QString headerText(const QDomDocument &doc, const QString &name)
 }
 }
 
-Tfm_datagroupdaocr::Tfm_datagroupdaocr(QWidget *owner)
-    : QDialog(owner)
+Tfm_datagroupdaocr::Tfm_datagroupdaocr(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("fm_datagroupdaocr"));
     setWindowTitle(QStringLiteral("典型病例导入导出"));
@@ -120,11 +108,11 @@ Tfm_datagroupdaocr::Tfm_datagroupdaocr(QWidget *owner)
 
     if (!TEmrRz::current()) {
         m_ownLog = std::make_unique<TEmrRz>();
-        m_ownLog->SetWorkStation(ProgramProfile::current().workstation);
+        m_ownLog->SetWorkStation(m_context.Profile().workstation);
     }
     (TEmrRz::current() ? TEmrRz::current() : m_ownLog.get())->SetModule(QStringLiteral("典型病历"));
     m_ready = true;
-    m_doc = std::make_unique<TDoc>(ProgramProfile::current());
+    m_doc = std::make_unique<TDoc>(m_context.Profile(), m_context);
     FillList(0, edt_name->text());
 }
 
@@ -144,15 +132,15 @@ void Tfm_datagroupdaocr::rglxClick()
 void Tfm_datagroupdaocr::FillList(int kind, const QString &filter)
 {
     lv->clear();
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
     QString statement = QStringLiteral(
         "select datagroupmbname, datagroupmbsex, datagroupmbkeshiname, datagroupmbkind from EMR_DataGroupMB "
         "where datagroupmbkind = :kind and datagroupmbkeshiname = :dept");
-    SqlParams params{{QStringLiteral(":kind"), kind}, {QStringLiteral(":dept"), userDepartment()}};
+    SqlParams params{{QStringLiteral(":kind"), kind}, {QStringLiteral(":dept"), m_context.User().deptName}};
     if (kind == 0) {
         statement += QStringLiteral(" and datagroupmbpeoplename = :people");
-        params << SqlParam{QStringLiteral(":people"), userName()};
+        params << SqlParam{QStringLiteral(":people"), m_context.User().name};
     }
     if (!filter.isEmpty()) {
         statement += QStringLiteral(" and (datagroupmbname like :filter escape '\\' "
@@ -161,7 +149,7 @@ void Tfm_datagroupdaocr::FillList(int kind, const QString &filter)
     }
     statement += QStringLiteral(" order by datagroupmbbh");
     TQuery query;
-    const int rows = DMod->DataBase->ExecSql(query, statement, params);
+    const int rows = m_context.database->ExecSql(query, statement, params);
     for (int i = 0; i < rows; ++i) {
         query.Seek(i);
         addRow(query.AsString(QStringLiteral("datagroupmbname")), query.AsString(QStringLiteral("datagroupmbsex")),
@@ -216,7 +204,7 @@ QString Tfm_datagroupdaocr::caseFolder() const
 void Tfm_datagroupdaocr::writeLog(const QString &operation, const QString &content)
 {
     TEmrRz *log = TEmrRz::current() ? TEmrRz::current() : m_ownLog.get();
-    log->WriteLog(operation, content, userName(), DMod && DMod->Person ? DMod->Person->GZKH : QString());
+    log->WriteLog(operation, content, m_context.User().name, m_context.User().workNumber);
 }
 
 void Tfm_datagroupdaocr::btn_dcClick()
@@ -238,11 +226,13 @@ void Tfm_datagroupdaocr::btn_dcClick()
             continue;
         const QString name = item->text(0);
         TQuery query;
-        const int rows = DMod->DataBase->ExecSql(
+        const int rows = m_context.database->ExecSql(
             query,
             QStringLiteral("select datagroupmbxml from EMR_DataGroupMB where datagroupmbname = :name and "
                            "datagroupmbkind = :kind and datagroupmbkeshiname = :dept order by datagroupmbbh"),
-            {{QStringLiteral(":name"), name}, {QStringLiteral(":kind"), Kind()}, {QStringLiteral(":dept"), userDepartment()}});
+            {{QStringLiteral(":name"), name},
+             {QStringLiteral(":kind"), Kind()},
+             {QStringLiteral(":dept"), m_context.User().deptName}});
         QDomDocument doc;
         if (rows == 0 || !ElementXml::parse(query.AsString(QStringLiteral("datagroupmbxml")).toUtf8(), &doc)
             || doc.documentElement().isNull()) {
@@ -300,11 +290,11 @@ void Tfm_datagroupdaocr::btn_drClick()
         const QString sex = headerText(doc, QStringLiteral("sex"));
 
         TQuery query;
-        const int existing = DMod->DataBase->ExecSql(
+        const int existing = m_context.database->ExecSql(
             query,
             QStringLiteral("select datagroupmbbh from EMR_DataGroupMB where datagroupmbname = :name and "
                            "datagroupmbpeoplename = :people order by datagroupmbbh"),
-            {{QStringLiteral(":name"), name}, {QStringLiteral(":people"), userName()}});
+            {{QStringLiteral(":name"), name}, {QStringLiteral(":people"), m_context.User().name}});
         if (query.Failed())
             return;
         if (existing > 0
@@ -313,12 +303,13 @@ void Tfm_datagroupdaocr::btn_drClick()
             continue;
         const int kind = Kind() == 1 ? 1 : 0;
         SqlParams params{{QStringLiteral(":name"), name},         {QStringLiteral(":kind"), kind},
-                         {QStringLiteral(":people"), userName()}, {QStringLiteral(":sex"), sex},
-                         {QStringLiteral(":dept"), userDepartment()}, {QStringLiteral(":xml"), QString::fromUtf8(storedXml)}};
+                         {QStringLiteral(":people"), m_context.User().name}, {QStringLiteral(":sex"), sex},
+                         {QStringLiteral(":dept"), m_context.User().deptName},
+                         {QStringLiteral(":xml"), QString::fromUtf8(storedXml)}};
         TQuery write;
         if (existing > 0) {
             params << SqlParam{QStringLiteral(":bh"), query.AsInteger(QStringLiteral("datagroupmbbh"))};
-            DMod->DataBase->ExecSql(write,
+            m_context.database->ExecSql(write,
                                     QStringLiteral("update EMR_DataGroupMB set datagroupmbname = :name, "
                                                    "datagroupmbkind = :kind, datagroupmbnamepy = '', "
                                                    "datagroupmbpeoplename = :people, datagroupmbhospitalname = '', "
@@ -326,7 +317,7 @@ void Tfm_datagroupdaocr::btn_drClick()
                                                    "datagroupmbxml = :xml where datagroupmbbh = :bh"),
                                     params, false);
         } else {
-            DMod->DataBase->ExecSql(write,
+            m_context.database->ExecSql(write,
                                     QStringLiteral("insert into EMR_DataGroupMB (datagroupmbname, datagroupmbkind, "
                                                    "datagroupmbnamepy, datagroupmbpeoplename, datagroupmbhospitalname, "
                                                    "datagroupmbsex, datagroupmbkeshiname, datagroupmbxml) values "
@@ -337,7 +328,7 @@ void Tfm_datagroupdaocr::btn_drClick()
             return;
         ++stored;
         if (Kind() == kind)
-            addRow(name, sex, userDepartment(), kind);
+            addRow(name, sex, m_context.User().deptName, kind);
         writeLog(QStringLiteral("导入"), name);
     }
     if (stored > 0)
@@ -356,7 +347,7 @@ void Tfm_datagroupdaocr::btn_delClick()
         if (item->checkState(0) != Qt::Checked)
             continue;
         TQuery query;
-        DMod->DataBase->ExecSql(query,
+        m_context.database->ExecSql(query,
                                 QStringLiteral("delete from EMR_DataGroupMB where datagroupmbname = :name and "
                                                "datagroupmbkind = :kind and datagroupmbkeshiname = :dept"),
                                 {{QStringLiteral(":name"), item->text(0)},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -17,7 +19,7 @@ class TEmrRz;
 class Tfm_datagroupdaocr : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_datagroupdaocr(QWidget *owner);
+    Tfm_datagroupdaocr(QWidget *owner, const DocumentContext &context);
     ~Tfm_datagroupdaocr() override;
 
     void FillList(int kind, const QString &filter);
@@ -54,6 +56,7 @@ private:
     void writeLog(const QString &operation, const QString &content);
     QString caseFolder() const;
 
+    DocumentContext m_context;
     bool m_ready = false;
     std::unique_ptr<TDoc> m_doc;
     std::unique_ptr<TEmrRz> m_ownLog;

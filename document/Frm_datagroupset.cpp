@@ -4,7 +4,6 @@
 #include "core/profile/programprofile.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QHBoxLayout>
@@ -16,8 +15,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-Tfm_datagroupset::Tfm_datagroupset(QWidget *owner)
-    : QDialog(owner), m_full(ProgramProfile::current().dataGroupChooserOnEnter)
+Tfm_datagroupset::Tfm_datagroupset(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_full(context.Profile().dataGroupChooserOnEnter)
 {
     setObjectName(QStringLiteral("fm_datagroupset"));
     setWindowTitle(m_full ? QStringLiteral("设置为数据组") : QStringLiteral("存为数据组"));
@@ -93,7 +92,7 @@ bool Tfm_datagroupset::eventFilter(QObject *watched, QEvent *event)
 void Tfm_datagroupset::FillList(const QString &filter)
 {
     DBGrid1->setRowCount(0);
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
     QString statement = QStringLiteral("select EMR_DataGroupID, EMR_DataGroup, IsCustom, IsUse, BelongDataGroupid, UID "
                                        "from Emr_DataGroup where IsUse = 1");
@@ -104,7 +103,7 @@ void Tfm_datagroupset::FillList(const QString &filter)
     }
     statement += QStringLiteral(" order by EMR_DataGroupID");
     TQuery query;
-    const int rows = DMod->DataBase->ExecSql(query, statement, params);
+    const int rows = m_context.database->ExecSql(query, statement, params);
     DBGrid1->setRowCount(rows);
     for (int i = 0; i < rows; ++i) {
         query.Seek(i);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -10,7 +12,7 @@ class QTableWidget;
 class Tfm_datagroupset : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_datagroupset(QWidget *owner);
+    Tfm_datagroupset(QWidget *owner, const DocumentContext &context);
 
     void FillList(const QString &filter);
 
@@ -31,5 +33,6 @@ protected:
 private:
     void okClick();
 
+    DocumentContext m_context;
     bool m_full;  // the five columns and filtering on Enter
 };

@@ -5,9 +5,9 @@
 #include "core/access/cperson.h"
 #include "platform/messageservice.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/access/tpyjm.h"
 #include "core/db/tquery.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 Tfm_datagroupsx::Tfm_datagroupsx(QWidget *owner, TDoc &doc)
-    : QDialog(owner), m_doc(doc)
+    : QDialog(owner), m_doc(doc), m_context(doc.Context())
 {
     setObjectName(QStringLiteral("fm_datagroupsx"));
     setWindowTitle(QStringLiteral("典型病例属性"));
@@ -83,17 +83,18 @@ Tfm_datagroupsx::Tfm_datagroupsx(QWidget *owner, TDoc &doc)
     layout->addLayout(buttons);
     setMinimumWidth(320);
 
-    if (DMod && DMod->DataBase) {
-        DMod->FillCodeList(cb_keshi, QStringLiteral("EMR_KB"), QStringLiteral("BH"), QStringLiteral("KSMC"));
-        cb_keshi->setCurrentIndex(cb_keshi->findData(DMod->Person->DeptNo));
-        adv_peoplename->setText(DMod->Person->Name);
-        adv_hospitalname->setText(DMod->GetHospitalName());
+    if (m_context.database) {
+        FormHelpers::FillCodeList(*m_context.database, cb_keshi, QStringLiteral("EMR_KB"), QStringLiteral("BH"),
+                                  QStringLiteral("KSMC"));
+        cb_keshi->setCurrentIndex(cb_keshi->findData(m_context.User().deptNo));
+        adv_peoplename->setText(m_context.User().name);
+        adv_hospitalname->setText(m_context.StoredHospitalName());
         TQuery query;
-        if (DMod->DataBase->ExecSql(query,
+        if (m_context.database->ExecSql(query,
                                     QStringLiteral("select RuYuanZhenDuan from EMR_DOC_EMR_INFO "
                                                    "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                    {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                                     {QStringLiteral(":count"), DMod->RuYuanCount.toInt()}})
+                                    {{QStringLiteral(":zyh"), m_context.Admission().zhuYuanNo},
+                                     {QStringLiteral(":count"), m_context.Admission().ruYuanCount.toInt()}})
             > 0)
             adv_mbname->setText(query.AsString(QStringLiteral("RuYuanZhenDuan")));
     }
@@ -107,12 +108,12 @@ Tfm_datagroupsx::Tfm_datagroupsx(QWidget *owner, TDoc &doc)
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool Tfm_datagroupsx::NameExists(const QString &name, int kind, const QString &department)
+bool Tfm_datagroupsx::NameExists(const QString &name, int kind, const QString &department) const
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return false;
     TQuery query;
-    return DMod->DataBase->ExecSql(query,
+    return m_context.database->ExecSql(query,
                                    QStringLiteral("select datagroupmbbh from EMR_DataGroupMB where datagroupmbname = :name "
                                                   "and datagroupmbkind = :kind and datagroupmbkeshiname = :dept"),
                                    {{QStringLiteral(":name"), name},
@@ -123,7 +124,7 @@ bool Tfm_datagroupsx::NameExists(const QString &name, int kind, const QString &d
 
 void Tfm_datagroupsx::keshiChanged()
 {
-    const bool other = DMod && cb_keshi->currentText() != DMod->Person->DeptName;
+    const bool other = m_context.user && cb_keshi->currentText() != m_context.User().deptName;
     if (other)
         rg_fw1->setChecked(true);
     rg_fw->setEnabled(!other);

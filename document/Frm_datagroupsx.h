@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -15,7 +17,7 @@ class Tfm_datagroupsx : public QDialog {
 public:
     Tfm_datagroupsx(QWidget *owner, TDoc &doc);
 
-    static bool NameExists(const QString &name, int kind, const QString &department);
+    bool NameExists(const QString &name, int kind, const QString &department) const;
 
     bool EditMode = false;  // a stored case is changed: its name is not checked again
 
@@ -39,4 +41,5 @@ private:
     void okClick();
 
     TDoc &m_doc;
+    DocumentContext m_context;
 };

@@ -4,7 +4,6 @@
 #include "platform/messageservice.h"
 #include "core/access/rights.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QAction>
@@ -23,11 +22,6 @@ constexpr int kNumberColumn = 8;
 constexpr int kPatientColumn = 0;
 constexpr int kAdmissionColumn = 2;
 
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
-
 // The admission count is a number in the table; a text that is none matches no row.
 QVariant admission(const QString &text)
 {
@@ -37,7 +31,13 @@ QVariant admission(const QString &text)
 }
 }
 
-Tfm_keyhistory::Tfm_keyhistory(QWidget *owner) : QDialog(owner)
+TDataBase &Tfm_keyhistory::database() const
+{
+    return *m_context.database;
+}
+
+Tfm_keyhistory::Tfm_keyhistory(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("fm_keyhistory"));
     setWindowTitle(QStringLiteral("病历修改记录"));
@@ -84,7 +84,8 @@ void Tfm_keyhistory::LoadTrail()
         query,
         QStringLiteral("select zhuyuanno, xm, ruyuancount, blname, oldkey, newkey, xgr, xgrq, recordid "
                        "from EMR_KeyHistory where zhuyuanno = :zyh and ruyuancount = :count order by xgrq, recordid"),
-        {{QStringLiteral(":zyh"), DMod->ZhuYuanNo}, {QStringLiteral(":count"), admission(DMod->RuYuanCount)}});
+        {{QStringLiteral(":zyh"), m_context.Admission().zhuYuanNo},
+         {QStringLiteral(":count"), admission(m_context.Admission().ruYuanCount)}});
     DBGrid1->setRowCount(rows);
     int row = 0;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
@@ -105,7 +106,7 @@ void Tfm_keyhistory::LoadTrail()
 
 bool Tfm_keyhistory::mayDelete() const
 {
-    return CheckPower(DMod->Person ? DMod->Person->GZKH : QString(), QStringLiteral("关键字痕迹删除权限"));
+    return CheckPower(m_context.User().workNumber, QStringLiteral("关键字痕迹删除权限"));
 }
 
 void Tfm_keyhistory::DeleteOne()

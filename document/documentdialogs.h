@@ -6,10 +6,11 @@
 
 class ProgramProfile;
 class QWidget;
+struct DocumentContext;
 
-// The dialogs of the libraries above this one that the document services and the element-group
-// editor open: the picture editor, the page set-up, the attributes of a new template and the
-// element-group designer. The program sets them once before its first window (ProgramServices);
+// The dialogs of the libraries above this one that the document services, the element-group
+// editor and the sub-template attributes open: the picture editor, the page set-up, the attributes
+// of a new template, the element-group designer and the sub-template name chooser. The program sets them once before its first window (ProgramServices);
 // an entry left empty means the program has no such dialog, and the command that opens it does
 // nothing.
 struct DocumentDialogs {
@@ -34,8 +35,11 @@ struct DocumentDialogs {
     std::function<bool(PageChoice &choice)> pageSetup;
     // The attribute dialog of a new template; the number of the row it saved, empty when cancelled.
     std::function<QString(QWidget *owner, const ProgramProfile &profile)> newTemplateAttributes;
-    // The element-group designer on the group, modal.
-    std::function<void(QWidget *owner, const QString &guid)> groupDesigner;
+    // The element-group designer on the group, modal, working with the caller's context.
+    std::function<void(QWidget *owner, const DocumentContext &context, const QString &guid)> groupDesigner;
+    // The chooser of a sub-template's name a program puts in place of the ICD-10 look-up: true with
+    // the name when one was chosen.
+    std::function<bool(QWidget *owner, QString *name)> subTemplateName;
 
     static void Install(DocumentDialogs dialogs);
     static const DocumentDialogs &installed();

@@ -50,7 +50,7 @@ void ElementCommands::insertKeyText(PageEditor &editor, const TDocKey &key)
 
 void ElementCommands::InsertElement(PageEditor &editor)
 {
-    Tfm_KeyEdt dialog(nullptr, nullptr);
+    Tfm_KeyEdt dialog(nullptr, m_doc.Context(), nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TDocKey key = *dialog.Key;
@@ -62,7 +62,7 @@ void ElementCommands::InsertNamedElement(PageEditor &editor, const QString &text
 {
     if (text.isEmpty())
         return;
-    Tfm_KeyEdt dialog(nullptr, nullptr);
+    Tfm_KeyEdt dialog(nullptr, m_doc.Context(), nullptr);
     dialog.SetKindIndex(1);
     dialog.name->setText(text);
     if (dialog.exec() != QDialog::Accepted)
@@ -77,7 +77,7 @@ void ElementCommands::EditElementAtCaret(PageEditor &editor)
     for (const TDocKey &found : ElementsAtCaret(editor)) {
         TDocKey copy = found;
         copy.GUID = TDMod::NewGuid();
-        Tfm_KeyEdt dialog(nullptr, &copy);
+        Tfm_KeyEdt dialog(nullptr, m_doc.Context(), &copy);
         if (dialog.exec() != QDialog::Accepted)
             continue;
         m_doc.AddKey(copy);

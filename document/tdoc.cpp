@@ -12,7 +12,6 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "codec/client/tplcodecclient.h"
 #include "core/db/tquery.h"
 
@@ -22,6 +21,13 @@ const QString kNote = QStringLiteral("提示：");
 const QString kCodecMissing = QStringLiteral("不能找到tplcodec.dll文件");
 const QString kInflateFailed = QStringLiteral("模板解压缩失败！");
 const QString kTooLarge = QStringLiteral("模板太大，请更换模板！");
+
+DocumentContext onDatabase(TDataBase &database)
+{
+    DocumentContext context;
+    context.database = &database;
+    return context;
+}
 
 struct RecordTable {
     QString table;
@@ -65,8 +71,8 @@ std::optional<TDoc::RecordKind> TDoc::RecordKindFromText(const QString &text)
     return std::nullopt;
 }
 
-TDoc::TDoc(const ProgramProfile &profile, const QString &codecLibrary)
-    : DateXML(std::make_unique<TDateXML>()), m_profile(profile)
+TDoc::TDoc(const ProgramProfile &profile, const DocumentContext &context, const QString &codecLibrary)
+    : DateXML(std::make_unique<TDateXML>()), m_profile(profile), m_context(context)
 {
     if (!profile.loadsCodecLibrary)
         m_codec = std::make_unique<TplCodecClient>(QString());
@@ -76,18 +82,15 @@ TDoc::TDoc(const ProgramProfile &profile, const QString &codecLibrary)
 }
 
 TDoc::TDoc(TDataBase &database, const ProgramProfile &profile, const QString &codecLibrary)
-    : TDoc(profile, codecLibrary)
+    : TDoc(profile, onDatabase(database), codecLibrary)
 {
-    m_database = &database;
 }
 
 TDoc::~TDoc() = default;
 
 TDataBase *TDoc::db() const
 {
-    if (m_database)
-        return m_database;
-    return DMod ? DMod->DataBase.get() : nullptr;
+    return m_context.database;
 }
 
 TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
@@ -97,7 +100,7 @@ TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QSt
     TQuery query;
     int rows = 0;
     if (exchangeFile) {
-        rows = DMod ? DMod->ExecAcsSql(query, statement) : 0;
+        rows = m_context.exchange ? TDataBase::ExecOn(*m_context.exchange, query, statement) : 0;
     } else if (TDataBase *database = db()) {
         rows = database->ExecSql(query, statement, {{QStringLiteral(":key"), key}});
     } else {

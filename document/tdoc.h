@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "document/tdocgroup.h"
 #include "core/profile/programprofile.h"
 #include "core/db/sqlstatement.h"
@@ -60,9 +61,11 @@ public:
         QString hospitalname;
     };
 
-    // codecLibrary: the codec library's path; empty takes the one of the program folder.
-    explicit TDoc(const ProgramProfile &profile = ProgramProfile::current(), const QString &codecLibrary = QString());
-    // A document object of its own database object (a seat that is no program's window).
+    // context: the program's database, exchange connection and current admission the document works
+    // with. codecLibrary: the codec library's path; empty takes the one of the program folder.
+    TDoc(const ProgramProfile &profile, const DocumentContext &context, const QString &codecLibrary = QString());
+    // A document object of its own database object (a seat that is no program's window): no exchange
+    // connection, user or admission.
     TDoc(TDataBase &database, const ProgramProfile &profile, const QString &codecLibrary = QString());
     ~TDoc();
     TDoc(const TDoc &) = delete;
@@ -78,7 +81,7 @@ public:
     // versions do besides is the view's (repaint, read-only, modified flag).
     LoadResult LoadTemplate(PageDocument &document, int gsbh);
     LoadResult LoadRecord(PageDocument &document, int bh, RecordKind kind);
-    // The first template of the exchange file open on the data module's ADO_Acs.
+    // The first template of the exchange file open on the context's exchange connection.
     LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
 
     // Savers: true when the row took body, element XML and flags. A saver that did not write says
@@ -150,6 +153,7 @@ public:
 
     TplCodecClient &Codec() const { return *m_codec; }
     const ProgramProfile &Profile() const { return m_profile; }
+    const DocumentContext &Context() const { return m_context; }
 
     QString GUID;
     QString YwhdNo;
@@ -201,8 +205,8 @@ private:
     bool loadTypicalCase(const QString &statement, const SqlParams &params);
     TDataBase *db() const;
 
-    TDataBase *m_database = nullptr; // null: the data module's
     ProgramProfile m_profile;
+    DocumentContext m_context;
     std::unique_ptr<TplCodecClient> m_codec;
     QByteArray m_workingDataGroup;
     QSet<QString> m_damaged;        // "table/key" of rows whose stored body could not be read

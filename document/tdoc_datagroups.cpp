@@ -7,7 +7,6 @@
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QListWidget>
@@ -250,13 +249,14 @@ QString TDoc::GetPatientDataGroupText(const QString &id)
 {
     QByteArray stored;
     bool found = false;
-    if (TDataBase *database = db(); database && DMod) {
+    if (TDataBase *database = db()) {
+        const DocumentAdmission admission = m_context.Admission();
         TQuery query;
         found = database->ExecSql(query,
                                   QStringLiteral("select DataGroupXML from EMR_DataGroupInfo "
                                                  "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                  {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                                   {QStringLiteral(":count"), DMod->RuYuanCount.toInt()}})
+                                  {{QStringLiteral(":zyh"), admission.zhuYuanNo},
+                                   {QStringLiteral(":count"), admission.ruYuanCount.toInt()}})
                 > 0;
         if (found)
             stored = query.AsString(QStringLiteral("DataGroupXML")).toUtf8();

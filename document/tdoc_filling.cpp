@@ -9,7 +9,6 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QDateTime>
@@ -186,7 +185,7 @@ std::optional<QString> TDoc::fieldText(const TDocKey &key) const
 void TDoc::fillElementItem(DocumentItem item, const TDocKey &key)
 {
     if (key.kind == QStringLiteral("时间数据")) {
-        if (DMod && DMod->Refreshing)
+        if (m_context.Refreshing())
             return;
         const QDateTime now = QDateTime::currentDateTime();
         QString text = StoredDateFormat::format(now, key.TimeFormate);
@@ -194,8 +193,8 @@ void TDoc::fillElementItem(DocumentItem item, const TDocKey &key)
             text = StoredDateFormat::format(now, QStringLiteral("yyyy-mm-dd hh:nn:ss"));
         fillText(item, text);
     } else if (key.kind == QStringLiteral("医院名称")) {
-        if (DMod && DMod->DataBase)
-            fillText(item, DMod->GetHospitalName());
+        if (db())
+            fillText(item, m_context.StoredHospitalName());
     } else if (const std::optional<QString> text = fieldText(key)) {
         fillText(item, *text);
     }

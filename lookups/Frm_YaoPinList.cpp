@@ -28,19 +28,25 @@ namespace {
 
 const QString noDirectoryText = QStringLiteral("请先选择左边的类别！");
 
-void setLevelIcons(QTreeWidgetItem *item, bool top)
+void setLevelIcons(QTreeWidgetItem *item, bool top, const QList<QIcon> &icons)
 {
-    if (!DMod || DMod->ico16.size() <= 10)
+    if (icons.size() <= 10)
         return;
-    item->setIcon(0, DMod->ico16.at(top ? 8 : 10));
+    item->setIcon(0, icons.at(top ? 8 : 10));
     for (int i = 0; i < item->childCount(); ++i)
-        setLevelIcons(item->child(i), false);
+        setLevelIcons(item->child(i), false, icons);
 }
 
 }
 
-Tfm_YaoPinList::Tfm_YaoPinList(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_maintains(profile.drugListMaintains), m_store(*DMod->DataBase)
+Tfm_YaoPinList::Tfm_YaoPinList(QWidget *owner)
+    : Tfm_YaoPinList(owner, ProgramProfile::current(), *DMod->DataBase, DMod->ico16)
+{
+}
+
+Tfm_YaoPinList::Tfm_YaoPinList(QWidget *owner, const ProgramProfile &profile, TDataBase &db,
+                               const QList<QIcon> &icons)
+    : QDialog(owner), m_maintains(profile.drugListMaintains), m_store(db), m_icons(icons)
 {
     setObjectName(QStringLiteral("fm_YaoPinList"));
     TreeView1 = new QTreeWidget(this);
@@ -209,7 +215,7 @@ void Tfm_YaoPinList::LoadDirectories()
     m_store.LoadDirectories(&Rows);
     DrugDirectoryTree::Fill(TreeView1, Rows);
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
-        setLevelIcons(TreeView1->topLevelItem(i), true);
+        setLevelIcons(TreeView1->topLevelItem(i), true, m_icons);
 }
 
 void Tfm_YaoPinList::ListDirectoryEntries(int directoryId)

@@ -5,6 +5,7 @@
 #include "core/profile/programprofile.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 
 class DrugEntryModel;
@@ -20,11 +21,14 @@ class QTreeWidgetItem;
 // The drug reference list: directories in a tree, entries of a directory or of a search, the
 // entry's text. The maintaining form "资料列表" adds, modifies and deletes entries and directories;
 // the look-up form "药品列表" only reads and copies the selected text to the clipboard. The window
-// returns nothing to its opener. Works on the data module's database object.
+// returns nothing to its opener. The program's form works on the data module's database object with
+// the current program profile.
 class Tfm_YaoPinList : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_YaoPinList(QWidget *owner, const ProgramProfile &profile = ProgramProfile::current());
+    explicit Tfm_YaoPinList(QWidget *owner);
+    // icons: the tree's icons by level (8 a directory at the top, 10 one below), none when too few.
+    Tfm_YaoPinList(QWidget *owner, const ProgramProfile &profile, TDataBase &db, const QList<QIcon> &icons);
     ~Tfm_YaoPinList() override;
 
     using TYanPinDate = ::TYanPinDate;
@@ -61,6 +65,7 @@ private:
 
     const bool m_maintains;
     DrugStore m_store;
+    const QList<QIcon> m_icons;
     int m_editId = 0;
 
     QTreeWidget *TreeView1 = nullptr;

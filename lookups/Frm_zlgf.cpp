@@ -5,6 +5,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QClipboard>
 #include <QHash>
@@ -28,7 +29,10 @@ constexpr int GuidelineRole = Qt::UserRole + 1;
 
 }
 
-Tfm_zlgf::Tfm_zlgf(QWidget *owner) : QDialog(owner)
+Tfm_zlgf::Tfm_zlgf(QWidget *owner) : Tfm_zlgf(owner, *DMod->DataBase, DMod->ico16) {}
+
+Tfm_zlgf::Tfm_zlgf(QWidget *owner, TDataBase &db, const QList<QIcon> &icons)
+    : QDialog(owner), m_db(db), m_icons(icons)
 {
     setObjectName(QStringLiteral("fm_zlgf"));
     setWindowTitle(QStringLiteral("常见疾病诊疗规范"));
@@ -88,7 +92,7 @@ Tfm_zlgf::Tfm_zlgf(QWidget *owner) : QDialog(owner)
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     TQuery rows;
-    DMod->DataBase->ExecSql(rows, QStringLiteral(" select id,unitid, JiBingMingCheng from Emr_ZhenLiaoFangAn order by id "));
+    m_db.ExecSql(rows, QStringLiteral(" select id,unitid, JiBingMingCheng from Emr_ZhenLiaoFangAn order by id "));
     for (rows.First(); !rows.Eof(); rows.Next())
         Guidelines.append({rows.AsString(QStringLiteral("id")), rows.AsString(QStringLiteral("unitid")),
                            rows.AsString(QStringLiteral("JiBingMingCheng"))});
@@ -99,9 +103,9 @@ void Tfm_zlgf::BuildUnitTree()
 {
     TreeView1->clear();
     TQuery units;
-    DMod->DataBase->ExecSql(units, QStringLiteral("select unitid, unitname from EMR_ZHENLIAOFANGANUNIT "
-                                                  "where unittype = :kind order by unitid"),
-                            {{QStringLiteral(":kind"), suiComboBox1->currentIndex()}});
+    m_db.ExecSql(units, QStringLiteral("select unitid, unitname from EMR_ZHENLIAOFANGANUNIT "
+                                       "where unittype = :kind order by unitid"),
+                 {{QStringLiteral(":kind"), suiComboBox1->currentIndex()}});
     QHash<QString, QTreeWidgetItem *> unitItems;
     QList<QTreeWidgetItem *> tops;
     for (units.First(); !units.Eof(); units.Next()) {
@@ -121,8 +125,7 @@ void Tfm_zlgf::BuildUnitTree()
         unit->addChild(item);
     }
     TreeView1->addTopLevelItems(tops);
-    if (DMod)
-        DMod->SetTreeIcons(TreeView1);
+    FormHelpers::SetTreeIcons(TreeView1, m_icons);
 }
 
 void Tfm_zlgf::TreeView1Change()
@@ -143,7 +146,8 @@ void Tfm_zlgf::TreeView1Change()
 void Tfm_zlgf::SearchGuidelines()
 {
     // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
-    const QString column = DMod->DataBase->isSqlite() ? QStringLiteral("JiBingMingCheng") : QStringLiteral("lower(JiBingMingCheng)");
+    const QString column =
+        m_db.isSqlite() ? QStringLiteral("JiBingMingCheng") : QStringLiteral("lower(JiBingMingCheng)");
     listGuidelines(QStringLiteral("select JiBingMingCheng, Content from Emr_ZhenLiaoFangAn where ") + column
                        + QStringLiteral(" like :name escape '\\' order by ID"),
                    {{QStringLiteral(":name"), QueryBuilders::containsPattern(suiEdit1->text()).toLower()}});
@@ -152,7 +156,7 @@ void Tfm_zlgf::SearchGuidelines()
 void Tfm_zlgf::listGuidelines(const QString &statement, const SqlParams &params)
 {
     TQuery query;
-    DMod->DataBase->ExecSql(query, statement, params);
+    m_db.ExecSql(query, statement, params);
     m_listed.clear();
     for (query.First(); !query.Eof(); query.Next())
         m_listed.append({query.AsString(QStringLiteral("JiBingMingCheng")), query.AsString(QStringLiteral("Content"))});

@@ -3,6 +3,7 @@
 #include "core/db/sqlstatement.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -12,13 +13,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
 class QTreeWidget;
+class TDataBase;
 
 // "常见疾病诊疗规范": the read-only reference of treatment guidelines, by kind (西医, 中医), unit
 // and disease, with a disease-name search and a copy of the selected text to the clipboard.
 class Tfm_zlgf : public QDialog {
     Q_OBJECT
 public:
+    // The program's form on the data module's database and tree icons.
     explicit Tfm_zlgf(QWidget *owner);
+    Tfm_zlgf(QWidget *owner, TDataBase &db, const QList<QIcon> &icons);
 
     struct TzlgfDate {
         QString id;
@@ -41,6 +45,8 @@ private:
     void showCurrentContent();
     void copyClick();
 
+    TDataBase &m_db;
+    const QList<QIcon> m_icons;
     QVector<Guideline> m_listed;
     QComboBox *suiComboBox1 = nullptr;
     QTreeWidget *TreeView1 = nullptr;

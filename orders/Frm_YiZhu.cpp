@@ -159,21 +159,23 @@ QString Tfm_YiZhu::TimeText(const QDateTime &time)
 }
 
 Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, int admissionCount, const QString &inpatientNo)
-    : QDialog(owner), InpatientNo(inpatientNo), AdmissionCount(admissionCount)
+    : QDialog(owner), InpatientNo(inpatientNo), AdmissionCount(admissionCount),
+      m_context(TDMod::DocumentContextOf(DMod)), m_emr(*m_context.database), m_his(DMod->ADoCon_Interface),
+      m_userName(m_context.User().name), m_userDeptNo(m_context.User().deptNo)
 {
     setObjectName(QStringLiteral("Tfm_YiZhu"));
     setWindowTitle(QStringLiteral("医生工作站_医嘱"));
     buildControls();
     prepareGrids();
-    if (!DMod->ADoCon_Interface.isOpen()) {
+    if (!m_his.isOpen()) {
         MessageService::inform(QStringLiteral("提示"), QStringLiteral("未连接HIS数据库，不能打开医嘱"));
         return;
     }
-    Dictionaries = std::make_unique<TEmr_Yz>(InpatientNo, AdmissionCount);
+    Dictionaries = std::make_unique<TEmr_Yz>(m_his, m_emr, m_context.User().deptName, InpatientNo, AdmissionCount);
     fillHeader();
     readParameters();
     readSheetHeader();
-    if (!qry1_bs.Load(InpatientNo, AdmissionCount)) {
+    if (!qry1_bs.Load(m_his, InpatientNo, AdmissionCount)) {
         Dictionaries.reset();
         return;
     }
@@ -315,22 +317,22 @@ void Tfm_YiZhu::fillHeader()
 void Tfm_YiZhu::readParameters()
 {
     TQuery query;
-    DMod->ExecInterfaceSql(query, QStringLiteral("select SZ from MZ_XTCS where ZDM = 'BQGLGZYP'"));
+    TDataBase::ExecOn(m_his, query, QStringLiteral("select SZ from MZ_XTCS where ZDM = 'BQGLGZYP'"));
     XjbzValue = query.AsString(QStringLiteral("SZ")) == QLatin1String("Y") ? QStringLiteral("1") : QStringLiteral("0");
-    DMod->ExecInterfaceSql(query, QStringLiteral("select XYCFFYYF from KB where BH = :bh"),
-                           {{QStringLiteral(":bh"), DMod->Person->DeptNo}});
+    TDataBase::ExecOn(m_his, query, QStringLiteral("select XYCFFYYF from KB where BH = :bh"),
+                      {{QStringLiteral(":bh"), m_userDeptNo}});
     DispensingPharmacy = query.AsString(QStringLiteral("XYCFFYYF"));
 }
 
 void Tfm_YiZhu::readSheetHeader()
 {
     TQuery query;
-    if (DMod->DataBase->ExecSql(query,
-                                QStringLiteral("select i.PeopleName, i.Sex, i.NianLing_Sui, k.KSMC, i.ChuangHao, "
-                                               "i.ZhuYuanNo from EMR_DOC_EMR_INFO i left join Emr_KB k on "
-                                               "i.TagReciveUnitID = k.BH where i.ZhuYuanNo = :zyh and "
-                                               "i.RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":count"), AdmissionCount}})
+    if (m_emr.ExecSql(query,
+                      QStringLiteral("select i.PeopleName, i.Sex, i.NianLing_Sui, k.KSMC, i.ChuangHao, "
+                                     "i.ZhuYuanNo from EMR_DOC_EMR_INFO i left join Emr_KB k on "
+                                     "i.TagReciveUnitID = k.BH where i.ZhuYuanNo = :zyh and "
+                                     "i.RuYuanCount = :count"),
+                      {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":count"), AdmissionCount}})
         == 0)
         return;
     qry_user.Name = query.AsString(QStringLiteral("PeopleName"));
@@ -375,9 +377,9 @@ void Tfm_YiZhu::LoadLongTermOrders()
     if (!chk1->isChecked())
         statement += QStringLiteral(" and o.EMR = 1");
     TQuery query;
-    LongTermCount = DMod->ExecInterfaceSql(query, statement + QStringLiteral(" order by o.HH"),
-                                           {{QStringLiteral(":zyh"), InpatientNo},
-                                            {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
+    LongTermCount = TDataBase::ExecOn(m_his, query, statement + QStringLiteral(" order by o.HH"),
+                                      {{QStringLiteral(":zyh"), InpatientNo},
+                                       {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     grid->cells()->setDataRowCount(qMax(1, LongTermCount));
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
@@ -455,9 +457,9 @@ void Tfm_YiZhu::LoadTemporaryOrders()
     if (!chk1->isChecked())
         statement += QStringLiteral(" and o.EMR = 1");
     TQuery query;
-    TemporaryCount = DMod->ExecInterfaceSql(query, statement + QStringLiteral(" order by o.HH"),
-                                            {{QStringLiteral(":zyh"), InpatientNo},
-                                             {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
+    TemporaryCount = TDataBase::ExecOn(m_his, query, statement + QStringLiteral(" order by o.HH"),
+                                       {{QStringLiteral(":zyh"), InpatientNo},
+                                        {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     grid->cells()->setDataRowCount(qMax(1, TemporaryCount));
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
@@ -508,7 +510,7 @@ void Tfm_YiZhu::LoadTemporaryOrders()
 void Tfm_YiZhu::stampRow(OrderGrid *grid, int row)
 {
     const bool longTerm = grid == AdvStringGrid1;
-    grid->setCell(longTerm ? 11 : 12, row, DMod->Person->Name);
+    grid->setCell(longTerm ? 11 : 12, row, m_userName);
     grid->setCell(longTerm ? 13 : 17, row, TimeText(QDateTime::currentDateTime()));
 }
 
@@ -564,8 +566,8 @@ QVariantMap Tfm_YiZhu::lineValues(const TQuery &query)
 bool Tfm_YiZhu::storedAsLoaded(bool longTerm, int hh, QString *error)
 {
     TQuery query;
-    const int rows = DMod->ExecInterfaceSql(
-        query,
+    const int rows = TDataBase::ExecOn(
+        m_his, query,
         QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
             .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD")),
         {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":logno"), QString::number(AdmissionCount)},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "orders/orderhistory.h"
 #include "orders/temr_yz.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QVariantMap>
 #include <QString>
 #include <functional>
@@ -19,6 +21,7 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class TDataBase;
 class QTabWidget;
 class TQuery;
 class QToolButton;
@@ -95,6 +98,13 @@ protected:
     void reject() override;
 
 private:
+    // The data module's context, database, HIS connection and signed-in user, taken when the window
+    // is made.
+    DocumentContext m_context;
+    TDataBase &m_emr;
+    QSqlDatabase m_his;
+    QString m_userName;
+    QString m_userDeptNo;
     void buildControls();
     void prepareGrids();
     void fillHeader();

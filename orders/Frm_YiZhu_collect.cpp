@@ -3,7 +3,7 @@
 #include "orders/ordergrid.h"
 
 #include "platform/messageservice.h"
-#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 namespace {
@@ -83,7 +83,7 @@ bool Tfm_YiZhu::drugRow(OrderGrid *grid, int row, const QString &name, QString *
 {
     const QString statement = QStringLiteral("select YPBH, JL, JLDW, KCDW from MZ_XDCFYP where SPMC = :spmc");
     TQuery &query = Dictionaries->Statement(statement);
-    DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":spmc"), name}});
+    TDataBase::ExecOn(m_his, query, statement, {{QStringLiteral(":spmc"), name}});
     if (query.Failed())
         return false;
     *yp = query.AsString(QStringLiteral("YPBH"));

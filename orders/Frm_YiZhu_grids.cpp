@@ -4,7 +4,7 @@
 #include "orders/ordergrid.h"
 
 #include "platform/messageservice.h"
-#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 namespace {
@@ -59,10 +59,10 @@ bool kindTable(bool longTerm, const QString &label, Table *table, QString *itemT
     return true;
 }
 
-QString departmentName(const QString &code)
+QString departmentName(const QSqlDatabase &his, const QString &code)
 {
     TQuery query;
-    DMod->ExecInterfaceSql(query, QStringLiteral("select KSMC from KB where BH = :bh"), {{QStringLiteral(":bh"), code}});
+    TDataBase::ExecOn(his, query, QStringLiteral("select KSMC from KB where BH = :bh"), {{QStringLiteral(":bh"), code}});
     return query.AsString(QStringLiteral("KSMC"));
 }
 
@@ -160,8 +160,8 @@ void Tfm_YiZhu::selectCell(bool longTerm, int column, int row)
     if (longTerm) {
         if (column == 4 && !isFrozen(true, row) && grid->cell(5, row).trimmed().isEmpty()) {
             TQuery query;
-            DMod->ExecInterfaceSql(query, QStringLiteral("select SL from YF where MC = :mc"),
-                                   {{QStringLiteral(":mc"), grid->cell(4, row)}});
+            TDataBase::ExecOn(m_his, query, QStringLiteral("select SL from YF where MC = :mc"),
+                              {{QStringLiteral(":mc"), grid->cell(4, row)}});
             grid->setCell(5, row, query.AsString(QStringLiteral("SL")));
         }
         if (column == 1)
@@ -356,14 +356,14 @@ void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const
     TQuery item;
     const SqlParams key{{QStringLiteral(":code"), code}};
     if (table == Table::MZ_XDCFYP) {
-        DMod->ExecInterfaceSql(item,
-                               QStringLiteral("select d.SPMC, u.MC as JLDWMC, k.MC as KCDWMC from MZ_XDCFYP d left join "
-                                              "YPDW u on u.BH = d.JLDW left join YPDW k on k.BH = d.KCDW where "
-                                              "d.YPBH = :code"),
-                               key);
+        TDataBase::ExecOn(m_his, item,
+                          QStringLiteral("select d.SPMC, u.MC as JLDWMC, k.MC as KCDWMC from MZ_XDCFYP d left join "
+                                         "YPDW u on u.BH = d.JLDW left join YPDW k on k.BH = d.KCDW where "
+                                         "d.YPBH = :code"),
+                          key);
     } else {
-        DMod->ExecInterfaceSql(item, QStringLiteral("select * from %1 where BH = :code").arg(TEmr_Yz::TableName(table)),
-                               key);
+        TDataBase::ExecOn(m_his, item, QStringLiteral("select * from %1 where BH = :code").arg(TEmr_Yz::TableName(table)),
+                          key);
     }
     if (item.Failed())
         return;
@@ -387,7 +387,7 @@ void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const
             grid->setCell(2, row, value("MC"));
             grid->setCell(6, row, value("DW"));
             grid->setCell(4, row, QStringLiteral("qd"));
-            grid->setCell(3, row, departmentName(value("KB")));
+            grid->setCell(3, row, departmentName(m_his, value("KB")));
             grid->setCell(5, row, QStringLiteral("1"));
             break;
         case Table::SFXMBZB:
@@ -413,7 +413,7 @@ void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const
         grid->setCell(7, row, value("DW"));
         if (table == Table::ZKZLMC)
             grid->setCell(3, row, QStringLiteral("qd"));
-        grid->setCell(9, row, departmentName(value("KB")));
+        grid->setCell(9, row, departmentName(m_his, value("KB")));
         grid->setCell(5, row, QStringLiteral("1"));
         break;
     case Table::ZLMC:

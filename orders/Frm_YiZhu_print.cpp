@@ -3,7 +3,7 @@
 #include "orders/sheetprinter.h"
 
 #include "platform/messageservice.h"
-#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 #include <QPrintDialog>
@@ -53,13 +53,13 @@ void Tfm_YiZhu::printSheet(int mode)
         return;
     const bool longTerm = CurrentPage == 0;
     TQuery query;
-    DMod->ExecInterfaceSql(query,
-                           QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and (YPLX = '0' or YPLX "
-                                          "is null) and (YFBH = :yfbh or YFBH is null) order by ZYH, LOGNO, HH")
-                               .arg(longTerm ? QStringLiteral("VIEW_EMRCQYZ") : QStringLiteral("VIEW_EMRLSYZ")),
-                           {{QStringLiteral(":zyh"), InpatientNo},
-                            {QStringLiteral(":logno"), QString::number(AdmissionCount)},
-                            {QStringLiteral(":yfbh"), DispensingPharmacy}});
+    TDataBase::ExecOn(m_his, query,
+                      QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and (YPLX = '0' or YPLX "
+                                     "is null) and (YFBH = :yfbh or YFBH is null) order by ZYH, LOGNO, HH")
+                          .arg(longTerm ? QStringLiteral("VIEW_EMRCQYZ") : QStringLiteral("VIEW_EMRLSYZ")),
+                      {{QStringLiteral(":zyh"), InpatientNo},
+                       {QStringLiteral(":logno"), QString::number(AdmissionCount)},
+                       {QStringLiteral(":yfbh"), DispensingPharmacy}});
     if (query.Failed())
         return;
     QList<SheetRow> rows;
@@ -88,7 +88,7 @@ void Tfm_YiZhu::printSheet(int mode)
     }
 
     SheetData data;
-    data.Hospital = DMod->GetHospitalName().trimmed();
+    data.Hospital = m_context.StoredHospitalName().trimmed();
     data.Title = longTerm ? QStringLiteral("长期医嘱单") : QStringLiteral("临时医嘱单");
     data.Name = qry_user.Name;
     data.Sex = qry_user.Sex;
@@ -133,13 +133,13 @@ void Tfm_YiZhu::printSheet(int mode)
     const QString table = longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD");
     QString error;
     for (const SheetRow &row : rows) {
-        DMod->ExecInterfaceSql(query,
-                               QStringLiteral("update %1 set Printed = 1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
-                                   .arg(table),
-                               {{QStringLiteral(":zyh"), InpatientNo},
-                                {QStringLiteral(":logno"), QString::number(AdmissionCount)},
-                                {QStringLiteral(":hh"), row.HH}},
-                               false);
+        TDataBase::ExecOn(m_his, query,
+                          QStringLiteral("update %1 set Printed = 1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
+                              .arg(table),
+                          {{QStringLiteral(":zyh"), InpatientNo},
+                           {QStringLiteral(":logno"), QString::number(AdmissionCount)},
+                           {QStringLiteral(":hh"), row.HH}},
+                          false);
         if (query.Failed() && query.FailedStage() == TQuery::Stage::Execute && error.isEmpty())
             error = query.ErrorText();
     }

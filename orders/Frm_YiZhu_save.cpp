@@ -2,7 +2,6 @@
 
 #include "platform/messageservice.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QLineEdit>
@@ -16,23 +15,23 @@ struct Column {
 };
 using Columns = QList<Column>;
 
-QVariant time(const QDateTime &value)
+QVariant time(const QSqlDatabase &his, const QDateTime &value)
 {
-    return value.isValid() ? TDataBase::DateTimeValue(DMod->ADoCon_Interface, value) : QVariant(QMetaType(QMetaType::QString));
+    return value.isValid() ? TDataBase::DateTimeValue(his, value) : QVariant(QMetaType(QMetaType::QString));
 }
 
-Columns longTermColumns(const TCzDate &r)
+Columns longTermColumns(const QSqlDatabase &his, const TCzDate &r)
 {
-    return {{"ZYH", r.ZYH}, {"LOGNO", r.LOGNO}, {"XSEBZ", r.XSEBZ}, {"KSSJ", time(r.KSSJ)}, {"KSYS", r.KSYS},
+    return {{"ZYH", r.ZYH}, {"LOGNO", r.LOGNO}, {"XSEBZ", r.XSEBZ}, {"KSSJ", time(his, r.KSSJ)}, {"KSYS", r.KSYS},
             {"FLCS", r.FLCS}, {"YZXM", r.YZXM}, {"HLJB", r.HLJB}, {"YS", r.YS}, {"BQ", r.BQ}, {"ZL", r.ZL},
             {"ZKZL", r.ZKZL}, {"ZXKS", r.ZXKS}, {"YP", r.YP}, {"YF", r.YF}, {"YL", r.YL}, {"JL", r.JL},
             {"JLDW", r.JLDW}, {"QT", r.QT}, {"BZ", r.BZ}, {"JJBZ", r.JJBZ}, {"ZBBZ", r.ZBBZ}, {"XJBZ", r.XJBZ},
             {"ZT", r.ZT}, {"YXBZ", r.YXBZ}, {"XGSFXMBH", r.XGSFXMBH}, {"SYDS", r.SYDS}, {"EMR", 1}};
 }
 
-Columns temporaryColumns(const LzDate &r)
+Columns temporaryColumns(const QSqlDatabase &his, const LzDate &r)
 {
-    return {{"ZYH", r.ZYH}, {"LOGNO", r.LOGNO}, {"XSEBZ", r.XSEBZ}, {"KYZSJ", time(r.KYZSJ)}, {"KYZYS", r.KYZYS},
+    return {{"ZYH", r.ZYH}, {"LOGNO", r.LOGNO}, {"XSEBZ", r.XSEBZ}, {"KYZSJ", time(his, r.KYZSJ)}, {"KYZYS", r.KYZYS},
             {"FLCS", r.FLCS}, {"YZXM", r.YZXM}, {"HYXM", r.HYXM}, {"TSJC", r.TSJC}, {"YLZL", r.YLZL}, {"ZL", r.ZL},
             {"ZKZL", r.ZKZL}, {"ZXKS", r.ZXKS}, {"QT", r.QT}, {"PS", r.PS}, {"YP", r.YP}, {"YF", r.YF},
             {"YL", double(r.YL)}, {"JL", double(r.JL)}, {"YPZL", double(r.YPZL)}, {"JLDW", r.JLDW}, {"KCDW", r.KCDW},
@@ -41,10 +40,10 @@ Columns temporaryColumns(const LzDate &r)
 }
 
 // One statement of the save; false with *error set when it failed.
-bool run(TQuery &query, const QString &statement, const SqlParams &params, bool open, QString *error,
-         bool *keyConflict = nullptr)
+bool run(const QSqlDatabase &his, TQuery &query, const QString &statement, const SqlParams &params, bool open,
+         QString *error, bool *keyConflict = nullptr)
 {
-    query.Run(DMod->ADoCon_Interface, statement, params, open);
+    query.Run(his, statement, params, open);
     if (!query.Failed())
         return true;
     *error = query.ErrorText();
@@ -59,7 +58,7 @@ bool Tfm_YiZhu::IsMarkedDrug(const QString &code, bool *failed)
 {
     const QString statement = QStringLiteral("select YBXMLB from YP where YPBH = :ypbh");
     TQuery &query = Dictionaries->Statement(statement);
-    DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":ypbh"), code}});
+    TDataBase::ExecOn(m_his, query, statement, {{QStringLiteral(":ypbh"), code}});
     if (failed)
         *failed = query.Failed();
     const QString kind = query.AsString(QStringLiteral("YBXMLB"));
@@ -98,7 +97,7 @@ bool Tfm_YiZhu::writeList(bool longTerm)
 // taken by another seat meanwhile fails on the key, which the caller retries once.
 bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
 {
-    QSqlDatabase his = DMod->ADoCon_Interface;
+    QSqlDatabase his = m_his;
     if (!his.transaction()) {
         *error = his.lastError().text();
         return false;
@@ -110,11 +109,12 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
         return false;
     };
     TQuery query;
-    if (!run(query, QStringLiteral("select XSEBZ from ZYDJB_JX where ZYH = :zyh and LOGNO = :logno"), admission, true, error))
+    if (!run(his, query, QStringLiteral("select XSEBZ from ZYDJB_JX where ZYH = :zyh and LOGNO = :logno"), admission,
+             true, error))
         return rollBack();
     const QString xsebz = query.AsString(QStringLiteral("XSEBZ"));
-    if (!run(query, QStringLiteral("select max(HH) as m from %1 where ZYH = :zyh and LOGNO = :logno").arg(table), admission,
-             true, error))
+    if (!run(his, query, QStringLiteral("select max(HH) as m from %1 where ZYH = :zyh and LOGNO = :logno").arg(table),
+             admission, true, error))
         return rollBack();
     int next = query.AsInteger(QStringLiteral("m")) + 1;
     int group = 0;
@@ -134,7 +134,8 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
         if (hh != 0) {
             SqlParams key = admission;
             key.append({QStringLiteral(":hh"), hh});
-            if (!run(query, QStringLiteral("select FLRQ from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh").arg(table),
+            if (!run(his, query,
+                     QStringLiteral("select FLRQ from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh").arg(table),
                      key, true, error))
                 return rollBack();
             if (query.RecordCount() > 0) {
@@ -167,12 +168,12 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
             TCzDate r = Dictionaries->LongTermToSave[i];
             r.XSEBZ = xsebz;
             r.XJBZ = XjbzValue;
-            columns = longTermColumns(r);
+            columns = longTermColumns(his, r);
         } else {
             LzDate r = Dictionaries->TemporaryToSave[i];
             r.XSEBZ = xsebz;
             r.XJBZ = XjbzValue;
-            columns = temporaryColumns(r);
+            columns = temporaryColumns(his, r);
         }
         bool markFailed = false;
         const bool marked = IsMarkedDrug(yp, &markFailed);
@@ -216,7 +217,7 @@ bool Tfm_YiZhu::writeOrders(bool longTerm, QString *error, bool *keyConflict)
             params.append({QStringLiteral(":k_logno"), QString::number(AdmissionCount)});
             params.append({QStringLiteral(":k_hh"), hh});
         }
-        if (!run(Dictionaries->Statement(statement), statement, params, false, error, keyConflict))
+        if (!run(his, Dictionaries->Statement(statement), statement, params, false, error, keyConflict))
             return rollBack();
         if (longTerm)
             ++next;
@@ -273,8 +274,8 @@ void Tfm_YiZhu::storeHistory()
 {
     qry1_bs.BS = DBAdvEdit1->text();
     QString error;
-    if (!qry1_bs.Store(&error))
+    if (!qry1_bs.Store(m_his, &error))
         MessageService::inform(QString(), error);
-    if (qry1_bs.Load(InpatientNo, AdmissionCount))
+    if (qry1_bs.Load(m_his, InpatientNo, AdmissionCount))
         DBAdvEdit1->setText(qry1_bs.BS);
 }

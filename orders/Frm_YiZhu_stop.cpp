@@ -4,7 +4,7 @@
 #include "orders/ordergrid.h"
 
 #include "platform/messageservice.h"
-#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 #include <QRadioButton>
@@ -20,7 +20,7 @@ void Tfm_YiZhu::AdvStringGrid1DblClickCell(int row, int)
     if (!storeState(true, order.HH, state))
         return;
     order.ZT = state;
-    order.TZYS = DMod->Person->Name;
+    order.TZYS = m_userName;
     AdvStringGrid1->viewport()->update();
 }
 
@@ -35,7 +35,7 @@ void Tfm_YiZhu::AdvStringGrid2DblClickCell(int row, int)
     if (!storeState(false, order.HH, state))
         return;
     order.ZT = state;
-    order.TZYS = DMod->Person->Name;
+    order.TZYS = m_userName;
     AdvStringGrid2->viewport()->update();
 }
 
@@ -55,20 +55,20 @@ QString Tfm_YiZhu::askStopState(int row, int loadedLines)
 // The state, the server's time and the doctor go to the line at once on both sheets.
 bool Tfm_YiZhu::storeState(bool longTerm, int hh, const QString &state)
 {
-    const QString now = DMod->ADoCon_Interface.driverName() == QLatin1String("QPSQL")
+    const QString now = m_his.driverName() == QLatin1String("QPSQL")
                             ? QStringLiteral("LOCALTIMESTAMP(0)")
                             : QStringLiteral("datetime('now','localtime')");
     TQuery query;
-    DMod->ExecInterfaceSql(query,
-                           QStringLiteral("update %1 set ZT = :zt, TZSJ = %2, TZYS = :tzys where HH = :hh and ZYH = :zyh "
-                                          "and LOGNO = :logno")
-                               .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD"), now),
-                           {{QStringLiteral(":zt"), state},
-                            {QStringLiteral(":tzys"), DMod->Person->Name},
-                            {QStringLiteral(":hh"), hh},
-                            {QStringLiteral(":zyh"), InpatientNo},
-                            {QStringLiteral(":logno"), QString::number(AdmissionCount)}},
-                           false);
+    TDataBase::ExecOn(m_his, query,
+                      QStringLiteral("update %1 set ZT = :zt, TZSJ = %2, TZYS = :tzys where HH = :hh and ZYH = :zyh "
+                                     "and LOGNO = :logno")
+                          .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD"), now),
+                      {{QStringLiteral(":zt"), state},
+                       {QStringLiteral(":tzys"), m_userName},
+                       {QStringLiteral(":hh"), hh},
+                       {QStringLiteral(":zyh"), InpatientNo},
+                       {QStringLiteral(":logno"), QString::number(AdmissionCount)}},
+                      false);
     if (!query.Failed())
         return true;
     if (query.FailedStage() == TQuery::Stage::Execute)

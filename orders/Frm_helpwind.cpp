@@ -1,6 +1,7 @@
 #include "orders/Frm_helpwind.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
 #include <QHBoxLayout>
@@ -15,10 +16,10 @@
 
 namespace {
 
-QString parameter(const QString &name)
+QString parameter(const QSqlDatabase &his, const QString &name)
 {
     TQuery query;
-    DMod->ExecInterfaceSql(query, QStringLiteral("select SZ from MZ_XTCS where ZDM = :zdm"), {{QStringLiteral(":zdm"), name}});
+    TDataBase::ExecOn(his, query, QStringLiteral("select SZ from MZ_XTCS where ZDM = :zdm"), {{QStringLiteral(":zdm"), name}});
     return query.AsString(QStringLiteral("SZ"));
 }
 
@@ -36,7 +37,7 @@ const QStringList westernDrugLabels{"F:输液液体", "G:输液添加药", "I:�
 } // namespace
 
 Tfm_helpwind::Tfm_helpwind(QWidget *owner, const QString &kindLabel, const QString &searchText)
-    : QDialog(owner), KindLabel(kindLabel), m_rows(new QStandardItemModel(this))
+    : QDialog(owner), KindLabel(kindLabel), m_his(DMod->ADoCon_Interface), m_rows(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("Tfm_helpwind"));
     setWindowTitle(QStringLiteral("项目输入帮助窗口"));
@@ -78,14 +79,14 @@ Tfm_helpwind::Tfm_helpwind(QWidget *owner, const QString &kindLabel, const QStri
         DBGridEh1->setCurrentIndex(m_rows->index(0, 0));
 }
 
-QString Tfm_helpwind::WesternDrugPharmacy()
+QString Tfm_helpwind::WesternDrugPharmacy() const
 {
-    return parameter(QStringLiteral("ZXYFYK"));
+    return parameter(m_his, QStringLiteral("ZXYFYK"));
 }
 
-QString Tfm_helpwind::HerbalDrugPharmacy()
+QString Tfm_helpwind::HerbalDrugPharmacy() const
 {
-    return parameter(QStringLiteral("MZZYF"));
+    return parameter(m_his, QStringLiteral("MZZYF"));
 }
 
 void Tfm_helpwind::openList(const QString &searchText)
@@ -132,7 +133,7 @@ void Tfm_helpwind::openList(const QString &searchText)
         return;
     }
     TQuery query;
-    DMod->ExecInterfaceSql(query, statement, params);
+    TDataBase::ExecOn(m_his, query, statement, params);
     if (query.Failed())
         return;
     const QStringList fields = query.FieldNames();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QString>
 
 class QLineEdit;
@@ -15,8 +16,8 @@ class Tfm_helpwind : public QDialog {
 public:
     Tfm_helpwind(QWidget *owner, const QString &kindLabel, const QString &searchText);
 
-    static QString WesternDrugPharmacy();
-    static QString HerbalDrugPharmacy();
+    QString WesternDrugPharmacy() const;
+    QString HerbalDrugPharmacy() const;
 
     QString KindLabel;
     QString ChosenCode;
@@ -38,5 +39,7 @@ private:
     void openList(const QString &searchText);
     void currentRowChanged();
 
+    // The data module's HIS connection, taken when the window is made.
+    QSqlDatabase m_his;
     QStandardItemModel *m_rows;
 };

@@ -2,14 +2,16 @@
 
 #include <QString>
 
+class QSqlDatabase;
+
 // The admission's EMR_YZ row held by the order window: read when the window opens, stored at every
 // save (inserted the first time), never on another path.
 class OrderHistory {
 public:
-    // False when the statement failed (its message is shown).
-    bool Load(const QString &inpatientNo, int admissionCount);
+    // On the HIS connection his. False when the statement failed (its message is shown).
+    bool Load(const QSqlDatabase &his, const QString &inpatientNo, int admissionCount);
     // False with *error set when the row could not be written.
-    bool Store(QString *error);
+    bool Store(const QSqlDatabase &his, QString *error);
 
     QString ZYH;
     int LOGNO = 0;

@@ -1,7 +1,6 @@
 #include "orders/temr_yz.h"
 
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QPair>
@@ -50,11 +49,12 @@ QString escapeLike(QString text)
 
 } // namespace
 
-TEmr_Yz::TEmr_Yz(const QString &inpatientNo, int admissionCount)
+TEmr_Yz::TEmr_Yz(const QSqlDatabase &his, TDataBase &emr, const QString &deptName, const QString &inpatientNo,
+                 int admissionCount)
     : LongTermKinds(LongTermLabels()), TemporaryKinds(TemporaryLabels()), InpatientNo(inpatientNo),
-      AdmissionCount(admissionCount)
+      AdmissionCount(admissionCount), m_his(his), m_emr(emr)
 {
-    readPatient();
+    readPatient(deptName);
     NursingLevels = readList(QStringLiteral("select MC from HLMC where CYBZ <> 'B' or CYBZ is null order by BH"));
     DietTypes = readList(QStringLiteral("select MC from YSMC order by BH"));
     Usages = readList(QStringLiteral("select MC from YF order by BH"));
@@ -73,15 +73,15 @@ TQuery &TEmr_Yz::Statement(const QString &text) const
     return *query;
 }
 
-void TEmr_Yz::readPatient()
+void TEmr_Yz::readPatient(const QString &deptName)
 {
     Patient.InpatientNo = InpatientNo;
-    Patient.DeptName = DMod->Person->DeptName;
+    Patient.DeptName = deptName;
     TQuery query;
-    if (DMod->DataBase->ExecSql(query,
-                                QStringLiteral("select PeopleName, Sex, RuYuanCount, BingQu, NianLing_Sui from "
-                                               "EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":count"), AdmissionCount}})
+    if (m_emr.ExecSql(query,
+                      QStringLiteral("select PeopleName, Sex, RuYuanCount, BingQu, NianLing_Sui from "
+                                     "EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
+                      {{QStringLiteral(":zyh"), InpatientNo}, {QStringLiteral(":count"), AdmissionCount}})
         == 0)
         return;
     Patient.PatientName = query.AsString(QStringLiteral("PeopleName"));
@@ -91,11 +91,11 @@ void TEmr_Yz::readPatient()
     Patient.AgeYears = query.AsString(QStringLiteral("NianLing_Sui"));
 }
 
-QStringList TEmr_Yz::readList(const QString &statement)
+QStringList TEmr_Yz::readList(const QString &statement) const
 {
     QStringList list;
     TQuery query;
-    DMod->ExecInterfaceSql(query, statement);
+    TDataBase::ExecOn(m_his, query, statement);
     for (query.First(); !query.Eof(); query.Next())
         list << query.AsString(QStringLiteral("MC"));
     return list;
@@ -149,7 +149,7 @@ QString TEmr_Yz::NameColumn(Table table)
 QString TEmr_Yz::lookUp(const QString &statement, const QString &value, Outcome *outcome) const
 {
     TQuery &query = Statement(statement);
-    const int count = DMod->ExecInterfaceSql(query, statement, {{QStringLiteral(":v"), value}});
+    const int count = TDataBase::ExecOn(m_his, query, statement, {{QStringLiteral(":v"), value}});
     if (outcome)
         *outcome = query.Failed() ? TEmr_Yz::Outcome::Failed
                                   : (count > 0 ? TEmr_Yz::Outcome::Found : TEmr_Yz::Outcome::NotFound);
@@ -184,7 +184,7 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
     if (failed)
         *failed = false;
     TQuery &query = Statement(exact);
-    int count = DMod->ExecInterfaceSql(query, exact, params);
+    int count = TDataBase::ExecOn(m_his, query, exact, params);
     if (query.Failed() && failed)
         *failed = true;
     if (count == 1) {
@@ -194,7 +194,8 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
     if (count == 0) {
         const QString prefix = QStringLiteral("select BH from %1 where PYJM like :p escape '\\'").arg(from);
         TQuery &second = Statement(prefix);
-        count = DMod->ExecInterfaceSql(second, prefix, {{QStringLiteral(":p"), escapeLike(text) + QLatin1Char('%')}});
+        count = TDataBase::ExecOn(m_his, second, prefix,
+                                  {{QStringLiteral(":p"), escapeLike(text) + QLatin1Char('%')}});
         if (second.Failed() && failed)
             *failed = true;
         if (count == 1) {
@@ -208,12 +209,12 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
 bool TEmr_Yz::OrderLineExists(Table table, int lineNo, bool *failed) const
 {
     TQuery query;
-    DMod->ExecInterfaceSql(query,
-                           QStringLiteral("select count(*) as n from %1 where HH = :hh and ZYH = :zyh and LOGNO = :logno")
-                               .arg(TableName(table)),
-                           {{QStringLiteral(":hh"), lineNo},
-                            {QStringLiteral(":zyh"), InpatientNo},
-                            {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
+    TDataBase::ExecOn(m_his, query,
+                      QStringLiteral("select count(*) as n from %1 where HH = :hh and ZYH = :zyh and LOGNO = :logno")
+                          .arg(TableName(table)),
+                      {{QStringLiteral(":hh"), lineNo},
+                       {QStringLiteral(":zyh"), InpatientNo},
+                       {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     if (failed)
         *failed = query.Failed();
     return query.AsInteger(QStringLiteral("n")) > 0;

@@ -6,10 +6,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class TDataBase;
 class TQuery;
 
 // The dictionaries and record lists of one order window: the item-kind labels of both sheets, the
@@ -24,7 +26,10 @@ public:
     // How a look-up ended: a failed statement is not an empty result.
     enum class Outcome { Found, NotFound, Failed };
 
-    TEmr_Yz(const QString &inpatientNo, int admissionCount);
+    // his: the HIS connection the dictionaries and orders are read on; emr: the database of the
+    // admission's row; deptName: the signed-in user's department.
+    TEmr_Yz(const QSqlDatabase &his, TDataBase &emr, const QString &deptName, const QString &inpatientNo,
+            int admissionCount);
     ~TEmr_Yz();
 
     // One query object per statement text for the window's lifetime, so that a statement run once
@@ -67,8 +72,10 @@ public:
 
 private:
     QString lookUp(const QString &statement, const QString &value, Outcome *outcome) const;
-    void readPatient();
-    static QStringList readList(const QString &statement);
+    void readPatient(const QString &deptName);
+    QStringList readList(const QString &statement) const;
 
+    QSqlDatabase m_his;
+    TDataBase &m_emr;
     mutable QHash<QString, std::shared_ptr<TQuery>> m_statements;
 };

@@ -15,6 +15,7 @@
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
 #include "core/widgets/columnlength.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,9 +336,10 @@ void Tfm_BrDj::buildForm()
 void Tfm_BrDj::fillLists()
 {
     TDMod &dm = *DMod;
-    dm.FillCodeList(cb_ks, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
-    dm.FillCodeList(cb_doctor, QStringLiteral("EMR_YHB"), QStringLiteral("GZKH"), QStringLiteral("XM"),
-                    QStringLiteral("zt <> 0 and kbbh = :dept"), {{QStringLiteral(":dept"), dm.Person->DeptNo}});
+    TDataBase &db = *dm.DataBase;
+    FormHelpers::FillCodeList(db, cb_ks, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
+    FormHelpers::FillCodeList(db, cb_doctor, QStringLiteral("EMR_YHB"), QStringLiteral("GZKH"), QStringLiteral("XM"),
+                              QStringLiteral("zt <> 0 and kbbh = :dept"), {{QStringLiteral(":dept"), dm.Person->DeptNo}});
     cb_doctor->setCurrentIndex(-1);
     if (cb_gzkh) {
         for (int i = 0; i < cb_doctor->count(); ++i)
@@ -345,9 +347,9 @@ void Tfm_BrDj::fillLists()
         cb_gzkh->setCurrentIndex(-1);
     }
     auto *ward = qobject_cast<QComboBox *>(Field(QStringLiteral("BingQu")));
-    dm.FillCodeList(ward, QStringLiteral("EMR_BQ"), QStringLiteral("BH"), QStringLiteral("bqmc"));
-    dm.FillCodeList(qobject_cast<QComboBox *>(Field(QStringLiteral("ZhiYe"))), QStringLiteral("EMR_ZY"),
-                    QStringLiteral("bh"), QStringLiteral("mc"));
+    FormHelpers::FillCodeList(db, ward, QStringLiteral("EMR_BQ"), QStringLiteral("BH"), QStringLiteral("bqmc"));
+    FormHelpers::FillCodeList(db, qobject_cast<QComboBox *>(Field(QStringLiteral("ZhiYe"))), QStringLiteral("EMR_ZY"),
+                              QStringLiteral("bh"), QStringLiteral("mc"));
     const QList<QPair<QString, QString>> values{
         {QStringLiteral("YiBaoLeiXing"), QStringLiteral("CV0209.01医疗保险类别代码")},
         {QStringLiteral("RuYuanDate_InputMode"), QStringLiteral("病人类型代码")},
@@ -359,8 +361,8 @@ void Tfm_BrDj::fillLists()
         {QStringLiteral("KeKaoChengDu"), QStringLiteral("可靠程度")}};
     for (const auto &v : values) {
         auto *list = qobject_cast<QComboBox *>(Field(v.first));
-        dm.FillCodeList(list, QStringLiteral("Emr_DataValues"), QStringLiteral("值"), QStringLiteral("值含义"),
-                        QStringLiteral("表标识 = :t"), {{QStringLiteral(":t"), v.second}});
+        FormHelpers::FillCodeList(db, list, QStringLiteral("Emr_DataValues"), QStringLiteral("值"), QStringLiteral("值含义"),
+                                  QStringLiteral("表标识 = :t"), {{QStringLiteral(":t"), v.second}});
         list->setCurrentIndex(-1);
     }
     auto *minZu = qobject_cast<QComboBox *>(Field(QStringLiteral("MinZu")));
@@ -493,7 +495,7 @@ bool Tfm_BrDj::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TDMod::EnterToTab(this, key))
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FormHelpers::EnterToTab(this, key))
             return true;
     }
     return QDialog::eventFilter(watched, event);

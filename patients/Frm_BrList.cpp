@@ -680,7 +680,10 @@ void Tfm_BrList::suiImageButton3Click()
                 return;
         } else if (!ChooseDischargeTime(
                        *DMod->DataBase, DMod->ConKind, [this](QDateTime *his) { return QueryHisDischarge(his); },
-                       [this](QDateTime *chosen) { return AskDischargeTime(this, chosen); }, &when)) {
+                       [this](QDateTime *chosen) {
+                           return AskDischargeTime(this, TDMod::DocumentContextOf(DMod), chosen);
+                       },
+                       &when)) {
             return;
         }
         if (!act->Discharge(zyh, count, when))

@@ -4,9 +4,9 @@
 
 #include <QDateTime>
 
-bool AskDischargeTime(QWidget *owner, QDateTime *when)
+bool AskDischargeTime(QWidget *owner, const DocumentContext &context, QDateTime *when)
 {
-    Tfm_Input input(owner, 1, QStringLiteral("出院时间"));
+    Tfm_Input input(owner, context, 1, QStringLiteral("出院时间"));
     input.ShowPicker();
     if (input.exec() != QDialog::Accepted)
         return false;

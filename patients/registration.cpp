@@ -5,6 +5,7 @@
 #include "core/db/tdatabase.h"
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 #include <QStringList>
 
@@ -55,15 +56,9 @@ bool Registration::Create(const QString &zhuYuanNo, const SqlParams &columns, co
     TDataBase::Transaction transaction(m_db);
     if (!transaction.Active())
         return false;
-    const QueryBuilders::Dialect dialect =
-        m_db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql;
-    const SqlStatement lock = QueryBuilders::writeLock(dialect, QStringLiteral("EMR_DOC_EMR_INFO:") + zhuYuanNo);
+    if (!HoldWriteLock(m_db, QStringLiteral("EMR_DOC_EMR_INFO:") + zhuYuanNo))
+        return false;
     TQuery q;
-    if (!lock.text.isEmpty()) {
-        m_db.ExecSql(q, lock);
-        if (q.Failed())
-            return false;
-    }
     const SqlParams number{{QStringLiteral(":zyh"), zhuYuanNo}};
     int next = 1;
     if (m_numbering == Numbering::TypedCount) {

@@ -9,6 +9,7 @@
 #include "core/ui/namedwidget.h"
 #include "editor/dialogs/icd10kindtree.h"
 #include "platform/messageservice.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -133,7 +134,7 @@ void Tfm_ICD10::LoadTree()
     const QSignalBlocker blocker(TreeView1);
     Icd10KindTree::Fill(TreeView1, bigKinds, Kinds);
     if (m_module)
-        m_module->SetTreeIcons(TreeView1);
+        FormHelpers::SetTreeIcons(TreeView1, m_module->ico16);
     for (QTreeWidgetItemIterator it(TreeView1); *it && !expanded.isEmpty(); ++it)
         if (expanded.contains(nodeKey(*it, Kinds)))
             (*it)->setExpanded(true);

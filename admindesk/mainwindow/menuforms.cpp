@@ -29,7 +29,7 @@ void openBackup(QWidget *owner, int mode, bool restorePage)
 void setHospitalName(QWidget *owner)
 {
     // The box presets the stored name itself.
-    Tfm_Input box(owner, 1, QStringLiteral("医院名称"));
+    Tfm_Input box(owner, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("医院名称"));
     if (box.exec() != QDialog::Accepted)
         return;
     if (!DMod->SetHospitalName(box.Text()))
@@ -42,7 +42,9 @@ void BindMenuForms()
 {
     MenuDispatch::Bind(QStringLiteral("0301"), [](QWidget *owner) { Tfm_BaseMbEdt(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0302"), [](QWidget *owner) { TFm_SubMbXj(owner).exec(); });
-    MenuDispatch::Bind(QStringLiteral("0304"), [](QWidget *owner) { Tfm_Edt_EasyElenment(owner, false).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0304"), [](QWidget *owner) {
+        Tfm_Edt_EasyElenment(owner, TDMod::DocumentContextOf(DMod), false).exec();
+    });
     MenuDispatch::Bind(QStringLiteral("0502"), [](QWidget *owner) { Tfm_timecontrol(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0601"), [](QWidget *owner) { openBackup(owner, 1, false); });
     MenuDispatch::Bind(QStringLiteral("0602"), [](QWidget *owner) { openBackup(owner, 0, false); });

@@ -1,6 +1,7 @@
 #include "admindesk/places/Frm_cwhset.h"
 
 #include "admindesk/dictionaries/textrowsmodel.h"
+#include "admindesk/places/placelayout.h"
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
@@ -11,13 +12,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -68,20 +67,8 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     for (int column = 0; column < 8; ++column)
         DBGrid1->setColumnWidth(column, widths[column]);
 
-    auto *commands = new CommandRow(this);
-    suiButton1 = commands->add("suiButton1", "增加");
-    suiButton2 = commands->add("suiButton2", "修改");
-    suiButton3 = commands->add("suiButton3", "保存");
-    suiButton4 = commands->add("suiButton4", "取消");
-    suiButton5 = commands->add("suiButton5", "删除");
-    suiButton6 = commands->add("suiButton6", "退出");
-
-    auto *body = new QHBoxLayout;
-    body->addLayout(fields);
-    body->addWidget(DBGrid1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(commands);
+    std::tie(suiButton1, suiButton2, suiButton3, suiButton4, suiButton5, suiButton6) =
+        LayOutPlaceForm(this, fields, DBGrid1);
     resize(1040, 480);
 
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_CwSet::suiButton1Click);
@@ -89,7 +76,6 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     connect(suiButton3, &QPushButton::clicked, this, &Tfm_CwSet::suiButton3Click);
     connect(suiButton4, &QPushButton::clicked, this, [this] { setEditing(false); });
     connect(suiButton5, &QPushButton::clicked, this, &Tfm_CwSet::suiButton5Click);
-    connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { fillPanel(current.row()); });
     readRows();

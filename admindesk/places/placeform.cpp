@@ -1,6 +1,7 @@
 #include "admindesk/places/placeform.h"
 
 #include "admindesk/dictionaries/textrowsmodel.h"
+#include "admindesk/places/placelayout.h"
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
@@ -11,14 +12,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -95,20 +94,8 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
     m_model = new admindesk::TextRowsModel(headers, this);
     DBGrid1->setModel(m_model);
 
-    auto *commands = new CommandRow(this);
-    suiButton1 = commands->add("suiButton1", "增加");
-    suiButton2 = commands->add("suiButton2", "修改");
-    suiButton3 = commands->add("suiButton3", "保存");
-    suiButton4 = commands->add("suiButton4", "取消");
-    suiButton5 = commands->add("suiButton5", "删除");
-    suiButton6 = commands->add("suiButton6", "退出");
-
-    auto *body = new QHBoxLayout;
-    body->addLayout(fields);
-    body->addWidget(DBGrid1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(commands);
+    std::tie(suiButton1, suiButton2, suiButton3, suiButton4, suiButton5, suiButton6) =
+        LayOutPlaceForm(this, fields, DBGrid1);
     resize(900, 480);
 
     connect(suiButton1, &QPushButton::clicked, this, &PlaceForm::suiButton1Click);
@@ -116,7 +103,6 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
     connect(suiButton3, &QPushButton::clicked, this, &PlaceForm::suiButton3Click);
     connect(suiButton4, &QPushButton::clicked, this, &PlaceForm::suiButton4Click);
     connect(suiButton5, &QPushButton::clicked, this, &PlaceForm::suiButton5Click);
-    connect(suiButton6, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (m_state == State::Browsing)

@@ -3,6 +3,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 #include <QSet>
 
@@ -71,6 +72,10 @@ bool TemplateSetStore::Store(const QString &department, const QStringList &templ
 {
     TDataBase::Transaction transaction(m_db);
     if (!transaction.Active())
+        return false;
+    // Seats storing one department's set go one after the other: the delete of the second then
+    // meets the rows the first stored, and the set is one seat's whole.
+    if (!HoldWriteLock(m_db, QStringLiteral("template set\n") + department))
         return false;
     TQuery query;
     m_db.ExecSql(query, QStringLiteral("delete from Emr_KbMbSet where kbno = :dept"),

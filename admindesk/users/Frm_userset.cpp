@@ -10,6 +10,7 @@
 #include "core/db/tdatabase.h"
 #include "core/ui/formparts.h"
 #include "frame/Frm_AQGZKL.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,10 +145,11 @@ Tfm_userSet::Tfm_userSet(QWidget *owner)
     resize(980, 680);
 
     // Opening: the code lists, the viewable departments, the rights groups, the panel, the tree.
-    DMod->FillCodeList(cbb1, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
-    DMod->FillCodeList(cbb2, QStringLiteral("EMR_BQ"), QStringLiteral("bh"), QStringLiteral("bqmc"));
-    DMod->FillCodeList(cbb3, QStringLiteral("EMR_Zw"), QStringLiteral("bh"), QStringLiteral("mc"));
-    DMod->FillCodeList(cbb4, QStringLiteral("EMR_Zc"), QStringLiteral("bh"), QStringLiteral("mc"));
+    TDataBase &db = *DMod->DataBase;
+    FormHelpers::FillCodeList(db, cbb1, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
+    FormHelpers::FillCodeList(db, cbb2, QStringLiteral("EMR_BQ"), QStringLiteral("bh"), QStringLiteral("bqmc"));
+    FormHelpers::FillCodeList(db, cbb3, QStringLiteral("EMR_Zw"), QStringLiteral("bh"), QStringLiteral("mc"));
+    FormHelpers::FillCodeList(db, cbb4, QStringLiteral("EMR_Zc"), QStringLiteral("bh"), QStringLiteral("mc"));
     QVector<UserDirectory::Entry> departments;
     UserDirectory::Departments(m_db, &departments);
     for (const UserDirectory::Entry &department : departments) {

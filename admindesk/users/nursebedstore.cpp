@@ -2,6 +2,7 @@
 
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 #include <QSqlQuery>
 
@@ -38,10 +39,14 @@ bool NurseBedStore::Replace(const QString &nurseCard, const QString &nurseName, 
 {
     m_error.clear();
     TDataBase::Transaction transaction(m_db);
+    // Seats replacing one nurse's rows go one after the other, so the rows are one seat's whole.
+    bool ok = transaction.Active() && HoldWriteLock(m_db, QStringLiteral("nurse beds\n") + nurseCard);
     TQuery query;
-    m_db.ExecSql(query, QStringLiteral("delete from EMR_NURSEBRLIST where NurseGZKH = :card"),
-                 {{QStringLiteral(":card"), nurseCard}}, false);
-    bool ok = transaction.Active() && !query.Failed();
+    if (ok) {
+        m_db.ExecSql(query, QStringLiteral("delete from EMR_NURSEBRLIST where NurseGZKH = :card"),
+                     {{QStringLiteral(":card"), nurseCard}}, false);
+        ok = !query.Failed();
+    }
     for (const Assignment &assignment : assignments) {
         if (!ok)
             break;

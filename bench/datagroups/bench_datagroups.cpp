@@ -39,16 +39,10 @@ bool load(QSqlDatabase db)
 
 bool measure(const QString &backend)
 {
-    bench::ModuleDatabase data(backend);
-    if (!data.isValid() || !data.isConnected()) {
-        std::printf("datagroups_%s: skipped (%s)\n", qPrintable(backend), qPrintable(data.error()));
-        return true;
-    }
-    if (!load(data.database().connection())) {
-        std::printf("datagroups_%s: load failed\n", qPrintable(backend));
-        return true;
-    }
-    QSqlQuery(data.database().connection()).exec("analyze");
+    bool loaded = true;
+    const std::unique_ptr<bench::ModuleDatabase> data = bench::loadedModule(backend, "datagroups", load, &loaded);
+    if (!data)
+        return loaded;
     const QByteArray b = backend.toLatin1();
     admindesk::Tfm_datagroup form(nullptr);
     auto *filter = form.findChild<QLineEdit *>(QStringLiteral("Edit1"));

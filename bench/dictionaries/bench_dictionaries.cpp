@@ -22,16 +22,11 @@ constexpr int runs = 15;
 
 bool measure(const QString &backend)
 {
-    bench::ModuleDatabase data(backend);
-    if (!data.isValid() || !data.isConnected()) {
-        std::printf("dictionaries_%s: skipped (%s)\n", qPrintable(backend), qPrintable(data.error()));
-        return true;
-    }
-    if (!bench::loadIcd10(data.database().connection()) || !bench::loadDrugs(data.database().connection())) {
-        std::printf("dictionaries_%s: load failed\n", qPrintable(backend));
-        return true;
-    }
-    QSqlQuery(data.database().connection()).exec("analyze");
+    bool loaded = true;
+    const auto load = [](QSqlDatabase db) { return bench::loadIcd10(db) && bench::loadDrugs(db); };
+    const std::unique_ptr<bench::ModuleDatabase> data = bench::loadedModule(backend, "dictionaries", load, &loaded);
+    if (!data)
+        return loaded;
     const QByteArray b = backend.toLatin1();
     bool met = true;
 

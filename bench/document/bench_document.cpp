@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         module.DataBase = TDataBase::Create(t.kind(), t.settings());
         module.DataBase->Connect(t.kind());
 
-        TDoc doc(ProgramProfile::current(), codecPath());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecPath());
         PageEditor editor;
         editor.resize(900, 700);
         writeRecord(*editor.document(), doc);
@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         if (backend == QLatin1String("sqlite")) {
             PageEditor shown;
             shown.resize(900, 700);
-            TDoc loader(ProgramProfile::current(), codecPath());
+            TDoc loader(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecPath());
             const double load = bestMs(5, [&] { loader.LoadTemplate(shown, 1); });
             bench::reportInfo("document_pages", shown.pageCount(), "pages");
             bench::reportInfo("document_text_body", text.size() / 1024.0, "KB");

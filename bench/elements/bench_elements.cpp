@@ -1,6 +1,7 @@
 // The element editors: the easy-element editor opening on a 10,000-node library and the element
 // dialog opening with 2,000 data groups (each back end), one preview redraw of an expression.
 #include "document/Frm_Edt_EasyElenment.h"
+#include "core/datamodule/tdmod.h"
 #include "document/Frm_KeyEdt.h"
 #include "document/Frm_TsBds.h"
 
@@ -83,7 +84,7 @@ int main(int argc, char **argv)
         }
         int nodes = 0;
         const double editor = bench::medianMs(7, [&nodes]() {
-            Tfm_Edt_EasyElenment dialog(nullptr, false);
+            Tfm_Edt_EasyElenment dialog(nullptr, TDMod::DocumentContextOf(DMod), false);
             dialog.show();
             QApplication::processEvents();
             nodes = dialog.TreeView1->topLevelItemCount();
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
         const QByteArray editorName = "easy_element_editor_open_10000_ms_" + backend.toLatin1();
         met &= bench::reportFigure(editorName.constData(), editor, "ms", 250);
         const double keyEdit = bench::medianMs(7, []() {
-            Tfm_KeyEdt dialog(nullptr, nullptr);
+            Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
             dialog.show();
             QApplication::processEvents();
         });

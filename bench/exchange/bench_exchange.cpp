@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         const QString file = dir.filePath(QStringLiteral("all.emr"));
         FileDialogs::setResponder([file](const FileDialogs::Request &) { return QStringList{file}; });
         const double limit = backend == QLatin1String("sqlite") ? 3000 : 5000;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
 
         // Export: the rows read from the database and written into a new file.
         double exportBest = 1e12;
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         double importBest = 1e12;
         for (int round = 0; round < 3; ++round) {
             t.exec(QStringLiteral("delete from Emr_BlGSNew"));
-            CEmr importer;
+            CEmr importer(TDMod::DocumentContextOf(DMod));
             QElapsedTimer timer;
             timer.start();
             QTreeWidget list;
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         // disk's flushes, shown for reference.
         {
             t.exec(QStringLiteral("delete from Emr_BlGSNew"));
-            CEmr importer;
+            CEmr importer(TDMod::DocumentContextOf(DMod));
             QElapsedTimer timer;
             timer.start();
             QTreeWidget list;

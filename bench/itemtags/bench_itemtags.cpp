@@ -101,7 +101,7 @@ int main(int argc, char **argv)
         PageEditor editor;
         editor.resize(900, 700);
         writeDocument(*editor.document(), keywordTags(*module.DataBase));
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         QString collected;
         const QString name = backend;
         if (backend == QLatin1String("sqlite"))

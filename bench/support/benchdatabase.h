@@ -64,4 +64,25 @@ private:
     bool m_connected = false;
 };
 
+// The module database of the back end with the benchmark's rows loaded and the planner's statistics
+// taken; null when there is nothing to measure: *met stays true when the back end is not there
+// (skipped), false when the load failed. Both print their line under the prefix.
+inline std::unique_ptr<ModuleDatabase> loadedModule(const QString &backend, const char *prefix,
+                                                   const std::function<bool(QSqlDatabase)> &load, bool *met)
+{
+    auto data = std::make_unique<ModuleDatabase>(backend);
+    *met = true;
+    if (!data->isValid() || !data->isConnected()) {
+        std::printf("%s_%s: skipped (%s)\n", prefix, qPrintable(backend), qPrintable(data->error()));
+        return nullptr;
+    }
+    if (!load(data->database().connection())) {
+        std::printf("%s_%s: load failed\n", prefix, qPrintable(backend));
+        *met = false;
+        return nullptr;
+    }
+    QSqlQuery(data->database().connection()).exec(QStringLiteral("analyze"));
+    return data;
+}
+
 } // namespace bench

@@ -42,18 +42,12 @@ bool load(QSqlDatabase db)
 
 bool measure(const QString &backend)
 {
-    bench::ModuleDatabase data(backend);
-    if (!data.isValid() || !data.isConnected()) {
-        std::printf("templatesets_%s: skipped (%s)\n", qPrintable(backend), qPrintable(data.error()));
-        return true;
-    }
-    if (!load(data.database().connection())) {
-        std::printf("templatesets_%s: load failed\n", qPrintable(backend));
-        return true;
-    }
-    QSqlQuery(data.database().connection()).exec("analyze");
+    bool loaded = true;
+    const std::unique_ptr<bench::ModuleDatabase> data = bench::loadedModule(backend, "templatesets", load, &loaded);
+    if (!data)
+        return loaded;
     const QByteArray b = backend.toLatin1();
-    admindesk::Tfm_MbSet form(nullptr, *data.module().DataBase);
+    admindesk::Tfm_MbSet form(nullptr, *data->module().DataBase);
     auto *items = form.findChild<QComboBox *>(QStringLiteral("cb_ywhd"));
     auto *filter = form.findChild<QLineEdit *>(QStringLiteral("edt_mbmc"));
     auto *found = form.findChild<QListWidget *>(QStringLiteral("lb_found"));
@@ -76,7 +70,7 @@ bool measure(const QString &backend)
     auto *ok = form.findChild<QPushButton *>(QStringLiteral("btn_ok"));
     const double confirm = bench::medianMs(runs, [&] { ok->click(); });
     met = bench::reportFigure(("templateset_confirm_300_" + b + "_median").constData(), confirm, "ms", 300) && met;
-    QSqlQuery stored(data.database().connection());
+    QSqlQuery stored(data->database().connection());
     stored.exec("select count(*) from Emr_KbMbSet where kbno = '01'");
     bench::reportInfo(("templateset_confirm_" + b + "_rows").constData(), stored.next() ? stored.value(0).toInt() : -1,
                       "rows");

@@ -83,16 +83,10 @@ bool load(QSqlDatabase db)
 
 bool measure(const QString &backend)
 {
-    bench::ModuleDatabase data(backend);
-    if (!data.isValid() || !data.isConnected()) {
-        std::printf("useradmin_%s: skipped (%s)\n", qPrintable(backend), qPrintable(data.error()));
-        return true;
-    }
-    if (!load(data.database().connection())) {
-        std::printf("useradmin_%s: load failed\n", qPrintable(backend));
-        return true;
-    }
-    QSqlQuery(data.database().connection()).exec("analyze");
+    bool loaded = true;
+    const std::unique_ptr<bench::ModuleDatabase> data = bench::loadedModule(backend, "useradmin", load, &loaded);
+    if (!data)
+        return loaded;
     MessageRecorder answers;
     const QByteArray b = backend.toLatin1();
     bool met = true;

@@ -2,6 +2,7 @@
 
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 #include <QSet>
 
@@ -77,7 +78,8 @@ RightsGroupStore::Result RightsGroupStore::SetRights(int number, const QStringLi
 {
     m_error.clear();
     TDataBase::Transaction transaction(m_db);
-    if (!transaction.Active())
+    // Seats setting one group's rights go one after the other, so the rights are one seat's whole.
+    if (!transaction.Active() || !HoldWriteLock(m_db, QStringLiteral("rights group\n") + QString::number(number)))
         return fail();
     TQuery query;
     m_db.ExecSql(query, QStringLiteral("delete from EMR_QXZQX where qxzid = :qxzid"),

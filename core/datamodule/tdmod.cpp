@@ -16,14 +16,11 @@
 #include "platform/programfolder.h"
 #include "platform/singlecopyguard.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QSqlError>
-#include <QTreeWidget>
 #include <QUuid>
 
 TDMod *DMod = nullptr;
@@ -50,14 +47,6 @@ void dropConnection(QSqlDatabase &db, const QString &name)
 }
 
 using InterfaceCall = void (*)(TDMod *);
-
-void setLevelIcons(QTreeWidgetItem *item, int level, const QList<QIcon> &icons)
-{
-    const int index = level == 0 ? 11 : level == 1 ? 8 : 0;
-    item->setIcon(0, icons.value(index));
-    for (int i = 0; i < item->childCount(); ++i)
-        setLevelIcons(item->child(i), level + 1, icons);
-}
 
 }
 
@@ -96,6 +85,28 @@ DatabaseContext TDMod::ProgramContext()
                                     DMod->OwnDeptTemplates};
             },
             true};
+}
+
+DocumentContext TDMod::DocumentContextOf(TDMod *module)
+{
+    DocumentContext context;
+    context.profile = &ProgramProfile::current();
+    if (!module)
+        return context;
+    context.database = module->DataBase.get();
+    context.exchange = &module->ADO_Acs;
+    context.user = [module] {
+        const CPerson *person = module->Person.get();
+        return person ? DocumentUser{person->GZKH, person->Name, person->DeptNo, person->DeptName} : DocumentUser{};
+    };
+    context.admission = [module] { return DocumentAdmission{module->ZhuYuanNo, module->RuYuanCount}; };
+    context.hospitalName = [module] { return module->HospitalName; };
+    context.storedHospitalName = [module] { return module->DataBase ? module->GetHospitalName() : QString(); };
+    context.refreshing = [module] { return module->Refreshing; };
+    context.ownDeptTemplates = [module] { return module->OwnDeptTemplates; };
+    context.icons = &module->ico16;
+    context.printRange = &module->PrintDialogRange;
+    return context;
 }
 
 std::unique_ptr<TDataBase> TDMod::CreateDataBase()
@@ -334,33 +345,10 @@ QString TDMod::InsertWithNextSerial(const QString &table, const QString &column,
     return SerialCodes::Insert(*DataBase, table, column, digits, withDate, insertStatement, params);
 }
 
-int TDMod::FillCodeList(QComboBox *list, const QString &table, const QString &keyColumn, const QString &textColumn,
-                        const QString &condition, const SqlParams &params)
+QString TDMod::InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
+                                    bool withDate, const QString &insertStatement, const SqlParams &params)
 {
-    list->clear();
-    QString statement = QStringLiteral("select %1, %2 from %3").arg(keyColumn, textColumn, table);
-    if (!condition.trimmed().isEmpty())
-        statement += QStringLiteral(" where ") + condition;
-    statement += QStringLiteral(" order by ") + keyColumn;
-    TQuery query;
-    DataBase->ExecSql(query, statement, params);
-    for (query.First(); !query.Eof(); query.Next())
-        list->addItem(query.AsString(textColumn), query.AsString(keyColumn));
-    return list->count();
-}
-
-bool TDMod::EnterToTab(QWidget *window, int key)
-{
-    if (!window || (key != 13 && key != Qt::Key_Return && key != Qt::Key_Enter))
-        return false;
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-    return true;
-}
-
-void TDMod::SetTreeIcons(QTreeWidget *tree) const
-{
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        setLevelIcons(tree->topLevelItem(i), 0, ico16);
+    return SerialCodes::Insert(db, table, column, digits, withDate, insertStatement, params);
 }
 
 QString TDMod::AnsiToWide(const QByteArray &text)

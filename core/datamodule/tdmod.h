@@ -2,6 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/cperson.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/databasecontext.h"
 #include "core/db/sqlstatement.h"
 
@@ -15,9 +16,6 @@
 #include <memory>
 
 class PluginLibrary;
-class QComboBox;
-class QTreeWidget;
-class QWidget;
 class SingleCopyGuard;
 class TDataBase;
 class TQuery;
@@ -59,6 +57,9 @@ public:
     // What a database object of the running program is made with: the current program profile, the
     // user signed in to the data module DMod, and the refusal of an "emr.mdb" of no emr database.
     static DatabaseContext ProgramContext();
+    // What the documents of the program's windows work with: the current program profile, and of
+    // module (none for null) the database, the exchange connection, the user and the admission.
+    static DocumentContext DocumentContextOf(TDMod *module);
     // The database object of the settings of "ConfigEMR.ini", not connected yet.
     static std::unique_ptr<TDataBase> CreateDataBase();
 
@@ -83,14 +84,9 @@ public:
     // The code used, or an empty text when the insert failed (reported by the statement runner).
     QString InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
                                  const QString &insertStatement, const SqlParams &params = {});
-    // Fills list with the text column of the table's rows meeting condition (may be empty), ordered by
-    // the key column; each item carries its key text as item data. Gives the number of items.
-    int FillCodeList(QComboBox *list, const QString &table, const QString &keyColumn, const QString &textColumn,
-                     const QString &condition = QString(), const SqlParams &params = {});
-    // Enter moves the focus of window on as Tab does; any other key is left alone. True when it acted.
-    static bool EnterToTab(QWidget *window, int key);
-    // Icons of ico16 by level: 11 for the top level, 8 for the next, 0 deeper.
-    void SetTreeIcons(QTreeWidget *tree) const;
+    // The same on the database object db.
+    static QString InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
+                                        bool withDate, const QString &insertStatement, const SqlParams &params = {});
     // 8-bit text of the system code page as Unicode, whole.
     static QString AnsiToWide(const QByteArray &text);
 

@@ -185,7 +185,7 @@ void Tfm_main::N6Click()
     if (!selected || selected->nursing)
         return;
     const TMydate record = *selected;
-    Tfm_Input input(this, 1, QStringLiteral("病历名称"));
+    Tfm_Input input(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("病历名称"));
     input.Edit1->setText(record.blmc);
     if (input.exec() != QDialog::Accepted)
         return;
@@ -197,7 +197,7 @@ void Tfm_main::N4Click()
 {
     if (!havePatient())
         return;
-    Tfm_keyhistory history(this);
+    Tfm_keyhistory history(this, TDMod::DocumentContextOf(DMod));
     history.exec();
 }
 
@@ -229,7 +229,7 @@ void Tfm_main::connectCommands()
     connect(btn_zmb, &QToolButton::clicked, this, [this] { TFm_SubMbXj(this).exec(); });
     connect(btn_gztx, &QToolButton::clicked, this, [this] { ShowReminders(this); });
     connect(btn_datagroup, &QToolButton::clicked, this, [this] {
-        Tfm_datagroupdaocr exchange(this);
+        Tfm_datagroupdaocr exchange(this, TDMod::DocumentContextOf(DMod));
         connect(&exchange, &Tfm_datagroupdaocr::DataGroupsChanged, AdvToolPanel4, &TypicalCasePanel::DataGroupsChanged);
         exchange.exec();
     });
@@ -244,7 +244,7 @@ void Tfm_main::connectCommands()
     connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this).exec(); }, later);
 
     connect(N7, &QAction::triggered, this, [this] {
-        Tfm_Input input(this, 1, QStringLiteral("医院名称"));
+        Tfm_Input input(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("医院名称"));
         if (input.exec() == QDialog::Accepted)
             DMod->SetHospitalName(input.Text());
     }, later);

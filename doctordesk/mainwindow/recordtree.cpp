@@ -3,6 +3,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 #include <QHash>
 
@@ -14,12 +15,8 @@ bool AddTemplateCopies(TDataBase &db, const QString &zhuYuanNo, const QString &r
     if (count.isNull())
         return true;
     TDataBase::Transaction transaction(db);
-    const SqlStatement lock = QueryBuilders::writeLock(
-        db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql,
-        QStringLiteral("documents\n") + zhuYuanNo + QLatin1Char('\n') + ruYuanCount.trimmed());
+    HoldWriteLock(db, QStringLiteral("documents\n") + zhuYuanNo + QLatin1Char('\n') + ruYuanCount.trimmed());
     TQuery query;
-    if (!lock.text.isEmpty())
-        db.ExecSql(query, lock);
     db.ExecSql(query,
                QStringLiteral("insert into EMR_BGBLB (YwyNo, BLMC, GSBH, ZYH, RuYuanCount, BLNR, ZSK)"
                               " select g.ywhdno, g.GsMc, g.gsbh, :zyh, cast(:count as integer), g.GsRl, g.XML"

@@ -53,8 +53,8 @@ void applyStyles(StyleTable &styles)
 
 }
 
-TFm_GroupSJ::TFm_GroupSJ(QWidget *owner, const QString &guid)
-    : QDialog(owner), m_guid(guid), m_doc(std::make_unique<TDoc>(ProgramProfile::current())),
+TFm_GroupSJ::TFm_GroupSJ(QWidget *owner, const DocumentContext &context, const QString &guid)
+    : QDialog(owner), m_guid(guid), m_doc(std::make_unique<TDoc>(context.Profile(), context)), m_emr(context),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("Fm_GroupSJ"));
@@ -128,7 +128,7 @@ void TFm_GroupSJ::setUpEditor()
     setup.headerMm = 10;
     setup.footerMm = 10;
     document->setPageSetup(setup);
-    document->setWrapAnywhere(ProgramProfile::current().pagePrinting.designerWrapsAnywhere);
+    document->setWrapAnywhere(m_emr.Context().Profile().pagePrinting.designerWrapsAnywhere);
     SRichViewEdit1->setEdgeTyping(PageEditor::EdgeTyping::Plain);
     SRichViewEdit1->reformat();
 }
@@ -384,7 +384,7 @@ void TFm_GroupSJ::ModeButtonClick()
 
 void TFm_GroupSJ::OkButtonClick()
 {
-    if (ProgramProfile::current().pagePrinting.designerOkInert)
+    if (m_emr.Context().Profile().pagePrinting.designerOkInert)
         return;
     SRichViewEdit1->clearSelection();
     SRichViewEdit1->horizontalScrollBar()->setValue(0);

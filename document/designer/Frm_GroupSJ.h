@@ -23,7 +23,7 @@ class TDoc;
 class TFm_GroupSJ : public QDialog {
     Q_OBJECT
 public:
-    TFm_GroupSJ(QWidget *owner, const QString &guid);
+    TFm_GroupSJ(QWidget *owner, const DocumentContext &context, const QString &guid);
     ~TFm_GroupSJ() override;
 
     QString Guid() const { return m_guid; }

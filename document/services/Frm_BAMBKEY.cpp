@@ -27,11 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
-
 template <typename T>
 T *named(T *widget, const char *name)
 {
@@ -70,8 +65,8 @@ const QStringList &TF_BAMBKEY::KindNames()
     return names;
 }
 
-TF_BAMBKEY::TF_BAMBKEY(QWidget *owner, const QString &keyNo, PageEditor *editor)
-    : QDialog(owner), m_keyNo(keyNo), m_editor(editor)
+TF_BAMBKEY::TF_BAMBKEY(QWidget *owner, const DocumentContext &context, const QString &keyNo, PageEditor *editor)
+    : QDialog(owner), m_context(context), m_db(*context.database), m_keyNo(keyNo), m_editor(editor)
 {
     setObjectName(QStringLiteral("F_BAMBKEY"));
     setWindowTitle(QStringLiteral("关键字属性"));
@@ -185,7 +180,7 @@ TF_BAMBKEY::TF_BAMBKEY(QWidget *owner, const QString &keyNo, PageEditor *editor)
     connect(ok, &QPushButton::clicked, this, &TF_BAMBKEY::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_field->addItems(BasicElementLibrary(database()).PatientInfoColumns());
+    m_field->addItems(BasicElementLibrary(m_db).PatientInfoColumns());
     m_field->setCurrentIndex(-1);
     if (!m_keyNo.isEmpty())
         load();
@@ -193,7 +188,7 @@ TF_BAMBKEY::TF_BAMBKEY(QWidget *owner, const QString &keyNo, PageEditor *editor)
 
 void TF_BAMBKEY::load()
 {
-    const std::optional<KeywordStore::Keyword> keyword = KeywordStore(database()).Read(m_keyNo);
+    const std::optional<KeywordStore::Keyword> keyword = KeywordStore(m_db).Read(m_keyNo);
     if (!keyword) {
         m_kind->setCurrentIndex(0);
         m_default->setEditText(QString());
@@ -242,7 +237,7 @@ void TF_BAMBKEY::libraryClick()
 {
     int id = 0;
     {
-        Tfm_Edt_EasyElenment chooser(this, true);
+        Tfm_Edt_EasyElenment chooser(this, m_context, true);
         if (chooser.exec() != QDialog::Accepted || !chooser.ChosenElement)
             return;
         id = chooser.ChosenElement->id;
@@ -252,7 +247,7 @@ void TF_BAMBKEY::libraryClick()
 
 void TF_BAMBKEY::TakeBasicElement(int id)
 {
-    BasicElementLibrary library(database());
+    BasicElementLibrary library(m_db);
     TBaseElement element;
     if (!library.Element(id, &element))
         return;
@@ -295,7 +290,7 @@ void TF_BAMBKEY::okClick()
         keyword.values = QStringList{m_field->currentText()};
 
     QString fieldCode;
-    if (m_field->currentIndex() >= 0 && !InputCodes::wubiCode(database(), m_field->currentText(), &fieldCode))
+    if (m_field->currentIndex() >= 0 && !InputCodes::wubiCode(m_db, m_field->currentText(), &fieldCode))
         return;
     const std::optional<QString> tag =
         ItemTag::Keyword(keyword.KeyNo, fieldCode, keyword.sperotstr, keyword.KeyKind, *keyword.inputmod);
@@ -303,7 +298,7 @@ void TF_BAMBKEY::okClick()
         CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("间隔符号不能含有“|”！"));
         return;
     }
-    if (!KeywordStore(database()).Replace(m_keyNo, keyword))
+    if (!KeywordStore(m_db).Replace(m_keyNo, keyword))
         return;
     if (m_editor)
         CEmr::InsertTaggedItem(*m_editor, keyword.definestr.trimmed(), *tag);

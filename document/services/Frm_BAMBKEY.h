@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -20,7 +22,8 @@ public:
     // The six kind names of the type box, in its order.
     static const QStringList &KindNames();
 
-    TF_BAMBKEY(QWidget *owner, const QString &keyNo, PageEditor *editor);
+    // context: its database must be there.
+    TF_BAMBKEY(QWidget *owner, const DocumentContext &context, const QString &keyNo, PageEditor *editor);
 
     // The kind the type box and the choice box give: 0 to 6, 0 when nothing is chosen.
     int Kind() const;
@@ -33,6 +36,8 @@ private:
     void okClick();
     QStringList options() const;
 
+    DocumentContext m_context;
+    TDataBase &m_db;
     QString m_keyNo;
     PageEditor *m_editor;
     QTabWidget *m_pages;

@@ -30,8 +30,9 @@ T *named(T *widget, const char *name)
 }
 }
 
-Tfm_QuickSetKey::Tfm_QuickSetKey(QWidget *owner, const QString &keyNo, PageEditor *editor)
-    : QDialog(owner), m_keyNo(keyNo), m_editor(editor)
+Tfm_QuickSetKey::Tfm_QuickSetKey(QWidget *owner, const DocumentContext &context, const QString &keyNo,
+                                 PageEditor *editor)
+    : QDialog(owner), m_context(context), m_db(*context.database), m_keyNo(keyNo), m_editor(editor)
 {
     setObjectName(QStringLiteral("fm_QuickSetKey"));
     setWindowTitle(QStringLiteral("快速设置关键字"));
@@ -167,7 +168,7 @@ void Tfm_QuickSetKey::okClick()
         CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("间隔符号不能含有“|”！"));
         return;
     }
-    if (!KeywordStore(*DMod->DataBase).Replace(m_keyNo, keyword))
+    if (!KeywordStore(m_db).Replace(m_keyNo, keyword))
         return;
     if (m_editor)
         CEmr::InsertTaggedItem(*m_editor, keyword.definestr.trimmed(), *tag);

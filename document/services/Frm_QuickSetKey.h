@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,7 +18,8 @@ class Tfm_QuickSetKey : public QDialog {
     Q_OBJECT
 public:
     // When keyNo is given, OK first deletes that keyword's rows.
-    Tfm_QuickSetKey(QWidget *owner, const QString &keyNo, PageEditor *editor);
+    // context: its database must be there.
+    Tfm_QuickSetKey(QWidget *owner, const DocumentContext &context, const QString &keyNo, PageEditor *editor);
 
     // The text to split, also the keyword's name.
     void SetText(const QString &text);
@@ -29,6 +32,8 @@ private:
     void okClick();
     QStringList optionLines() const;
 
+    DocumentContext m_context;
+    TDataBase &m_db;
     QString m_keyNo;
     PageEditor *m_editor;
     QLineEdit *m_text;

@@ -1,3 +1,5 @@
 #include "document/services/cemr.h"
 
-CEmr::CEmr() = default;
+CEmr::CEmr(const DocumentContext &context) : m_context(context)
+{
+}

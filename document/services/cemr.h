@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "document/services/itemtag.h"
 
 #include <QColor>
@@ -27,7 +28,7 @@ class TDateXML;
 class TQuery;
 
 // The document services every editor and template form owns one of: it fills their trees and
-// runs their document operations on the main connection or the exchange file, never holding a
+// runs their document operations on the context's database or exchange connection, never holding a
 // connection of its own.
 class CEmr {
 public:
@@ -47,7 +48,9 @@ public:
         QColor HoverBackColor;
     };
 
-    CEmr();
+    explicit CEmr(const DocumentContext &context);
+
+    const DocumentContext &Context() const { return m_context; }
 
     const QList<TMyFiledDate> &PatientFields() const { return m_patientFields; }
     bool AskBeforeReplace() const { return m_askBeforeReplace != 0; }
@@ -118,8 +121,8 @@ public:
     bool SaveYwhdSub(const TYwhdSub &item);
 
     // Template exchange files: SQLite files of one table, Emr_BlGSNew (".emr") or, where the program
-    // exchanges sub-templates, EMR_SUBMB (".subemr"), worked on only through the data module's
-    // ADO_Acs. kind 0 templates, 1 sub-templates (taken as 0 where the program has none); each
+    // exchanges sub-templates, EMR_SUBMB (".subemr"), worked on only through the context's exchange
+    // connection. kind 0 templates, 1 sub-templates (taken as 0 where the program has none); each
     // operation makes its kind the one CreateTemplateTable and CopyTemplateRows use.
     // Writes the rows into one file the user names, under a temporary name until it is complete:
     // 0 written, 1 failed or the replacement declined, 2 cancelled. key, the one template exported,
@@ -127,15 +130,17 @@ public:
     int ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind = 0);
     // Each key's row into a file of its own, named after it, in a chosen folder: 0 when one was written.
     int ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progress, int kind = 0);
-    // The exchange table in the empty file open on ADO_Acs; false when it could not be made.
+    // The exchange table in the empty file open on the exchange connection; false when it could not
+    // be made.
     bool CreateTemplateTable();
-    // Appends the rows to that table, the file numbering them, and closes ADO_Acs; false when it failed.
+    // Appends the rows to that table, the file numbering them, and closes the exchange connection; false
+    // when it failed.
     bool CopyTemplateRows(TQuery &templates, QProgressBar *progress);
     // Lists the rows of the chosen files, one item each: name, 是否多份, 适应性别, 是否必须, 备注, the
     // row's key in its file and the file's path. 0 listed, 1 a file was unreadable (left out), 2 cancelled.
     int OpenTemplateFiles(QTreeWidget *list, int kind = 0);
-    // Points ADO_Acs at an exchange file and reads its row of that key into rows; false when the
-    // file is unreadable or has no such row.
+    // Points the exchange connection at an exchange file and reads its row of that key into rows;
+    // false when the file is unreadable or has no such row.
     bool ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind = 0);
     // Every row of a listed file, in key order, on ADO_Acs as ReadTemplateFileRow leaves it.
     bool ReadTemplateFileRows(TQuery &rows, const QString &path, int kind = 0);
@@ -147,8 +152,8 @@ public:
     // existing row may be replaced. A refused one is skipped with "不能替换模板" + name.
     using ReplaceCheck = std::function<bool(int kind, const QVariant &key)>;
     void SetReplaceCheck(ReplaceCheck check) { m_replaceCheck = std::move(check); }
-    // Imports exchange rows and closes ADO_Acs. Every question is asked first; then the rows are
-    // written in one transaction, so a failure writes none of them. 0 when rows were written, 1 when
+    // Imports exchange rows and closes the exchange connection. Every question is asked first; then
+    // the rows are written in one transaction, so a failure writes none of them. 0 when rows were written, 1 when
     // none was (all skipped or failed). An appended template is numbered by the database (a
     // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
     // A row that may not be written (a value that does not fit its column, an unknown business item,
@@ -217,6 +222,9 @@ public:
     bool SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber = nullptr);
 
 private:
+    TDataBase *db() const { return m_context.database; }
+
+    DocumentContext m_context;
     QList<TMyFiledDate> m_patientFields;
     // The five-stroke codes of the patient view's column names as last looked up, and where.
     const TDataBase *m_codesDatabase = nullptr;

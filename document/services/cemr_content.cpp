@@ -1,7 +1,6 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -24,14 +23,14 @@ bool isPlainIdentifier(const QString &name)
 bool CEmr::SaveContentWithElements(PageEditor &editor, const QString &key, const QString &table,
                                    const QString &keyColumn, const QString &contentColumn)
 {
-    if (!DMod || !DMod->DataBase || !DMod->DataBase->profile().easyElements)
+    if (!db() || !db()->profile().easyElements)
         return false;
     const QString caption = QStringLiteral("错误：");
     if (!isPlainIdentifier(table) || !isPlainIdentifier(keyColumn) || !isPlainIdentifier(contentColumn)) {
         CEmrError::ShowError(caption, QStringLiteral("表名或列名无效，未保存！"));
         return false;
     }
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = *this->db();
     const QByteArray body = DocumentStream::save(*editor.document());
     const QByteArray elements = CollectEasyElements(*editor.document()).toUtf8();
     TQuery query;

@@ -141,7 +141,7 @@ void CEmr::EditPicture(PageEditor &editor)
 
 void CEmr::InsertSymbol(PageEditor &editor)
 {
-    TF_INSERTSYMBOL picker(nullptr);
+    TF_INSERTSYMBOL picker(nullptr, m_context);
     if (picker.exec() != QDialog::Accepted)
         return;
     editor.insertText(picker.Symbol);

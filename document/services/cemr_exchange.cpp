@@ -1,9 +1,8 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/access/unsavedinput.h"
-#include "core/datamodule/tdmod.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -32,20 +31,15 @@ namespace {
 
 const QString kHint = QStringLiteral("提示：");
 
-TDataBase *database()
+const ProgramProfile::TemplateExchange &exchangeProfile(const DocumentContext &context)
 {
-    return DMod ? DMod->DataBase.get() : nullptr;
+    return (context.database ? context.database->profile() : context.Profile()).templateExchange;
 }
 
-const ProgramProfile::TemplateExchange &exchangeProfile()
+int effectiveKind(const DocumentContext &context, int kind)
 {
-    return (database() ? database()->profile() : ProgramProfile::current()).templateExchange;
-}
-
-int effectiveKind(int kind)
-{
-    return kind == ExchangeFile::SubTemplates && exchangeProfile().subTemplates ? ExchangeFile::SubTemplates
-                                                                                 : ExchangeFile::Templates;
+    return kind == ExchangeFile::SubTemplates && exchangeProfile(context).subTemplates ? ExchangeFile::SubTemplates
+                                                                                        : ExchangeFile::Templates;
 }
 
 // The folder of the program where the kind's files are kept, made when missing; false (reported)
@@ -62,10 +56,10 @@ bool programSubfolder(int kind, QString *folder)
 }
 
 // Where the file dialogs start: the kind's folder where the program keeps one, else the default.
-bool dialogFolder(int kind, QString *folder)
+bool dialogFolder(const DocumentContext &context, int kind, QString *folder)
 {
     folder->clear();
-    return !exchangeProfile().subTemplates || programSubfolder(kind, folder);
+    return !exchangeProfile(context).subTemplates || programSubfolder(kind, folder);
 }
 
 QString withSuffix(const QString &path, int kind)
@@ -139,9 +133,8 @@ QVariant keyValue(int kind, const QString &key, bool *ok)
 }
 
 // The row of that key in the main database; false when it is missing or the read failed.
-bool readMainRow(TQuery &row, int kind, const QString &key)
+bool readMainRow(TDataBase *db, TQuery &row, int kind, const QString &key)
 {
-    TDataBase *db = database();
     bool ok = false;
     const QVariant value = keyValue(kind, key, &ok);
     if (!db || !ok)
@@ -152,9 +145,8 @@ bool readMainRow(TQuery &row, int kind, const QString &key)
 }
 
 // The first main row of that name and business item: 1 found (its key in *key), 0 none, -1 failed.
-int findExisting(int kind, const QString &name, const QVariant &item, QVariant *key)
+int findExisting(TDataBase *db, int kind, const QString &name, const QVariant &item, QVariant *key)
 {
-    TDataBase *db = database();
     if (!db)
         return -1;
     const QString table = ExchangeFile::table(kind);
@@ -187,9 +179,8 @@ QString identityOf(const QString &name, const QVariant &item)
 
 // The stored rows of the kind by name and business item, each with the first key that has them,
 // read in one statement; false when the read failed.
-bool readExisting(int kind, QHash<QString, QVariant> *existing)
+bool readExisting(TDataBase *db, int kind, QHash<QString, QVariant> *existing)
 {
-    TDataBase *db = database();
     if (!db)
         return false;
     const QString keyColumn = ExchangeFile::keyColumn(kind);
@@ -227,9 +218,10 @@ bool writeExchangeFile(CEmr &emr, const QString &path, TQuery &rows, QProgressBa
     if (!temp.open())
         return false;
     temp.close();
-    const bool written = ExchangeFile::openForWriting(DMod->ADO_Acs, temp.fileName()) && emr.CreateTemplateTable()
+    QSqlDatabase &file = *emr.Context().exchange;
+    const bool written = ExchangeFile::openForWriting(file, temp.fileName()) && emr.CreateTemplateTable()
                          && emr.CopyTemplateRows(rows, progress);
-    ExchangeFile::close(DMod->ADO_Acs);
+    ExchangeFile::close(file);
     if (!written || std::rename(QFile::encodeName(temp.fileName()).constData(),
                                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return false;
@@ -273,28 +265,28 @@ void listRows(QTreeWidget *list, TQuery &rows, int kind, const QString &path)
 
 int CEmr::ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!DMod || !dialogFolder(m_exportKind, &folder))
+    if (!m_context.exchange || !dialogFolder(m_context, m_exportKind, &folder))
         return 1;
     QString proposed;
     TQuery row;
-    if (exchangeProfile().proposesName && !key.isEmpty() && readMainRow(row, m_exportKind, key))
+    if (exchangeProfile(m_context).proposesName && !key.isEmpty() && readMainRow(db(), row, m_exportKind, key))
         proposed = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
     QString path = FileDialogs::saveFile(nullptr, QString(), folder, ExchangeFile::filter(m_exportKind), proposed);
     if (path.isEmpty())
         return 2;
     path = withSuffix(path, m_exportKind);
-    if (QFileInfo::exists(path) && !confirmReplaceFile(path, exchangeProfile().subTemplates))
+    if (QFileInfo::exists(path) && !confirmReplaceFile(path, exchangeProfile(m_context).subTemplates))
         return 1;
     return writeExchangeFile(*this, path, templates, progress) ? 0 : 1;
 }
 
 int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progress, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!DMod || !programSubfolder(m_exportKind, &folder))
+    if (!m_context.exchange || !programSubfolder(m_exportKind, &folder))
         return 1;
     const QString chosen = FileDialogs::folder(nullptr, QStringLiteral("导出子模板到:"), folder);
     if (chosen.isEmpty())
@@ -302,7 +294,7 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
     int written = 0;
     for (const QString &key : keys) {
         TQuery row;
-        if (!readMainRow(row, m_exportKind, key))
+        if (!readMainRow(db(), row, m_exportKind, key))
             continue;
         const QString name = ExchangeFile::safeFileName(row.AsString(ExchangeFile::nameColumn(m_exportKind)));
         if (name.isEmpty())
@@ -318,22 +310,22 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
 
 bool CEmr::CreateTemplateTable()
 {
-    if (!DMod)
+    if (!m_context.exchange)
         return false;
     QString error;
     const EmrSchema::FileKind file = m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
                                                                                 : EmrSchema::FileKind::TemplateFile;
-    return EmrSchema::createExchangeFile(DMod->ADO_Acs, file, &error);
+    return EmrSchema::createExchangeFile(*m_context.exchange, file, &error);
 }
 
 bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
 {
-    if (!DMod)
+    if (!m_context.exchange)
         return false;
-    QSqlDatabase &acs = DMod->ADO_Acs;
+    QSqlDatabase &acs = *m_context.exchange;
     const QString table = ExchangeFile::table(m_exportKind);
     TQuery fileColumns;
-    DMod->ExecAcsSql(fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
+    TDataBase::ExecOn(acs, fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
     QStringList columns;
     QStringList values;
     for (const QString &column : fileColumns.FieldNames()) {
@@ -358,7 +350,7 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
                 value = value.toString().left(50);
             params.append({values.at(i), value});
         }
-        DMod->ExecAcsSql(query, insert, params, false);
+        TDataBase::ExecOn(acs, query, insert, params, false);
         copied = !query.Failed();
         stepProgress(progress);
     }
@@ -372,13 +364,13 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
 
 int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!DMod || !dialogFolder(m_exportKind, &folder))
+    if (!m_context.exchange || !dialogFolder(m_context, m_exportKind, &folder))
         return 1;
     const QString filter = ExchangeFile::filter(m_exportKind);
     QStringList files;
-    if (exchangeProfile().listsOneFile) {
+    if (exchangeProfile(m_context).listsOneFile) {
         const QString file = FileDialogs::openFile(nullptr, QString(), folder, filter);
         if (!file.isEmpty())
             files << withSuffix(file, m_exportKind);
@@ -401,14 +393,14 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
         // A file that is no exchange file of the kind (damaged, empty, text, another table's) is named.
         const QString refused = ExchangeFile::notReadableText(
             path, m_exportKind == ExchangeFile::SubTemplates ? QStringLiteral("子模板") : QStringLiteral("模板"));
-        if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, false)) {
+        if (!ExchangeFile::openForReading(*m_context.exchange, path, m_exportKind, false)) {
             CEmrError::ShowError(kHint, refused);
             result = 1;
             continue;
         }
         m_checkedFile = ExchangeFile::signature(path, m_exportKind);
-        DMod->ExecAcsSql(rows, listing);
-        ExchangeFile::close(DMod->ADO_Acs);
+        TDataBase::ExecOn(*m_context.exchange, rows, listing);
+        ExchangeFile::close(*m_context.exchange);
         if (rows.Failed()) {
             CEmrError::ShowError(kHint, refused);
             result = 1;
@@ -421,10 +413,10 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
 
 bool CEmr::openListedFile(const QString &path)
 {
-    if (!DMod)
+    if (!m_context.exchange)
         return false;
     const QString signature = ExchangeFile::signature(path, m_exportKind);
-    if (!ExchangeFile::openForReading(DMod->ADO_Acs, path, m_exportKind, signature == m_checkedFile))
+    if (!ExchangeFile::openForReading(*m_context.exchange, path, m_exportKind, signature == m_checkedFile))
         return false;
     m_checkedFile = signature;
     return true;
@@ -432,36 +424,36 @@ bool CEmr::openListedFile(const QString &path)
 
 bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     bool ok = false;
     const QVariant value = keyValue(m_exportKind, key, &ok);
     if (!ok || !openListedFile(path))
         return false;
-    if (DMod->ExecAcsSql(rows, QStringLiteral("select * from %1 where %2 = :key")
-                                   .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
-                         {{QStringLiteral(":key"), value}}) > 0)
+    if (TDataBase::ExecOn(*m_context.exchange, rows, QStringLiteral("select * from %1 where %2 = :key")
+                                    .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
+                          {{QStringLiteral(":key"), value}}) > 0)
         return true;
-    ExchangeFile::close(DMod->ADO_Acs);
+    ExchangeFile::close(*m_context.exchange);
     return false;
 }
 
 bool CEmr::ReadTemplateFileRows(TQuery &rows, const QString &path, int kind)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     if (!openListedFile(path))
         return false;
-    DMod->ExecAcsSql(rows, QStringLiteral("select * from %1 order by %2")
-                               .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)));
+    TDataBase::ExecOn(*m_context.exchange, rows, QStringLiteral("select * from %1 order by %2")
+                                .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)));
     if (!rows.Failed())
         return true;
-    ExchangeFile::close(DMod->ADO_Acs);
+    ExchangeFile::close(*m_context.exchange);
     return false;
 }
 
 int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
 {
     QVariant key;
-    return replaceDecision(findExisting(m_exportKind, name, item, &key), name, key);
+    return replaceDecision(findExisting(db(), m_exportKind, name, item, &key), name, key);
 }
 
 int CEmr::replaceDecision(int found, const QString &name, const QVariant &key)
@@ -498,13 +490,13 @@ int CEmr::askReplace(const QString &name)
 
 int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const QSet<QString> &keys)
 {
-    m_exportKind = effectiveKind(kind);
+    m_exportKind = effectiveKind(m_context, kind);
     m_refused.clear();
     m_written = 0;
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db) {
-        if (DMod)
-            ExchangeFile::close(DMod->ADO_Acs);
+        if (m_context.exchange)
+            ExchangeFile::close(*m_context.exchange);
         return 1;
     }
     const QString table = ExchangeFile::table(m_exportKind);
@@ -522,8 +514,8 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     QSet<QString> planned;
     // Looked up once for all rows: a file of thousands of templates asks no statement per row.
     QHash<QString, QVariant> existing;
-    if (!readExisting(m_exportKind, &existing)) {
-        ExchangeFile::close(DMod->ADO_Acs);
+    if (!readExisting(db, m_exportKind, &existing)) {
+        ExchangeFile::close(*m_context.exchange);
         return 1;
     }
     const int taken = keys.isEmpty() ? rows.RecordCount() : int(keys.size());
@@ -576,7 +568,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
                                : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList, valueList);
     const QString update = QStringLiteral("update %1 set %2 where %3 = :key")
                                .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
-    const QString userName = DMod->Person ? DMod->Person->Name : QString();
+    const QString userName = m_context.User().name;
 
     // One transaction for the templates of the call: none of them is left half written.
     bar.step(taken - steps.size());
@@ -589,7 +581,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
         const QString identity = identityOf(name, rows.Value(itemColumn));
         // A template met again in the file replaces the row this import wrote for it.
         QVariant key = existing.value(identity);
-        const int found = written.contains(identity) ? findExisting(m_exportKind, name, rows.Value(itemColumn), &key)
+        const int found = written.contains(identity) ? findExisting(db, m_exportKind, name, rows.Value(itemColumn), &key)
                                                      : (key.isValid() ? 1 : 0);
         written.insert(identity);
         const bool replace = steps.at(i).decision == 0 && found == 1;
@@ -608,7 +600,7 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
             db->ExecSql(query, update, params, false);
             stored = !query.Failed() && query.RowsAffected() > 0;
         } else if (m_exportKind == ExchangeFile::SubTemplates) {
-            stored = !DMod->InsertWithNextSerial(table, keyColumn, 6, false, insert, params).isEmpty();
+            stored = !SerialCodes::Insert(*db, table, keyColumn, 6, false, insert, params).isEmpty();
         } else {
             db->ExecSql(query, insert, params, false);
             stored = !query.Failed();
@@ -625,7 +617,8 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
             m_refused << rows.AsString(nameColumn) + QStringLiteral("（") + reason + QStringLiteral("）");
         }
     }
-    ExchangeFile::close(DMod->ADO_Acs);
+    if (m_context.exchange)
+        ExchangeFile::close(*m_context.exchange);
     startProgress(progress, progress ? progress->maximum() : 0);
     return stored ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 #include "document/services/cemr.h"
 
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "pageeditor/model/documentstream.h"
@@ -10,11 +9,11 @@
 
 void CEmr::LoadHeaderFooter(PageEditor &editor, const QString &code)
 {
-    if (!DMod || !DMod->DataBase)
+    if (!db())
         return;
     TQuery query;
-    if (DMod->DataBase->ExecSql(query, QStringLiteral("select DocContent from EMR_PAGEHEADERFOOTERMARK where DocCode = :code"),
-                                {{QStringLiteral(":code"), code}}) == 0)
+    if (db()->ExecSql(query, QStringLiteral("select DocContent from EMR_PAGEHEADERFOOTERMARK where DocCode = :code"),
+                      {{QStringLiteral(":code"), code}}) == 0)
         return;
     const QByteArray content = query.AsBytes(QStringLiteral("DocContent"));
     if (content.isEmpty())
@@ -25,13 +24,13 @@ void CEmr::LoadHeaderFooter(PageEditor &editor, const QString &code)
 
 bool CEmr::SaveHeaderFooter(PageEditor &editor, const QString &code)
 {
-    if (!DMod || !DMod->DataBase)
+    if (!db())
         return false;
     TQuery query;
-    DMod->DataBase->ExecSql(query, QStringLiteral("update EMR_PAGEHEADERFOOTERMARK set DocContent = :content where DocCode = :code"),
-                            {{QStringLiteral(":content"), DocumentStream::save(*editor.document())},
-                             {QStringLiteral(":code"), code}},
-                            false);
+    db()->ExecSql(query,
+                  QStringLiteral("update EMR_PAGEHEADERFOOTERMARK set DocContent = :content where DocCode = :code"),
+                  {{QStringLiteral(":content"), DocumentStream::save(*editor.document())}, {QStringLiteral(":code"), code}},
+                  false);
     return !query.Failed() && query.RowsAffected() > 0;
 }
 

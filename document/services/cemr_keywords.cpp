@@ -4,44 +4,36 @@
 #include "document/services/Frm_QuickSetKey.h"
 #include "document/services/itemtag.h"
 
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/profile/programprofile.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 
-namespace {
-bool hasKeywordDialogs()
-{
-    return DMod && DMod->DataBase && DMod->DataBase->profile().keywordDialogs;
-}
-}
-
 void CEmr::NewKeyword(PageEditor &editor)
 {
-    if (!hasKeywordDialogs())
+    if (!db() || !db()->profile().keywordDialogs)
         return;
-    TF_BAMBKEY dialog(editor.window(), QString(), &editor);
+    TF_BAMBKEY dialog(editor.window(), m_context, QString(), &editor);
     dialog.exec();
 }
 
 void CEmr::EditKeywordAtCaret(PageEditor &editor)
 {
-    if (!hasKeywordDialogs())
+    if (!db() || !db()->profile().keywordDialogs)
         return;
     const QString tag = editor.document()->itemAt(editor.activeDocument(), editor.textCursor().position()).tag();
     if (tag.isEmpty() || !tag.contains(ItemTag::Marker))
         return;
-    TF_BAMBKEY dialog(editor.window(), ItemTag::Parse(ItemTag::StripMarker(tag)).f0, &editor);
+    TF_BAMBKEY dialog(editor.window(), m_context, ItemTag::Parse(ItemTag::StripMarker(tag)).f0, &editor);
     dialog.exec();
 }
 
 void CEmr::QuickSetKeyword(PageEditor &editor, const QString &text)
 {
-    if (!hasKeywordDialogs())
+    if (!db() || !db()->profile().keywordDialogs)
         return;
-    Tfm_QuickSetKey dialog(editor.window(), QString(), &editor);
+    Tfm_QuickSetKey dialog(editor.window(), m_context, QString(), &editor);
     dialog.SetText(text);
     dialog.exec();
 }

@@ -1,7 +1,6 @@
 #include "document/services/cemr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -25,11 +24,6 @@ void refreshRulers(PageRuler *horizontal, PageRuler *vertical)
         horizontal->refresh();
     if (vertical)
         vertical->refresh();
-}
-
-TDataBase *database()
-{
-    return DMod ? DMod->DataBase.get() : nullptr;
 }
 
 int listIndexOf(PageSetup::Paper paper)
@@ -61,11 +55,10 @@ PageSetup::Paper paperOfSize(double width, double height)
     return PageSetup::Paper::Custom;
 }
 
-int storedCustomSize(const QString &templateNo)
+int storedCustomSize(TDataBase *db, const QString &templateNo)
 {
     bool isNumber = false;
     const int gsbh = templateNo.trimmed().toInt(&isNumber);
-    TDataBase *db = database();
     if (!isNumber || !db)
         return -1;
     TQuery query;
@@ -75,11 +68,10 @@ int storedCustomSize(const QString &templateNo)
     return query.AsInteger(QStringLiteral("CustPageNo"));
 }
 
-void storeCustomSize(const QString &templateNo, int id)
+void storeCustomSize(TDataBase *db, const QString &templateNo, int id)
 {
     bool isNumber = false;
     const int gsbh = templateNo.trimmed().toInt(&isNumber);
-    TDataBase *db = database();
     if (!isNumber || !db)
         return;
     TQuery query;
@@ -87,9 +79,8 @@ void storeCustomSize(const QString &templateNo, int id)
                 {{QStringLiteral(":id"), id}, {QStringLiteral(":gsbh"), gsbh}}, false);
 }
 
-bool customSizeOf(int id, int *w, int *h)
+bool customSizeOf(TDataBase *db, int id, int *w, int *h)
 {
-    TDataBase *db = database();
     if (!db)
         return false;
     TQuery query;
@@ -101,7 +92,8 @@ bool customSizeOf(int id, int *w, int *h)
 }
 
 // The paper of the page set-up dialog's list, for the programs that take the paper from it.
-void applyListedPaper(PageSetup &setup, const DocumentDialogs::PageChoice &choice, const QString &templateNo)
+void applyListedPaper(TDataBase *db, PageSetup &setup, const DocumentDialogs::PageChoice &choice,
+                      const QString &templateNo)
 {
     const int index = choice.paperIndex;
     if (index >= 0 && index < 6) {
@@ -117,11 +109,11 @@ void applyListedPaper(PageSetup &setup, const DocumentDialogs::PageChoice &choic
     const int id = choice.customId;
     int w = 0;
     int h = 0;
-    if (!customSizeOf(id, &w, &h))
+    if (!customSizeOf(db, id, &w, &h))
         return;
     setup.setCustomSize(w, h);
     if (!templateNo.isEmpty())
-        storeCustomSize(templateNo, id);
+        storeCustomSize(db, templateNo, id);
 }
 
 // The page editor's document printed with its text styles' back colours hidden where the program
@@ -130,7 +122,7 @@ class BackColorsHidden {
 public:
     BackColorsHidden(CEmr &emr, PageEditor &editor) : m_emr(emr), m_editor(editor)
     {
-        m_active = ProgramProfile::current().pagePrinting.printHidesBackColors;
+        m_active = emr.Context().Profile().pagePrinting.printHidesBackColors;
         if (m_active)
             m_emr.HideStyleBackColors(m_editor, *m_editor.document()->styles());
     }
@@ -153,15 +145,15 @@ void printPages(CEmr &emr, PageEditor &editor, QPrinter &printer, int from, int 
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("请安装打印机！"));
 }
 
-QAbstractPrintDialog::PrintRange keptRange()
+QAbstractPrintDialog::PrintRange keptRange(const DocumentContext &context)
 {
-    return DMod ? QAbstractPrintDialog::PrintRange(DMod->PrintDialogRange) : QAbstractPrintDialog::AllPages;
+    return context.printRange ? QAbstractPrintDialog::PrintRange(*context.printRange) : QAbstractPrintDialog::AllPages;
 }
 
-void keepRange(QPrinter &printer)
+void keepRange(const DocumentContext &context, QPrinter &printer)
 {
-    if (DMod)
-        DMod->PrintDialogRange = int(printer.printRange());
+    if (context.printRange)
+        *context.printRange = int(printer.printRange());
 }
 
 void prepareDialog(QPrintDialog &dialog)
@@ -208,7 +200,7 @@ void CEmr::PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *verti
     choice.height = QString::number(qRound(page.heightMm));
     choice.paperIndex = listIndexOf(page.paper);
     if (choice.paperIndex < 0 && page.paper == ::PageSetup::Paper::Custom && !templateNo.isEmpty())
-        choice.customId = storedCustomSize(templateNo);
+        choice.customId = storedCustomSize(db(), templateNo);
 
     if (pageSetup(choice)) {
         refreshRulers(horizontal, vertical);
@@ -219,10 +211,10 @@ void CEmr::PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *verti
         setup.bottomMm = std::floor(choice.bottom.trimmed().toDouble() + 0.5);
         const auto orientation = choice.orientation != 0 ? ::PageSetup::Orientation::Landscape
                                                          : ::PageSetup::Orientation::Portrait;
-        if (ProgramProfile::current().pagePrinting.setupSetsPaper) {
+        if (m_context.Profile().pagePrinting.setupSetsPaper) {
             if (orientation != setup.orientation)
                 setup.setOrientation(orientation);
-            applyListedPaper(setup, choice, templateNo);
+            applyListedPaper(db(), setup, choice, templateNo);
         } else {
             setup.orientation = orientation;
             setup.widthMm = choice.width.trimmed().toInt();
@@ -246,15 +238,15 @@ void CEmr::Print(PageEditor &editor, QPrinter &printer, bool showDialog)
         printPages(*this, editor, printer, 1, pages, 1);
         return;
     }
-    printer.setPrintRange(QPrinter::PrintRange(keptRange()));
+    printer.setPrintRange(QPrinter::PrintRange(keptRange(m_context)));
     QPrintDialog dialog(&printer, &editor);
     prepareDialog(dialog);
     dialog.setMinMax(1, pages);
     dialog.setFromTo(1, pages);
-    dialog.setPrintRange(keptRange());
+    dialog.setPrintRange(keptRange(m_context));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    keepRange(printer);
+    keepRange(m_context, printer);
     printer.setDocName(QString());
     const int copies = qMax(1, printer.copyCount());
     switch (printer.printRange()) {
@@ -290,7 +282,7 @@ void CEmr::PrintFrom(PageEditor &editor, QPrinter &printer, bool showDialog, int
         copies->setEnabled(false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    keepRange(printer);
+    keepRange(m_context, printer);
     switch (printer.printRange()) {
     case QPrinter::Selection:
     case QPrinter::CurrentPage:

@@ -3,7 +3,6 @@
 #include "core/access/cemrerror.h"
 #include "platform/messageservice.h"
 #include "core/datamodule/tdatexml.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/documentdialogs.h"
@@ -15,7 +14,7 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
 {
     if (templateNumber)
         templateNumber->clear();
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = this->db();
     if (!db)
         return false;
     const auto &attributes = DocumentDialogs::installed().newTemplateAttributes;

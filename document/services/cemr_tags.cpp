@@ -9,7 +9,6 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/inputcodes.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -31,11 +30,6 @@
 #include <unordered_map>
 
 namespace {
-bool hasEasyElements()
-{
-    return DMod && DMod->DataBase && DMod->DataBase->profile().easyElements;
-}
-
 bool isTextRun(const QTextCharFormat &format)
 {
     const int object = format.objectType();
@@ -255,9 +249,9 @@ void CEmr::InsertTaggedItem(PageEditor &editor, const QString &text, const QStri
 
 void CEmr::InsertEasyElement(PageEditor &editor)
 {
-    if (!hasEasyElements())
+    if (!db() || !db()->profile().easyElements)
         return;
-    Tfm_Edt_EasyElenment chooser(editor.window(), true);
+    Tfm_Edt_EasyElenment chooser(editor.window(), m_context, true);
     if (chooser.exec() != QDialog::Accepted || !chooser.ChosenElement)
         return;
     const TBaseElement &element = *chooser.ChosenElement;
@@ -272,7 +266,7 @@ void CEmr::InsertEasyElement(PageEditor &editor)
 QString CEmr::CollectEasyElements(const PageDocument &document) const
 {
     QString result;
-    if (!hasEasyElements())
+    if (!db() || !db()->profile().easyElements)
         return result;
     RunFormats formats;
     for (const TaggedRun &run : taggedRuns(document.area(EditorArea::Body), formats, false)) {
@@ -285,13 +279,14 @@ QString CEmr::CollectEasyElements(const PageDocument &document) const
 void CEmr::FillPatientFields(PageDocument &document)
 {
     m_patientFields.clear();
-    if (!hasEasyElements())
+    if (!db() || !db()->profile().easyElements)
         return;
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = *this->db();
+    const DocumentAdmission admission = m_context.Admission();
     TQuery query;
     const int rows = db.ExecSql(
         query, QStringLiteral("select * from view_EMR_DOC_EMR_INFO where 住院号 = :zyh and 入院次数 = :count"),
-        {{QStringLiteral(":zyh"), DMod->ZhuYuanNo}, {QStringLiteral(":count"), DMod->RuYuanCount.toInt()}});
+        {{QStringLiteral(":zyh"), admission.zhuYuanNo}, {QStringLiteral(":count"), admission.ruYuanCount.toInt()}});
     if (query.Failed())
         return;
     const QStringList names = query.FieldNames();
@@ -349,7 +344,7 @@ void CEmr::FillPatientFields(PageDocument &document)
             return true;
         }
         case 6:
-            *text = DMod->HospitalName;
+            *text = m_context.HospitalName();
             return true;
         default:
             break;

@@ -1,7 +1,5 @@
 #include "document/services/cemr.h"
 
-#include "core/access/cperson.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -13,16 +11,6 @@ namespace {
 constexpr int CategoryImage = 8;
 constexpr int ItemImage = 6;
 
-TDataBase *database()
-{
-    return DMod ? DMod->DataBase.get() : nullptr;
-}
-
-QString userDeptNo()
-{
-    return DMod && DMod->Person ? DMod->Person->DeptNo : QString();
-}
-
 QTreeWidgetItem *addNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &caption)
 {
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
@@ -30,14 +18,14 @@ QTreeWidgetItem *addNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QStri
     return node;
 }
 
-QTreeWidgetItem *addCodedNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &caption,
-                              const QString &code, int stateImage)
+QTreeWidgetItem *addCodedNode(const DocumentContext &context, QTreeWidget *tree, QTreeWidgetItem *parent,
+                              const QString &caption, const QString &code, int stateImage)
 {
     QTreeWidgetItem *node = addNode(tree, parent, caption);
     node->setData(0, CEmr::CodeRole, code);
     node->setData(0, CEmr::StateImageRole, stateImage);
-    if (DMod && stateImage < DMod->ico16.size())
-        node->setIcon(0, DMod->ico16.at(stateImage));
+    if (context.icons && stateImage < context.icons->size())
+        node->setIcon(0, context.icons->at(stateImage));
     return node;
 }
 
@@ -48,9 +36,10 @@ QTreeWidgetItem *addRoot(QTreeWidget *tree, const QString &caption)
 
 enum class ItemKey { Id, Code };
 
-void addItems(QTreeWidget *tree, QTreeWidgetItem *categoryNode, bool onlyEnabled, ItemKey key)
+void addItems(const DocumentContext &context, QTreeWidget *tree, QTreeWidgetItem *categoryNode, bool onlyEnabled,
+              ItemKey key)
 {
-    TDataBase *db = database();
+    TDataBase *db = context.database;
     if (!db || !categoryNode)
         return;
     TQuery query;
@@ -61,43 +50,46 @@ void addItems(QTreeWidget *tree, QTreeWidgetItem *categoryNode, bool onlyEnabled
         db->GetSubItemCodes(query, category, onlyEnabled);
     const QString keyColumn = key == ItemKey::Id ? QStringLiteral("id") : QStringLiteral("bh");
     for (query.First(); !query.Eof(); query.Next())
-        addCodedNode(tree, categoryNode, query.AsString(QStringLiteral("mc")), query.AsString(keyColumn), ItemImage);
+        addCodedNode(context, tree, categoryNode, query.AsString(QStringLiteral("mc")), query.AsString(keyColumn),
+                     ItemImage);
 }
 
 // The category rows of query with their items, under parent (or at the top level).
-void addCategories(QTreeWidget *tree, QTreeWidgetItem *parent, TQuery &query, bool flag, ItemKey key)
+void addCategories(const DocumentContext &context, QTreeWidget *tree, QTreeWidgetItem *parent, TQuery &query,
+                   bool flag, ItemKey key)
 {
     for (query.First(); !query.Eof(); query.Next()) {
-        QTreeWidgetItem *category = addCodedNode(tree, parent, query.AsString(QStringLiteral("ywhdfl")),
+        QTreeWidgetItem *category = addCodedNode(context, tree, parent, query.AsString(QStringLiteral("ywhdfl")),
                                                  query.AsString(QStringLiteral("ywhdflbh")), CategoryImage);
-        addItems(tree, category, flag, key);
+        addItems(context, tree, category, flag, key);
     }
 }
 
-void fillBusiness(QTreeWidget *tree, bool restrict, const QString &rootCaption, ItemKey key)
+void fillBusiness(const DocumentContext &context, QTreeWidget *tree, bool restrict, const QString &rootCaption,
+                  ItemKey key)
 {
     tree->clear();
     QTreeWidgetItem *root = addRoot(tree, rootCaption);
-    TDataBase *db = database();
+    TDataBase *db = context.database;
     if (!db)
         return;
     TQuery query;
-    db->GetCategories(query, userDeptNo(), restrict);
-    addCategories(tree, root, query, restrict, key);
+    db->GetCategories(query, context.User().deptNo, restrict);
+    addCategories(context, tree, root, query, restrict, key);
 }
 
-void addDepartments(QTreeWidget *tree, QTreeWidgetItem *root, TDataBase &db)
+void addDepartments(const DocumentContext &context, QTreeWidget *tree, QTreeWidgetItem *root, TDataBase &db)
 {
     TQuery query;
-    const bool ownOnly = db.profile().templateTreeOwnDepartment && DMod->OwnDeptTemplates;
+    const bool ownOnly = db.profile().templateTreeOwnDepartment && context.OwnDeptTemplates();
     if (ownOnly)
         db.ExecSql(query, QStringLiteral("select ksmc from emr_kb where ksmc = :name order by bh"),
-                   {{QStringLiteral(":name"), DMod->Person ? DMod->Person->DeptName : QString()}});
+                   {{QStringLiteral(":name"), context.User().deptName}});
     else
         db.ExecSql(query, QStringLiteral("select ksmc from emr_kb order by bh"));
     for (query.First(); !query.Eof(); query.Next()) {
         const QString name = query.AsString(QStringLiteral("ksmc"));
-        addCodedNode(tree, root, name, name, CategoryImage);
+        addCodedNode(context, tree, root, name, name, CategoryImage);
     }
 }
 
@@ -105,44 +97,44 @@ void addDepartments(QTreeWidget *tree, QTreeWidgetItem *root, TDataBase &db)
 
 void CEmr::FillBusinessTree(QTreeWidget *tree, bool restrict, const QString &rootCaption)
 {
-    fillBusiness(tree, restrict, rootCaption, ItemKey::Id);
+    fillBusiness(m_context, tree, restrict, rootCaption, ItemKey::Id);
 }
 
 void CEmr::FillBusinessItems(QTreeWidget *tree, QTreeWidgetItem *categoryNode, bool onlyEnabled)
 {
-    addItems(tree, categoryNode, onlyEnabled, ItemKey::Id);
+    addItems(m_context, tree, categoryNode, onlyEnabled, ItemKey::Id);
 }
 
 void CEmr::FillBusinessCodeTree(QTreeWidget *tree, bool restrict, const QString &rootCaption)
 {
-    fillBusiness(tree, restrict, rootCaption, ItemKey::Code);
+    fillBusiness(m_context, tree, restrict, rootCaption, ItemKey::Code);
 }
 
 void CEmr::FillBusinessItemCodes(QTreeWidget *tree, QTreeWidgetItem *categoryNode, bool onlyEnabled)
 {
-    addItems(tree, categoryNode, onlyEnabled, ItemKey::Code);
+    addItems(m_context, tree, categoryNode, onlyEnabled, ItemKey::Code);
 }
 
 void CEmr::FillTemplateTree(QTreeWidget *tree, bool restrict, const QString &rootCaption)
 {
     QTreeWidgetItem *root = addRoot(tree, rootCaption);
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db)
         return;
     // Specialty templates are filed by department where the template lists expect department nodes.
     if (rootCaption == QStringLiteral("专科模板") && db->profile().olderTemplateList) {
-        addDepartments(tree, root, *db);
+        addDepartments(m_context, tree, root, *db);
         return;
     }
     TQuery query;
-    db->GetEnabledCategories(query, userDeptNo(), restrict);
-    addCategories(tree, root, query, restrict, ItemKey::Id);
+    db->GetEnabledCategories(query, m_context.User().deptNo, restrict);
+    addCategories(m_context, tree, root, query, restrict, ItemKey::Id);
 }
 
 CEmr::TYwhdMain CEmr::GetYwhdMain(const QString &categoryCode)
 {
     TYwhdMain category;
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db)
         return category;
     TQuery query;
@@ -164,7 +156,7 @@ CEmr::TYwhdMain CEmr::GetYwhdMain(const QString &categoryCode)
 CEmr::TYwhdSub CEmr::GetYwhdSub(const QString &itemCode)
 {
     TYwhdSub item;
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db)
         return item;
     TQuery query;
@@ -180,7 +172,7 @@ CEmr::TYwhdSub CEmr::GetYwhdSub(const QString &itemCode)
 
 bool CEmr::SaveYwhdMain(const TYwhdMain &category)
 {
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db)
         return false;
     TQuery query;
@@ -199,7 +191,7 @@ bool CEmr::SaveYwhdMain(const TYwhdMain &category)
 
 bool CEmr::SaveYwhdSub(const TYwhdSub &item)
 {
-    TDataBase *db = database();
+    TDataBase *db = this->db();
     if (!db)
         return false;
     TQuery query;

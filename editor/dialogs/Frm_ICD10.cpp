@@ -8,6 +8,7 @@
 #include "editor/dialogs/icd10kindtree.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -222,7 +223,7 @@ void Tfm_ICD10::LoadKindTree()
         return;
     Icd10KindTree::Fill(TreeView1, bigKinds, Kinds);
     if (DMod)
-        DMod->SetTreeIcons(TreeView1);
+        FormHelpers::SetTreeIcons(TreeView1, DMod->ico16);
 }
 
 void Tfm_ICD10::SetButtonState(int state)

@@ -38,8 +38,8 @@ Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner, const ProgramProfile &profile) : QWidget(
 {
     setObjectName(QStringLiteral("fm_Edt_Bl"));
     setWindowTitle(QStringLiteral("编辑器_病历"));
-    m_doc = std::make_unique<TDoc>(m_profile);
-    m_emr = std::make_unique<CEmr>();
+    m_doc = std::make_unique<TDoc>(m_profile, TDMod::DocumentContextOf(DMod));
+    m_emr = std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod));
     m_elements = std::make_unique<ElementCommands>(*m_doc);
     buildForm();
     if (DMod)
@@ -318,7 +318,7 @@ bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
     if (settings.copies) {
         name = NursingRecordSql::NamePreset(RecordKind, base, BusinessItem, a);
         if (withQuestions) {
-            Tfm_Input box(this, 1, QStringLiteral("病历名称"));
+            Tfm_Input box(this, m_doc->Context(), 1, QStringLiteral("病历名称"));
             box.setWindowTitle(QStringLiteral("病历名称"));
             box.Edit1->setText(name);
             if (box.exec() != QDialog::Accepted)

@@ -415,7 +415,7 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
     bool first = true;
     for (int recordNo : recordNos) {
         // Each body through the document object's read rule (plain, zlib or text form), with its elements.
-        TDoc part;
+        TDoc part(page->Doc().Profile(), page->Doc().Context());
         PageEditor reader;
         if (part.LoadRecord(reader, recordNo, TDoc::RecordKind::Doctor) != TDoc::LoadResult::Loaded
             || !page->AppendStream(DocumentStream::save(*reader.document()), first)) {
@@ -481,7 +481,7 @@ bool Tfm_Edit::SaveCurrentPage(TTabInfo *tab)
         return false;
     if (tab->IsNewRecord == 1) {
         if (tab->IsMerged) {
-            Tfm_Input box(this, 1, QStringLiteral("合并后病历名称"));
+            Tfm_Input box(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("合并后病历名称"));
             box.setWindowTitle(QStringLiteral("合并后病历名称"));
             if (box.exec() == QDialog::Accepted)
                 tab->RecordName = box.Text();

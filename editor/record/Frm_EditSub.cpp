@@ -66,8 +66,8 @@ Tfm_EditSub::Tfm_EditSub(QWidget *owner, const QString &docNo, const QString &bu
     }
     if (TEmrRz *log = TEmrRz::current())
         log->SetModule(QStringLiteral("病历编辑"));
-    m_doc = std::make_unique<TDoc>();
-    m_emr = std::make_unique<CEmr>();
+    m_doc = std::make_unique<TDoc>(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
+    m_emr = std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod));
     m_elements = std::make_unique<ElementCommands>(*m_doc);
     buildForm();
     if (DMod)
@@ -320,7 +320,7 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
         return;
     QString finalName = name;
     if (RecordSql::TemplateAllowsCopies(templateNo.toInt())) {
-        Tfm_Input box(this, 1, QStringLiteral("病历名称"));
+        Tfm_Input box(this, m_doc->Context(), 1, QStringLiteral("病历名称"));
         box.setWindowTitle(QStringLiteral("病历名称"));
         box.Edit1->setText(name);
         if (box.exec() != QDialog::Accepted)

@@ -239,7 +239,7 @@ void Tfm_EditSub::SaveSelectionAsOtherDataGroup()
         MessageService::inform(QString(), QStringLiteral("未选中任何内容，不能存为数据组"));
         return;
     }
-    Tfm_datagroupset chooser(this);
+    Tfm_datagroupset chooser(this, m_doc->Context());
     if (chooser.exec() != QDialog::Accepted || chooser.DataGroupID.isEmpty())
         return;
     SaveSelectionAsDataGroup(chooser.DataGroupID);

@@ -68,5 +68,7 @@ DocumentDialogs ProgramParts::Dialogs()
 
 void ProgramParts::AddGroupDesigner(DocumentDialogs &dialogs)
 {
-    dialogs.groupDesigner = [](QWidget *owner, const QString &guid) { TFm_GroupSJ(owner, guid).exec(); };
+    dialogs.groupDesigner = [](QWidget *owner, const DocumentContext &context, const QString &guid) {
+        TFm_GroupSJ(owner, context, guid).exec();
+    };
 }

@@ -70,13 +70,14 @@ void Tfm_main::connectCommands()
     const StationHooks &station = m_station;
     bindStation(MenuItem1, station.wardsAndDepartments, [this] { m_station.wardsAndDepartments(this); });
     bindStation(MenuItem2, station.passwords, [this] { m_station.passwords(this); });
-    connect(MenuItem3, &QAction::triggered, this, [this] { Tfm_Edt_EasyElenment(this, false).exec(); });
+    connect(MenuItem3, &QAction::triggered, this,
+            [this] { Tfm_Edt_EasyElenment(this, TDMod::DocumentContextOf(DMod), false).exec(); });
     bindStation(N4, station.businessActivities, [this] { m_station.businessActivities(this); });
     bindStation(N5, station.codeTable, [this] { m_station.codeTable(this, QStringLiteral("职位")); });
     bindStation(N6, station.codeTable, [this] { m_station.codeTable(this, QStringLiteral("职称")); });
     bindStation(N10, station.codeTable, [this] { m_station.codeTable(this, QStringLiteral("职业")); });
     connect(N7, &QAction::triggered, this, [this] {
-        Tfm_Input input(this, 1, QStringLiteral("医院名称"));
+        Tfm_Input input(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("医院名称"));
         if (input.exec() == QDialog::Accepted)
             DMod->HospitalName = input.Text();
     });

@@ -8,6 +8,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -72,7 +73,7 @@ bool Tfm_GetMM::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == cb_card->lineEdit())
                 cardLeft();
-            if (TDMod::EnterToTab(this, key))
+            if (FormHelpers::EnterToTab(this, key))
                 return true;
         }
     }

@@ -7,6 +7,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -90,8 +91,9 @@ Tfm_SetFirst::Tfm_SetFirst(QWidget *owner, const StationHooks &station) : QDialo
     connect(suiButton1, &QPushButton::clicked, this, &Tfm_SetFirst::suiButton1Click);
 
     Edit1->setText(DMod->HospitalName);
-    DMod->FillCodeList(ComboBox1, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
-    DMod->FillCodeList(ComboBox2, QStringLiteral("EMR_BQ"), QStringLiteral("BH"), QStringLiteral("bqmc"));
+    TDataBase &db = *DMod->DataBase;
+    FormHelpers::FillCodeList(db, ComboBox1, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
+    FormHelpers::FillCodeList(db, ComboBox2, QStringLiteral("EMR_BQ"), QStringLiteral("BH"), QStringLiteral("bqmc"));
     ComboBox1->setCurrentIndex(-1);
     ComboBox2->setCurrentIndex(-1);
 }

@@ -5,6 +5,8 @@
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"
+#include "core/db/tdatabase.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,9 +89,10 @@ Tfm_usersetsub::Tfm_usersetsub(QWidget *owner, const QString &card)
 
 void Tfm_usersetsub::fillLists()
 {
-    DMod->FillCodeList(cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
-    DMod->FillCodeList(cb_position, QStringLiteral("EMR_Zw"), QStringLiteral("bh"), QStringLiteral("mc"));
-    DMod->FillCodeList(cb_title, QStringLiteral("EMR_Zc"), QStringLiteral("bh"), QStringLiteral("mc"));
+    TDataBase &db = *DMod->DataBase;
+    FormHelpers::FillCodeList(db, cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
+    FormHelpers::FillCodeList(db, cb_position, QStringLiteral("EMR_Zw"), QStringLiteral("bh"), QStringLiteral("mc"));
+    FormHelpers::FillCodeList(db, cb_title, QStringLiteral("EMR_Zc"), QStringLiteral("bh"), QStringLiteral("mc"));
     for (const StationUsers::Group &group : StationUsers::Groups(m_db))
         cb_group->addItem(group.name, group.id);
     for (QComboBox *combo : {cb_dept, cb_position, cb_title, cb_group})

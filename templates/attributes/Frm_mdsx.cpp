@@ -30,25 +30,10 @@ namespace {
 const QString kError = QStringLiteral("错误：");
 const QString kBasicItem = QStringLiteral("62");
 
-TDataBase *database()
-{
-    return DMod ? DMod->DataBase.get() : nullptr;
-}
-
-QString userName()
-{
-    return DMod && DMod->Person ? DMod->Person->Name : QString();
-}
-
 // An empty text is stored as empty, not as null.
 QString nonNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
-}
-
-QString userCard()
-{
-    return DMod && DMod->Person ? DMod->Person->GZKH : QString();
 }
 
 } // namespace
@@ -59,7 +44,7 @@ Tfm_MdSx::Tfm_MdSx(QWidget *owner, const QString &gsbh)
 }
 
 Tfm_MdSx::Tfm_MdSx(QWidget *owner, const QString &gsbh, const ProgramProfile &profile)
-    : QDialog(owner), GSBH(gsbh.trimmed()), m_profile(profile)
+    : QDialog(owner), GSBH(gsbh.trimmed()), m_profile(profile), m_context(TDMod::DocumentContextOf(DMod))
 {
     setObjectName(QStringLiteral("fm_mdsx"));
     setWindowTitle(QStringLiteral("模板属性"));
@@ -152,7 +137,7 @@ void Tfm_MdSx::buildForm()
 
 void Tfm_MdSx::fillLists()
 {
-    TDataBase *db = database();
+    TDataBase *db = m_context.database;
     if (!db)
         return;
     TQuery query;
@@ -168,7 +153,7 @@ void Tfm_MdSx::fillLists()
 
 void Tfm_MdSx::loadTemplate()
 {
-    TDataBase *db = database();
+    TDataBase *db = m_context.database;
     if (!db)
         return;
     TQuery query;
@@ -226,7 +211,7 @@ void Tfm_MdSx::bu_okClick()
         return;
     if (m_profile.templates.attributesLog) {
         if (TEmrRz *log = TEmrRz::current())
-            log->WriteLog(operation, operation + name + kindText(), userName(), userCard());
+            log->WriteLog(operation, operation + name + kindText(), m_context.User().name, m_context.User().workNumber);
     }
     accept();
 }
@@ -256,27 +241,27 @@ bool Tfm_MdSx::checksPass(bool isNew, const QString &name)
 bool Tfm_MdSx::basicInformationExists()
 {
     TQuery query;
-    return database()->ExecSql(query, QStringLiteral("select gsbh from Emr_BlGSNew where YWHDNO = :item"),
-                               {{QStringLiteral(":item"), QueryBuilders::integerKey(kBasicItem)}})
+    return m_context.database->ExecSql(query, QStringLiteral("select gsbh from Emr_BlGSNew where YWHDNO = :item"),
+                                       {{QStringLiteral(":item"), QueryBuilders::integerKey(kBasicItem)}})
            > 0;
 }
 
 bool Tfm_MdSx::nameExists(const QString &name)
 {
     TQuery query;
-    return database()->ExecSql(query, QStringLiteral("select gsbh from Emr_BlGSNew where trim(GsMc) = :name"),
-                               {{QStringLiteral(":name"), name}})
+    return m_context.database->ExecSql(query, QStringLiteral("select gsbh from Emr_BlGSNew where trim(GsMc) = :name"),
+                                       {{QStringLiteral(":name"), name}})
            > 0;
 }
 
 bool Tfm_MdSx::writeRow(bool isNew, const QString &name)
 {
-    TDataBase *db = database();
+    TDataBase *db = m_context.database;
     const bool keepsSpecialty = !m_profile.templates.kindButtons;
     SqlParams params{{QStringLiteral(":name"), name},
                      {QStringLiteral(":item"), QueryBuilders::integerKey(YWHDNO)},
                      {QStringLiteral(":sex"), SexBox->sex()},
-                     {QStringLiteral(":owner"), userName()},
+                     {QStringLiteral(":owner"), m_context.User().name},
                      {QStringLiteral(":time"), db->DateTimeValue(QDateTime::currentDateTime())},
                      {QStringLiteral(":remark"), Memo1->toPlainText()},
                      {QStringLiteral(":single"), suiCheckBox1->isChecked() ? 1 : 0},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -43,6 +45,8 @@ private:
     QString kindText() const;
 
     const ProgramProfile &m_profile;
+    // The data module's database and signed-in user, taken when the form is made.
+    DocumentContext m_context;
 
     QLineEdit *Edit1;
     QComboBox *cb_ywy;

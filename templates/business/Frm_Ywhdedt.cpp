@@ -4,6 +4,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/profile/programprofile.h"
 #include "core/ui/namedwidget.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,13 +35,14 @@ int orderOf(const QLineEdit *edit)
 Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner) : Tfm_Ywhdedt(owner, *DMod, ProgramProfile::current()) {}
 
 Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner, TDMod &module, const ProgramProfile &profile)
-    : QDialog(owner), m_module(module)
+    : QDialog(owner), m_module(module), m_emr(TDMod::DocumentContextOf(&module))
 {
     setObjectName(QStringLiteral("fm_Ywhdedt"));
     setWindowTitle(QStringLiteral("业务活动记录编辑"));
     buildForm();
     const QSignalBlocker blocker(cb_dept);
-    m_module.FillCodeList(cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
+    FormHelpers::FillCodeList(*m_module.DataBase, cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"),
+                              QStringLiteral("ksmc"));
     cb_dept->setCurrentIndex(-1);
     cb_dept->setEnabled(false);
     fillTree(profile);

@@ -51,7 +51,7 @@ Tfm_AddBl::Tfm_AddBl(QWidget *owner)
 }
 
 Tfm_AddBl::Tfm_AddBl(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_emr(std::make_unique<CEmr>())
+    : QDialog(owner), m_profile(profile), m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
 {
     setObjectName(QStringLiteral("fm_addbl"));
     setWindowTitle(m_profile.templates.chooserCaption);
@@ -342,7 +342,7 @@ void Tfm_AddBl::currentRowChanged()
     if (ADOQuery1->rowCount() == 0)
         return;
     SRichViewEdit1->show();
-    TDoc doc(m_profile);
+    TDoc doc(m_profile, TDMod::DocumentContextOf(DMod));
     const int gsbh = rowValue(QStringLiteral("gsbh")).toInt();
     if (online())
         doc.LoadWebTemplate(*SRichViewEdit1, gsbh);

@@ -50,8 +50,9 @@ TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key)
 }
 
 TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_mode(mode), m_key(key), m_doc(std::make_unique<TDoc>(profile)),
-      m_emr(std::make_unique<CEmr>())
+    : QDialog(owner), m_profile(profile), m_mode(mode), m_key(key),
+      m_doc(std::make_unique<TDoc>(profile, TDMod::DocumentContextOf(DMod))),
+      m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
 {
     setObjectName(QStringLiteral("Fm_MbXj"));
     setWindowTitle(captionOf(mode));
@@ -171,8 +172,9 @@ void TFm_MbXj::FormCreate()
         e->insertText(QStringLiteral(" "));
         e->setActiveArea(EditorArea::Body);
         TQuery query;
-        DMod->DataBase->ExecSql(query, QStringLiteral("select Sort, showPageNo from Emr_BlGSNew where gsbh = :gsbh"),
-                                {{QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}});
+        m_doc->Context().database->ExecSql(
+            query, QStringLiteral("select Sort, showPageNo from Emr_BlGSNew where gsbh = :gsbh"),
+            {{QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}});
         const int sort = query.AsInteger(QStringLiteral("Sort"));
         const bool showFlag = query.AsInteger(QStringLiteral("showPageNo")) != 0;
         if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag) {
@@ -243,15 +245,15 @@ void TFm_MbXj::Save()
     const bool saved = m_doc->SaveTemplate(*editor(), m_key.toInt());
     TQuery query;
     if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag)
-        DMod->DataBase->ExecSql(query, QStringLiteral("update Emr_BlGSNew set showPageNo = :flag where gsbh = :gsbh"),
-                                {{QStringLiteral(":flag"), m_pageNumbers ? 1 : 0},
-                                 {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
-                                false);
+        m_doc->Context().database->ExecSql(
+            query, QStringLiteral("update Emr_BlGSNew set showPageNo = :flag where gsbh = :gsbh"),
+            {{QStringLiteral(":flag"), m_pageNumbers ? 1 : 0}, {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
+            false);
     else
-        DMod->DataBase->ExecSql(query, QStringLiteral("update Emr_BlGSNew set Sort = :sort where gsbh = :gsbh"),
-                                {{QStringLiteral(":sort"), m_pageStyle},
-                                 {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
-                                false);
+        m_doc->Context().database->ExecSql(
+            query, QStringLiteral("update Emr_BlGSNew set Sort = :sort where gsbh = :gsbh"),
+            {{QStringLiteral(":sort"), m_pageStyle}, {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
+            false);
     const bool stored = saved && !query.Failed();
     if (stored)
         editor()->setModified(false);
@@ -266,7 +268,7 @@ void TFm_MbXj::saveAsDataGroup()
     DocumentItem table = editor()->caretItem();
     if (!table.isTable())
         return;
-    Tfm_datagroupset chooser(this);
+    Tfm_datagroupset chooser(this, m_doc->Context());
     if (chooser.exec() != QDialog::Accepted)
         return;
     table.setTag(chooser.UID);

@@ -131,7 +131,8 @@ void DesignerFrame::buildMenus()
     keys->addAction(QStringLiteral("删除关键字"), this, [this] { m_elements.ClearElementAtCaret(*m_editor); })
         ->setObjectName(QStringLiteral("actClearKey"));
     if (m_options.groupEditor) {
-        keys->addAction(QStringLiteral("元素组编辑"), this, [this] { Tfm_GroupEdt(m_host).exec(); })
+        keys->addAction(QStringLiteral("元素组编辑"), this,
+                        [this] { Tfm_GroupEdt(m_host, m_doc.Context()).exec(); })
             ->setObjectName(QStringLiteral("actGroupEdit"));
     }
 }

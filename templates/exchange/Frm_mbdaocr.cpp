@@ -95,7 +95,7 @@ Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, bool importMode)
     , m_templateKind(templateKind == ExchangeFile::SubTemplates && m_profile.templateExchange.subTemplates
                          ? ExchangeFile::SubTemplates
                          : ExchangeFile::Templates)
-    , m_emr(std::make_unique<CEmr>())
+    , m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
 {
     setObjectName(QStringLiteral("fm_MbDaoCR"));
     if (m_profile.templates.managementOwnOnly)

@@ -67,7 +67,7 @@ Tfm_BaseMbEdt::Tfm_BaseMbEdt(QWidget *owner)
 }
 
 Tfm_BaseMbEdt::Tfm_BaseMbEdt(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_emr(std::make_unique<CEmr>())
+    : QDialog(owner), m_profile(profile), m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
 {
     setObjectName(QStringLiteral("fm_BaseMbEdt"));
     setWindowTitle(QStringLiteral("基本模板管理"));

@@ -1,5 +1,6 @@
 #include "templates/online/Frm_webmbmanger.h"
 
+#include "core/datamodule/tdmod.h"
 #include "editor/record/Frm_Edit.h"
 #include "platform/messageservice.h"
 #include "templates/online/gridbuttondelegate.h"
@@ -41,7 +42,7 @@ void Tfm_WebMbManger::Open(QWidget *owner)
 }
 
 Tfm_WebMbManger::Tfm_WebMbManger(QWidget *owner, const WebTemplateSettings &settings)
-    : QDialog(owner)
+    : QDialog(owner), m_context(TDMod::DocumentContextOf(DMod))
 {
     setObjectName(QStringLiteral("fm_WebMbManger"));
     setWindowTitle(QStringLiteral("网上模板下载"));
@@ -169,7 +170,7 @@ QString Tfm_WebMbManger::fileOf(int row)
         return QString();
     if (!QFileInfo::exists(path) && !m_client->DownloadFile(this, record->DownloadPath, path))
         return QString();
-    if (WebTemplateFile::check(path))
+    if (WebTemplateFile::check(m_context, path))
         return path;
     QFile::remove(path);
     return QString();
@@ -178,7 +179,7 @@ QString Tfm_WebMbManger::fileOf(int row)
 void Tfm_WebMbManger::DownloadClick(int row)
 {
     const QString path = fileOf(row);
-    if (!path.isEmpty() && m_client->ImportTemplateFile(path))
+    if (!path.isEmpty() && m_client->ImportTemplateFile(m_context, path))
         MessageService::inform(kHint, QStringLiteral("导入成功"));
 }
 
@@ -191,6 +192,6 @@ void Tfm_WebMbManger::PreviewClick(int row)
 
 void Tfm_WebMbManger::PreviewFile(const QString &localPath)
 {
-    if (WebTemplateFile::check(localPath))
+    if (WebTemplateFile::check(m_context, localPath))
         Tfm_Edit::ShowPreview(this, localPath);
 }

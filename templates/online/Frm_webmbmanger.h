@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "templates/online/webtemplatesettings.h"
 
 #include <QDialog>
@@ -42,6 +43,7 @@ private:
     // no readable template file (such a file is removed, so that the next press fetches it again).
     QString fileOf(int row);
 
+    DocumentContext m_context;
     std::unique_ptr<TWebMbManger> m_client;
     WebTemplateModel *m_model;
 

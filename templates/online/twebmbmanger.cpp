@@ -1,7 +1,7 @@
 #include "templates/online/twebmbmanger.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/services/exchangefile.h"
@@ -118,16 +118,16 @@ bool TWebMbManger::DownloadFile(QWidget *owner, const QString &address, const QS
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool TWebMbManger::ImportTemplateFile(const QString &localPath)
+bool TWebMbManger::ImportTemplateFile(const DocumentContext &context, const QString &localPath)
 {
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
-    if (!db || !WebTemplateFile::check(localPath))
+    TDataBase *db = context.database;
+    if (!db || !WebTemplateFile::check(context, localPath))
         return false;
-    QSqlDatabase &file = DMod->ADO_Acs;
+    QSqlDatabase &file = *context.exchange;
     if (!ExchangeFile::openForReading(file, localPath, ExchangeFile::Templates, true))
         return false;
     TQuery row;
-    DMod->ExecAcsSql(row, QStringLiteral("select * from Emr_BlGSNew order by gsbh limit 1"));
+    TDataBase::ExecOn(file, row, QStringLiteral("select * from Emr_BlGSNew order by gsbh limit 1"));
     if (row.Failed() || row.RecordCount() < 1) {
         ExchangeFile::close(file);
         return false;

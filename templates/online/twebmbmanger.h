@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+struct DocumentContext;
 class SoapCall;
 class QWidget;
 
@@ -36,7 +37,7 @@ public:
     bool DownloadFile(QWidget *owner, const QString &address, const QString &localPath);
     // The file's first template into Emr_WebBlGSNew, replacing the rows of its name when the user
     // agrees; false when nothing was written.
-    bool ImportTemplateFile(const QString &localPath);
+    bool ImportTemplateFile(const DocumentContext &context, const QString &localPath);
 
 private:
     bool getList(const QString &operation, QList<WSKV> *list, QString *error);

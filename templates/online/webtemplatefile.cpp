@@ -1,7 +1,6 @@
 #include "templates/online/webtemplatefile.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "document/services/exchangefile.h"
 #include "document/tdoc.h"
 #include "pageeditor/pageeditor.h"
@@ -59,17 +58,17 @@ QString WebTemplateFile::localPath(const WSTemplate &record)
     return QDir(dir).filePath(record.TName);
 }
 
-bool WebTemplateFile::check(const QString &path)
+bool WebTemplateFile::check(const DocumentContext &context, const QString &path)
 {
-    if (!DMod)
+    if (!context.exchange)
         return false;
-    QSqlDatabase &file = DMod->ADO_Acs;
+    QSqlDatabase &file = *context.exchange;
     if (!ExchangeFile::openForReading(file, path, ExchangeFile::Templates, false)) {
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());
         return false;
     }
     PageEditor editor;
-    TDoc doc;
+    TDoc doc(context.Profile(), context);
     const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(editor);
     ExchangeFile::close(file);
     if (loaded == TDoc::LoadResult::NotFound)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct DocumentContext;
 struct WSTemplate;
 
 // The local side of an on-line template: its file in "WebTemp" of the program folder, named only by
@@ -17,6 +18,6 @@ public:
     // missing.
     static QString localPath(const WSTemplate &record);
     // Whether the file is a template exchange file whose first template the document object loads;
-    // told to the user when not. The exchange-file connection is closed again.
-    static bool check(const QString &path);
+    // told to the user when not. The context's exchange connection is closed again.
+    static bool check(const DocumentContext &context, const QString &path);
 };

@@ -1,5 +1,6 @@
 #include "templates/subtemplates/Frm_mbsubsx.h"
 #include "templates/attributes/templatesexbox.h"
+#include "document/documentdialogs.h"
 
 #include "core/access/cemrerror.h"
 #include "core/widgets/columnlength.h"
@@ -221,17 +222,12 @@ void Tfm_MbSubSx::loadRow()
     SexBox->setSex(query.AsInteger(QStringLiteral("sexfiter")));
 }
 
-Tfm_MbSubSx::NamePicker &Tfm_MbSubSx::namePickerHook()
-{
-    static NamePicker hook;
-    return hook;
-}
-
 void Tfm_MbSubSx::pickName()
 {
-    if (const NamePicker &hook = namePickerHook()) {
+    // A program's own chooser, else the ICD-10 look-up.
+    if (const auto &chooser = DocumentDialogs::installed().subTemplateName) {
         QString name;
-        if (hook(this, &name))
+        if (chooser(this, &name))
             Edit1->setText(name);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 struct ProgramProfile;
 class QCheckBox;
@@ -25,11 +24,6 @@ public:
     // A row of that name, business item, department and sex, of the kind the type and department give.
     static bool NameExists(const QString &name, const QString &itemText, const QString &departmentText, int sex,
                            const QString &typeText, bool hospitalWide);
-
-    // The chooser of the sub-template's name a program puts in place of the ICD-10 look-up: true
-    // with the name when one was chosen.
-    using NamePicker = std::function<bool(QWidget *owner, QString *name)>;
-    static NamePicker &namePickerHook();
 
     QString Number;
 

@@ -52,7 +52,8 @@ TFm_SubMbXj::TFm_SubMbXj(QWidget *owner)
 }
 
 TFm_SubMbXj::TFm_SubMbXj(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_doc(std::make_unique<TDoc>(profile)), m_emr(std::make_unique<CEmr>())
+    : QDialog(owner), m_profile(profile), m_doc(std::make_unique<TDoc>(profile, TDMod::DocumentContextOf(DMod))),
+      m_emr(std::make_unique<CEmr>(m_doc->Context()))
 {
     setObjectName(QStringLiteral("Fm_SubMbXj"));
     setWindowTitle(QStringLiteral("子模板设计"));

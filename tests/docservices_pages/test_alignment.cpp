@@ -1,5 +1,6 @@
 #include "document/services/cemr.h"
 
+#include "core/datamodule/tdmod.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagerenderer.h"
 #include "pageeditor/model/pagesetup.h"
@@ -21,7 +22,7 @@ private slots:
 
 private:
     std::unique_ptr<PageEditor> m_editor;
-    CEmr m_emr;
+    CEmr m_emr{TDMod::DocumentContextOf(DMod)};
 };
 
 namespace {

@@ -1,4 +1,5 @@
 #include "document/services/cemr.h"
+#include "core/datamodule/tdmod.h"
 #include "document/filedialogs.h"
 #include "editor/dialogs/Frm_PageSetUp.h"
 #include "frame/programparts/programparts.h"
@@ -97,7 +98,7 @@ void TestPageCommands::previewTwiceRestoresEveryColour()
     editor.insertText(QStringLiteral("关键字"));
     editor.setModified(false);
     const QList<Colours> before = colours(styles);
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     for (int round = 0; round < 2; ++round) {
         emr.TogglePreview(editor);
         QVERIFY(editor.isPreview());
@@ -125,7 +126,7 @@ void TestPageCommands::previewTwiceRestoresEveryColour()
 void TestPageCommands::savedColoursBelongToTheirTable()
 {
     PageEditor editor;
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     {
         auto copy = std::make_unique<PageEditor>();
         emr.HideStyleBackColors(*copy, *copy->document()->styles());
@@ -144,7 +145,7 @@ void TestPageCommands::headerFooter()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.database().exec("insert into EMR_PAGEHEADERFOOTERMARK (DocCode, DocName, jibie, kind, CJR) "
                               "values ('H01', '页眉', 0, 0, '张三')"));
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     PageEditor source;
     source.insertText(QStringLiteral("某某医院住院病历"));
     QVERIFY(emr.SaveHeaderFooter(source, QStringLiteral("H01")));
@@ -216,7 +217,7 @@ void TestPageCommands::pageSetupApplies()
         emit dialog->ListPaper->activated(2);
         dialog->btn1->click();
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.PageSetup(editor, nullptr, nullptr, QString());
     QCOMPARE(shown, (QStringList{"12.35", "15", "20", "1", "210"}));
     const PageSetup after = editor.document()->pageSetup();
@@ -243,7 +244,7 @@ void TestPageCommands::pageSetupCancelAndRefusal()
         stayedOpen = dialog->isVisible();
         dialog->btn2->click();
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.PageSetup(editor, nullptr, nullptr, QString());
     QVERIFY(stayedOpen);
     QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("页边距必须是数字！")});
@@ -277,7 +278,7 @@ void TestPageCommands::insertPictureFile()
     TestFiles::writeAll(path, bytes);
     MessageRecorder messages;
     PageEditor editor;
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     QCOMPARE(emr.InsertPictureFile(editor, path, kind), !name.isEmpty());
     const QVector<DocumentItem> inserted = pictures(editor);
     QCOMPARE(inserted.size(), name.isEmpty() ? 0 : 1);
@@ -302,7 +303,7 @@ void TestPageCommands::insertPictureDialog()
     });
     MessageRecorder messages;
     PageEditor editor;
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.InsertPicture(editor);
     QCOMPARE(caption, QStringLiteral("选择医学图片"));
     QVERIFY(pictures(editor).isEmpty());
@@ -322,7 +323,7 @@ void TestPageCommands::editPictureInMemory()
     editor.insertText("前");
     editor.insertPictureData(imageBytes("BMP"), "BMP", ".BMP", PictureAlign::Middle);
     editor.insertText("后");
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     // Without a selection nothing opens.
     int opened = 0;
     auto closeIt = whenShown("F_PictureProcc", [&](QWidget *w) {
@@ -366,7 +367,7 @@ void TestPageCommands::symbolCancelled()
     auto cancel = whenShown("F_INSERTSYMBOL", [](QWidget *w) {
         static_cast<QDialog *>(w)->reject();
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.InsertSymbol(editor);
     QCOMPARE(editor.document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("a"));
     cancel = whenShown("F_INSERTSYMBOL", [](QWidget *w) {

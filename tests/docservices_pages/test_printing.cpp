@@ -1,4 +1,5 @@
 #include "document/services/cemr.h"
+#include "core/datamodule/tdmod.h"
 #include "tests/support/programfixture.h"
 
 #include "core/profile/programprofile.h"
@@ -169,7 +170,7 @@ void TestPrinting::print()
     printer.setOutputFileName(pdf);
     Seen seen;
     auto answer = answerDialog({range, from, to, copies}, &seen);
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.Print(editor, printer, true);
     QVERIFY(seen.shown);
     QCOMPARE(seen.from, 1);
@@ -194,7 +195,7 @@ void TestPrinting::printFrom()
     Seen seen;
     // The dialog's range is taken as it opens; two copies asked for still print one.
     auto answer = answerDialog({"pages", 3, 5, 2}, &seen);
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.PrintFrom(editor, printer, true, 3);
     QVERIFY(seen.shown);
     QCOMPARE(seen.range, QStringLiteral("pages"));
@@ -220,7 +221,7 @@ void TestPrinting::rangeChoiceKept()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir.filePath(QStringLiteral("kept.pdf")));
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     Seen seen;
     {
         auto answer = answerDialog({"pages", 4, 5, 1}, &seen);
@@ -273,7 +274,7 @@ void TestPrinting::backColoursWhilePrinting()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir.filePath(QStringLiteral("colours-%1.pdf").arg(program)));
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.Print(editor, printer, false);
     QCOMPARE(whilePrinting.isValid(), !hidden);
     QCOMPARE(editor.document()->styles()->textStyle(1).backColor, keyBack);

@@ -85,12 +85,31 @@ private slots:
         QVERIFY2(addCatalogue(f), qPrintable(f.database().error()));
         QTreeWidget tree;
         new QTreeWidgetItem(&tree, QStringList{"stale"});
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         emr.FillBusinessTree(&tree, restrict, root);
         QCOMPARE(dump(tree), expected);
         // A second fill rebuilds rather than adds.
         emr.FillBusinessTree(&tree, restrict, root);
         QCOMPARE(dump(tree), expected);
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    // The services work with the database and user their maker gives, not with the data module's.
+    void contextOfTheMaker_data() { TestDatabase::addBackendRows(); }
+    void contextOfTheMaker()
+    {
+        QFETCH(QString, backend);
+        ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Ok);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        QVERIFY2(addCatalogue(f), qPrintable(f.database().error()));
+        DocumentContext surgery = TDMod::DocumentContextOf(DMod);
+        surgery.user = [] { return DocumentUser{"D2", "外科医生", "02", "外科"}; };
+        QTreeWidget tree;
+        CEmr(surgery).FillBusinessTree(&tree, true, "");
+        QCOMPARE(dump(tree), (QStringList{"病程=EMR0101#8", "  首次=11#6", "他科=EMR0401#8", "  他科项=41#6"}));
+        DocumentContext none;
+        CEmr(none).FillBusinessTree(&tree, true, "全部");
+        QCOMPARE(dump(tree), QStringList{"全部"});
         QCOMPARE(f.messages().count(), 0);
     }
 
@@ -102,7 +121,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(addCatalogue(f), qPrintable(f.database().error()));
         QTreeWidget tree;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         emr.FillBusinessCodeTree(&tree, false, "");
         QCOMPARE(dump(tree), (QStringList{"停用=EMR0201#8", "  停用项=EMR020101#6", "病程=EMR0101#8",
                                           "  日常=EMR010102#6", "  首次=EMR010101#6", "本科=EMR0301#8",
@@ -140,7 +159,7 @@ private slots:
         QVERIFY2(addCatalogue(f), qPrintable(f.database().error()));
         f.module().OwnDeptTemplates = ownDept;
         QTreeWidget tree;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         emr.FillTemplateTree(&tree, true, "标准模板");
         emr.FillTemplateTree(&tree, true, "专科模板");
         emr.FillTemplateTree(&tree, true, "个人模板");
@@ -157,7 +176,7 @@ private slots:
         ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton::Ok);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QTreeWidget tree;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         // No categories and no root caption: nothing at all.
         emr.FillTemplateTree(&tree, true, "");
         QCOMPARE(tree.topLevelItemCount(), 0);
@@ -173,7 +192,7 @@ private slots:
         ProgramFixture f(backend, "nursedesk", ProgramFixture::NoSkin, MessageButton::Ok);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(addCatalogue(f), qPrintable(f.database().error()));
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
 
         CEmr::TYwhdMain category = emr.GetYwhdMain("EMR0301");
         QCOMPARE(category.ywhdflbh, QString("EMR0301"));

@@ -31,7 +31,7 @@ const QString kCase = QStringLiteral("感冒(重)");
 
 QByteArray groupsXml(const Values &values)
 {
-    TDoc doc;
+    TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
     doc.BuildDataGroupXml();
     for (const auto &v : values)
         doc.SetDataGroupText(v.first, v.second);
@@ -40,7 +40,7 @@ QByteArray groupsXml(const Values &values)
 
 QString textIn(const QString &xml, const QString &id)
 {
-    TDoc doc;
+    TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
     doc.SetWorkingDataGroupXml(xml.toUtf8());
     return doc.GetDataGroupText(id);
 }

@@ -59,7 +59,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY2(addGroups(fixture), qPrintable(fixture.database().error()));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.GUID = QStringLiteral("DOCGUID");
         doc.CaseInfo.name = QStringLiteral("病例");
         doc.CaseInfo.kind = 1;
@@ -99,7 +99,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into Emr_DataGroup (EMR_DataGroupID, EMR_DataGroup, "
                                                        "IsUse, BelongDataGroupid, UID) values ('0101', 'x', 1, '', '900100')")));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
 
         doc.BuildDataGroupXml();
 
@@ -140,7 +140,7 @@ private slots:
             QStringLiteral("insert into EMR_DataGroupMB (datagroupmbname, datagroupmbkind, datagroupmbkeshiname, "
                            "datagroupmbxml) values ('病例', 1, '内科', :x)"),
             {{QStringLiteral(":x"), xml}}));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
 
         doc.SetPatient(QStringLiteral("Z1"), QStringLiteral("2"));
         QCOMPARE(valuesText(doc), patient);
@@ -165,7 +165,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         DMod->ZhuYuanNo = QStringLiteral("nobody");
         DMod->RuYuanCount = QStringLiteral("1");
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         QCOMPARE(doc.GetPatientDataGroupText(QStringLiteral("S.01")), QString());
         QCOMPARE(doc.DataGroupValues.size(), 8);
         QVERIFY(doc.WorkingDataGroupXml().contains("<S.01 datagroup=\"主诉\""));
@@ -176,8 +176,8 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        TDoc first(ProgramProfile::current(), codecLibrary());
-        TDoc second(ProgramProfile::current(), codecLibrary());
+        TDoc first(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
+        TDoc second(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         first.BuildDataGroupXml();
         second.BuildDataGroupXml();
 
@@ -190,7 +190,7 @@ private slots:
 
     void findDataGroupElement()
     {
-        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
         TDocKey group = key(QStringLiteral("UID1"), QStringLiteral("数据组"));
         group.DateGroupNo = QStringLiteral("S.01");
         doc.AddKey(group);
@@ -223,7 +223,7 @@ private slots:
         group.Keys << k;
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_SUBMB (SUBMBBH, XML) values ('4', :x)"),
                                         {{QStringLiteral(":x"), DomWriter::toBytes(ElementXml::write("SUBDOC", {group}))}}));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.GUID = QStringLiteral("MINE");
         doc.AddKey(key(QStringLiteral("OWN"), QStringLiteral("自由输入")));
 
@@ -248,7 +248,7 @@ private slots:
             QVERIFY(fixture.database().exec(
                 QStringLiteral("insert into Emr_Groups (guid, DataGroupID, GroupName, powerkindNo) values ") +
                 QString::fromUtf8(row)));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.YwhdNo = QStringLiteral("62");
         QTreeWidget tree;
         QListWidget list;

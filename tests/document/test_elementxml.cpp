@@ -199,7 +199,7 @@ private slots:
 
     void addFindGet()
     {
-        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
         doc.Groups = ElementXml::read(ElementXml::write(QStringLiteral("D"), twoGroups())).groups;
         TDocKey free = key(QStringLiteral("NEW"), QStringLiteral("自由输入"));
         TDocKey group = key(QStringLiteral("DG"), QStringLiteral("数据组"));
@@ -225,7 +225,7 @@ private slots:
 
     void purge()
     {
-        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
         auto group = [](const QString &guid, const QStringList &keys) {
             TDocGroup g;
             g.guid = guid;
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_SUBMB (SUBMBBH) values ('3')")));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BGBLB (BH) values (3)")));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_NURSEHULI (BH) values (3)")));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.GUID = QStringLiteral("DOC");
         doc.Groups = twoGroups();
         PageEditor editor;
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(saved);
         QVERIFY(!editor.isModified());
 
-        TDoc other(ProgramProfile::current(), codecLibrary());
+        TDoc other(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         PageEditor shown;
         TDoc::LoadResult loaded = TDoc::LoadResult::Failed;
         if (what == QLatin1String("template"))
@@ -347,7 +347,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         PageEditor editor;
         writeElements(*editor.document(), QStringLiteral("首次"), {});
 
@@ -385,7 +385,7 @@ private slots:
         QVERIFY(fixture.db().ExecSql(query, QStringLiteral("select BH from EMR_NURSEHULI")) == 1);
         const int nurseBh = query.AsInteger(QStringLiteral("BH"));
         QVERIFY(fixture.database().exec(QStringLiteral("update EMR_NURSEHULI set BH = :bh"), {{":bh", *first}}));
-        TDoc reader(ProgramProfile::current(), codecLibrary());
+        TDoc reader(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         PageEditor shown;
         QVERIFY(reader.LoadRecord(shown, *first, TDoc::RecordKind::Doctor) == TDoc::LoadResult::Loaded);
         QVERIFY(shownText(shown).contains(QStringLiteral("再次")));

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(fixture.database().exec(QStringLiteral("update EMR_HOSPITALSET set hospital = :h"),
                                         {{QStringLiteral(":h"), QStringLiteral("市医院")}}));
         DMod->Refreshing = refreshing;
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.ZhuYuanNo = QStringLiteral("Z1");
         doc.RuYuanCount = QString();
         doc.LoadPatientFields();
@@ -178,7 +178,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.SetPatient(QStringLiteral("nobody"), QStringLiteral("1"));
         QVERIFY(doc.PatientFields.size() > 10);
         QVERIFY(std::all_of(doc.PatientFields.cbegin(), doc.PatientFields.cend(),
@@ -188,7 +188,7 @@ private slots:
 
     void commasOnly()
     {
-        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
         TDocKey group = key(QStringLiteral("G"), QStringLiteral("数据组"));
         group.DateGroupNo = QStringLiteral("S.02");
         doc.AddKey(group);
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, inCell);
         QFETCH(bool, changes);
-        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
         TDocKey name = key(QStringLiteral("N"), QStringLiteral("数据字段"));
         name.DateFiled = QStringLiteral("姓名");
         doc.AddKey(name);
@@ -260,7 +260,7 @@ private slots:
     // finds it.
     void firstKeyOfATag()
     {
-        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none"));
+        TDoc doc(ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
         TDocKey name = key(QStringLiteral("N"), QStringLiteral("数据字段"));
         name.DateFiled = QStringLiteral("姓名");
         TDocKey sex = name;
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_SUBMB (SUBMBBH, SUBMB) values ('5', :b)"),
                                         {{QStringLiteral(":b"), packed ? zlibOf(stream) : stream}}));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_SUBMB (SUBMBBH, SUBMB) values ('6', 'junk')")));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         doc.SetPatient(QStringLiteral("Z1"), QStringLiteral("1"));
         addElements(doc);
         PageEditor target;

@@ -1,4 +1,5 @@
 #include "document/Frm_GroupEdt.h"
+#include "core/datamodule/tdmod.h"
 #include "document/Frm_GroupEdtPop.h"
 #include "document/Frm_datagroupset.h"
 #include "document/tdoc.h"
@@ -66,7 +67,7 @@ private slots:
         ProgramFixture fixture(program);
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(fixture.database().exec(QStringLiteral("update Emr_DataGroup set IsUse = 0 where EMR_DataGroupID = 'S.02'")));
-        Tfm_datagroupset form(nullptr);
+        Tfm_datagroupset form(nullptr, TDMod::DocumentContextOf(DMod));
         const bool onEnter = program == QLatin1String("admindesk");
         QCOMPARE(form.DBGrid1->columnCount(), onEnter ? 5 : 2);
         QCOMPARE(gridIds(form).size(), 7);
@@ -95,7 +96,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_GroupEdtPop pop(nullptr, QString());
+        Tfm_GroupEdtPop pop(nullptr, DMod->DataBase.get(), QString());
         QCOMPARE(pop.cb_kind->count(), 8);
         QCOMPARE(pop.cb_kind->itemText(0), QStringLiteral("S.01 主诉"));
         QCOMPARE(pop.cb_power->count(), 3);
@@ -120,7 +121,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into Emr_Groups (guid, DataGroupID, GroupName, powerkindNo) "
                                                        "values ('G0', 'S.03', '现病史组', 0)")));
-        Tfm_GroupEdt editor(nullptr);
+        Tfm_GroupEdt editor(nullptr, TDMod::DocumentContextOf(DMod));
         QTreeWidgetItem *all = editor.TreeView1->topLevelItem(0);
         QCOMPARE(all->text(0), QStringLiteral("全部"));
         QCOMPARE(all->childCount(), 8);

@@ -38,7 +38,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_Input box(nullptr, 1, QStringLiteral("病历名称"));
+        Tfm_Input box(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("病历名称"));
 
         QCOMPARE(box.windowTitle(), QStringLiteral("病历名称"));
         QCOMPARE(child<QLabel>(&box, "Label1")->text(), QStringLiteral("请输入:病历名称"));
@@ -75,8 +75,8 @@ private slots:
                                         {{QStringLiteral(":name"), QStringLiteral("表中医院")}}));
         DMod->HospitalName = QStringLiteral("模块医院");
 
-        Tfm_Input hospital(nullptr, 1, QStringLiteral("医院名称"));
-        Tfm_Input other(nullptr, 1, QStringLiteral("病历名称"));
+        Tfm_Input hospital(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("医院名称"));
+        Tfm_Input other(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("病历名称"));
 
         QCOMPARE(hospital.Text(), expected);
         QVERIFY(other.Text().isEmpty());
@@ -106,7 +106,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY2(addBasicElement(fixture, QStringLiteral("A")), qPrintable(fixture.database().error()));
-        Tfm_Input box(nullptr, mode, QStringLiteral("名称"));
+        Tfm_Input box(nullptr, TDMod::DocumentContextOf(DMod), mode, QStringLiteral("名称"));
         child<QLineEdit>(&box, "Edit1")->setText(typed);
 
         QCOMPARE(pressOk(box), accepted);
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, message);
         ProgramFixture fixture(program, ProgramFixture::NoSkin);
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_Input box(nullptr, 1, QStringLiteral("病历名称"));
+        Tfm_Input box(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("病历名称"));
 
         QVERIFY(!pressOk(box));
 
@@ -155,7 +155,7 @@ private slots:
         QFETCH(int, mode);
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_Input box(nullptr, mode, QStringLiteral("出院时间"));
+        Tfm_Input box(nullptr, TDMod::DocumentContextOf(DMod), mode, QStringLiteral("出院时间"));
         box.ShowPicker();
         QVERIFY(child<QLineEdit>(&box, "Edit1")->isHidden());
         const QDateTime picked(QDate(2026, 3, 4), QTime(15, 30));
@@ -174,7 +174,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_Input box(nullptr, 1, QStringLiteral("病历名称"));
+        Tfm_Input box(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("病历名称"));
         child<QLineEdit>(&box, "Edit1")->setText(QStringLiteral("x"));
         box.open();
 

@@ -168,7 +168,7 @@ private slots:
             QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
             Rows rows(fixture);
             QVERIFY2(rows.put(loader, body), qPrintable(fixture.database().error()));
-            TDoc doc(ProgramProfile::current(), codecLibrary());
+            TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
             doc.GUID = QStringLiteral("before");
             PageEditor editor;
             writeElements(*editor.document(), QStringLiteral("原有内容"), {});
@@ -202,7 +202,7 @@ private slots:
             Rows rows(fixture);
             if (loader == Loader::ExchangeFile)
                 QVERIFY(rows.exchangeFile(QByteArray(), QByteArray()));
-            TDoc doc(ProgramProfile::current(), codecLibrary());
+            TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
             PageEditor editor;
             writeElements(*editor.document(), QStringLiteral("原有内容"), {});
             const QByteArray before = DocumentStream::save(*editor.document());
@@ -237,7 +237,7 @@ private slots:
             QVERIFY(fixture.database().exec(QStringLiteral("insert into Emr_BlGSNew (gsbh, GsRl) values (8, :b)"),
                                             {{QStringLiteral(":b"), zlibOf(plain)}}));
             // nursedesk never binds the library, even where one lies.
-            TDoc doc(ProgramProfile::current(), program == QLatin1String("nursedesk") ? codecLibrary() : QStringLiteral("/nonexistent/libtplcodec.so"));
+            TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), program == QLatin1String("nursedesk") ? codecLibrary() : QStringLiteral("/nonexistent/libtplcodec.so"));
             PageEditor editor;
 
             QVERIFY2(Rows::load(doc, editor, loader) == TDoc::LoadResult::Failed, qPrintable(loaderName(loader)));
@@ -278,7 +278,7 @@ private slots:
         Rows rows(fixture);
         QVERIFY(rows.put(Loader::Template, body));
         QVERIFY(rows.put(Loader::Record, body));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         PageEditor editor;
 
         const TDoc::LoadResult loaded = doc.LoadTemplate(editor, 7);

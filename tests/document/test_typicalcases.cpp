@@ -93,7 +93,7 @@ private slots:
         QVERIFY(addCase(fixture, QStringLiteral("阑尾炎"), 1, QStringLiteral("abcx"), caseXml("阑尾炎", "男", "痛")));
         QVERIFY(addCase(fixture, QStringLiteral("10%_病例"), 1, QString(), caseXml("x", "男", "痛")));
 
-        Tfm_datagroupdaocr form(nullptr);
+        Tfm_datagroupdaocr form(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(listed(form), (QStringList{QStringLiteral("肺炎"), QStringLiteral("胃炎abc")}));
         form.rglx1->click();
         QCOMPARE(listed(form), (QStringList{QStringLiteral("阑尾炎"), QStringLiteral("10%_病例")}));
@@ -129,7 +129,7 @@ private slots:
             stored = caseXml(QStringLiteral("肺炎/重症:"), QStringLiteral("男"), QStringLiteral("咳嗽"));
             QVERIFY(addCase(fixture, QStringLiteral("肺炎/重症:"), 0, QStringLiteral("fy"), stored));
             QVERIFY(addCase(fixture, QStringLiteral("坏的"), 0, QString(), "<not xml"));
-            Tfm_datagroupdaocr form(nullptr);
+            Tfm_datagroupdaocr form(nullptr, TDMod::DocumentContextOf(DMod));
             form.btn_allsel->click();
             Dialogs dialogs({out.path()});
 
@@ -161,7 +161,7 @@ private slots:
         QFile::link(codecLibrary(), ProgramFolder::file(TplCodecClient::libraryFileName()));
         signIn();
         const QString path = QDir(out.path()).filePath(QStringLiteral("肺炎重症.xml"));
-        Tfm_datagroupdaocr form(nullptr);
+        Tfm_datagroupdaocr form(nullptr, TDMod::DocumentContextOf(DMod));
         QSignalSpy changed(&form, &Tfm_datagroupdaocr::DataGroupsChanged);
         Dialogs dialogs({path});
 
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        Tfm_datagroupdaocr form(nullptr);
+        Tfm_datagroupdaocr form(nullptr, TDMod::DocumentContextOf(DMod));
         QSignalSpy changed(&form, &Tfm_datagroupdaocr::DataGroupsChanged);
         Dialogs dialogs({path});
 
@@ -250,7 +250,7 @@ private slots:
         signIn();
         QVERIFY(addCase(fixture, QStringLiteral("甲"), 0, QString(), caseXml("甲", "男", "x")));
         QVERIFY(addCase(fixture, QStringLiteral("乙"), 0, QString(), caseXml("乙", "男", "x")));
-        Tfm_datagroupdaocr form(nullptr);
+        Tfm_datagroupdaocr form(nullptr, TDMod::DocumentContextOf(DMod));
         QSignalSpy changed(&form, &Tfm_datagroupdaocr::DataGroupsChanged);
 
         form.btn_del->click();
@@ -277,7 +277,7 @@ private slots:
         signIn();
         DMod->Person->DeptNo = QStringLiteral("01");
         QVERIFY(addCase(fixture, QStringLiteral("肺炎"), 0, QString(), caseXml("肺炎", "男", "x")));
-        TDoc doc(ProgramProfile::current(), codecLibrary());
+        TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         Tfm_datagroupsx form(nullptr, doc);
         QCOMPARE(form.cb_keshi->currentText(), QStringLiteral("内科"));
         QCOMPARE(form.adv_peoplename->text(), QStringLiteral("王医生"));

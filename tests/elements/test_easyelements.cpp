@@ -117,7 +117,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(addNodes(fixture, {{5, -1, -1, "B"}, {2, -1, -1, "A"}, {9, 2, 1, "A2"}, {7, 2, -1, "A1"},
                                    {8, 7, 2, "A1a"}, {3, 5, 3, "B1"}, {4, 77, 2, "orphan"}}));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         QCOMPARE(shape(editor.TreeView1), QStringLiteral("A(A1(A1a),A2);B(B1)"));
         QVERIFY(!editor.btn_save->isHidden());
         QVERIFY(editor.btn_insert->isHidden());
@@ -128,7 +128,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         QCOMPARE(editor.TreeView1->topLevelItemCount(), 0);
         for (const char *action : {"N2", "N3", "N4", "N5"}) {
             auto watch = answerName(QStringLiteral("x"));
@@ -164,7 +164,7 @@ private slots:
         for (int i = 0; i < present.size(); ++i)
             nodes.append({present.at(i), -1, -1, names.at(i).constData()});
         QVERIFY(addNodes(fixture, nodes));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         add(editor, "N1", QStringLiteral("新目录"));
         QCOMPARE(count(fixture, QStringLiteral("select id from EMR_BASICELEMENTTREE where caption = '新目录'")),
                  expected);
@@ -178,7 +178,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(addNodes(fixture, {{1, -1, -1, "D"}, {2, 1, 2, "A"}, {3, 1, 2, "B"}}));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         editor.TreeView1->setCurrentItem(findItem(editor.TreeView1, QStringLiteral("D")));
         add(editor, "N3", QStringLiteral("神志"));
         QCOMPARE(shape(editor.TreeView1), QStringLiteral("D(神志,A,B)"));
@@ -198,7 +198,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(addNodes(fixture, {{1, -1, -1, "D"}}));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         // The first answer has a bar and is refused; the box comes back and is cancelled.
         bool first = true;
         auto watch = std::make_unique<QTimer>();
@@ -230,7 +230,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(addNodes(fixture, {{1, -1, -1, "D"}}));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0));
         auto watch = answerName(QStringLiteral("  新名 "));
         editor.btn_edit->click();
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BASICINPUTELEMENTINFO "
                                                        "(BasicInputElementID, DefaultValue) values (4, 'x')")));
         MessageRecorder yes(MessageButton::Yes);
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         editor.TreeView1->setCurrentItem(findItem(editor.TreeView1, QStringLiteral("D")));
         editor.btn_delete->click();
         QCOMPARE(yes.texts(), QStringList{"确定删除D?"});
@@ -271,7 +271,7 @@ private slots:
                                    {5, -1, -1, "E"}}));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BASICSELECTELEMENTITEMLIST "
                                                        "(BasicSelectElementID, idx, itemtext) values (2, 0, 'old')")));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         QTreeWidget *tree = editor.TreeView1;
 
         tree->setCurrentItem(findItem(tree, QStringLiteral("S")));
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(addNodes(fixture, {{1, -1, -1, "D"}, {2, 1, 1, "S"}}));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BASICSELECTELEMENTITEMLIST "
                                                        "(BasicSelectElementID, idx, itemtext) values (2, 0, 'old')")));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         editor.TreeView1->setCurrentItem(findItem(editor.TreeView1, QStringLiteral("S")));
         // A unique index on the texts makes the second insert fail: the rewrite must leave the old item.
         QVERIFY(fixture.database().exec(QStringLiteral("create unique index x_itemtext on "
@@ -348,7 +348,7 @@ private slots:
         QVERIFY(addNodes(fixture, {{1, -1, -1, "D"}, {2, 1, 2, "I"}, {3, 1, 1, "S"}, {4, -1, -1, "E"}}));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BASICINPUTELEMENTINFO "
                                                        "(BasicInputElementID, DefaultValue) values (2, '默认')")));
-        Tfm_Edt_EasyElenment editor(nullptr, true);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), true);
         QVERIFY(editor.btn_save->isHidden());
         QVERIFY(!editor.btn_insert->isHidden());
         editor.open();
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(editor.ChosenElement->caption, QStringLiteral("I"));
         QCOMPARE(editor.ChosenElement->DefaultValue, QStringLiteral("默认"));
 
-        Tfm_Edt_EasyElenment second(nullptr, true);
+        Tfm_Edt_EasyElenment second(nullptr, TDMod::DocumentContextOf(DMod), true);
         second.open();
         second.TreeView1->setCurrentItem(findItem(second.TreeView1, QStringLiteral("E")));
         second.btn_insert->click();
@@ -380,7 +380,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(addNodes(fixture, {{1, -1, -1, "体格检查"}, {2, 1, 1, "神志"}, {3, 1, -1, "子"}, {4, 3, 2, "精神"},
                                    {5, -1, 2, "神经"}, {6, -1, 2, "其他"}}));
-        Tfm_Edt_EasyElenment editor(nullptr, false);
+        Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         editor.TreeView1->collapseAll();
         Tfm_Find *find = editor.FindWindow();
         find->FindNext();

@@ -1,5 +1,6 @@
 #include "document/elementcommands.h"
 #include "document/tdoc.h"
+#include "core/datamodule/tdmod.h"
 
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
@@ -79,7 +80,7 @@ int keyCount(const TDoc &doc)
 
 struct Setup {
     ProgramFixture fixture;
-    TDoc doc{ProgramProfile::current(), QStringLiteral("/none")};
+    TDoc doc{ProgramProfile::current(), TDMod::DocumentContextOf(DMod), QStringLiteral("/none")};
     PageEditor editor;
     ElementCommands commands{doc};
 };

@@ -1,5 +1,6 @@
 #include "document/Frm_KeyEdt.h"
 
+#include "core/datamodule/tdmod.h"
 #include "tests/support/programfixture.h"
 #include "core/db/tdatabase.h"
 
@@ -88,7 +89,7 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_KeyEdt dialog(nullptr, nullptr);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
         QCOMPARE(dialog.defaultname->currentText(), QStringLiteral("/"));
         QCOMPARE(dialog.TimeList->count(), 5);
         QCOMPARE(dialog.DateFieldCheck->count(), 5);
@@ -119,7 +120,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         TDocKey key = sample();
-        Tfm_KeyEdt dialog(nullptr, &key);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), &key);
         QCOMPARE(dialog.KindIndex(), 1);
         QCOMPARE(dialog.SelLines->toPlainText(), QStringLiteral("甲\n乙"));
         QVERIFY(dialog.selectMulti->isChecked());
@@ -188,7 +189,7 @@ private slots:
         TDocKey key = sample();
         key.DateGroupNo.clear();
         const TDocKey before = key;
-        Tfm_KeyEdt dialog(nullptr, given ? &key : nullptr);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), given ? &key : nullptr);
         dialog.open();
         dialog.SetKindIndex(kind);
         dialog.SelLines->clear();
@@ -209,7 +210,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QStringList guids;
         for (int i = 0; i < 2; ++i) {
-            Tfm_KeyEdt dialog(nullptr, nullptr);
+            Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
             dialog.open();
             dialog.SetKindIndex(6);
             click(dialog.Groups, item(dialog.Groups, QStringLiteral("S.03")));
@@ -218,7 +219,7 @@ private slots:
             guids << dialog.Key->GUID;
         }
         QCOMPARE(guids, (QStringList{"000003", "000003"}));
-        Tfm_KeyEdt free(nullptr, nullptr);
+        Tfm_KeyEdt free(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
         free.open();
         free.Button1->click();
         QCOMPARE(free.Key->GUID.size(), 32);
@@ -234,7 +235,7 @@ private slots:
         QVERIFY(fixture.database().exec(QStringLiteral("insert into Emr_DataGroup (EMR_DataGroupID, EMR_DataGroup, "
                                                        "IsCustom, IsUse, UID) values ('P.01', '100%_量', 1, 1, "
                                                        "'000100'), ('P.02', '停用', 1, 0, '000101')")));
-        Tfm_KeyEdt dialog(nullptr, nullptr);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
         dialog.open();
         dialog.SetKindIndex(6);
         QCOMPARE(dialog.Groups->count(), 9);
@@ -260,7 +261,7 @@ private slots:
         key.kind = QStringLiteral("数据字段");
         key.DateFiled = QStringLiteral("入院日期");
         key.DateFiledTimeFormate = QStringLiteral("hh:nn");
-        Tfm_KeyEdt dialog(nullptr, &key);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), &key);
         QCOMPARE(dialog.Notebook1->currentWidget()->objectName(), QStringLiteral("datefiled"));
         QCOMPARE(checked(dialog.DatefiledList), QStringList{"入院日期"});
         QCOMPARE(checked(dialog.DateFieldCheck), QStringList{"hh:nn"});
@@ -293,7 +294,7 @@ private slots:
                                                        "(5, 1, '嗜睡')")));
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_BASICINPUTELEMENTINFO (BasicInputElementID, "
                                                        "DefaultValue) values (5, '默认')")));
-        Tfm_KeyEdt dialog(nullptr, nullptr);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
         dialog.SetKindIndex(4);
         dialog.TakeBasicElement(5);
         QCOMPARE(dialog.KindIndex(), kind);
@@ -309,7 +310,7 @@ private slots:
     {
         ProgramFixture fixture(QStringLiteral("warddesk"));
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        Tfm_KeyEdt dialog(nullptr, nullptr);
+        Tfm_KeyEdt dialog(nullptr, TDMod::DocumentContextOf(DMod), nullptr);
         QCOMPARE(dialog.KindButtons->buttons().size(), 6);
         QVERIFY(dialog.groupBox->isHidden());
         dialog.open();

@@ -75,7 +75,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, false));
-        Tfm_keyhistory window(nullptr);
+        Tfm_keyhistory window(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(window.windowTitle(), QStringLiteral("病历修改记录"));
         QCOMPARE(window.DBGrid1->rowCount(), 0);
         QStringList captions;
@@ -94,7 +94,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, true));
         QVERIFY(addTrail(fixture));
-        Tfm_keyhistory window(nullptr);
+        Tfm_keyhistory window(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(newKeys(window.DBGrid1), (QStringList{"a", "b", "c", "d", "e"}));
         window.DBGrid1->setCurrentCell(2, 0);
         window.N1->trigger();
@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, true));
         QVERIFY(addTrail(fixture));
-        Tfm_keyhistory window(nullptr);
+        Tfm_keyhistory window(nullptr, TDMod::DocumentContextOf(DMod));
         window.N2->trigger();
         QCOMPARE(window.DBGrid1->rowCount(), 0);
         QCOMPARE(remaining(fixture, 1), 0);
@@ -123,7 +123,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, false));
         QVERIFY(addTrail(fixture));
-        Tfm_keyhistory window(nullptr);
+        Tfm_keyhistory window(nullptr, TDMod::DocumentContextOf(DMod));
         for (QAction *action : {window.N1, window.N2}) {
             auto watch = whenShown(QStringLiteral("fm_checkpower"), [](QWidget *dialog) {
                 dialog->findChild<QPushButton *>(QStringLiteral("bu_exit"))->click();

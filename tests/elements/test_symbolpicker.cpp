@@ -73,7 +73,7 @@ private slots:
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, QStringLiteral("0001"), true));
         {
-            TF_INSERTSYMBOL picker(nullptr);
+            TF_INSERTSYMBOL picker(nullptr, TDMod::DocumentContextOf(DMod));
             QCOMPARE(cell(picker, 0, 0, 0), QStringLiteral("，"));
             QVERIFY(!picker.but_Symbol->isHidden());
             QVERIFY(picker.lab_Hint->isHidden());
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(stored.constData()), stored.size() / 2)
                      .count(QStringLiteral("@Emr@")),
                  40);
-        TF_INSERTSYMBOL again(nullptr);
+        TF_INSERTSYMBOL again(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(cell(again, 0, 0, 0), QStringLiteral("𝔸"));
         QCOMPARE(cell(again, 4, 7, 10), QStringLiteral("末"));
         QCOMPARE(cell(again, 3, 0, 0), QString());
@@ -120,7 +120,7 @@ private slots:
         text += QStringLiteral("tail\r\n");
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_SYMBOL (SYMBOL) values (:s)"),
                                         {{QStringLiteral(":s"), utf16le(text)}}));
-        TF_INSERTSYMBOL picker(nullptr);
+        TF_INSERTSYMBOL picker(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(cell(picker, 0, 0, 0), QStringLiteral("r0a"));
         QCOMPARE(cell(picker, 0, 7, 1), QStringLiteral("r7b"));
         QCOMPARE(cell(picker, 0, 7, 2), QString());
@@ -155,7 +155,7 @@ private slots:
             DMod->Person->Name = QStringLiteral("415263");
         QVERIFY(fixture.database().exec(QStringLiteral("insert into EMR_SYMBOL (SYMBOL) values (:s)"),
                                         {{QStringLiteral(":s"), utf16le(QStringLiteral("存\r\n@Emr@"))}}));
-        TF_INSERTSYMBOL picker(nullptr);
+        TF_INSERTSYMBOL picker(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(picker.MayMaintain(), shown);
         QCOMPARE(!picker.but_Symbol->isHidden(), shown);
         // Programs without a stored set show the built-in tables.
@@ -169,7 +169,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, QStringLiteral("0001"), true));
-        TF_INSERTSYMBOL picker(nullptr);
+        TF_INSERTSYMBOL picker(nullptr, TDMod::DocumentContextOf(DMod));
         picker.but_Symbol->click();
         QVERIFY(fixture.database().exec(QStringLiteral("drop table EMR_SYMBOL")));
         picker.but_Save->click();
@@ -183,7 +183,7 @@ private slots:
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         QVERIFY(signIn(fixture, QStringLiteral("0001"), true));
-        TF_INSERTSYMBOL picker(nullptr);
+        TF_INSERTSYMBOL picker(nullptr, TDMod::DocumentContextOf(DMod));
         picker.but_Symbol->click();
         picker.Grid(1)->item(0, 0)->setText(QStringLiteral("改"));
         picker.but_Cancel->click();
@@ -196,12 +196,12 @@ private slots:
     {
         ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        TF_INSERTSYMBOL picker(nullptr);
+        TF_INSERTSYMBOL picker(nullptr, TDMod::DocumentContextOf(DMod));
         picker.open();
         picker.bu_ok->click();
         QCOMPARE(picker.result(), int(QDialog::Accepted));
         QVERIFY(picker.Symbol.isEmpty());
-        TF_INSERTSYMBOL other(nullptr);
+        TF_INSERTSYMBOL other(nullptr, TDMod::DocumentContextOf(DMod));
         other.open();
         other.Grid(2)->setCurrentCell(0, 1);
         QCOMPARE(other.Symbol, QStringLiteral("≡"));
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(other.result(), int(QDialog::Rejected));
         QVERIFY(other.Symbol.isEmpty());
         // A double-click closes with OK while picking.
-        TF_INSERTSYMBOL third(nullptr);
+        TF_INSERTSYMBOL third(nullptr, TDMod::DocumentContextOf(DMod));
         third.open();
         third.Grid(0)->setCurrentCell(0, 2);
         emit third.Grid(0)->cellDoubleClicked(0, 2);

@@ -1,5 +1,6 @@
 #include "tests/templates/templatefixture.h"
 
+#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/filedialogs.h"
@@ -68,7 +69,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("all.emr");
         {
-            CEmr emr;
+            CEmr emr(TDMod::DocumentContextOf(DMod));
             TQuery all;
             f.program().db().ExecSql(all, "select * from Emr_BlGSNew order by gsbh");
             Dialogs dialogs({file});
@@ -95,7 +96,7 @@ private slots:
         // A file whose only template is refused imports nothing: "导入失败！".
         if (!replaced) {
             QVERIFY(f.database().exec("delete from Emr_BlGSNew where GsMc = '病程记录'"));
-            CEmr emr;
+            CEmr emr(TDMod::DocumentContextOf(DMod));
             TQuery one;
             f.program().db().ExecSql(one, "select * from Emr_BlGSNew");
             const QString single = dir.filePath("one.emr");
@@ -138,7 +139,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("查体.subemr");
         {
-            CEmr emr;
+            CEmr emr(TDMod::DocumentContextOf(DMod));
             TQuery all;
             f.program().db().ExecSql(all, "select * from EMR_SUBMB");
             Dialogs dialogs({file});

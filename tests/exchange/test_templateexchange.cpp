@@ -195,7 +195,7 @@ private slots:
         for (const Template &g : twoTemplates())
             QVERIFY2(addTemplate(f.database(), g), qPrintable(f.database().error()));
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
 
         // Two templates propose no name; the typed name gets ".emr".
         {
@@ -270,7 +270,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("x.emr");
         TestFiles::writeAll(file, "old file");
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
 
         // One template proposes its name; the existing file is kept when the question is declined.
         TQuery one;
@@ -326,7 +326,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addTemplate(f.database(), twoTemplates().at(0)));
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         TQuery one;
         f.db().ExecSql(one, "select * from Emr_BlGSNew");
         {
@@ -374,7 +374,7 @@ private slots:
             QVERIFY(addSubTemplate(f.database(), "000002", "病程记录", 12, bytes(600, 2), 1));
         }
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         const QString suffix = kind == 0 ? ".emr" : ".subemr";
         const QString good = dir.filePath("good" + suffix);
         QCOMPARE(exportAll(emr, f.db(), good, QString(), table, kind), 0);
@@ -496,7 +496,7 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(kind == 0 ? "all.emr" : "all.subemr");
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         QCOMPARE(exportAll(emr, f.db(), path, QString(), table, kind), 0);
         {
             QSqlDatabase file = QSqlDatabase::addDatabase("QSQLITE", "changed");
@@ -535,7 +535,7 @@ private slots:
         for (const Template &g : {twoTemplates().at(0), twoTemplates().at(1), again})
             QVERIFY(addTemplate(f.database(), g));
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         QCOMPARE(exportAll(emr, f.db(), dir.filePath("all.emr")), 0);
         QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
 
@@ -562,7 +562,7 @@ private slots:
         QVERIFY(addTemplate(f.database(), original));
         QVERIFY(addTemplate(f.database(), original));
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         TQuery first;
         f.db().ExecSql(first, "select * from Emr_BlGSNew where gsbh = 1");
         {
@@ -615,7 +615,7 @@ private slots:
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase("foreign");
         }
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         TQuery tooLong;
         QVERIFY(emr.ReadTemplateFileRow(tooLong, file, "2", 0));
         QCOMPARE(emr.ImportTemplates(tooLong, nullptr, 0), 1);
@@ -651,7 +651,7 @@ private slots:
         QVERIFY(addSubTemplate(f.database(), "000007", "现病史", 11, second, 1));
         QVERIFY(f.database().exec("update EMR_SUBMB set BZ = :bz where SUBMBBH = '000007'",
                                   {{":bz", QString(120, QChar(0x5907))}}));
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
 
         TQuery all;
         f.db().ExecSql(all, "select * from EMR_SUBMB order by SUBMBBH");
@@ -705,7 +705,7 @@ private slots:
         dotted.name = "../出院.记录";
         QVERIFY(addTemplate(f.database(), dotted));
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         f.messages().clear();
         int result = -1;
         {
@@ -767,7 +767,7 @@ private slots:
             keys << (kind == 0 ? QString::number(i + 1) : key);
         }
         QTemporaryDir dir;
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         {
             Dialogs dialogs({dir.path()});
             QCOMPARE(emr.ExportTemplatesToFolder(keys, nullptr, kind), 0);

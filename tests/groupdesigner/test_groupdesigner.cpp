@@ -1,4 +1,5 @@
 #include "document/designer/Frm_GroupSJ.h"
+#include "core/datamodule/tdmod.h"
 #include "document/Frm_GroupEdt.h"
 #include "document/documentdialogs.h"
 #include "tests/support/programfixture.h"
@@ -64,7 +65,7 @@ void TestGroupDesigner::opensEmpty()
 {
     ProgramFixture f("warddesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     QCOMPARE(form.windowTitle(), QStringLiteral("元素组设计"));
     QVERIFY(form.windowState() & Qt::WindowMaximized);
     QCOMPARE(form.Guid(), guid);
@@ -97,7 +98,7 @@ void TestGroupDesigner::opensEmpty()
 
 void TestGroupDesigner::modeButton()
 {
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     PageEditor *editor = form.Editor();
     editor->setCurrentTextStyle(1);
     editor->insertText(QStringLiteral("关键字"));
@@ -113,7 +114,7 @@ void TestGroupDesigner::modeButton()
 
 void TestGroupDesigner::zoomFallsBack()
 {
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     form.Editor()->setZoomPercent(150);
     QCOMPARE(form.Editor()->zoomPercent(), 100);
     form.Editor()->setZoomPercent(50);
@@ -122,7 +123,7 @@ void TestGroupDesigner::zoomFallsBack()
 
 void TestGroupDesigner::popupRaisesAndLowers()
 {
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     PageEditor *editor = form.Editor();
     editor->insertText(QStringLiteral("abcd"));
     const StyleTable &styles = *editor->document()->styles();
@@ -153,7 +154,7 @@ void TestGroupDesigner::okButton()
     QFETCH(QString, program);
     QFETCH(bool, clears);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     QCOMPARE(form.Editor()->document()->wrapAnywhere(), program == QLatin1String("admindesk"));
     form.Editor()->insertText(QStringLiteral("abcd"));
     form.Editor()->selectItems(0, 0, 0, 2);
@@ -166,11 +167,11 @@ void TestGroupDesigner::storesNothingAndAsksOnClose()
     QFETCH(QString, backend);
     ProgramFixture f(backend, "recorddesk", ProgramFixture::NoSkin, MessageButton::No);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     form.show();
     // Unchanged: closes without a question.
     {
-        TFm_GroupSJ other(nullptr, guid);
+        TFm_GroupSJ other(nullptr, TDMod::DocumentContextOf(DMod), guid);
         other.show();
         other.close();
         QVERIFY(!other.isVisible());
@@ -191,7 +192,7 @@ void TestGroupDesigner::keywordCommands()
 {
     ProgramFixture f("nursedesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    TFm_GroupSJ form(nullptr, guid);
+    TFm_GroupSJ form(nullptr, TDMod::DocumentContextOf(DMod), guid);
     QStringList opened;
     auto watch = [&](const char *name) {
         return whenShown(QLatin1String(name), [&opened, name](QWidget *w) {
@@ -227,9 +228,9 @@ void TestGroupDesigner::groupEditorDoubleClickOpensIt()
                               "values ('" + guid + "', '', '体格检查', 0)"));
     QString opened;
     DocumentDialogs dialogs;
-    dialogs.groupDesigner = [&](QWidget *, const QString &g) { opened = g; };
+    dialogs.groupDesigner = [&](QWidget *, const DocumentContext &, const QString &g) { opened = g; };
     DocumentDialogs::Install(dialogs);
-    Tfm_GroupEdt editor(nullptr);
+    Tfm_GroupEdt editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0));
     editor.FillGroupList();
     QCOMPARE(editor.ListView1->count(), 1);

@@ -191,7 +191,7 @@ void TestTagFilling::fillCollectSave()
     QMap<QString, QString> before = taggedTexts(*editor.document());
     QCOMPARE(before.size(), 3 + 3 * 15);
 
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.FillPatientFields(*editor.document());
 
     QCOMPARE(fixture.messages().count(), 0);
@@ -273,7 +273,7 @@ void TestTagFilling::programsWithoutElements()
     PageEditor editor;
     writeFixture(fixture.db(), *editor.document());
     const QMap<QString, QString> before = taggedTexts(*editor.document());
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.FillPatientFields(*editor.document());
     QCOMPARE(taggedTexts(*editor.document()), before);
     QVERIFY(emr.PatientFields().isEmpty());
@@ -297,7 +297,7 @@ void TestTagFilling::noPatientRow()
     DMod->RuYuanCount = QStringLiteral("3");
     PageEditor editor;
     writeFixture(fixture.db(), *editor.document());
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.FillPatientFields(*editor.document());
     QVERIFY(emr.PatientFields().size() > 40);
     QVERIFY(std::all_of(emr.PatientFields().cbegin(), emr.PatientFields().cend(),
@@ -355,7 +355,7 @@ void TestTagFilling::refillOtherPatientsAndEdits()
         return find(doc.items(EditorArea::Body));
     };
 
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     const QMap<QString, QString> written = taggedTexts(doc);
     emr.FillPatientFields(doc);
     QCOMPARE(taggedTexts(doc).value(top), QStringLiteral("张三"));
@@ -436,7 +436,7 @@ void TestTagFilling::refusedSaves()
     PageEditor editor;
     writeFixture(fixture.db(), *editor.document());
     QVERIFY(editor.document()->isModified());
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     QVERIFY(!emr.SaveContentWithElements(editor, key, table, keyColumn, contentColumn));
     QCOMPARE(fixture.messages().count(), 1);
     QVERIFY(editor.document()->isModified());
@@ -459,7 +459,7 @@ void TestTagFilling::documentModelTagsCoexist()
     PageEditor editor;
     writeFixture(fixture.db(), *editor.document());
 
-    TDoc doc(ProgramProfile::current(), QStringLiteral("/none"));
+    TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), QStringLiteral("/none"));
     TDocKey hospital;
     hospital.GUID = Guid + "TOP";
     hospital.kind = QStringLiteral("医院名称");
@@ -475,7 +475,7 @@ void TestTagFilling::documentModelTagsCoexist()
         if (item.tag() == Guid + "TOP")
             item.setText(QStringLiteral("kept"));
     }
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.FillPatientFields(*editor.document());
     texts = taggedTexts(*editor.document());
     QCOMPARE(texts.value(Guid + "TOP"), QStringLiteral("kept"));
@@ -523,7 +523,7 @@ void TestTagFilling::insertEasyElement()
         tree->setCurrentItem(tree->topLevelItem(0));
         w->findChild<QPushButton *>(QStringLiteral("btn_insert"))->click();
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.InsertEasyElement(editor);
     QCOMPARE(shown, program != QStringLiteral("admindesk"));
     const QVector<DocumentItem> items = editor.document()->items(EditorArea::Body);
@@ -579,7 +579,7 @@ void TestTagFilling::unboundKeywordsWithoutCodes()
     const QStringList tags{*ItemTag::Keyword("K0", QString(), QString(), 0, QString()),
                            *ItemTag::Keyword("K3", QString(), QString(), 3, QString())};
     writeTagged(doc, body, tags);
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.FillPatientFields(doc);
     QVERIFY(emr.PatientFields().size() > 40);
     QVERIFY(emr.PatientFields().first().WubiCode.isEmpty());

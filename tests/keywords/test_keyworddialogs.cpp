@@ -175,7 +175,7 @@ void TestKeywordDialogs::newKeywordFromLibrary()
         optionsLocked = !child<QWidget>(dialog, "optionsPage")->isEnabled();
         click(dialog, "btn_ok");
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.NewKeyword(editor);
 
     QCOMPARE(shownKind, QStringLiteral("有备选项"));
@@ -252,7 +252,7 @@ void TestKeywordDialogs::storedRows()
     QVERIFY2(addInputCodes(fixture.db(), &error), qPrintable(error));
     PageEditor editor;
 
-    TF_BAMBKEY dialog(nullptr, QString(), &editor);
+    TF_BAMBKEY dialog(nullptr, TDMod::DocumentContextOf(DMod), QString(), &editor);
     QVERIFY(child<QComboBox>(&dialog, "fieldBox")->count() > 40);
     QCOMPARE(child<QComboBox>(&dialog, "fieldBox")->itemText(0), QStringLiteral("住院号"));
     QCOMPARE(child<QComboBox>(&dialog, "kindBox")->currentIndex(), -1);
@@ -318,7 +318,7 @@ void TestKeywordDialogs::reEdit()
             options << list->topLevelItem(i)->text(0);
         click(dialog, "btn_ok");
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.EditKeywordAtCaret(editor);
 
     QCOMPARE(kind, QStringLiteral("有备选项"));
@@ -375,7 +375,7 @@ void TestKeywordDialogs::reEditFailingInsert()
         stayedOpen = dialog->isVisible();
         click(dialog, "btn_cancel");
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.EditKeywordAtCaret(editor);
 
     QVERIFY(stayedOpen);
@@ -403,7 +403,7 @@ void TestKeywordDialogs::missingKeyword()
     ProgramFixture fixture(QStringLiteral("warddesk"));
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     PageEditor editor;
-    TF_BAMBKEY dialog(nullptr, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), &editor);
+    TF_BAMBKEY dialog(nullptr, TDMod::DocumentContextOf(DMod), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), &editor);
     QCOMPARE(child<QComboBox>(&dialog, "kindBox")->currentText(), QStringLiteral("自由输入"));
     QCOMPARE(child<QComboBox>(&dialog, "defaultBox")->currentText(), QString());
     QCOMPARE(child<QComboBox>(&dialog, "separatorBox")->currentText(), QString());
@@ -427,7 +427,7 @@ void TestKeywordDialogs::barInSeparator()
                            MessageButton::Ok);
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     PageEditor editor;
-    TF_BAMBKEY dialog(nullptr, QString(), &editor);
+    TF_BAMBKEY dialog(nullptr, TDMod::DocumentContextOf(DMod), QString(), &editor);
     dialog.show();
     child<QComboBox>(&dialog, "kindBox")->setCurrentIndex(1);
     child<QRadioButton>(&dialog, "choiceMulti")->setChecked(true);
@@ -457,7 +457,7 @@ void TestKeywordDialogs::doctordeskHasNone()
         shown = true;
         click(dialog, "btn_cancel");
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.NewKeyword(editor);
     emr.EditKeywordAtCaret(editor);
     emr.QuickSetKeyword(editor, "A,B");

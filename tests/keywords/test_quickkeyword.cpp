@@ -1,4 +1,5 @@
 #include "document/services/Frm_QuickSetKey.h"
+#include "core/datamodule/tdmod.h"
 #include "document/services/cemr.h"
 #include "document/services/itemtag.h"
 
@@ -75,7 +76,7 @@ void TestQuickKeyword::split()
     QFETCH(QString, separator);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, choices);
-    Tfm_QuickSetKey dialog(nullptr, QString(), nullptr);
+    Tfm_QuickSetKey dialog(nullptr, TDMod::DocumentContextOf(DMod), QString(), nullptr);
     QCOMPARE(items(child<QComboBox>(&dialog, "defaultBox")), (QStringList{" /", " 无", "正常"}));
     QCOMPARE(child<QComboBox>(&dialog, "defaultBox")->currentText(), QString());
     child<QComboBox>(&dialog, "defaultBox")->setEditText(QStringLiteral("typed"));
@@ -89,7 +90,7 @@ void TestQuickKeyword::split()
 
 void TestQuickKeyword::splitFollowsSplitCharactersOnly()
 {
-    Tfm_QuickSetKey dialog(nullptr, QString(), nullptr);
+    Tfm_QuickSetKey dialog(nullptr, TDMod::DocumentContextOf(DMod), QString(), nullptr);
     dialog.SetText(QStringLiteral("A,B"));
     auto *lines = child<QPlainTextEdit>(&dialog, "optionLines");
     QVERIFY(lines->toPlainText().isEmpty());
@@ -149,7 +150,7 @@ void TestQuickKeyword::store()
         child<QComboBox>(dialog, "defaultBox")->setEditText(defaultText);
         child<QPushButton>(dialog, "btn_ok")->click();
     });
-    CEmr emr;
+    CEmr emr(TDMod::DocumentContextOf(DMod));
     emr.QuickSetKeyword(editor, QStringLiteral("A,,B"));
 
     QCOMPARE(preset, QStringLiteral("A,,B"));
@@ -187,7 +188,7 @@ void TestQuickKeyword::refusedWithoutKind()
     ProgramFixture fixture(QStringLiteral("warddesk"));
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     PageEditor editor;
-    Tfm_QuickSetKey dialog(nullptr, QString(), &editor);
+    Tfm_QuickSetKey dialog(nullptr, TDMod::DocumentContextOf(DMod), QString(), &editor);
     dialog.show();
     dialog.SetText(QStringLiteral("A,B"));
     child<QLineEdit>(&dialog, "splitCharEdit")->setText(QStringLiteral(","));

@@ -5,7 +5,9 @@
 #include <QtTest>
 
 // Keeps the dependencies pointing one way: every quoted include of a ranked folder's sources must
-// name its own folder or one ranked below it in layers.txt.
+// name its own folder or one ranked below it in layers.txt. The folders of contextfree.txt take the
+// program's context from their callers: none of their sources reads the data module DMod or the
+// current program profile.
 class TestLayers : public QObject {
     Q_OBJECT
 private slots:
@@ -13,6 +15,8 @@ private slots:
     void everySourceFolderIsRanked();
     void includesPointDown_data();
     void includesPointDown();
+    void contextFromCaller_data();
+    void contextFromCaller();
 
 private:
     struct Folder {
@@ -109,6 +113,41 @@ void TestLayers::includesPointDown()
     }
     QVERIFY2(upward.isEmpty(), qPrintable(QStringLiteral("includes of a folder at or above its own rank:\n  ")
                                           + upward.join(QStringLiteral("\n  "))));
+}
+
+void TestLayers::contextFromCaller_data()
+{
+    QTest::addColumn<QString>("folder");
+    QFile table(QStringLiteral(EMR_CONTEXT_FREE_TABLE));
+    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(table.fileName()));
+    for (const QString &raw : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            QTest::newRow(qPrintable(line)) << line;
+    }
+}
+
+void TestLayers::contextFromCaller()
+{
+    QFETCH(QString, folder);
+    const QDir root(QStringLiteral(EMR_SOURCE_DIR));
+    QVERIFY2(root.exists(folder), qPrintable(folder));
+    static const QRegularExpression global(QStringLiteral("\\bDMod\\b|ProgramProfile::current\\s*\\("));
+    QStringList reads;
+    QDirIterator files(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = root.relativeFilePath(files.next());
+        QFile source(root.filePath(file));
+        QVERIFY2(source.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file));
+        const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (global.match(lines.at(i)).hasMatch())
+                reads << QStringLiteral("%1:%2: %3").arg(file).arg(i + 1).arg(lines.at(i).trimmed());
+        }
+    }
+    QVERIFY2(reads.isEmpty(), qPrintable(QStringLiteral("reads of the program's context:\n  ")
+                                         + reads.join(QStringLiteral("\n  "))));
 }
 
 QTEST_GUILESS_MAIN(TestLayers)

@@ -1,5 +1,7 @@
 #include "tests/orders/hisfixture.h"
 
+#include "core/datamodule/tdmod.h"
+#include "core/db/tdatabase.h"
 #include "orders/temr_yz.h"
 
 #include <QtTest>
@@ -92,7 +94,7 @@ void TestOrderDictionaries::findByPinyin()
                                                        {"J1", "胸部X线", "XBXX", "J"},
                                                        {"P1", "百分", "A%B", "H"}})
         QVERIFY(f.insert(QStringLiteral("YJDX"), {{"BH", row[0]}, {"MC", row[1]}, {"PYJM", row[2]}, {"LX", row[3]}}));
-    TEmr_Yz d(HisFixture::InpatientNo, HisFixture::Admission);
+    TEmr_Yz d(DMod->ADoCon_Interface, *DMod->DataBase, DMod->Person->DeptName, HisFixture::InpatientNo, HisFixture::Admission);
     bool failed = true;
     QCOMPARE(d.FindByPinyin(TEmr_Yz::Table::YJDX, text, itemType, &failed), result);
     QCOMPARE(text, after);
@@ -108,7 +110,7 @@ void TestOrderDictionaries::lookUps()
     QVERIFY(f.insert(QStringLiteral("CYCFMBH"), {{"BH", "01"}, {"CFMC", "四君子汤"}, {"PYJM", "SJZT"}}));
     QVERIFY(f.insert(QStringLiteral("LSYZD"), {{"ZYH", HisFixture::InpatientNo}, {"LOGNO", "1"}, {"HH", 4}}));
     QVERIFY(f.insert(QStringLiteral("LSYZD"), {{"ZYH", HisFixture::InpatientNo}, {"LOGNO", "2"}, {"HH", 5}}));
-    TEmr_Yz d(HisFixture::InpatientNo, HisFixture::Admission);
+    TEmr_Yz d(DMod->ADoCon_Interface, *DMod->DataBase, DMod->Person->DeptName, HisFixture::InpatientNo, HisFixture::Admission);
     TEmr_Yz::Outcome outcome;
     QCOMPARE(d.NameOfCode(TEmr_Yz::Table::KB, QStringLiteral("03"), &outcome), QStringLiteral("检验科"));
     QCOMPARE(outcome, TEmr_Yz::Outcome::Found);
@@ -129,7 +131,7 @@ void TestOrderDictionaries::failedStatementIsNotAnEmptyResult()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.his(f.isServer() ? QStringLiteral("drop table CYCFMBH cascade") : QStringLiteral("drop table CYCFMBH")));
-    TEmr_Yz d(HisFixture::InpatientNo, HisFixture::Admission);
+    TEmr_Yz d(DMod->ADoCon_Interface, *DMod->DataBase, DMod->Person->DeptName, HisFixture::InpatientNo, HisFixture::Admission);
     f.messages().clear();
     TEmr_Yz::Outcome outcome;
     QCOMPARE(d.CodeOfName(TEmr_Yz::Table::CYCFMBH, QStringLiteral("四君子汤"), &outcome), QString());
@@ -150,7 +152,7 @@ void TestOrderDictionaries::listsFollowTheCodeOrder()
     QVERIFY(f.insert(QStringLiteral("HLMC"), {{"BH", "01"}, {"MC", "B一级"}, {"CYBZ", "A"}}));
     QVERIFY(f.insert(QStringLiteral("HLMC"), {{"BH", "03"}, {"MC", "C停用"}, {"CYBZ", "B"}}));
     QVERIFY(f.insert(QStringLiteral("YF"), {{"BH", "01"}, {"MC", "口服"}, {"SL", "1"}}));
-    TEmr_Yz d(HisFixture::InpatientNo, HisFixture::Admission);
+    TEmr_Yz d(DMod->ADoCon_Interface, *DMod->DataBase, DMod->Person->DeptName, HisFixture::InpatientNo, HisFixture::Admission);
     QCOMPARE(d.NursingLevels, (QStringList{"B一级", "A二级"}));
     QCOMPARE(d.Usages, QStringList{"口服"});
     QCOMPARE(d.HerbalUsages.size(), 6);

@@ -1,5 +1,6 @@
 #include "tests/patients/deskfixture.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/otherseat.h"
 #include "patients/Frm_BrDj.h"
 #include "patients/registration.h"
 #include "core/db/tdatabase.h"
@@ -17,7 +18,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
-#include <thread>
 
 // Registration and editing of admissions: the rules of first admission, re-admission and a changed
 // number, the form's checks and age fields, and one in-hospital admission per number between seats.
@@ -359,27 +359,15 @@ private slots:
         QVERIFY2(t.isValid(), qPrintable(t.error()));
         QVERIFY(t.exec("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleEmrState) values ('N1', 1, '出院')"));
         MessageRecorder messages;
-        std::atomic<int> ready{0};
         int created[2] = {0, 0};
-        auto seat = [&](int i) {
-            auto db = TDataBase::Create(1, t.settings());
-            if (!db->Connect(1))
-                return;
-            ++ready;
-            while (ready.load() < 2)
-                std::this_thread::yield();
-            Registration registration(*db, nullptr, QStringLiteral("张医生"), QStringLiteral("D1"));
+        QVERIFY(BothSeats(t.settings(), [&](TDataBase &db, int seat) {
+            Registration registration(db, nullptr, QStringLiteral("张医生"), QStringLiteral("D1"));
             QString count;
             for (int round = 0; round < 20; ++round)
                 if (registration.Create(QStringLiteral("N1"), {{QStringLiteral(":PeopleName"), QStringLiteral("甲")}},
                                         QStringLiteral("01"), &count))
-                    ++created[i];
-            db->Close();
-        };
-        std::thread a(seat, 0);
-        std::thread b(seat, 1);
-        a.join();
-        b.join();
+                    ++created[seat];
+        }));
         QCOMPARE(created[0] + created[1], 1);
         QCOMPARE(admissionKeys(t, "select ZhuYuanNo, RuYuanCount from EMR_DOC_EMR_INFO where PeopleEmrState = '在院'"),
                  QStringList{"N1/2"});

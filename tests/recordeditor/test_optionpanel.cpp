@@ -4,6 +4,7 @@
 #include "core/profile/programprofile.h"
 #include "document/elementcommands.h"
 #include "document/tdoc.h"
+#include "core/datamodule/tdmod.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
@@ -90,7 +91,7 @@ struct Stage {
 
     QWidget host;
     PageEditor *editor;
-    TDoc doc{ProgramProfile::forProgram(QStringLiteral("doctordesk")), QStringLiteral("/none")};
+    TDoc doc{ProgramProfile::forProgram(QStringLiteral("doctordesk")), TDMod::DocumentContextOf(DMod), QStringLiteral("/none")};
     ElementCommands commands{doc};
     OptionPanel *panel;
 };

@@ -104,7 +104,7 @@ bool addGroups(RecordWorld &w)
 // The patient's stored values, written as the document object writes them.
 bool storeValues(RecordWorld &w, const QList<QPair<QString, QString>> &values)
 {
-    TDoc doc;
+    TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
     doc.BuildDataGroupXml();
     for (const auto &v : values)
         doc.SetDataGroupText(v.first, v.second);
@@ -115,7 +115,7 @@ bool storeValues(RecordWorld &w, const QList<QPair<QString, QString>> &values)
 
 QString storedValue(RecordWorld &w, const QString &id)
 {
-    TDoc doc;
+    TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
     doc.SetWorkingDataGroupXml(
         w.value(QStringLiteral("select DataGroupXML from EMR_DataGroupInfo where ZhuYuanNo = :zyh"),
                 {{":zyh", RecordWorld::Patient}})
@@ -663,7 +663,7 @@ void TestRecordSave::typicalCase()
     QVERIFY(answers.texts().contains(QStringLiteral("存为典型病例成功！")));
     QCOMPARE(casesChanged, 1);
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_DataGroupMB where datagroupmbname = '肺炎'")), 1);
-    TDoc stored;
+    TDoc stored(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
     stored.SetWorkingDataGroupXml(
         w.value(QStringLiteral("select datagroupmbxml from EMR_DataGroupMB where datagroupmbname = '肺炎'"))
             .toString()

@@ -93,7 +93,7 @@ private slots:
         PageEditor editor;
         TDateXML xml;
         writeDocument(editor, xml);
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         QString number = "stale";
         auto answer = answerDialog(true);
         QVERIFY(emr.SaveAsTemplate(editor, xml, &number));
@@ -123,7 +123,7 @@ private slots:
         PageEditor editor;
         TDateXML xml;
         writeDocument(editor, xml);
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         QString number = "stale";
         auto answer = answerDialog(false);
         QVERIFY(!emr.SaveAsTemplate(editor, xml, &number));
@@ -144,7 +144,7 @@ private slots:
         PageEditor editor;
         TDateXML xml;
         writeDocument(editor, xml);
-        CEmr emr;
+        CEmr emr(TDMod::DocumentContextOf(DMod));
         QString number;
         auto answer = answerDialog(true);
         QVERIFY(!emr.SaveAsTemplate(editor, xml, &number));

@@ -5,6 +5,7 @@
 #include "tests/startup/programsetup.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "core/widgets/formhelpers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,14 +209,15 @@ private slots:
         StartedModule module(t);
         QComboBox list;
         list.addItem(QStringLiteral("stale"));
-        QCOMPARE(module.dmod.FillCodeList(&list, QStringLiteral("shell_code"), QStringLiteral("dm"), QStringLiteral("mc"),
-                                          QStringLiteral("zt = :zt"), {{QStringLiteral(":zt"), 1}}),
+        TDataBase &db = *module.dmod.DataBase;
+        QCOMPARE(FormHelpers::FillCodeList(db, &list, QStringLiteral("shell_code"), QStringLiteral("dm"), QStringLiteral("mc"),
+                                           QStringLiteral("zt = :zt"), {{QStringLiteral(":zt"), 1}}),
                  2);
         QCOMPARE(list.itemText(0), QStringLiteral("内科"));
         QCOMPARE(list.itemData(0).toString(), QStringLiteral("01"));
         QCOMPARE(list.itemText(1), QStringLiteral("外科"));
         QCOMPARE(list.itemData(1).toString(), QStringLiteral("03"));
-        QCOMPARE(module.dmod.FillCodeList(&list, QStringLiteral("shell_code"), QStringLiteral("dm"), QStringLiteral("mc")), 3);
+        QCOMPARE(FormHelpers::FillCodeList(db, &list, QStringLiteral("shell_code"), QStringLiteral("dm"), QStringLiteral("mc")), 3);
     }
 
     void exchangeFileRunner()
@@ -274,7 +276,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         first->setFocus();
         QTRY_VERIFY(first->hasFocus());
-        QCOMPARE(TDMod::EnterToTab(&window, key), moves);
+        QCOMPARE(FormHelpers::EnterToTab(&window, key), moves);
         QCoreApplication::processEvents();
         QCOMPARE(second->hasFocus(), moves);
     }
@@ -294,7 +296,7 @@ private slots:
         auto *middle = new QTreeWidgetItem(top, {QStringLiteral("middle")});
         auto *deep = new QTreeWidgetItem(middle, {QStringLiteral("deep")});
         auto *deeper = new QTreeWidgetItem(deep, {QStringLiteral("deeper")});
-        dmod.SetTreeIcons(&tree);
+        FormHelpers::SetTreeIcons(&tree, dmod.ico16);
         QCOMPARE(top->icon(0).cacheKey(), dmod.ico16[11].cacheKey());
         QCOMPARE(middle->icon(0).cacheKey(), dmod.ico16[8].cacheKey());
         QCOMPARE(deep->icon(0).cacheKey(), dmod.ico16[0].cacheKey());

@@ -1,9 +1,12 @@
 #include "tests/support/otherseat.h"
 
+#include "core/db/tdatabase.h"
+
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
 
 OtherSeat::OtherSeat(const ConnectionSettings &settings, const QStringList &statements, int holdMs)
 {
@@ -42,4 +45,27 @@ void OtherSeat::join()
 {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool BothSeats(const ConnectionSettings &settings, const std::function<void(TDataBase &db, int seat)> &seat)
+{
+    std::atomic<int> ready{0};
+    std::atomic<int> connected{0};
+    const auto run = [&](int number) {
+        auto db = TDataBase::Create(1, settings);
+        const bool open = db->Connect(1);
+        connected += open ? 1 : 0;
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        if (!open)
+            return;
+        seat(*db, number);
+        db->Close();
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    first.join();
+    second.join();
+    return connected.load() == 2;
 }

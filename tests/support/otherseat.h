@@ -3,6 +3,7 @@
 #include "core/db/connectionsettings.h"
 
 #include <QStringList>
+#include <functional>
 #include <thread>
 
 // A second seat on the PostgreSQL server of a test: on a connection of its own it runs statements
@@ -25,3 +26,10 @@ public:
 private:
     std::thread m_thread;
 };
+
+class TDataBase;
+
+// Two seats at the same moment: seat(db, 0) and seat(db, 1) run in two threads, each on a
+// database object of its own connected to the server, both starting once both are connected.
+// False when a seat could not connect.
+bool BothSeats(const ConnectionSettings &settings, const std::function<void(TDataBase &db, int seat)> &seat);

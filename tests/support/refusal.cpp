@@ -16,3 +16,13 @@ bool refuse(TestDatabase &t, const QString &operation, const QString &table, con
         && t.exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()")
                       .arg(name, operation, table));
 }
+
+bool slowInserts(TestDatabase &t, const QString &table, int ms)
+{
+    const QString name = QStringLiteral("slow_insert_") + table;
+    return t.exec(QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
+                                 "perform pg_sleep(%2); return new; end $$")
+                      .arg(name, QString::number(ms / 1000.0)))
+        && t.exec(QStringLiteral("create trigger %1 before insert on %2 for each row execute function %1()")
+                      .arg(name, table));
+}

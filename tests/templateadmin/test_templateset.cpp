@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 #include "templates/lists/templatelists.h"
 #include "tests/support/child.h"
+#include "tests/support/otherseat.h"
 #include "tests/support/refusal.h"
 #include "tests/templates/templatefixture.h"
 
@@ -25,6 +26,7 @@ private slots:
     void moves();
     void confirm_data();
     void confirm();
+    void twoSeats();
 };
 
 namespace {
@@ -277,6 +279,41 @@ void TestTemplateSet::confirm()
     for (const QString &row : stored)
         names << row.section(':', 0, 0);
     QCOMPARE(chooser, names);
+}
+
+// Two administrators store department 01's set at the same moment: afterwards the set is the one
+// or the other, whole and in its order, never rows of both.
+void TestTemplateSet::twoSeats()
+{
+    ConnectionSettings server;
+    if (!TestDatabase::serverSettings(&server))
+        QSKIP("needs the server (EMR_TEST_PG); the local file lets one writer in at a time");
+    TemplateFixture f(QStringLiteral("postgresql"), QStringLiteral("admindesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const Seeded s = seed(f);
+    QVERIFY(s.ok);
+    // Each row of a set takes a moment to insert, so that the two saves overlap.
+    QVERIFY2(slowInserts(f.database(), QStringLiteral("Emr_KbMbSet")), qPrintable(f.database().error()));
+    const auto keys = [&](const QStringList &names) {
+        QStringList result;
+        for (const QString &name : names)
+            result << QString::number(s.gsbh.value(name));
+        return result;
+    };
+    const QStringList mine = keys({"甲", "乙", "丙"});
+    const QStringList theirs = keys({"丁", "百分%模板", "下划_模板", "乙"});
+    bool stored[2] = {false, false};
+    QVERIFY(BothSeats(f.database().settings(), [&](TDataBase &db, int seat) {
+        stored[seat] = admindesk::TemplateSetStore(db).Store(QStringLiteral("01"), seat == 0 ? mine : theirs);
+    }));
+    QVERIFY(stored[0]);
+    QVERIFY(stored[1]);
+    QStringList set;
+    TQuery query;
+    f.program().moduleDb().ExecSql(query, QStringLiteral("select mbno from Emr_KbMbSet where kbno = '01' order by sortno"));
+    for (query.First(); !query.Eof(); query.Next())
+        set << query.AsString(QStringLiteral("mbno"));
+    QVERIFY2(set == mine || set == theirs, qPrintable(set.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestTemplateSet)

@@ -1,10 +1,12 @@
 #include "admindesk/users/Frm_nursebr.h"
 #include "admindesk/users/Frm_powergroup.h"
 #include "admindesk/users/Frm_userset.h"
+#include "admindesk/users/nursebedstore.h"
 #include "admindesk/users/rightspanel.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
+#include "tests/support/otherseat.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/refusal.h"
 
@@ -39,6 +41,7 @@ private slots:
     void groups();
     void nurseBeds_data() { TestDatabase::addBackendRows(); }
     void nurseBeds();
+    void twoSeatsOneNursesBeds();
 };
 
 namespace {
@@ -583,6 +586,28 @@ void TestUserAdminForms::nurseBeds()
         rows << query.value(0).toString() + query.value(1).toString() + query.value(2).toString();
     rows.sort();
     QCOMPARE(rows, (QStringList{"U1丁7", "U1乙5", "U1甲5", "U26"}));
+}
+
+// Two administrators store one nurse's beds at once: the nurse keeps the one list or the other.
+void TestUserAdminForms::twoSeatsOneNursesBeds()
+{
+    ConnectionSettings server;
+    if (!TestDatabase::serverSettings(&server))
+        QSKIP("needs the server (EMR_TEST_PG)");
+    ProgramFixture f(QStringLiteral("postgresql"), QStringLiteral("admindesk"), ProgramFixture::NoSkin,
+                     MessageButton::Ok);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY2(slowInserts(f.database(), QStringLiteral("EMR_NURSEBRLIST")), qPrintable(f.database().error()));
+    const QVector<NurseBedStore::Assignment> mine{{"甲", "1"}, {"乙", "2"}, {"丙", "3"}};
+    const QVector<NurseBedStore::Assignment> theirs{{"丁", "7"}, {"戊", "8"}};
+    bool stored[2] = {false, false};
+    QVERIFY(BothSeats(f.database().settings(), [&](TDataBase &db, int seat) {
+        stored[seat] = NurseBedStore(db).Replace("N1", "护士", seat == 0 ? mine : theirs);
+    }));
+    QVERIFY(stored[0]);
+    QVERIFY(stored[1]);
+    const QStringList beds = NurseBedStore(f.moduleDb()).Beds("N1");
+    QVERIFY2(beds == QStringList({"1", "2", "3"}) || beds == QStringList({"7", "8"}), qPrintable(beds.join(' ')));
 }
 
 QTEST_MAIN(TestUserAdminForms)

@@ -26,6 +26,7 @@ private slots:
     void rightsGroups();
     void twoSeatsOneCard();
     void twoSeatsNewGroups();
+    void twoSeatsOneGroupsRights();
 };
 
 namespace {
@@ -325,6 +326,30 @@ void TestUserStore::twoSeatsNewGroups()
     QCOMPARE(number, 12);
     QCOMPARE(count(f.database(), "select qxzmc from EMR_QXZ where qxzid = 11"), QStringLiteral("别处的组"));
     QCOMPARE(count(f.database(), "select qxzmc from EMR_QXZ where qxzid = 12"), QStringLiteral("本处的组"));
+}
+
+// Two administrators set the rights of one group at once: the group holds the one seat's rights or
+// the other's, never both mixed.
+void TestUserStore::twoSeatsOneGroupsRights()
+{
+    ConnectionSettings server;
+    if (!TestDatabase::serverSettings(&server))
+        QSKIP("needs the server (EMR_TEST_PG)");
+    ProgramFixture f(QStringLiteral("postgresql"), QStringLiteral("admindesk"), ProgramFixture::NoSkin,
+                     MessageButton::Ok);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY2(slowInserts(f.database(), QStringLiteral("EMR_QXZQX")), qPrintable(f.database().error()));
+    const QStringList mine{"01", "02", "03"};
+    const QStringList theirs{"11", "12", "13", "14"};
+    RightsGroupStore::Result results[2] = {RightsGroupStore::Result::Failed, RightsGroupStore::Result::Failed};
+    QVERIFY(BothSeats(f.database().settings(), [&](TDataBase &db, int seat) {
+        results[seat] = RightsGroupStore(db).SetRights(1, seat == 0 ? mine : theirs);
+    }));
+    QCOMPARE(int(results[0]), int(RightsGroupStore::Result::Saved));
+    QCOMPARE(int(results[1]), int(RightsGroupStore::Result::Saved));
+    QStringList held = RightsGroupStore(f.moduleDb()).Rights(1);
+    held.sort();
+    QVERIFY2(held == mine || held == theirs, qPrintable(held.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestUserStore)

@@ -1,4 +1,5 @@
 #include "core/schema/columnwidths.h"
+#include "core/datamodule/tdmod.h"
 #include "core/widgets/columnlength.h"
 #include "document/Frm_Input.h"
 #include "editor/dialogs/Frm_CustPrintPage.h"
@@ -64,7 +65,7 @@ private slots:
         const std::map<QString, std::function<QWidget *()>> makers{
             {"drugs", [] { return new Tfm_YaoPinList(nullptr); }},
             {"icd10", [] { return new Tfm_ICD10(nullptr); }},
-            {"input", [] { return new Tfm_Input(nullptr, 0, QStringLiteral("新建目录")); }},
+            {"input", [] { return new Tfm_Input(nullptr, TDMod::DocumentContextOf(DMod), 0, QStringLiteral("新建目录")); }},
             {"paper", [] { return new Tfm_CustPrintPage(nullptr); }},
             {"registration", [] { return new Tfm_BrDj(nullptr, QString()); }},
             {"template", [] { return new Tfm_MdSx(nullptr, QString()); }},

@@ -1,4 +1,5 @@
 #include "core/db/tdatabase.h"
+#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 #include "core/widgets/dialogkeys.h"
 #include "document/Frm_Edt_EasyElenment.h"
@@ -127,7 +128,7 @@ private slots:
         QFETCH(bool, insertMode);
         ProgramFixture f("doctordesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_Edt_EasyElenment form(nullptr, insertMode);
+        Tfm_Edt_EasyElenment form(nullptr, TDMod::DocumentContextOf(DMod), insertMode);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *addButton = form.findChild<QPushButton *>("btn_add");

@@ -1,4 +1,5 @@
 #include "document/Frm_Edt_EasyElenment.h"
+#include "core/datamodule/tdmod.h"
 #include "document/services/cemr.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/fontsetup.h"
@@ -50,7 +51,7 @@ private slots:
     {
         ProgramFixture f("doctordesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_Edt_EasyElenment form(nullptr, false);
+        Tfm_Edt_EasyElenment form(nullptr, TDMod::DocumentContextOf(DMod), false);
         auto *caption = form.findChild<QLabel *>("DirCaption");
         QVERIFY(caption);
         QCOMPARE(caption->textFormat(), Qt::PlainText);
