@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -49,6 +52,18 @@ QStringList ClippedCaptions(QWidget &window)
             continue;
         if (b->fontMetrics().horizontalAdvance(b->text()) + 8 > shownPart(*b, window, b->rect()).width())
             clipped << b->objectName() + QLatin1Char(':') + b->text();
+    }
+    // A choice box shows its current entry in its edit field; one that can be typed in scrolls.
+    for (QComboBox *c : window.findChildren<QComboBox *>()) {
+        if (!c->isVisibleTo(&window) || c->isEditable() || c->currentText().isEmpty())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        option.editable = false;
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+        const QRect shown = shownPart(*c, window, field);
+        if (c->fontMetrics().horizontalAdvance(c->currentText()) > shown.width())
+            clipped << c->objectName() + QLatin1Char(':') + c->currentText();
     }
     for (QLabel *l : window.findChildren<QLabel *>()) {
         if (!l->isVisibleTo(&window) || l->text().isEmpty() || l->wordWrap())

@@ -9,6 +9,7 @@ class QWidget;
 // strip), and waits until it has that size.
 bool ShowOnScreen(QWidget &window, const QSize &screen);
 
-// The captions of the window's visible buttons and labels that do not show whole inside the window,
-// each as "objectName:caption". Tool buttons draw icons and are left out; wrapping labels too.
+// The captions of the window's visible buttons, labels and choice boxes that do not show whole inside
+// the window, each as "objectName:caption". Tool buttons draw icons and are left out; wrapping labels
+// and boxes that can be typed in too.
 QStringList ClippedCaptions(QWidget &window);

@@ -1,5 +1,6 @@
 #include "tests/templates/templatefixture.h"
 
+#include "core/datamodule/tdmod.h"
 #include "document/designer/Frm_GroupSJ.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
@@ -53,7 +54,8 @@ private:
     // The element-group designer on a new group.
     static Open groupDesigner(TemplateFixture &)
     {
-        auto dialog = std::make_unique<TFm_GroupSJ>(nullptr, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        auto dialog = std::make_unique<TFm_GroupSJ>(nullptr, TDMod::DocumentContextOf(DMod),
+                                                    QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
         PageEditor *editor = dialog->Editor();
         return {std::move(dialog), editor};
     }
