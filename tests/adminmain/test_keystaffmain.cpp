@@ -273,9 +273,7 @@ void TestKeystaffMain::frame()
 
 void TestKeystaffMain::fitsTheSmallScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1024 x 768") << QSize(1024, 768);
-    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    AddScreenRows();
 }
 
 // On the smallest screen the suite runs on the window fits with every menu button, tile, band and
@@ -296,12 +294,10 @@ void TestKeystaffMain::fitsTheSmallScreen()
         QVERIFY(AddItem(fixture.database(), QStringLiteral("01%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("01"),
                         QStringLiteral("病历模板分类维护")));
     Tfrm_KeystaffMain main;
-    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
     QVERIFY(ShowOnScreen(main, screen));
     button(main, 0)->click();
-    QApplication::processEvents();
-    const QStringList clipped = ClippedCaptions(main);
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestKeystaffMain)

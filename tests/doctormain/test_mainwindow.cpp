@@ -314,9 +314,7 @@ void TestMainWindow::recordListPanel()
 
 void TestMainWindow::fitsTheSmallScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1024 x 768") << QSize(1024, 768);
-    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    AddScreenRows();
 }
 
 // On the smallest screen the suite runs on the window fits, and every caption of its buttons and
@@ -329,7 +327,6 @@ void TestMainWindow::fitsTheSmallScreen()
                      MessageButton::Ok);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     Tfm_main main;
-    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
     QVERIFY(ShowOnScreen(main, screen));
     auto *list = main.findChild<Tfm_BrList *>();
     QVERIFY(list);
@@ -338,9 +335,8 @@ void TestMainWindow::fitsTheSmallScreen()
         b->setText(QString::fromLatin1(name) == QLatin1String("btn_GuiDan") ? QStringLiteral("患者反归档")
                                                                               : QStringLiteral("病人反出院"));
     }
-    QApplication::processEvents();
-    const QStringList clipped = ClippedCaptions(main);
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 
     auto *count = list->findChild<QLabel *>(QStringLiteral("Label11"));
     auto *run = list->findChild<QPushButton *>(QStringLiteral("suiImageButton6"));

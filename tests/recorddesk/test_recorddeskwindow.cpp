@@ -548,11 +548,7 @@ void TestRecordDeskWindow::qualityControl()
 
 void TestRecordDeskWindow::fitsTheSmallScreen_data()
 {
-    TestDatabase::addBackendColumn();
-    QTest::addColumn<QSize>("screen");
-    const QString backend = TestDatabase::backendNames().first();
-    QTest::addRow("%s 1024 x 768", qPrintable(backend)) << backend << QSize(1024, 768);
-    QTest::addRow("%s 1600 x 1000", qPrintable(backend)) << backend << QSize(1600, 1000);
+    AddScreenRows();
 }
 
 // On the smallest screen the suite runs on the window fits with every caption of its tool bar, query
@@ -564,12 +560,10 @@ void TestRecordDeskWindow::fitsTheSmallScreen()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addStays(f));
     Tfm_main main;
-    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
     QVERIFY(ShowOnScreen(main, screen));
     selectRow(main, QStringLiteral("Z1"), QStringLiteral("2"));
-    QApplication::processEvents();
-    const QStringList clipped = ClippedCaptions(main);
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestRecordDeskWindow)

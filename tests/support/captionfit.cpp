@@ -1,5 +1,7 @@
 #include "tests/support/captionfit.h"
 
+#include "tests/support/testdatabase.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -72,4 +74,22 @@ QStringList ClippedCaptions(QWidget &window)
             clipped << l->objectName() + QLatin1Char(':') + l->text();
     }
     return clipped;
+}
+
+void AddScreenRows()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QSize>("screen");
+    const QString backend = TestDatabase::backendNames().first();
+    QTest::addRow("%s 1024 x 768", qPrintable(backend)) << backend << QSize(1024, 768);
+    QTest::addRow("%s 1600 x 1000", qPrintable(backend)) << backend << QSize(1600, 1000);
+}
+
+QString FitFaults(QWidget &window)
+{
+    QApplication::processEvents();
+    QStringList faults = ClippedCaptions(window);
+    if (window.minimumSizeHint().width() > 1024)
+        faults.prepend(QStringLiteral("minimum width %1").arg(window.minimumSizeHint().width()));
+    return faults.join(QStringLiteral(", "));
 }

@@ -471,11 +471,7 @@ void TestWardPatient::closeWithUnsavedRecord()
 
 void TestWardPatient::fitsTheSmallScreen_data()
 {
-    TestDatabase::addBackendColumn();
-    QTest::addColumn<QSize>("screen");
-    const QString backend = TestDatabase::backendNames().first();
-    QTest::addRow("%s 1024 x 768", qPrintable(backend)) << backend << QSize(1024, 768);
-    QTest::addRow("%s 1600 x 1000", qPrintable(backend)) << backend << QSize(1600, 1000);
+    AddScreenRows();
 }
 
 // On the smallest screen the suite runs on the window fits with every caption of its buttons, the
@@ -486,13 +482,11 @@ void TestWardPatient::fitsTheSmallScreen()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     Tfm_main main;
-    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
     QVERIFY(ShowOnScreen(main, screen));
     w.choose(kA, 1);
     emit main.BrList->patientChanged();
-    QApplication::processEvents();
-    const QStringList clipped = ClippedCaptions(main);
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestWardPatient)
