@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     };
     BindMenuForms();
     const auto codeTable = [](const QString &title) {
-        return [title](QWidget *owner) { Tfm_EasySet(owner, title).exec(); };
+        return [title](QWidget *owner) { Tfm_EasySet(owner, title, TDMod::DocumentContextOf(DMod)).exec(); };
     };
     MenuDispatch::Bind(QStringLiteral("0101"), [](QWidget *owner) { Tfm_KsSet(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0102"), [](QWidget *owner) { Tfm_BqSet(owner).exec(); });

@@ -3,7 +3,6 @@
 #include "chart/Frm_twdDateEdt.h"
 #include "chart/ttwd.h"
 #include "core/profile/programprofile.h"
-#include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"
 
 #include <QCheckBox>
@@ -28,9 +27,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 }
 }
 
-Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool hosted)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_hosted(hosted),
-      m_older(ProgramProfile::current().chart.olderStation)
+Tfm_twd::Tfm_twd(QWidget *owner, const DocumentContext &context, int ruYuanCount, const QString &zhuYuanNo,
+                 bool hosted)
+    : QDialog(owner), m_context(context), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_hosted(hosted),
+      m_older(m_context.Profile().chart.olderStation)
 {
     setObjectName(QStringLiteral("fm_twd"));
     setWindowTitle(QStringLiteral("体温单"));
@@ -109,8 +109,8 @@ Tfm_twd::Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox1);
 
-    m_renderer = std::make_unique<TTWD>(Image1, zhuYuanNo, ruYuanCount, *DMod->DataBase, DMod->GetHospitalName(),
-                                        ProgramProfile::current().chart);
+    m_renderer = std::make_unique<TTWD>(Image1, zhuYuanNo, ruYuanCount, *m_context.database,
+                                        m_context.StoredHospitalName(), m_context.Profile().chart);
     fillWeeks(true);
 
     if (m_older) {
@@ -185,7 +185,7 @@ void Tfm_twd::cb_perChange()
 void Tfm_twd::suiButton1Click()
 {
     {
-        Tfm_twdDateEdt entry(this, m_ruYuanCount, m_zhuYuanNo);
+        Tfm_twdDateEdt entry(this, m_context, m_ruYuanCount, m_zhuYuanNo);
         entry.exec();
     }
     if (!m_older)

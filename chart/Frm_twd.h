@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -15,11 +17,13 @@ class TTWD;
 
 // The temperature chart window "体温单": one week per page, with week list, zoom, print and the
 // vital-sign entry form. Hosted, it is a borderless part of its owner's main window and "返回"
-// tells the owner through returnRequested() instead of closing.
+// tells the owner through returnRequested() instead of closing. It works on the database, profile and
+// hospital name of the context its opener gives.
 class Tfm_twd : public QDialog {
     Q_OBJECT
 public:
-    Tfm_twd(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo, bool hosted = false);
+    Tfm_twd(QWidget *owner, const DocumentContext &context, int ruYuanCount, const QString &zhuYuanNo,
+            bool hosted = false);
     ~Tfm_twd() override;
 
     TTWD *renderer() const { return m_renderer.get(); }
@@ -59,6 +63,7 @@ private:
     void suiButton3Click();
     void scrollBy(int delta);
 
+    DocumentContext m_context;
     QString m_zhuYuanNo;
     int m_ruYuanCount;
     bool m_hosted;

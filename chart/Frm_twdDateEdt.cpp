@@ -7,13 +7,11 @@
 #include "chart/chartsql.h"
 #include "chart/twdgriddelegate.h"
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/ui/namedwidget.h"
 #include "core/widgets/datebox.h"
 #include "platform/messageservice.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/widgets/formhelpers.h"
 
 #include <QApplication>
@@ -83,9 +81,10 @@ bool rangeOf(int column, bool coolingTested, double *low, double *high, QString 
 
 }
 
-Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo)
-    : QDialog(owner), m_db(*DMod->DataBase), m_userName(DMod->Person ? DMod->Person->Name : QString()),
-      m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(ProgramProfile::current().chart),
+Tfm_twdDateEdt::Tfm_twdDateEdt(QWidget *owner, const DocumentContext &context, int ruYuanCount,
+                               const QString &zhuYuanNo)
+    : QDialog(owner), m_db(*context.database), m_userName(context.User().name),
+      m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_options(context.Profile().chart),
       m_older(m_options.olderStation)
 {
     setObjectName(QStringLiteral("fm_twdDateEdt"));

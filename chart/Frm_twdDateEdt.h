@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "core/profile/programprofile.h"
 #include "core/db/sqlstatement.h"
 #include "core/db/tquery.h"
@@ -17,12 +18,13 @@ class TDataBase;
 
 // The vital-sign entry form "体温单数据编辑": the days of one admission added, changed and deleted,
 // each day with its values and its six time points. The only writer of Emr_TwdDate and Erm_TwdSub.
+// It works on the database, user and profile of the context its opener gives.
 class Tfm_twdDateEdt : public QDialog {
     Q_OBJECT
 public:
     enum class EditState { Add, Edit, Browse };
 
-    Tfm_twdDateEdt(QWidget *owner, int ruYuanCount, const QString &zhuYuanNo);
+    Tfm_twdDateEdt(QWidget *owner, const DocumentContext &context, int ruYuanCount, const QString &zhuYuanNo);
 
     void SetEditState(EditState state);
     void QueryDays();

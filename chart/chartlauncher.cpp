@@ -3,29 +3,30 @@
 #include "chart/Frm_twd.h"
 #include "chart/Frm_twdDateEdt.h"
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-bool havePatient()
+bool havePatient(const DocumentAdmission &admission)
 {
-    if (DMod && !DMod->ZhuYuanNo.trimmed().isEmpty())
+    if (!admission.zhuYuanNo.trimmed().isEmpty())
         return true;
     CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("请先选择病人！"));
     return false;
 }
 }
 
-void ChartLauncher::OpenChart(QWidget *window, Mode mode)
+void ChartLauncher::OpenChart(QWidget *window, const DocumentContext &context, Mode mode)
 {
-    if (!havePatient())
+    const DocumentAdmission admission = context.Admission();
+    if (!havePatient(admission))
         return;
-    const int count = DMod->RuYuanCount.trimmed().toInt();
+    const int count = admission.ruYuanCount.trimmed().toInt();
     if (mode == Mode::Modal) {
-        Tfm_twd chart(window, count, DMod->ZhuYuanNo);
+        Tfm_twd chart(window, context, count, admission.zhuYuanNo);
         chart.suiButton1->setEnabled(false);
         chart.CheckBox1->setEnabled(false);
         chart.suiButton4->setEnabled(false);
@@ -36,7 +37,7 @@ void ChartLauncher::OpenChart(QWidget *window, Mode mode)
     page.setObjectName(QStringLiteral("pnl_twd"));
     page.setWindowTitle(QStringLiteral("体温单"));
     page.resize(860, 780);
-    auto *chart = new Tfm_twd(&page, count, DMod->ZhuYuanNo, true);
+    auto *chart = new Tfm_twd(&page, context, count, admission.zhuYuanNo, true);
     auto *layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart);
@@ -44,10 +45,11 @@ void ChartLauncher::OpenChart(QWidget *window, Mode mode)
     page.exec();
 }
 
-void ChartLauncher::OpenEntry(QWidget *window)
+void ChartLauncher::OpenEntry(QWidget *window, const DocumentContext &context)
 {
-    if (!havePatient())
+    const DocumentAdmission admission = context.Admission();
+    if (!havePatient(admission))
         return;
-    Tfm_twdDateEdt entry(window, DMod->RuYuanCount.trimmed().toInt(), DMod->ZhuYuanNo);
+    Tfm_twdDateEdt entry(window, context, admission.ruYuanCount.trimmed().toInt(), admission.zhuYuanNo);
     entry.exec();
 }

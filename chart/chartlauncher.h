@@ -1,8 +1,9 @@
 #pragma once
 
+struct DocumentContext;
 class QWidget;
 
-// Opens the temperature chart and its entry form for the data module's current patient from a
+// Opens the temperature chart and its entry form for the context's current admission from a
 // program's main window; without a current patient it says so and opens nothing.
 namespace ChartLauncher {
 
@@ -11,7 +12,7 @@ enum class Mode {
     Hosted  // borderless inside a page of the owner; "返回" ends the page
 };
 
-void OpenChart(QWidget *window, Mode mode);
-void OpenEntry(QWidget *window);
+void OpenChart(QWidget *window, const DocumentContext &context, Mode mode);
+void OpenEntry(QWidget *window, const DocumentContext &context);
 
 } // namespace ChartLauncher

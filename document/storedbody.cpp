@@ -4,7 +4,6 @@
 #include "document/elementxml.h"
 #include "document/zlibbytes.h"
 #include "pageeditor/model/documentstream.h"
-#include "pageeditor/model/pagedocument.h"
 
 #include <QDomDocument>
 
@@ -30,9 +29,8 @@ QString StoredBody::BodyRefusal(const QByteArray &body)
         stream = data;
     else if (!ZlibBytes::inflate(data, &stream))
         return kUnreadable;
-    PageDocument fresh;
     QString error;
-    if (!DocumentStream::read(fresh, stream, &error))
+    if (!DocumentStream::check(stream, &error))
         return error.isEmpty() ? kUnreadable : kUnreadable + QStringLiteral("（") + error + QStringLiteral("）");
     return QString();
 }

@@ -1,7 +1,6 @@
 #include "lookups/Frm_EasySet.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/profile/programprofile.h"
 #include "core/ui/namedwidget.h"
@@ -39,12 +38,10 @@ bool Tfm_EasySet::TableOfTitle(const QString &title, Table *table)
     return true;
 }
 
-Tfm_EasySet::Tfm_EasySet(QWidget *owner, const QString &title) : Tfm_EasySet(owner, title, *DMod->DataBase) {}
-
-Tfm_EasySet::Tfm_EasySet(QWidget *owner, const QString &title, TDataBase &db)
+Tfm_EasySet::Tfm_EasySet(QWidget *owner, const QString &title, const DocumentContext &context)
     : QDialog(owner), m_table(tableOf(title)),
-      m_store(db, m_table.table, !ProgramProfile::current().codeTablesInGrid),
-      m_inGrid(ProgramProfile::current().codeTablesInGrid)
+      m_store(*context.database, m_table.table, !context.Profile().codeTablesInGrid),
+      m_inGrid(context.Profile().codeTablesInGrid)
 {
     setObjectName(QStringLiteral("fm_EasySet"));
     setWindowTitle(m_table.caption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "lookups/codetablestore.h"
 
 #include <QDialog>
@@ -21,8 +22,8 @@ class TDataBase;
 class Tfm_EasySet : public QDialog {
     Q_OBJECT
 public:
-    Tfm_EasySet(QWidget *owner, const QString &title);
-    Tfm_EasySet(QWidget *owner, const QString &title, TDataBase &db);
+    // On the database and profile of the context its opener gives.
+    Tfm_EasySet(QWidget *owner, const QString &title, const DocumentContext &context);
 
     // The table, the label and the caption of a title; false for a title of no code table.
     struct Table {

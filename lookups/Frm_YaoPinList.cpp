@@ -7,7 +7,6 @@
 #include "lookups/drugdirectorytree.h"
 #include "lookups/drugentrymodel.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -39,8 +38,8 @@ void setLevelIcons(QTreeWidgetItem *item, bool top, const QList<QIcon> &icons)
 
 }
 
-Tfm_YaoPinList::Tfm_YaoPinList(QWidget *owner)
-    : Tfm_YaoPinList(owner, ProgramProfile::current(), *DMod->DataBase, DMod->ico16)
+Tfm_YaoPinList::Tfm_YaoPinList(QWidget *owner, const DocumentContext &context)
+    : Tfm_YaoPinList(owner, context.Profile(), *context.database, context.icons ? *context.icons : QList<QIcon>())
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "lookups/drugrows.h"
 #include "lookups/drugstore.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/profile/programprofile.h"
 
 #include <QDialog>
@@ -21,12 +22,12 @@ class QTreeWidgetItem;
 // The drug reference list: directories in a tree, entries of a directory or of a search, the
 // entry's text. The maintaining form "资料列表" adds, modifies and deletes entries and directories;
 // the look-up form "药品列表" only reads and copies the selected text to the clipboard. The window
-// returns nothing to its opener. The program's form works on the data module's database object with
-// the current program profile.
+// returns nothing to its opener. The program's form works on the database, profile and icons of the
+// context its opener gives.
 class Tfm_YaoPinList : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_YaoPinList(QWidget *owner);
+    Tfm_YaoPinList(QWidget *owner, const DocumentContext &context);
     // icons: the tree's icons by level (8 a directory at the top, 10 one below), none when too few.
     Tfm_YaoPinList(QWidget *owner, const ProgramProfile &profile, TDataBase &db, const QList<QIcon> &icons);
     ~Tfm_YaoPinList() override;

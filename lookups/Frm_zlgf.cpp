@@ -2,7 +2,6 @@
 
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
 #include "core/widgets/formhelpers.h"
@@ -29,7 +28,10 @@ constexpr int GuidelineRole = Qt::UserRole + 1;
 
 }
 
-Tfm_zlgf::Tfm_zlgf(QWidget *owner) : Tfm_zlgf(owner, *DMod->DataBase, DMod->ico16) {}
+Tfm_zlgf::Tfm_zlgf(QWidget *owner, const DocumentContext &context)
+    : Tfm_zlgf(owner, *context.database, context.icons ? *context.icons : QList<QIcon>())
+{
+}
 
 Tfm_zlgf::Tfm_zlgf(QWidget *owner, TDataBase &db, const QList<QIcon> &icons)
     : QDialog(owner), m_db(db), m_icons(icons)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDialog>
@@ -20,8 +21,8 @@ class TDataBase;
 class Tfm_zlgf : public QDialog {
     Q_OBJECT
 public:
-    // The program's form on the data module's database and tree icons.
-    explicit Tfm_zlgf(QWidget *owner);
+    // The program's form on the database and tree icons of the context its opener gives.
+    Tfm_zlgf(QWidget *owner, const DocumentContext &context);
     Tfm_zlgf(QWidget *owner, TDataBase &db, const QList<QIcon> &icons);
 
     struct TzlgfDate {

@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "frame/programentry.h"
 #include "frame/programparts/programparts.h"
 #include "lookups/Frm_EasySet.h"
@@ -22,7 +23,9 @@ int main(int argc, char *argv[])
     station.wardsAndDepartments = [](QWidget *owner) { Tfm_BqKsSet(owner).exec(); };
     station.passwords = [](QWidget *owner) { Tfm_userSet(owner).exec(); };
     station.rightsGroups = [](QWidget *) { Tfm_PowerGroup().exec(); };
-    station.codeTable = [](QWidget *owner, const QString &title) { Tfm_EasySet(owner, title).exec(); };
+    station.codeTable = [](QWidget *owner, const QString &title) {
+        Tfm_EasySet(owner, title, TDMod::DocumentContextOf(DMod)).exec();
+    };
     services.runFirstSettings = [station](QWidget *owner) {
         return Tfm_SetFirst(owner, station).exec() == QDialog::Accepted;
     };

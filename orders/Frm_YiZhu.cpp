@@ -9,7 +9,6 @@
 
 #include "platform/messageservice.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QCheckBox>
@@ -158,9 +157,10 @@ QString Tfm_YiZhu::TimeText(const QDateTime &time)
     return time.isValid() ? time.toString(QLatin1String(TimeFormat)) : QString();
 }
 
-Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, int admissionCount, const QString &inpatientNo)
+Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, const DocumentContext &context, const QSqlDatabase &his, int admissionCount,
+                     const QString &inpatientNo)
     : QDialog(owner), InpatientNo(inpatientNo), AdmissionCount(admissionCount),
-      m_context(TDMod::DocumentContextOf(DMod)), m_emr(*m_context.database), m_his(DMod->ADoCon_Interface),
+      m_context(context), m_emr(*m_context.database), m_his(his),
       m_userName(m_context.User().name), m_userDeptNo(m_context.User().deptNo)
 {
     setObjectName(QStringLiteral("Tfm_YiZhu"));

@@ -28,11 +28,13 @@ class QToolButton;
 struct SheetData;
 
 // "医生工作站_医嘱": the long-term and temporary orders of one admission in two entry grids over the
-// HIS order tables, with adding, checking, saving, stopping, deleting and printing the sheets.
+// HIS order tables, with adding, checking, saving, stopping, deleting and printing the sheets. It
+// works on the database and user of the context its opener gives and on the HIS connection his.
 class Tfm_YiZhu : public QDialog {
     Q_OBJECT
 public:
-    Tfm_YiZhu(QWidget *owner, int admissionCount, const QString &inpatientNo);
+    Tfm_YiZhu(QWidget *owner, const DocumentContext &context, const QSqlDatabase &his, int admissionCount,
+              const QString &inpatientNo);
     ~Tfm_YiZhu() override;
 
     // Whether the window could be built: the HIS link is open and the history row could be read.

@@ -337,7 +337,7 @@ bool Tfm_YiZhu::enterKey(bool longTerm)
         return true;
     }
     if (found == 2) {
-        Tfm_helpwind help(this, label, text);
+        Tfm_helpwind help(this, m_his, label, text);
         if (help.exec() != QDialog::Accepted)
             return true;
         text = help.ChosenCode;

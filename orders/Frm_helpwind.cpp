@@ -1,6 +1,5 @@
 #include "orders/Frm_helpwind.h"
 
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -36,8 +35,9 @@ const QStringList westernDrugLabels{"F:输液液体", "G:输液添加药", "I:�
 
 } // namespace
 
-Tfm_helpwind::Tfm_helpwind(QWidget *owner, const QString &kindLabel, const QString &searchText)
-    : QDialog(owner), KindLabel(kindLabel), m_his(DMod->ADoCon_Interface), m_rows(new QStandardItemModel(this))
+Tfm_helpwind::Tfm_helpwind(QWidget *owner, const QSqlDatabase &his, const QString &kindLabel,
+                           const QString &searchText)
+    : QDialog(owner), KindLabel(kindLabel), m_his(his), m_rows(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("Tfm_helpwind"));
     setWindowTitle(QStringLiteral("项目输入帮助窗口"));

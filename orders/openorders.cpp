@@ -3,15 +3,16 @@
 #include "orders/Frm_YiZhu.h"
 
 #include "platform/messageservice.h"
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 
-void OpenOrderWindow(QWidget *owner)
+void OpenOrderWindow(QWidget *owner, const DocumentContext &context, const QSqlDatabase &his)
 {
-    if (DMod->ZhuYuanNo.trimmed().isEmpty()) {
+    const DocumentAdmission admission = context.Admission();
+    if (admission.zhuYuanNo.trimmed().isEmpty()) {
         MessageService::inform(QStringLiteral("提示"), QStringLiteral("请先在病人列表中选择病人"));
         return;
     }
-    Tfm_YiZhu window(owner, DMod->RuYuanCount.toInt(), DMod->ZhuYuanNo);
+    Tfm_YiZhu window(owner, context, his, admission.ruYuanCount.toInt(), admission.zhuYuanNo);
     if (window.IsReady())
         window.exec();
 }

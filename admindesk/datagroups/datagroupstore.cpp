@@ -2,6 +2,7 @@
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/elementxml.h"
@@ -97,8 +98,8 @@ DataGroupStore::Check DataGroupStore::Add(const Row &given, QString *uid)
     const Check parent = parentCheck(row.id, row.parent);
     if (parent != Check::Stored)
         return parent;
-    const QString stored = m_module.InsertWithNextSerial(
-        QStringLiteral("Emr_DataGroup"), QStringLiteral("UID"), 6, false,
+    const QString stored = SerialCodes::Insert(
+        *m_module.DataBase, QStringLiteral("Emr_DataGroup"), QStringLiteral("UID"), 6, false,
         QStringLiteral("insert into Emr_DataGroup (EMR_DataGroupID, UID, EMR_DataGroup, IsUse, IsCustom, BelongDataGroupid) "
                        "values (:id, :serial, :name, :use, 1, :parent)"),
         {{QStringLiteral(":id"), row.id},

@@ -1,6 +1,7 @@
 #include "admindesk/settings/timelimitstore.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -45,8 +46,8 @@ bool TimeLimitStore::ItemHeld(const QString &name)
 
 QString TimeLimitStore::AddLimit(const BusinessItem &item, double hours, const QString &event)
 {
-    const QString bh = m_module.InsertWithNextSerial(
-        QStringLiteral("EMR_BlWriteControl"), QStringLiteral("BH"), 6, false,
+    const QString bh = SerialCodes::Insert(
+        *m_module.DataBase, QStringLiteral("EMR_BlWriteControl"), QStringLiteral("BH"), 6, false,
         QStringLiteral("INSERT INTO EMR_BlWriteControl (BH, SXXM, SXYWYNO, SX, Event) "
                        "VALUES (:serial, :item, :itemId, :hours, :event)"),
         {{QStringLiteral(":item"), item.name},

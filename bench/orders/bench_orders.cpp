@@ -2,6 +2,7 @@
 // temporary lines with 20,000 drugs in the dictionary, and saving 200 new long-term lines; the
 // median of repeated runs. The server figures need EMR_TEST_PG.
 #include "orders/Frm_YiZhu.h"
+#include "core/datamodule/tdmod.h"
 #include "orders/hisschema.h"
 #include "orders/ordergrid.h"
 
@@ -91,7 +92,7 @@ bool measure(const QString &backend)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        Tfm_YiZhu window(nullptr, 1, QStringLiteral("B0"));
+        Tfm_YiZhu window(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface, 1, QStringLiteral("B0"));
         opening << timer.nsecsElapsed() / 1e6;
         if (window.Dictionaries->LongTermLoaded.size() != lines || window.Dictionaries->TemporaryLoaded.size() != lines) {
             std::fprintf(stderr, "opening loaded the wrong lines\n");
@@ -100,7 +101,8 @@ bool measure(const QString &backend)
     }
     QList<double> saving;
     for (int run = 0; run < runs; ++run) {
-        Tfm_YiZhu window(nullptr, 1, QStringLiteral("N%1").arg(run));
+        Tfm_YiZhu window(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                         1, QStringLiteral("N%1").arg(run));
         OrderGrid *grid = window.findChild<OrderGrid *>(QStringLiteral("AdvStringGrid1"));
         for (int row = 1; row <= newLines; ++row) {
             if (row > 1)

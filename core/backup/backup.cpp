@@ -171,7 +171,10 @@ Restore::Result Backup::Execute()
     const QFileInfo target(m_target);
     if (target.fileName().isEmpty() || !QDir().mkpath(target.absolutePath()))
         return Restore::Result::Failed;
-    sqlite3 *from = Restore::OpenFile(m_source, SQLITE_OPEN_READONLY);
+    // Opened for writing where the file allows it (read-only otherwise), as every program opens it: a
+    // writer killed half-way (a killed restore) left its hot journal beside the file, which only a
+    // connection that may write rolls back; a read-only one cannot read the file at all then.
+    sqlite3 *from = Restore::OpenFile(m_source, SQLITE_OPEN_READWRITE);
     if (!from)
         return Restore::Result::Failed;
     sqlite3_busy_timeout(from, lockWaitMs * lockWaits);

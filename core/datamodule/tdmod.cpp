@@ -339,18 +339,6 @@ QString TDMod::NextSerial(const QString &table, const QString &column, int digit
     return SerialCodes::Next(*DataBase, table, column, digits, withDate, today);
 }
 
-QString TDMod::InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
-                                    const QString &insertStatement, const SqlParams &params)
-{
-    return SerialCodes::Insert(*DataBase, table, column, digits, withDate, insertStatement, params);
-}
-
-QString TDMod::InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
-                                    bool withDate, const QString &insertStatement, const SqlParams &params)
-{
-    return SerialCodes::Insert(db, table, column, digits, withDate, insertStatement, params);
-}
-
 QString TDMod::AnsiToWide(const QByteArray &text)
 {
     return QString::fromLocal8Bit(text);

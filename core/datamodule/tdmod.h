@@ -79,14 +79,6 @@ public:
     // otherwise the next number; numbers compared as numbers and written with at least digits digits.
     QString NextSerial(const QString &table, const QString &column, int digits, bool withDate,
                        const QDate &today = QDate::currentDate());
-    // Inserts a row under the next code: insertStatement binds the code as :serial besides params.
-    // The column's unique key decides between two seats; the loser retries with a fresh code.
-    // The code used, or an empty text when the insert failed (reported by the statement runner).
-    QString InsertWithNextSerial(const QString &table, const QString &column, int digits, bool withDate,
-                                 const QString &insertStatement, const SqlParams &params = {});
-    // The same on the database object db.
-    static QString InsertWithNextSerial(TDataBase &db, const QString &table, const QString &column, int digits,
-                                        bool withDate, const QString &insertStatement, const SqlParams &params = {});
     // 8-bit text of the system code page as Unicode, whole.
     static QString AnsiToWide(const QByteArray &text);
 

@@ -209,7 +209,7 @@ void Tfm_main::btn_yzClick()
     int count = DMod->RuYuanCount.trimmed().toInt(&ok);
     if (!ok)
         count = 1;
-    Tfm_YiZhu orders(this, count, DMod->ZhuYuanNo);
+    Tfm_YiZhu orders(this, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface, count, DMod->ZhuYuanNo);
     if (orders.IsReady())
         orders.exec();
 }
@@ -239,9 +239,10 @@ void Tfm_main::connectCommands()
     // The windows of the tool bar's menus open once the menu and its button have closed, so the
     // button is drawn up again, not held down under the window.
     const Qt::ConnectionType later = Qt::QueuedConnection;
-    connect(N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this).exec(); }, later);
+    connect(
+        N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this, TDMod::DocumentContextOf(DMod)).exec(); }, later);
     connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this).exec(); }, later);
-    connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this).exec(); }, later);
+    connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this, TDMod::DocumentContextOf(DMod)).exec(); }, later);
 
     connect(N7, &QAction::triggered, this, [this] {
         Tfm_Input input(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("医院名称"));

@@ -195,7 +195,7 @@ void Tfm_main::openChartWeek(QTreeWidgetItem *node)
     int count = DMod->RuYuanCount.trimmed().toInt(&countOk);
     if (!countOk)
         count = 1;
-    Tfm_twd chart(this, count, DMod->ZhuYuanNo);
+    Tfm_twd chart(this, TDMod::DocumentContextOf(DMod), count, DMod->ZhuYuanNo);
     chart.cb_Zhoushu->setCurrentIndex(week - 1);
     chart.suiButton1->setEnabled(false);
     chart.suiButton4->setEnabled(false);

@@ -32,25 +32,40 @@ ImportedRow::ImportedRow(TDataBase &db, const QString &table, const Columns &col
 {
 }
 
+const QVector<ImportedRow::Column> &ImportedRow::columnsOf(const QStringList &fields)
+{
+    if (fields == m_fields && m_fieldColumns.size() == fields.size())
+        return m_fieldColumns;
+    m_fields = fields;
+    m_fieldColumns.clear();
+    for (const QString &name : fields) {
+        Column column;
+        column.name = name;
+        column.known = EmrSchema::columnKind(m_table, name, &column.kind);
+        column.width = column.known ? EmrSchema::columnWidth(m_table, name) : 0;
+        m_fieldColumns << column;
+    }
+    return m_fieldColumns;
+}
+
 QString ImportedRow::Refusal(const TQuery &row)
 {
-    const QStringList fields = row.FieldNames();
-    for (const QString &column : fields) {
-        EmrSchema::ValueKind kind;
-        if (EmrSchema::columnKind(m_table, column, &kind) && kind == EmrSchema::ValueKind::Blob
-            && row.AsBytes(column).size() > m_cap)
-            return QStringLiteral("%1 超过 %2 字节").arg(column).arg(m_cap);
+    // The columns in the order of the row's fields, so each value is read by its place.
+    const QVector<Column> &columns = columnsOf(row.FieldNames());
+    for (int i = 0; i < columns.size(); ++i) {
+        const Column &column = columns.at(i);
+        if (column.known && column.kind == EmrSchema::ValueKind::Blob && row.Value(i).toByteArray().size() > m_cap)
+            return QStringLiteral("%1 超过 %2 字节").arg(column.name).arg(m_cap);
     }
-    for (const QString &column : fields) {
-        EmrSchema::ValueKind kind;
-        if (!EmrSchema::columnKind(m_table, column, &kind) || kind == EmrSchema::ValueKind::Blob)
+    for (int i = 0; i < columns.size(); ++i) {
+        const Column &column = columns.at(i);
+        if (!column.known || column.kind == EmrSchema::ValueKind::Blob)
             continue;
-        const QVariant value = row.Value(column);
-        if (!fitsKind(kind, value))
-            return QStringLiteral("%1 不是数字（%2）").arg(column, value.toString());
-        const int width = EmrSchema::columnWidth(m_table, column);
-        if (width > 0 && !value.isNull() && value.toString().size() > width)
-            return QStringLiteral("%1 超过 %2 个字").arg(column).arg(width);
+        const QVariant value = row.Value(i);
+        if (!fitsKind(column.kind, value))
+            return QStringLiteral("%1 不是数字（%2）").arg(column.name, value.toString());
+        if (column.width > 0 && !value.isNull() && value.toString().size() > column.width)
+            return QStringLiteral("%1 超过 %2 个字").arg(column.name).arg(column.width);
     }
     if (!m_columns.item.isEmpty()) {
         const QString refused = itemRefusal(row.Value(m_columns.item));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/schema/emrschema.h"
+
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class TDataBase;
 class TQuery;
@@ -22,11 +26,21 @@ public:
     QString Refusal(const TQuery &row);
 
 private:
+    // What the table takes in one column of the file; looked up once for the file's columns.
+    struct Column {
+        QString name;
+        bool known = false; // a column of the table
+        EmrSchema::ValueKind kind = EmrSchema::ValueKind::Text;
+        int width = 0; // of text, 0 when unbounded
+    };
+    const QVector<Column> &columnsOf(const QStringList &fields);
     QString itemRefusal(const QVariant &item);
 
     TDataBase &m_db;
     QString m_table;
     Columns m_columns;
     qint64 m_cap;
+    QStringList m_fields;
+    QVector<Column> m_fieldColumns;
     QHash<qint64, bool> m_items; // business items looked up already: whether each exists
 };

@@ -58,7 +58,11 @@ TDataBase &moduleDatabase()
 
 }
 
+Tfm_ICD10::Tfm_ICD10(QWidget *owner) : Tfm_ICD10(owner, ProgramProfile::current()) {}
+
 Tfm_ICD10::Tfm_ICD10(QWidget *owner, const ProgramProfile &profile) : Tfm_ICD10(owner, QString(), false, profile) {}
+
+Tfm_ICD10::Tfm_ICD10(QWidget *owner, const QString &caller) : Tfm_ICD10(owner, caller, ProgramProfile::current()) {}
 
 Tfm_ICD10::Tfm_ICD10(QWidget *owner, const QString &caller, const ProgramProfile &profile)
     : Tfm_ICD10(owner, caller, true, profile)

@@ -23,11 +23,13 @@ class QWidget;
 class Tfm_ICD10 : public QDialog {
     Q_OBJECT
 public:
-    // Dictionary mode.
-    explicit Tfm_ICD10(QWidget *owner, const ProgramProfile &profile = ProgramProfile::current());
+    // Dictionary mode; without a profile, the program's.
+    explicit Tfm_ICD10(QWidget *owner);
+    Tfm_ICD10(QWidget *owner, const ProgramProfile &profile);
     // Picker mode for the named opener ("病历编辑", "子模板设计", …). After the modal result OK the
     // opener reads ResultText and ResultCode.
-    Tfm_ICD10(QWidget *owner, const QString &caller, const ProgramProfile &profile = ProgramProfile::current());
+    Tfm_ICD10(QWidget *owner, const QString &caller);
+    Tfm_ICD10(QWidget *owner, const QString &caller, const ProgramProfile &profile);
 
     QString ResultText;
     QString ResultCode;

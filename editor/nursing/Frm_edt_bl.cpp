@@ -34,6 +34,8 @@ const QString kSaveFailed = QStringLiteral("病历保存失败！");
 
 } // namespace
 
+Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner) : Tfm_Edt_Bl(owner, ProgramProfile::current()) {}
+
 Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner, const ProgramProfile &profile) : QWidget(owner), m_profile(profile)
 {
     setObjectName(QStringLiteral("fm_Edt_Bl"));

@@ -34,7 +34,9 @@ public:
     static inline const QString NursingKindText = QStringLiteral("护理记录");
     static inline const QString DoctorKindText = QStringLiteral("住院病历");
 
-    explicit Tfm_Edt_Bl(QWidget *owner = nullptr, const ProgramProfile &profile = ProgramProfile::current());
+    // Without a profile, the program's.
+    explicit Tfm_Edt_Bl(QWidget *owner = nullptr);
+    Tfm_Edt_Bl(QWidget *owner, const ProgramProfile &profile);
     ~Tfm_Edt_Bl() override;
 
     // The record is started for the data module's current admission, and its saves go there.

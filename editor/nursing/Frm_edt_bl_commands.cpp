@@ -106,9 +106,9 @@ void Tfm_Edt_Bl::buildMenus()
 
     Pp_helper = new QMenu(this);
     Pp_helper->setObjectName(QStringLiteral("Pp_helper"));
-    entry(Pp_helper, "MenuItem25", QStringLiteral("药品资料库查询"), [this] { Tfm_YaoPinList(this).exec(); });
+    entry(Pp_helper, "MenuItem25", QStringLiteral("药品资料库查询"), [this] { Tfm_YaoPinList(this, m_doc->Context()).exec(); });
     entry(Pp_helper, "ICD101", QStringLiteral("ICD-10国际编码"), [this] { IcdPicker(); });
-    entry(Pp_helper, "MenuItem26", QStringLiteral("常见疾病诊疗规范"), [this] { Tfm_zlgf(this).exec(); });
+    entry(Pp_helper, "MenuItem26", QStringLiteral("常见疾病诊疗规范"), [this] { Tfm_zlgf(this, m_doc->Context()).exec(); });
     btn_helper->setMenu(Pp_helper);
 
     btn_paragraph->setMenu(Actions->paragraphMenu(this));

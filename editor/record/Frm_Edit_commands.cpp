@@ -72,13 +72,13 @@ void Tfm_Edit::buildMenus()
     Pp_Asisint = new QMenu(this);
     Pp_Asisint->setObjectName(QStringLiteral("Pp_Asisint"));
     entry(Pp_Asisint, "MenuItem25", QStringLiteral("药品资料库查询"), [this] {
-        if (editableTab())
-            Tfm_YaoPinList(this).exec();
+        if (const TTabInfo *tab = editableTab())
+            Tfm_YaoPinList(this, tab->Page->Doc().Context()).exec();
     });
     entry(Pp_Asisint, "ICD101", QStringLiteral("ICD-10国际编码"), [this] { IcdPicker(); });
     entry(Pp_Asisint, "MenuItem26", QStringLiteral("常见疾病诊疗规范"), [this] {
-        if (editableTab())
-            Tfm_zlgf(this).exec();
+        if (const TTabInfo *tab = editableTab())
+            Tfm_zlgf(this, tab->Page->Doc().Context()).exec();
     });
     AdvGlowMenuButton6->setMenu(Pp_Asisint);
 

@@ -6,6 +6,7 @@
 #include "core/access/cemrerror.h"
 #include "core/access/rights.h"
 #include "core/datamodule/tdmod.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "pageeditor/pageeditor.h"
@@ -53,14 +54,14 @@ void Tfm_Edit::countPrint(const TTabInfo *tab)
     const QVariant now = db->DateTimeValue(QDateTime::currentDateTime());
     const QVariant number = stored ? QVariant(tab->DocNo.toInt()) : QVariant(QMetaType(QMetaType::Int));
     if (rows == 0) {
-        DMod->InsertWithNextSerial(QStringLiteral("EMR_PrintHistory"), QStringLiteral("PrintID"), 6, false,
-                                   QStringLiteral("insert into EMR_PrintHistory (PrintID, PrintRy, PrintBlName, "
-                                                  "PrintTime, PrintCount, PrintBlNo) values (:serial, :user, :name, "
-                                                  ":time, '1', :no)"),
-                                   {{QStringLiteral(":user"), user},
-                                    {QStringLiteral(":name"), tab->RecordName},
-                                    {QStringLiteral(":time"), now},
-                                    {QStringLiteral(":no"), number}});
+        SerialCodes::Insert(*db, QStringLiteral("EMR_PrintHistory"), QStringLiteral("PrintID"), 6, false,
+                            QStringLiteral("insert into EMR_PrintHistory (PrintID, PrintRy, PrintBlName, "
+                                           "PrintTime, PrintCount, PrintBlNo) values (:serial, :user, :name, "
+                                           ":time, '1', :no)"),
+                            {{QStringLiteral(":user"), user},
+                             {QStringLiteral(":name"), tab->RecordName},
+                             {QStringLiteral(":time"), now},
+                             {QStringLiteral(":no"), number}});
         return;
     }
     bool ok = false;

@@ -63,9 +63,9 @@ void Tfm_main::connectCommands()
     connect(btn1, &QToolButton::clicked, this, &Tfm_main::btn1Click);
     connect(btn2, &QToolButton::clicked, this, [] { TFm_SubMbXj(nullptr).exec(); });
 
-    connect(N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this).exec(); });
+    connect(N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this, TDMod::DocumentContextOf(DMod)).exec(); });
     connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this).exec(); });
-    connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this).exec(); });
+    connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this, TDMod::DocumentContextOf(DMod)).exec(); });
 
     const StationHooks &station = m_station;
     bindStation(MenuItem1, station.wardsAndDepartments, [this] { m_station.wardsAndDepartments(this); });
@@ -111,7 +111,7 @@ void Tfm_main::btn1Click()
     }
     bool counted = false;
     int count = DMod->RuYuanCount.trimmed().toInt(&counted);
-    Tfm_twd chart(this, counted ? count : 1, DMod->ZhuYuanNo);
+    Tfm_twd chart(this, TDMod::DocumentContextOf(DMod), counted ? count : 1, DMod->ZhuYuanNo);
     chart.exec();
 }
 

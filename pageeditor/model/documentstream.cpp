@@ -782,6 +782,12 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &whole, QString 
     return true;
 }
 
+bool DocumentStream::check(const QByteArray &stream, QString *error)
+{
+    PageDocument fresh{PageDocument::Unlaid()};
+    return read(fresh, stream, error);
+}
+
 bool DocumentStream::load(PageDocument &document, const QByteArray &stream, QString *error)
 {
     PageDocument fresh;

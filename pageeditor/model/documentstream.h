@@ -32,6 +32,9 @@ public:
                        QString *error = nullptr);
     // Reads a stream into a fresh document; used by both of the above.
     static bool read(PageDocument &fresh, const QByteArray &stream, QString *error = nullptr);
+    // Whether load would take the stream, read as load reads it but without laying the content
+    // out: what checking a stored body costs.
+    static bool check(const QByteArray &stream, QString *error = nullptr);
 
     static bool looksLikeStream(const QByteArray &bytes) { return bytes.startsWith("-8 "); }
 };

@@ -39,12 +39,37 @@ QTextCharFormat::VerticalAlignment toQt(PictureAlign align)
     }
     return QTextCharFormat::AlignBaseline;
 }
+
+// Places nothing: the layout of an area that is only read (PageDocument::Unlaid).
+class NoLayout : public QAbstractTextDocumentLayout
+{
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter *, const PaintContext &) override {}
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 0; }
+    QSizeF documentSize() const override { return QSizeF(); }
+    QRectF frameBoundingRect(QTextFrame *) const override { return QRectF(); }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return QRectF(); }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
 }
 
-PageDocument::PageDocument(QObject *parent)
+PageDocument::PageDocument(QObject *parent) : PageDocument(true, parent)
+{
+}
+
+PageDocument::PageDocument(Unlaid, QObject *parent) : PageDocument(false, parent)
+{
+}
+
+PageDocument::PageDocument(bool laid, QObject *parent)
     : QObject(parent), m_styles(std::make_unique<StyleTable>()), m_header(std::make_unique<QTextDocument>()),
       m_body(std::make_unique<QTextDocument>()), m_footer(std::make_unique<QTextDocument>())
 {
+    m_laid = laid;
     for (QTextDocument *doc : {m_header.get(), m_body.get(), m_footer.get()}) {
         configureArea(doc);
         connectArea(doc);
@@ -61,7 +86,10 @@ void PageDocument::configureArea(QTextDocument *doc)
 {
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(true);
-    doc->setDocumentLayout(new BlockLayout(doc));
+    if (m_laid)
+        doc->setDocumentLayout(new BlockLayout(doc));
+    else
+        doc->setDocumentLayout(new NoLayout(doc));
     setUpLayout(doc);
     QTextOption option = doc->defaultTextOption();
     option.setWrapMode(m_wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -93,6 +121,8 @@ void PageDocument::connectLayout(QTextDocument *doc)
 
 void PageDocument::chooseLayout(QTextDocument *doc)
 {
+    if (!m_laid)
+        return;
     const bool own = qobject_cast<BlockLayout *>(doc->documentLayout()) != nullptr;
     if (m_switchingLayout || own == BlockLayout::handles(doc))
         return;

@@ -36,6 +36,10 @@ public:
     static constexpr int MaxShownSide = 2000;
 
     explicit PageDocument(QObject *parent = nullptr);
+    // A document whose areas are never laid out: one that is only read and checked, never shown,
+    // measured or printed (its areas' sizes read as empty). Laying out costs far more than reading.
+    struct Unlaid {};
+    explicit PageDocument(Unlaid, QObject *parent = nullptr);
     ~PageDocument() override;
 
     QTextDocument *area(EditorArea area) const;
@@ -131,6 +135,7 @@ signals:
     void bodyChanged(int from, int removed, int added);
 
 private:
+    PageDocument(bool laid, QObject *parent);
     void configureArea(QTextDocument *doc);
     void connectArea(QTextDocument *doc);
     void setUpLayout(QTextDocument *doc);
@@ -155,6 +160,7 @@ private:
     int m_nextPicture = 1;
     bool m_settingModified = false;
     bool m_switchingLayout = false;
+    bool m_laid = true;
     PageLayout m_pageLayout;
     QRectF m_bodyRect;
 };

@@ -153,7 +153,7 @@ void Tfm_main::openChartWeek(int week)
         int count = m_module.RuYuanCount.trimmed().toInt(&ok);
         if (!ok)
             count = 1;
-        m_chart = new Tfm_twd(Twd, count, m_module.ZhuYuanNo, true);
+        m_chart = new Tfm_twd(Twd, TDMod::DocumentContextOf(&m_module), count, m_module.ZhuYuanNo, true);
         m_chartPatient = m_module.ZhuYuanNo;
         Twd->layout()->addWidget(m_chart);
         connect(m_chart, &Tfm_twd::returnRequested, this, [this] { nb_main->setCurrentIndex(3); },

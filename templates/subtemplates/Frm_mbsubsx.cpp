@@ -9,6 +9,7 @@
 #include "core/access/tpyjm.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -333,8 +334,8 @@ bool Tfm_MbSubSx::writeRow(bool isNew, const QString &name)
         QStringList values;
         for (const QString &c : columns)
             values << QLatin1Char(':') + c;
-        Number = DMod->InsertWithNextSerial(
-            QStringLiteral("EMR_SUBMB"), QStringLiteral("SUBMBBH"), 6, false,
+        Number = SerialCodes::Insert(
+            db, QStringLiteral("EMR_SUBMB"), QStringLiteral("SUBMBBH"), 6, false,
             QStringLiteral("insert into EMR_SUBMB (SUBMBBH, %1) values (:serial, %2)")
                 .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
             params);

@@ -14,7 +14,11 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,26 @@ void pageCounts(const QString &path, int *pages, int *perStep)
         *perStep = 65536 / query.value(0).toInt();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Leaves file (a table t of one blob) as a program killed inside a write transaction leaves it:
+// pages already changed in the file, their earlier content in the hot journal beside it.
+bool killInsideWrite(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "PRAGMA cache_size = 1; begin; update t set b = zeroblob(length(b));", nullptr,
+                            nullptr, nullptr)
+                   == SQLITE_OK)
+            raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
+           && QFileInfo(file + QStringLiteral("-journal")).size() > 0;
 }
 
 }
@@ -227,6 +251,40 @@ private slots:
                  QStringList{Backup::TemporaryPrefix() + QStringLiteral("now.mdb.q1w2e3")});
         QVERIFY(left.contains(QStringLiteral(".kept.mdb.mine")));
         QVERIFY(Restore::IsEmrDatabase(target));
+    }
+
+    // A database whose last writer was killed half-way (a killed restore leaves the program's database
+    // so) is copied as it stood before that write: the next backup, before any program opened the file
+    // again, neither fails nor copies the half-written pages.
+    void copyAfterKilledWrite()
+    {
+        LiveDatabase live;
+        QVERIFY2(live.isValid(), qPrintable(live.error()));
+        const QDir folder(live.folder());
+        const QString source = folder.filePath(QStringLiteral("killed.mdb"));
+        QVERIFY(LiveDatabase::makeFile(source, 1000000));
+        QVERIFY(killInsideWrite(source));
+
+        const QString target = folder.filePath(QStringLiteral("after.mdb"));
+        Backup copy(false, source, target, &live.db());
+        QVERIFY(runToEnd(copy));
+
+        QVERIFY(copy.Succeeded());
+        QVERIFY(!QFile::exists(source + QStringLiteral("-journal")));
+        for (const QString &file : {source, target}) {
+            const QString name = QUuid::createUuid().toString(QUuid::Id128);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                QVERIFY(query.exec(QStringLiteral("select b from t")) && query.next());
+                QCOMPARE(query.value(0).toByteArray(), QByteArray(1000000, 'x'));
+                QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+                QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
     }
 
     void secondCopyRefusedWhileOneRuns()

@@ -122,7 +122,7 @@ private slots:
         QFETCH(int, days);
         auto f = fixture();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList asked;
@@ -149,7 +149,7 @@ private slots:
     {
         auto f = fixture();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         QCOMPARE(form.AdmissionDate, QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyy-MM-dd")));
         click(&form, "btn_add");
         QVERIFY(!form.DBGridEh1->isEnabled());
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(ChartRows::addFullDay(f->database(), old, "Z1", 1, today(), {{"4", {{"kb", "36.5"}}}}));
         // Another admission's day on the same date is not replaced.
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100002", "Z1", 2, today()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         QCOMPARE(form.DBGridEh1->rowCount(), 2);
         click(&form, "btn_add");
         grid(&form)->item(1, 1)->setText(QStringLiteral("37.5"));
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(ChartRows::addDay(f->database(), prefix() + "00001", "OTHER", 1, today()));
         // A stray time row under the number the new day gets makes its time rows fail.
         QVERIFY(ChartRows::addPoint(f->database(), prefix() + "00002", "4"));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         click(&form, "btn_add");
         answerWith(MessageButton::Yes);
         click(&form, "btn_save");
@@ -249,7 +249,7 @@ private slots:
         const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100001", "Z1", 1, yesterday, {{"4", {{"kb", "36.6"}}}}));
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100002", "Z1", 1, today(), {{"4", {{"kb", "38.8"}}}}));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         QCOMPARE(form.DBGridEh1->item(0, 0)->text(), QStringLiteral("2012010100001"));
         QCOMPARE(grid(&form)->item(1, 1)->text(), QStringLiteral("36.6"));
         click(&form, "btn_edt");
@@ -274,7 +274,7 @@ private slots:
         const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100001", "Z1", 1, yesterday));
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100002", "Z1", 1, today()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         form.DBGridEh1->setCurrentCell(1, 0);
         answerWith(MessageButton::No);
         click(&form, "btn_delete");
@@ -326,7 +326,7 @@ private slots:
         QFETCH(QString, message);
         auto f = fixture(program);
         QVERIFY2(f->isValid(), qPrintable(f->error()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         click(&form, "btn_add");
         answerWith(MessageButton::Ok);
         grid(&form)->item(2, column)->setText(text);
@@ -346,7 +346,7 @@ private slots:
     {
         auto f = fixture();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         click(&form, "btn_add");
         edit(&form, "Edt_xy_row")->setText(QStringLiteral("120"));
         edit(&form, "Edt_xy_rowl")->setText(QStringLiteral("80"));
@@ -381,7 +381,7 @@ private slots:
         auto f = fixture(QStringLiteral("recorddesk"));
         QVERIFY2(f->isValid(), qPrintable(f->error()));
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100001", "Z1", 2, today()));
-        Tfm_twdDateEdt form(nullptr, 0, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 0, QStringLiteral("Z1"));
         click(&form, "btn_add");
         answerWith(MessageButton::Yes);
         click(&form, "btn_save");
@@ -399,7 +399,7 @@ private slots:
             QVERIFY(ChartRows::addFullDay(f->database(), QStringLiteral("20120101%1").arg(i, 5, 10, QLatin1Char('0')),
                                           "Z1", 1, QDate::currentDate().addDays(-7 - i).toString("yyyy-MM-dd"),
                                           {{"4", {{"kb", "37"}, {"mb", "80"}}}}));
-        Tfm_twd chart(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twd chart(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         auto *weeks = chart.findChild<QComboBox *>(QStringLiteral("cb_Zhoushu"));
         auto *zoom = chart.findChild<QComboBox *>(QStringLiteral("cb_per"));
         QCOMPARE(chart.windowTitle(), QStringLiteral("体温单"));
@@ -441,7 +441,7 @@ private slots:
         QVERIFY2(f->isValid(), qPrintable(f->error()));
         QVERIFY(ChartRows::addFullDay(f->database(), "2012010100001", "Z1", 1, today()));
         QWidget page;
-        Tfm_twd chart(&page, 1, QStringLiteral("Z1"), true);
+        Tfm_twd chart(&page, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"), true);
         QVERIFY(!chart.isWindow());
         QSignalSpy returned(&chart, &Tfm_twd::returnRequested);
         QCOMPARE(chart.cb_Zhoushu->currentIndex(), 0);
@@ -460,7 +460,7 @@ private slots:
     {
         auto f = fixture();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
-        Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         QCOMPARE(form.date_1->date(), QDate::currentDate().addDays(-7));
         QCOMPARE(form.date_2->date(), QDate::currentDate());
         form.show();
@@ -479,7 +479,7 @@ private slots:
     {
         auto f = fixture();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
-        Tfm_twd chart(nullptr, 1, QStringLiteral("Z1"));
+        Tfm_twd chart(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
         chart.show();
         QTRY_COMPARE(chart.cb_per->currentText(), QStringLiteral("100"));
         QScrollBar *vertical = chart.ScrollBox1->verticalScrollBar();
@@ -506,8 +506,8 @@ private slots:
         auto f = fixture();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
         DMod->ZhuYuanNo.clear();
-        ChartLauncher::OpenChart(nullptr, ChartLauncher::Mode::Modal);
-        ChartLauncher::OpenEntry(nullptr);
+        ChartLauncher::OpenChart(nullptr, TDMod::DocumentContextOf(DMod), ChartLauncher::Mode::Modal);
+        ChartLauncher::OpenEntry(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(f->messages().texts(), (QStringList{"请先选择病人！", "请先选择病人！"}));
     }
 };

@@ -234,7 +234,7 @@ void TestOlderChart::window()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(ChartRows::addFullDay(f.database(), QStringLiteral("2012080100001"), QStringLiteral("Z1"), 1,
                                   QStringLiteral("2012-08-01")));
-    Tfm_twd chart(nullptr, 1, QStringLiteral("Z1"));
+    Tfm_twd chart(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
     QCOMPARE(chart.Label1->text(), QStringLiteral("周数:"));
     QCOMPARE(chart.cb_per->currentText(), QStringLiteral("125"));
     QVERIFY(!chart.CheckBox1->isChecked());
@@ -252,7 +252,7 @@ void TestOlderChart::firstLayoutRoundTrip()
     DMod->Person->Name = QStringLiteral("护士甲");
     QVERIFY(ChartRows::addAdmission(f.database(), QStringLiteral("Z1"), 1, QStringLiteral("张三"), QStringLiteral("12"),
                                     QDate::currentDate().addDays(-3)));
-    Tfm_twdDateEdt form(nullptr, 1, QStringLiteral("Z1"));
+    Tfm_twdDateEdt form(nullptr, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("Z1"));
     QCOMPARE(form.edt_Operate->text(), QStringLiteral("护士甲"));
     QVERIFY(form.AdvStringGrid1->isColumnHidden(9));
     QCOMPARE(form.AdvStringGrid1->item(6, 0)->text(), QStringLiteral("24"));

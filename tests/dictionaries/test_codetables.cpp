@@ -1,4 +1,5 @@
 #include "core/db/tdatabase.h"
+#include "core/datamodule/tdmod.h"
 #include "lookups/Frm_EasySet.h"
 #include "lookups/codetablestore.h"
 #include "tests/dictionaries/dictionarytesting.h"
@@ -72,7 +73,7 @@ void TestCodeTables::nextCode()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     for (const QString &code : codes)
         QVERIFY(f.database().exec("insert into EMR_ZW (BH, MC) values (:b, :m)", {{":b", code}, {":m", "名" + code}}));
-    Tfm_EasySet form(nullptr, QStringLiteral("职位"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职位"), TDMod::DocumentContextOf(DMod));
     QCOMPARE(enabled(&form), (QStringList{"1", "2", "3", "4", "5", "6"}));
     button(&form, "suiButton1")->click();
     QCOMPARE(enabled(&form), (QStringList{"2", "4"}));
@@ -125,7 +126,7 @@ void TestCodeTables::rules()
     QVERIFY(t.exec("insert into EMR_ZW (BH, MC) values ('02', '主任')"));
     QVERIFY(t.exec("insert into EMR_ZW (BH, MC) values ('03', '科员')"));
     QVERIFY(t.exec("insert into EMR_YHB (GZKH, XM, ZWBH) values ('u1', '用户', '03')"));
-    Tfm_EasySet form(nullptr, QStringLiteral("职位"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职位"), TDMod::DocumentContextOf(DMod));
     QCOMPARE(form.windowTitle(), QStringLiteral("职位"));
     QCOMPARE(child<QLabel>(&form, "Label1")->text(), QStringLiteral("职位名称"));
     auto *grid = child<QTableWidget>(&form, "DBGridEh1");
@@ -177,7 +178,7 @@ void TestCodeTables::failedWrite()
     ProgramFixture f("admindesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(refuse(f.database(), "insert", "EMR_ZY"));
-    Tfm_EasySet form(nullptr, QStringLiteral("职业"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职业"), TDMod::DocumentContextOf(DMod));
     button(&form, "suiButton1")->click();
     child<QLineEdit>(&form, "Edit1")->setText("教师");
     button(&form, "suiButton2")->click();
@@ -186,7 +187,7 @@ void TestCodeTables::failedWrite()
     QCOMPARE(child<QLineEdit>(&form, "Edit1")->text(), QStringLiteral("教师"));
     QCOMPARE(enabled(&form), (QStringList{"2", "4"}));
     // "保存" on an empty table in mode "change" does nothing.
-    Tfm_EasySet empty(nullptr, QStringLiteral("职称"));
+    Tfm_EasySet empty(nullptr, QStringLiteral("职称"), TDMod::DocumentContextOf(DMod));
     button(&empty, "suiButton2")->click();
     QCOMPARE(f.messages().count(), 1);
     QVERIFY(rows(f.database(), "select BH from EMR_ZC").isEmpty());

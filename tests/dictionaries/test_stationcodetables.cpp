@@ -1,4 +1,5 @@
 #include "lookups/Frm_EasySet.h"
+#include "core/datamodule/tdmod.h"
 #include "tests/dictionaries/dictionarytesting.h"
 
 #include <QPushButton>
@@ -79,7 +80,7 @@ void TestStationCodeTables::newRow()
     ProgramFixture f("nursedesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addRows(f, rows));
-    Tfm_EasySet form(nullptr, QStringLiteral("职位"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职位"), TDMod::DocumentContextOf(DMod));
     QVERIFY(child<QPushButton>(&form, "suiButton6")->isHidden());
     typeNewName(&form, name);
     QVERIFY(child<QPushButton>(&form, "suiButton2")->isEnabled());
@@ -94,7 +95,7 @@ void TestStationCodeTables::emptyNameRefused()
 {
     ProgramFixture f("nursedesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    Tfm_EasySet form(nullptr, QStringLiteral("职称"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职称"), TDMod::DocumentContextOf(DMod));
     typeNewName(&form, QStringLiteral("  "));
     click(&form, "suiButton2");
     QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("职称名称不能为空!")});
@@ -110,7 +111,7 @@ void TestStationCodeTables::cancelDropsTheNewRow()
     ProgramFixture f("nursedesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addRows(f, {"01|护士"}));
-    Tfm_EasySet form(nullptr, QStringLiteral("职位"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职位"), TDMod::DocumentContextOf(DMod));
     typeNewName(&form, QStringLiteral("护师"));
     QCOMPARE(grid(&form)->rowCount(), 2);
     click(&form, "suiButton4");
@@ -125,7 +126,7 @@ void TestStationCodeTables::deleteTheChosenNamesake()
     ProgramFixture f("nursedesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addRows(f, {"01|护士", "02|护士"}));
-    Tfm_EasySet form(nullptr, QStringLiteral("职位"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职位"), TDMod::DocumentContextOf(DMod));
     grid(&form)->setCurrentCell(1, 1);
     click(&form, "suiButton3");
     QCOMPARE(f.messages().count(), 0);
@@ -138,7 +139,7 @@ void TestStationCodeTables::renameInTheGrid()
     ProgramFixture f("nursedesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addRows(f, {"01|护士", "02|护师"}));
-    Tfm_EasySet form(nullptr, QStringLiteral("职位"));
+    Tfm_EasySet form(nullptr, QStringLiteral("职位"), TDMod::DocumentContextOf(DMod));
     grid(&form)->item(1, 1)->setText(QStringLiteral(" 主管护师 "));
     QVERIFY(child<QPushButton>(&form, "suiButton2")->isEnabled());
     click(&form, "suiButton2");

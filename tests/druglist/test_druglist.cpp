@@ -1,4 +1,5 @@
 #include "lookups/Frm_YaoPinList.h"
+#include "core/datamodule/tdmod.h"
 #include "lookups/drugstore.h"
 #include "tests/support/programfixture.h"
 #include "core/db/tdatabase.h"
@@ -155,7 +156,7 @@ void TestDrugList::membership()
                           {"e1x", "13;1;"}, {"e2x", "121;"}, {"e3z", ";-1;3"}})
         QVERIFY(addEntry(f, e.first, e.second));
 
-    Tfm_YaoPinList form(nullptr);
+    Tfm_YaoPinList form(nullptr, TDMod::DocumentContextOf(DMod));
     auto *tree = form.findChild<QTreeWidget *>("TreeView1");
     tree->setCurrentItem(node(tree, directory));
     QStringList shown = gridNames(&form, "dbgrdh1");
@@ -185,7 +186,7 @@ void TestDrugList::tree()
     QVERIFY(addDirectory(f, 8, 8, "自指"));
     QVERIFY(addDirectory(f, 9, -1, "中成药"));
 
-    Tfm_YaoPinList form(nullptr);
+    Tfm_YaoPinList form(nullptr, TDMod::DocumentContextOf(DMod));
     QCOMPARE(form.windowTitle(), QStringLiteral("药品列表"));
     QCOMPARE(form.Rows.size(), 9);
     QCOMPARE(shape(form.findChild<QTreeWidget *>("TreeView1")), QStringLiteral("抗生素(头孢类(一代),青霉素类);中成药"));
@@ -251,7 +252,7 @@ void TestDrugList::maintaining()
     for (const auto &reading : {std::pair{"头", "T"}, {"孢", "B"}, {"拉", "L"}, {"定", "D"}})
         QVERIFY(f.database().exec("insert into MP_SRFDZB (HZNM, Pyjm) values (:h, :p)",
                                   {{":h", reading.first}, {":p", reading.second}}));
-    Tfm_YaoPinList form(nullptr);
+    Tfm_YaoPinList form(nullptr, TDMod::DocumentContextOf(DMod));
     QCOMPARE(form.windowTitle(), QStringLiteral("资料列表"));
     auto *tree = form.findChild<QTreeWidget *>("TreeView1");
     auto *name = form.findChild<QLineEdit *>("Edit1");
@@ -342,7 +343,7 @@ void TestDrugList::lookupCopy()
     QVERIFY(addEntry(f, "头孢拉定", ";-1;1;", "每次0.5g\n一日4次", "TBLD"));
     QVERIFY(addEntry(f, "阿莫西林", ";-1;1;", "每次500mg", "AMXL"));
 
-    Tfm_YaoPinList form(nullptr);
+    Tfm_YaoPinList form(nullptr, TDMod::DocumentContextOf(DMod));
     QVERIFY(!form.findChild<QPushButton *>("suiButton5"));
     QTest::keyClicks(form.findChild<QLineEdit *>("suiEdit1"), "tb");
     QCOMPARE(gridNames(&form, "DBGrid1"), QStringList{"头孢拉定"});

@@ -1,4 +1,5 @@
 #include "lookups/Frm_zlgf.h"
+#include "core/datamodule/tdmod.h"
 #include "tests/support/programfixture.h"
 
 #include <QApplication>
@@ -66,7 +67,7 @@ void TestGuidelines::browse()
     ProgramFixture f("doctordesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY2(seed(f), qPrintable(f.database().error()));
-    Tfm_zlgf form(nullptr);
+    Tfm_zlgf form(nullptr, TDMod::DocumentContextOf(DMod));
     QCOMPARE(form.windowTitle(), QStringLiteral("常见疾病诊疗规范"));
     auto *tree = form.findChild<QTreeWidget *>("TreeView1");
     QCOMPARE(tree->topLevelItemCount(), 0);
@@ -121,7 +122,7 @@ void TestGuidelines::search()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(seed(f));
     QVERIFY(f.database().exec("insert into Emr_ZhenLiaoFangAn (ID, UnitID, Content) values (7, 1, '无名')"));
-    Tfm_zlgf form(nullptr);
+    Tfm_zlgf form(nullptr, TDMod::DocumentContextOf(DMod));
     form.findChild<QLineEdit *>("suiEdit1")->setText(text);
     form.findChild<QPushButton *>("suiButton2")->click();
     QCOMPARE(listed(&form), found);

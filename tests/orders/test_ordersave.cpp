@@ -1,4 +1,5 @@
 #include "tests/orders/hisfixture.h"
+#include "core/datamodule/tdmod.h"
 
 #include "orders/Frm_YiZhu.h"
 #include "orders/ordergrid.h"
@@ -150,7 +151,8 @@ void TestOrderSave::faultyRowsAreReportedAtTheirCell()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     w.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(longTermSheet ? 0 : 1);
     OrderGrid *g = grid(w, longTermSheet);
     g->cells()->appendRow();
@@ -192,7 +194,8 @@ void TestOrderSave::lineNumbers()
         more["FLRQ"] = f.time(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
     for (int hh = 1; hh <= 7; ++hh)
         QVERIFY(f.insert(table, line(longTermSheet, hh, longTermSheet ? "8" : "5", more)));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     for (int i = 0; i < expected.size(); ++i)
         addDrug(w, longTermSheet, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("新%1").arg(i));
     f.messages().clear();
@@ -213,7 +216,8 @@ void TestOrderSave::infusionGroups()
     QVERIFY(dictionaries(f));
     QVERIFY(f.insert("CQYZD", line(true, 3, "6", {{"YP", "1001"}, {"YF", "01"}, {"YL", 1}, {"KSSJ", f.time(QDateTime(QDate(2026, 12, 1), QTime(8, 0)))}})));
     QVERIFY(f.insert("CQYZD", line(true, 4, "5", {{"YP", "1002"}, {"DSYHH", 3}, {"FLRQ", f.time(QDateTime(QDate(2026, 12, 1), QTime(9, 0)))}})));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     addDrug(w, true, QStringLiteral("G:输液添加药"), QStringLiteral("药三"), QStringLiteral("a"));
     addDrug(w, true, QStringLiteral("F:输液液体"), QStringLiteral("药一"), QStringLiteral("b"));
     addDrug(w, true, QStringLiteral("G:输液添加药"), QStringLiteral("药三"), QStringLiteral("c"));
@@ -237,7 +241,8 @@ void TestOrderSave::drugMarkAndParameter()
     QVERIFY(dictionaries(f));
     QVERIFY(f.insert("MZ_XTCS", {{"ZDM", "BQGLGZYP"}, {"SZ", "Y"}}));
     QVERIFY(f.insert("ZYDJB_JX", {{"ZYH", HisFixture::InpatientNo}, {"LOGNO", "2"}, {"XSEBZ", "B1"}}));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     QCOMPARE(w.XjbzValue, QStringLiteral("1"));
     addDrug(w, false, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("1"));
     addDrug(w, false, QStringLiteral("K:口服药"), QStringLiteral("药三"), QStringLiteral("3"));
@@ -267,7 +272,8 @@ void TestOrderSave::transcribedMeanwhileIsLeftAlone()
     QVERIFY(dictionaries(f));
     QVERIFY(f.insert("CQYZD", line(true, 1, "8", {{"YP", "1001"}, {"YF", "01"}, {"YL", 1}, {"BZ", "旧"},
                                                  {"KSSJ", f.time(QDateTime(QDate(2026, 12, 1), QTime(8, 0)))}})));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     grid(w, true)->cells()->commitCell(1, 7, QStringLiteral("改"));
     QVERIFY(f.his(QStringLiteral("update CQYZD set FLRQ = ? where HH = 1"), {f.time(QDateTime::currentDateTime())}));
     addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("新"));
@@ -289,7 +295,8 @@ void TestOrderSave::failureStoresNothing()
         QVERIFY(f.his(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON CQYZD WHEN NEW.BZ = 'boom' BEGIN "
                                      "SELECT RAISE(ABORT, 'boom refused'); END")));
     }
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("a"));
     addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("b"));
     addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("boom"));
@@ -306,7 +313,8 @@ void TestOrderSave::failedDrugMarkReadStoresNothing()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("a"));
     QVERIFY(f.his(QStringLiteral("drop table YP")));
     f.messages().clear();
@@ -324,7 +332,8 @@ void TestOrderSave::reSaveKeepsStateAndFlags()
     QVERIFY(f.insert("LSYZD", line(false, 1, "5", {{"YP", "1001"}, {"YF", "01"}, {"YL", 1}, {"ZT", "T"}, {"SYDS", "40"},
                                                   {"XGSFXMBH", "X9"}, {"JJBZ", ""}, {"ZBBZ", "0"},
                                                   {"KYZSJ", f.time(QDateTime(QDate(2026, 12, 1), QTime(8, 0)))}})));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     w.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
     OrderGrid *g = grid(w, false);
     QVERIFY(!g->cells()->isChecked(1, 14));
@@ -351,7 +360,8 @@ void TestOrderSave::staleSeatWritesOnlyWhatItChanged()
     const QVariant start = f.time(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
     QVERIFY(f.insert("CQYZD", line(true, 1, "8", {{"YP", "1001"}, {"YF", "01"}, {"YL", 1}, {"BZ", "一"}, {"KSSJ", start}})));
     QVERIFY(f.insert("CQYZD", line(true, 2, "8", {{"YP", "1002"}, {"YF", "01"}, {"YL", 2}, {"BZ", "二"}, {"KSSJ", start}})));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     QVERIFY(f.his(QStringLiteral("update CQYZD set YL = 5 where HH = 1")));
     const auto column = [&f](const char *name, int hh) {
         return f.value(QStringLiteral("select %1 from CQYZD where HH = %2").arg(QLatin1String(name)).arg(hh));
@@ -382,7 +392,8 @@ void TestOrderSave::historyIsStoredAtEverySave()
 {
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     auto *history = w.findChild<QLineEdit *>("DBAdvEdit1");
     history->setText(QStringLiteral("胸痛三天"));
     f.messages().clear();
@@ -399,7 +410,8 @@ void TestOrderSave::historyIsStoredAtEverySave()
     w.close();
     QCOMPARE(f.value(QStringLiteral("select BS from EMR_YZ")).toString(), QStringLiteral("胸痛四天"));
     QVERIFY(f.his(QStringLiteral("drop table EMR_YZ")));
-    Tfm_YiZhu again(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu again(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                    HisFixture::Admission, HisFixture::InpatientNo);
     QVERIFY(!again.IsReady());
 }
 

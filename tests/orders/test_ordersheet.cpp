@@ -1,4 +1,5 @@
 #include "tests/orders/hisfixture.h"
+#include "core/datamodule/tdmod.h"
 
 #include "orders/Frm_YiZhu.h"
 #include "orders/sheetlayout.h"
@@ -125,7 +126,8 @@ void TestOrderSheet::continuationPrintsIntoTheSlotsLeft()
     QVERIFY(f.insert("CQYZD", other));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     QRectF paintRect;
     w.ChoosePrinter = [&](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -187,7 +189,8 @@ void TestOrderSheet::printMarksOnlyAfterYes()
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     w.PageControl1Change(1);
     w.ChoosePrinter = [&](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);

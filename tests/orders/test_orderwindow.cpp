@@ -110,7 +110,8 @@ void TestOrderWindow::withoutHisLinkTheWindowStaysShut()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     f.unlink();
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     QVERIFY(!w.IsReady());
     QCOMPARE(f.messages().count(), 1);
     QCOMPARE(f.messages().captions().first(), QStringLiteral("提示"));
@@ -133,7 +134,8 @@ void TestOrderWindow::loadsOneOrderPerKind()
     QVERIFY(f.insert("LSYZD", temporary(1, "C", {{"PS", "青霉素"}, {"ZT", "T"}})));
     QVERIFY(f.insert("LSYZD", temporary(2, "7", {{"ZT", "C"}})));
     QVERIFY(f.insert("EMR_YZ", {{"ZYH", HisFixture::InpatientNo}, {"LOGNO", HisFixture::Admission}, {"BS", "高血压"}}));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     QVERIFY(w.IsReady());
     QCOMPARE(w.windowTitle(), QStringLiteral("医生工作站_医嘱"));
     auto *pages = w.findChild<QTabWidget *>("PageControl1");
@@ -181,7 +183,8 @@ void TestOrderWindow::addStampsTheOnlyRowOrAppends()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
     QVERIFY(f.insert("LSYZD", temporary(1, "C", {{"PS", "青霉素"}, {"ZBBZ", "1"}})));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, true);
     w.findChild<QToolButton *>("btn_Add")->click();
     w.findChild<QToolButton *>("btn_Add")->click();
@@ -224,7 +227,8 @@ void TestOrderWindow::enterLooksTheItemUp()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, true);
     w.findChild<QToolButton *>("btn_Add")->click();
     enter(g, 1, 1, QStringLiteral("K:口服药"));
@@ -262,7 +266,8 @@ void TestOrderWindow::usageIsStoredAndReadBack()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
     {
-        Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+        Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                    HisFixture::Admission, HisFixture::InpatientNo);
         OrderGrid *g = grid(w, true);
         w.findChild<QToolButton *>("btn_Add")->click();
         enter(g, 1, 1, QStringLiteral("K:口服药"));
@@ -283,7 +288,8 @@ void TestOrderWindow::usageIsStoredAndReadBack()
              QStringLiteral("qd"));
     QCOMPARE(f.value(QStringLiteral("select YP from CQYZD where ZYH = ?"), {HisFixture::InpatientNo}).toString(),
              QStringLiteral("1001"));
-    Tfm_YiZhu again(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu again(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                    HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(again, true);
     QCOMPARE(g->cell(2, 1), QStringLiteral("阿莫西林胶囊"));
     QCOMPARE(g->columnSpan(1, 2), 2);
@@ -297,7 +303,8 @@ void TestOrderWindow::remarksTakeWhatTheirColumnHolds()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     w.show();
     const struct {
         bool longTerm;
@@ -325,7 +332,8 @@ void TestOrderWindow::captionsAndSpansFollowTheKind()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, true);
     OrderGridModel *cells = g->cells();
     QCOMPARE(cells->rangeWidth(0, 2), 2);
@@ -379,7 +387,8 @@ void TestOrderWindow::frozenRowsAreGrayAndReadOnly()
     QVERIFY(f.insert("LSYZD", temporary(1, "7", {{"FLRQ", transcribed}})));
     QVERIFY(f.insert("LSYZD", temporary(2, "7", {{"FLRQ", transcribed}, {"ZT", "T"}})));
     QVERIFY(f.insert("LSYZD", temporary(3, "7", {{"ZT", "C"}})));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGridModel *cells = grid(w, true)->cells();
     for (int column : {1, 2, 7, 8})
         QVERIFY(!(cells->flags(cells->index(1, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)));
@@ -397,7 +406,8 @@ void TestOrderWindow::addedDrugFollowsALiquid()
 {
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, true);
     w.btn_AddClick();
     QVERIFY(!g->cells()->commitCell(1, 1, QStringLiteral("G:输液添加药")));
@@ -419,7 +429,8 @@ void TestOrderWindow::onlyTheAppendedRowIsStamped()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.insert("CQYZD", longTerm(1, "B")));
     QVERIFY(f.insert("CQYZD", longTerm(2, "B")));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, true);
     g->setCurrentCell(13, 1);
     QTest::keyClick(g, Qt::Key_Return);
@@ -456,7 +467,8 @@ void TestOrderWindow::stoppingStoresTheStateAtOnce()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const QString table = longTermSheet ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD");
     QVERIFY(f.insert(table, longTermSheet ? longTerm(1, "B") : temporary(1, "B")));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, longTermSheet);
     w.btn_AddClick();
     (longTermSheet ? w.AdvStringGrid1DblClickCell(2, 3) : w.AdvStringGrid2DblClickCell(2, 3));
@@ -482,7 +494,8 @@ void TestOrderWindow::deleteRemovesOnlyUnstoredRows()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.insert("CQYZD", longTerm(1, "B")));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     OrderGrid *g = grid(w, true);
     g->setCurrentCell(2, 1);
     w.findChild<QToolButton *>("btn_del")->click();
@@ -536,7 +549,7 @@ void TestOrderWindow::helpListsTheKindsRows()
     QVERIFY(f.insert("HLMC", {{"BH", "09"}, {"MC", "一级停用"}, {"PYJM", "YJTY"}, {"CYBZ", "B"}}));
     QVERIFY(f.insert("YJDX", {{"BH", "H1"}, {"MC", "血常规"}, {"PYJM", "XCG"}, {"LX", "H"}, {"KB", "01"}}));
     QVERIFY(f.insert("YJDX", {{"BH", "J1"}, {"MC", "胸片"}, {"PYJM", "XP"}, {"LX", "J"}}));
-    Tfm_helpwind help(nullptr, label, typed);
+    Tfm_helpwind help(nullptr, DMod->ADoCon_Interface, label, typed);
     auto *list = help.findChild<QTableView *>("DBGridEh1");
     QStringList found;
     for (int row = 0; row < list->model()->rowCount(); ++row)
@@ -554,7 +567,7 @@ void TestOrderWindow::opensForTheCurrentPatient()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     DMod->ZhuYuanNo.clear();
-    OpenOrderWindow(nullptr);
+    OpenOrderWindow(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface);
     QCOMPARE(f.messages().texts(), QStringList{"请先在病人列表中选择病人"});
     DMod->ZhuYuanNo = HisFixture::InpatientNo;
     DMod->RuYuanCount = QString::number(HisFixture::Admission);
@@ -563,7 +576,7 @@ void TestOrderWindow::opensForTheCurrentPatient()
         shownFor = window->findChild<QLineEdit *>("AdvEdit5")->text();
         window->findChild<QToolButton *>("btn_cancle")->click();
     });
-    OpenOrderWindow(nullptr);
+    OpenOrderWindow(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface);
     QCOMPARE(shownFor, HisFixture::InpatientNo);
 }
 
@@ -599,7 +612,8 @@ void TestOrderWindow::closingAsksBeforeDroppingRows()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    Tfm_YiZhu w(nullptr, HisFixture::Admission, HisFixture::InpatientNo);
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
     QVERIFY(w.IsReady());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

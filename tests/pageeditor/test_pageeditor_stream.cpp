@@ -141,6 +141,8 @@ void TestPageEditorStream::damagedStreamIsRefusedAndContentKept()
     const QByteArray before = DocumentStream::save(target);
     QString error;
     const bool loaded = DocumentStream::load(target, stream, &error);
+    // The check without layout that imports make answers as the load does.
+    QCOMPARE(DocumentStream::check(stream), loaded);
     if (loaded) {
         // A flipped byte may land in text or a colour and still give a well-formed stream.
         QVERIFY(stream.startsWith("-8 EMRPE"));
@@ -160,7 +162,9 @@ void TestPageEditorStream::everyCutShortStreamIsRefused()
     const QByteArray before = DocumentStream::save(target);
     for (int n = 0; n < good.size(); n += 7) {
         QVERIFY2(!DocumentStream::load(target, good.left(n)), qPrintable(QString::number(n)));
+        QVERIFY2(!DocumentStream::check(good.left(n)), qPrintable(QString::number(n)));
     }
+    QVERIFY(DocumentStream::check(good));
     QCOMPARE(DocumentStream::save(target), before);
 }
 

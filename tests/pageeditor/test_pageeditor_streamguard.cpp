@@ -209,6 +209,7 @@ void TestPageEditorStreamGuard::tableCellsShareOneBudget()
     QString error;
     QCOMPARE(DocumentStream::load(loaded, stream, &error), loads);
     QCOMPARE(error.isEmpty(), loads);
+    QCOMPARE(DocumentStream::check(stream), loads);
 }
 
 void TestPageEditorStreamGuard::picturePixelsShareOneBudget_data()
@@ -238,6 +239,7 @@ void TestPageEditorStreamGuard::picturePixelsShareOneBudget()
     const QByteArray stream = DocumentStream::save(doc);
     PageDocument loaded;
     QCOMPARE(DocumentStream::load(loaded, stream), loads);
+    QCOMPARE(DocumentStream::check(stream), loads);
 }
 
 void TestPageEditorStreamGuard::largePictureIsShownFromAScaledCopy()

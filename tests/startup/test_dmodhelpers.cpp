@@ -1,5 +1,6 @@
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
+#include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "tests/startup/programsetup.h"
@@ -150,10 +151,11 @@ private slots:
         MessageRecorder messages;
         StartedModule module(t);
         const QString insert = QStringLiteral("insert into shell_serial (code, mc) values (:serial, :mc)");
-        const QString first = module.dmod.InsertWithNextSerial(QStringLiteral("shell_serial"), QStringLiteral("code"), 4,
-                                                               true, insert, {{QStringLiteral(":mc"), QStringLiteral("甲")}});
-        const QString second = module.dmod.InsertWithNextSerial(QStringLiteral("shell_serial"), QStringLiteral("code"), 4,
-                                                                true, insert, {{QStringLiteral(":mc"), QStringLiteral("乙")}});
+        TDataBase &db = *module.dmod.DataBase;
+        const QString first = SerialCodes::Insert(db, QStringLiteral("shell_serial"), QStringLiteral("code"), 4, true,
+                                                  insert, {{QStringLiteral(":mc"), QStringLiteral("甲")}});
+        const QString second = SerialCodes::Insert(db, QStringLiteral("shell_serial"), QStringLiteral("code"), 4, true,
+                                                   insert, {{QStringLiteral(":mc"), QStringLiteral("乙")}});
         const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QCOMPARE(first, day + QStringLiteral("0001"));
         QCOMPARE(second, day + QStringLiteral("0002"));

@@ -63,7 +63,7 @@ private slots:
         ProgramFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const std::map<QString, std::function<QWidget *()>> makers{
-            {"drugs", [] { return new Tfm_YaoPinList(nullptr); }},
+            {"drugs", [] { return new Tfm_YaoPinList(nullptr, TDMod::DocumentContextOf(DMod)); }},
             {"icd10", [] { return new Tfm_ICD10(nullptr); }},
             {"input", [] { return new Tfm_Input(nullptr, TDMod::DocumentContextOf(DMod), 0, QStringLiteral("新建目录")); }},
             {"paper", [] { return new Tfm_CustPrintPage(nullptr); }},

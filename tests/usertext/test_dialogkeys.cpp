@@ -62,7 +62,7 @@ private slots:
         ProgramFixture f("nursedesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(f.database().exec("insert into EMR_YAOPINDIRLIST (ID, paraID, theLevel, DirName) values (1, -1, 0, '抗生素')"));
-        Tfm_YaoPinList form(nullptr);
+        Tfm_YaoPinList form(nullptr, TDMod::DocumentContextOf(DMod));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *tree = form.findChild<QTreeWidget *>("TreeView1");

@@ -206,7 +206,7 @@ Tfm_twd *Tfm_main::showChart()
         int count = DMod->RuYuanCount.trimmed().toInt(&ok);
         if (!ok)
             count = 1;
-        m_chart = new Tfm_twd(Twd, count, DMod->ZhuYuanNo, true);
+        m_chart = new Tfm_twd(Twd, TDMod::DocumentContextOf(DMod), count, DMod->ZhuYuanNo, true);
         m_chartZyh = DMod->ZhuYuanNo;
         m_chartCount = DMod->RuYuanCount;
         Twd->layout()->addWidget(m_chart);
