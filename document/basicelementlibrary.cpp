@@ -2,6 +2,7 @@
 
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
+#include "core/db/writelock.h"
 
 namespace {
 const QString kId = QStringLiteral(":id");
@@ -150,6 +151,9 @@ QString BasicElementLibrary::InputDefault(int id)
 bool BasicElementLibrary::SaveSelectItems(int id, const QStringList &items, bool multiSelect)
 {
     TDataBase::Transaction transaction(m_db);
+    // Editors storing one element's items go one after the other: the items are one editor's whole.
+    if (!HoldWriteLock(m_db, QStringLiteral("select element items\n") + QString::number(id)))
+        return false;
     TQuery query;
     m_db.ExecSql(query, QStringLiteral("delete from EMR_BASICSELECTELEMENTITEMLIST where BasicSelectElementID = :id"),
                  {{kId, id}}, false);

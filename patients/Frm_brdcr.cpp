@@ -13,6 +13,7 @@
 #include "document/services/importedrow.h"
 #include "patients/admissionactions.h"
 #include "platform/messageservice.h"
+#include "platform/placedfile.h"
 #include "platform/programfolder.h"
 
 #include <QCheckBox>
@@ -30,12 +31,10 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 
@@ -424,25 +423,18 @@ int Tfm_BrDCR::ExportToFile(TQuery &admissions, QProgressBar *progress)
         return 1;
     // The file is made complete under a private name and then put in place: the full identity of
     // the patients is inside, so only the owner may read it.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+    PlacedFile placed(path);
+    if (!placed.Create())
         return 1;
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    temp.close();
     QSqlDatabase &file = DMod->ADO_Acs;
     ExchangeFile::close(file);
-    file.setDatabaseName(temp.fileName());
+    file.setDatabaseName(placed.FileName());
     QString error;
-    bool written = file.open() && EmrSchema::createExchangeFile(file, EmrSchema::FileKind::PatientFile, &error)
-                   && copyPatientRows(file, admissions, progress);
+    const bool written = file.open()
+                         && EmrSchema::createExchangeFile(file, EmrSchema::FileKind::PatientFile, &error)
+                         && copyPatientRows(file, admissions, progress);
     ExchangeFile::close(file);
-    written = written
-              && std::rename(QFile::encodeName(temp.fileName()).constData(),
-                             QFile::encodeName(target.absoluteFilePath()).constData())
-                     == 0;
-    if (written)
-        temp.setAutoRemove(false);
-    return written ? 0 : 1;
+    return written && placed.Place() ? 0 : 1;
 }
 
 bool Tfm_BrDCR::copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgressBar *progress)

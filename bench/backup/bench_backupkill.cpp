@@ -160,6 +160,10 @@ int main(int argc, char **argv)
     bench::reportInfo("backup_kill_restores_killed", restoreKills, "kills");
     bench::reportInfo("backup_kill_leftover_files_after_kills", killed.files, "files");
     bench::reportInfo("backup_kill_leftover_mb_after_kills", double(killed.bytes) / (1024 * 1024), "MB");
+    // A restore killed while it wrote the database leaves the database's hot journal, which the next
+    // backup must roll back before it copies.
+    bench::reportInfo("backup_kill_live_journal_after_kills", QFileInfo::exists(live + QStringLiteral("-journal")) ? 1 : 0,
+                      "files");
 
     // The next start of a program, then its next backup; both remove what the kills left.
     QThread::sleep(1);

@@ -5,6 +5,7 @@
 #include "core/db/tdatabase.h"
 #include "core/profile/programprofile.h"
 #include "platform/messageservice.h"
+#include "platform/placedfile.h"
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <atomic>
-#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -181,26 +180,23 @@ Restore::Result Backup::Execute()
 
     // Created owner-only, and only renamed over the target once it is complete.
     RemoveLeftovers(target.absolutePath());
-    QTemporaryFile written(target.absolutePath() + QLatin1Char('/') + TemporaryPrefix() + target.fileName()
-                           + QStringLiteral(".XXXXXX"));
+    PlacedFile written(m_target, TemporaryPrefix());
     bool copied = false;
-    if (written.open()) {
-        written.close();
-        if (sqlite3 *to = Restore::OpenFile(written.fileName(), SQLITE_OPEN_READWRITE)) {
+    if (written.Create()) {
+        if (sqlite3 *to = Restore::OpenFile(written.FileName(), SQLITE_OPEN_READWRITE)) {
             copied = copyPages(from, to);
             copied = sqlite3_close(to) == SQLITE_OK && copied;
         }
     }
     sqlite3_close(from);
-    if (!copied || !written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!copied)
         return Restore::Result::Failed;
+    if (!restoring)
+        return written.Place() ? Restore::Result::Done : Restore::Result::Failed;
     // A restore checks the very copy it puts in place, so a chosen file changed meanwhile cannot slip through.
-    if (restoring && !Restore::IsEmrDatabase(written.fileName()))
+    if (!Restore::IsEmrDatabase(written.FileName()))
         return Restore::Result::Failed;
-    const Restore::Result result = replaceTarget(written.fileName(), restoring);
-    if (!restoring && result == Restore::Result::Done)
-        written.setAutoRemove(false);
-    return result;
+    return replaceLive(written.FileName());
 }
 
 bool Backup::copyPages(sqlite3 *from, sqlite3 *to)
@@ -235,12 +231,8 @@ void Backup::BackupProgress()
     emit Progress(1);
 }
 
-Restore::Result Backup::replaceTarget(const QString &written, bool restoring)
+Restore::Result Backup::replaceLive(const QString &written)
 {
-    if (!restoring)
-        return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_target).constData()) == 0
-                   ? Restore::Result::Done
-                   : Restore::Result::Failed;
     Restore::Result result = Restore::Result::Failed;
     QMetaObject::invokeMethod(
         qApp, [&] { result = Restore::ReplaceLive(written, m_target, m_live); }, Qt::BlockingQueuedConnection);

@@ -78,7 +78,7 @@ private:
     Restore::Result Execute();
     bool copyPages(sqlite3 *from, sqlite3 *to);
     void BackupProgress();
-    Restore::Result replaceTarget(const QString &written, bool restoring);
+    Restore::Result replaceLive(const QString &written);
 
     QString m_source;
     QString m_target;

@@ -11,6 +11,7 @@
 #include "document/services/exchangefile.h"
 #include "document/services/importedrow.h"
 #include "platform/messageservice.h"
+#include "platform/placedfile.h"
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QTreeWidget>
 
-#include <cstdio>
 
 namespace {
 
@@ -214,19 +213,14 @@ bool writeExchangeFile(CEmr &emr, const QString &path, TQuery &rows, QProgressBa
     const QFileInfo target(path);
     if (target.isDir())
         return false;
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+    PlacedFile placed(path);
+    if (!placed.Create())
         return false;
-    temp.close();
     QSqlDatabase &file = *emr.Context().exchange;
-    const bool written = ExchangeFile::openForWriting(file, temp.fileName()) && emr.CreateTemplateTable()
+    const bool written = ExchangeFile::openForWriting(file, placed.FileName()) && emr.CreateTemplateTable()
                          && emr.CopyTemplateRows(rows, progress);
     ExchangeFile::close(file);
-    if (!written || std::rename(QFile::encodeName(temp.fileName()).constData(),
-                                QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    return written && placed.Place();
 }
 
 QString sexText(int kind, int value)

@@ -22,6 +22,8 @@ private slots:
     void failedStepKeepsAll();
     void archived_data() { TestDatabase::addBackendRows(); }
     void archived();
+    void newRecordRight_data();
+    void newRecordRight();
 };
 
 namespace {
@@ -159,6 +161,58 @@ void TestRecordDeletion::archived()
     main.N8->trigger();
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("当前患者已经归档,不能删除病历!")});
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB")), 4);
+}
+
+void TestRecordDeletion::newRecordRight_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("attending");
+    QTest::addColumn<QString>("dialog"); // the rights dialog: "", "grant", "refuse"
+    QTest::addColumn<bool>("opens");
+    for (const QString &b : TestDatabase::backendNames()) {
+        auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", qPrintable(b), name) << b; };
+        row("attending") << true << "" << true;
+        row("another doctor's patient, granted") << false << "grant" << true;
+        row("another doctor's patient, refused") << false << "refuse" << false;
+    }
+}
+
+// "添加病历" for another doctor's patient asks for "病历录入权限" before its chooser opens.
+void TestRecordDeletion::newRecordRight()
+{
+    QFETCH(bool, attending);
+    QFETCH(QString, dialog);
+    QFETCH(bool, opens);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.fixture().addUser(ProgramFixture::User(kGrantor, QStringLiteral("pw"))));
+    QVERIFY(w.fixture().grant(kGrantor, QStringLiteral("病历录入权限"), QStringLiteral("医生工作站")));
+    if (!attending) {
+        QVERIFY(w.fixture().addUser(ProgramFixture::User(kOther, QStringLiteral("pw"))));
+        w.signIn(kOther, QStringLiteral("李医生"));
+        // Another right of the workstation proves nothing.
+        QVERIFY(w.fixture().grant(kOther, kRight, QStringLiteral("医生工作站")));
+    }
+    Tfm_main main;
+    w.choose(kPatient, 1);
+    bool asked = false;
+    std::unique_ptr<QTimer> rights = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *box) {
+        asked = true;
+        box->findChild<QLineEdit *>(QStringLiteral("ed_gzkh"))->setText(kGrantor);
+        box->findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(QStringLiteral("pw"));
+        box->findChild<QPushButton *>(dialog == QLatin1String("grant") ? QStringLiteral("bu_ok")
+                                                                        : QStringLiteral("bu_exit"))
+            ->click();
+    });
+    bool chooserShown = false;
+    std::unique_ptr<QTimer> chooser = whenShown(QStringLiteral("fm_addbl"), [&](QWidget *box) {
+        chooserShown = true;
+        static_cast<QDialog *>(box)->reject();
+    });
+    MessageRecorder answers(MessageButton::Ok);
+    main.suiImageButton6Click();
+    QCOMPARE(asked, !attending);
+    QCOMPARE(chooserShown, opens);
 }
 
 QTEST_MAIN(TestRecordDeletion)

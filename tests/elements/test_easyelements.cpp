@@ -1,7 +1,10 @@
 #include "document/Frm_Edt_EasyElenment.h"
 #include "document/Frm_Find.h"
+#include "document/basicelementlibrary.h"
 
+#include "tests/support/otherseat.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/refusal.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -396,6 +399,31 @@ private slots:
         QCOMPARE(fixture.messages().texts(), QStringList{"数据已到最后！"});
         QCOMPARE(fixture.messages().captions(), QStringList{"提示："});
         QCOMPARE(shownPage(editor), QStringLiteral("p2"));
+    }
+
+    // Two editors store the items of one select element at the same moment: the element keeps the
+    // one list or the other, never items of both.
+    void twoSeatsOneElementsItems()
+    {
+        ConnectionSettings server;
+        if (!TestDatabase::serverSettings(&server))
+            QSKIP("needs the server (EMR_TEST_PG)");
+        ProgramFixture fixture(QStringLiteral("postgresql"), QStringLiteral("admindesk"), ProgramFixture::NoSkin,
+                               MessageButton::Ok);
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        QVERIFY(addNodes(fixture, {{1, 0, 1, "病情"}}));
+        QVERIFY2(slowInserts(fixture.database(), QStringLiteral("EMR_BASICSELECTELEMENTITEMLIST")),
+                 qPrintable(fixture.database().error()));
+        const QStringList mine{QStringLiteral("轻"), QStringLiteral("中"), QStringLiteral("重")};
+        const QStringList theirs{QStringLiteral("好转"), QStringLiteral("未愈")};
+        bool stored[2] = {false, false};
+        QVERIFY(BothSeats(fixture.database().settings(), [&](TDataBase &db, int seat) {
+            stored[seat] = BasicElementLibrary(db).SaveSelectItems(1, seat == 0 ? mine : theirs, false);
+        }));
+        QVERIFY(stored[0]);
+        QVERIFY(stored[1]);
+        const QStringList items = BasicElementLibrary(fixture.moduleDb()).SelectItems(1);
+        QVERIFY2(items == mine || items == theirs, qPrintable(items.join(QLatin1Char(' '))));
     }
 };
 

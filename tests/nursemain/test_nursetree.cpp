@@ -407,25 +407,43 @@ void TestNurseTree::closeWithUnsavedRecord_data()
     TestDatabase::addBackendColumn();
     QTest::addColumn<bool>("escape"); // else the title-bar close
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("meanwhile"); // what another seat did to the record after it was opened
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("refusal"); // how the save is refused, the start of its message
     for (const QString &b : TestDatabase::backendNames()) {
         for (const bool escape : {true, false}) {
             const char *way = escape ? "Esc" : "close";
-            QTest::addRow("%s %s 是", qPrintable(b), way) << b << escape << int(MessageButton::Yes) << true << true;
-            QTest::addRow("%s %s 否", qPrintable(b), way) << b << escape << int(MessageButton::No) << true << false;
-            QTest::addRow("%s %s 取消", qPrintable(b), way) << b << escape << int(MessageButton::Cancel) << false << false;
+            QTest::addRow("%s %s 是", qPrintable(b), way) << b << escape << int(MessageButton::Yes) << QString() << true
+                                                         << true << QString();
+            QTest::addRow("%s %s 否", qPrintable(b), way) << b << escape << int(MessageButton::No) << QString() << true
+                                                         << false << QString();
+            QTest::addRow("%s %s 取消", qPrintable(b), way) << b << escape << int(MessageButton::Cancel) << QString()
+                                                           << false << false << QString();
         }
+        // "是" while the save is refused: the window stays open with the text, still unsaved.
+        QTest::addRow("%s Esc 是, saved by another seat", qPrintable(b))
+            << b << true << int(MessageButton::Yes) << "saved" << false << false
+            << QStringLiteral("保存失败：该病历已被他人修改（王护士");
+        QTest::addRow("%s close 是, archived by another seat", qPrintable(b))
+            << b << false << int(MessageButton::Yes) << "archived" << false << false
+            << QStringLiteral("保存失败：患者已归档");
+        QTest::addRow("%s Esc 是, deleted by another seat", qPrintable(b))
+            << b << true << int(MessageButton::Yes) << "deleted" << false << false
+            << QStringLiteral("保存失败：该病历已不存在");
     }
 }
 
-// The window asks before a change to the open record is thrown away; "取消" keeps window and text.
+// The window asks before a change to the open record is thrown away; "取消", and "是" with a save
+// that is refused, keep window and text.
 void TestNurseTree::closeWithUnsavedRecord()
 {
     QFETCH(bool, escape);
     QFETCH(int, answer);
+    QFETCH(QString, meanwhile);
     QFETCH(bool, closes);
     QFETCH(bool, written);
+    QFETCH(QString, refusal);
     NursingWorld w(QStringLiteral("nursedesk"));
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     const int record = w.addRecord(QStringLiteral("EMR_BGBLB"), NursingWorld::Item, QStringLiteral("r1"));
@@ -438,12 +456,26 @@ void TestNurseTree::closeWithUnsavedRecord()
     main.show();
     main.Editor->Editor()->setCaret(0, 0);
     main.Editor->Editor()->insertText(QStringLiteral("体温正常"));
+    const SqlParams key{{QStringLiteral(":bh"), record}};
+    if (meanwhile == QLatin1String("saved"))
+        QVERIFY(w.fixture().database().exec(QStringLiteral("update EMR_BGBLB set XGBB = coalesce(XGBB, 0) + 1,"
+                                                           " BBXGR = '王护士' where BH = :bh"),
+                                            key));
+    else if (meanwhile == QLatin1String("archived"))
+        QVERIFY(w.fixture().database().exec(QStringLiteral("update EMR_DOC_EMR_INFO set GuiDang = 1")));
+    else if (meanwhile == QLatin1String("deleted"))
+        QVERIFY(w.fixture().database().exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"), key));
     MessageRecorder answers{MessageButton(answer)};
     if (escape)
         QTest::keyClick(&main, Qt::Key_Escape);
     else
         main.close();
     QCOMPARE(answers.texts().value(0), QStringLiteral("是否保存？"));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(answers.texts().size(), 2);
+        QVERIFY2(answers.texts().at(1).startsWith(refusal), qPrintable(answers.texts().at(1)));
+        QVERIFY(NursingWorld::shown(*main.Editor->Editor()).contains(QStringLiteral("体温正常")));
+    }
     QCOMPARE(main.isVisible(), !closes);
     QCOMPARE(main.Editor->IsModified(), !written);
     Tfm_Edt_Bl reader;

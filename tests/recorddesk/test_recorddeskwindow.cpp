@@ -114,6 +114,8 @@ private slots:
     void refusedRight();
     void sealRights_data();
     void sealRights();
+    void codeEditorRight_data();
+    void codeEditorRight();
     void barcode_data();
     void barcode();
     void pictures_data();
@@ -345,6 +347,51 @@ void TestRecordDeskWindow::sealRights()
     if (done)
         QCOMPARE(answers.texts.last(), seal ? QStringLiteral("提示：|患者[张三]归档成功!")
                                             : QStringLiteral("提示：|患者[张三]反归档成功!"));
+}
+
+void TestRecordDeskWindow::codeEditorRight_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("holder"); // "user", "grantor" (typed into "验证权限") or "nobody"
+    for (const QString &b : TestDatabase::backendNames())
+        for (const char *holder : {"user", "grantor", "nobody"})
+            QTest::addRow("%s %s", qPrintable(b), holder) << b << QString::fromLatin1(holder);
+}
+
+// "ICD-10编码" opens the code editor only for a holder of "编码管理权限", or once a holder typed card and
+// password into "验证权限".
+void TestRecordDeskWindow::codeEditorRight()
+{
+    QFETCH(QString, holder);
+    DeskFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString right = QStringLiteral("编码管理权限");
+    QVERIFY(f.program().addUser({QStringLiteral("3002"), QStringLiteral("pw-grantor")}));
+    // Another right of the same program proves nothing.
+    QVERIFY(f.grant(QStringLiteral("病历封存权限")));
+    if (holder == QLatin1String("user"))
+        QVERIFY(f.grant(right));
+    else
+        QVERIFY(f.program().grant(QStringLiteral("3002"), right, ProgramProfile::current().workstation));
+    Tfm_main main;
+    main.show();
+    bool asked = false;
+    auto rightWatch = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
+        asked = true;
+        const bool grant = holder == QLatin1String("grantor");
+        dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkh"))->setText(grant ? QStringLiteral("3002") : QString());
+        dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(grant ? QStringLiteral("pw-grantor") : QString());
+        dialog->findChild<QPushButton *>(grant ? QStringLiteral("bu_ok") : QStringLiteral("bu_exit"))->click();
+    });
+    bool opened = false;
+    auto editorWatch = whenShown(QStringLiteral("fm_ICD10"), [&](QWidget *editor) {
+        opened = true;
+        static_cast<QDialog *>(editor)->reject();
+    });
+    Answers answers;
+    main.RzBmpButton4->click();
+    QCOMPARE(asked, holder != QLatin1String("user"));
+    QCOMPARE(opened, holder != QLatin1String("nobody"));
 }
 
 void TestRecordDeskWindow::barcode_data()

@@ -42,6 +42,8 @@ private slots:
     void panel();
     void newRecordRefused_data();
     void newRecordRefused();
+    void templateManagementRight_data();
+    void templateManagementRight();
     void editorSignals_data() { TestDatabase::addBackendRows(); }
     void editorSignals();
     void backToList_data();
@@ -350,6 +352,43 @@ void TestWardPatient::newRecordRefused()
         QCOMPARE(w.fixture().messages().captions().first(), QStringLiteral("错误："));
     QVERIFY(!chooserShown);
     QCOMPARE(main.nb_main->currentIndex(), int(Tfm_main::ListPage));
+}
+
+void TestWardPatient::templateManagementRight_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("granted");
+    for (const QString &b : TestDatabase::backendNames()) {
+        QTest::addRow("%s held", qPrintable(b)) << b << true;
+        QTest::addRow("%s not held", qPrintable(b)) << b << false;
+    }
+}
+
+// "模板管理" opens nursing template management only for a holder of "护理模板管理权限": anyone else
+// meets "验证权限", and leaving it keeps the window shut.
+void TestWardPatient::templateManagementRight()
+{
+    QFETCH(bool, granted);
+    NursingWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    // The right to start nursing documents proves nothing.
+    QVERIFY(WardRows::grant(w, QStringLiteral("护理文档录入权限")));
+    if (granted)
+        QVERIFY(WardRows::grant(w, QStringLiteral("护理模板管理权限")));
+    Tfm_main main;
+    bool asked = false;
+    std::unique_ptr<QTimer> rights = whenShown(QStringLiteral("fm_checkpower"), [&](QWidget *dialog) {
+        asked = true;
+        dialog->findChild<QPushButton *>(QStringLiteral("bu_exit"))->click();
+    });
+    bool opened = false;
+    std::unique_ptr<QTimer> management = whenShown(QStringLiteral("fm_BaseMbEdt"), [&](QWidget *dialog) {
+        opened = true;
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    main.RzBmpButton8->click();
+    QCOMPARE(asked, !granted);
+    QCOMPARE(opened, granted);
 }
 
 void TestWardPatient::editorSignals()
