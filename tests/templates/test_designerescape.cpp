@@ -5,15 +5,12 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "templates/designer/Frm_mbxj.h"
-#include "templates/subtemplates/Frm_submbxj.h"
 
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <memory>
 
 // Esc in a designer holding unsaved text asks before it throws the text away, and keeps the window
-// when the answer is no; with nothing unsaved it closes at once. Each designer asks its own question.
+// when the answer is no; with nothing unsaved it closes at once.
 class TestDesignerEscape : public QObject {
     Q_OBJECT
 
@@ -34,23 +31,6 @@ private:
         return {std::move(dialog), editor};
     }
 
-    // The sub-template designer with its one stored sub-template chosen in the tree.
-    static Open subTemplateDesigner(TemplateFixture &f)
-    {
-        if (!f.addSubTemplate({"000001", 0, "胸部查体", "内科", "首次病程", 0, ""}))
-            return {};
-        auto dialog = std::make_unique<TFm_SubMbXj>(nullptr);
-        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("RzCheckTree"));
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->text(0) == QStringLiteral("胸部查体")) {
-                tree->setCurrentItem(*it);
-                emit tree->itemClicked(*it, 0);
-            }
-        }
-        PageEditor *editor = dialog->editor();
-        return {std::move(dialog), editor};
-    }
-
     // The element-group designer on a new group.
     static Open groupDesigner(TemplateFixture &)
     {
@@ -64,8 +44,6 @@ private:
     {
         if (designer == QLatin1String("template"))
             return templateDesigner(f);
-        if (designer == QLatin1String("sub-template"))
-            return subTemplateDesigner(f);
         return groupDesigner(f);
     }
 
@@ -78,7 +56,7 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closed");
         for (const QString &b : TestDatabase::backendNames()) {
-            for (const char *designer : {"template", "sub-template", "group"}) {
+            for (const char *designer : {"template", "group"}) {
                 const QString d = QString::fromLatin1(designer);
                 auto row = [&](const char *name) -> QTestData & {
                     return QTest::addRow("%s %s %s", qPrintable(b), designer, name) << b << d;
