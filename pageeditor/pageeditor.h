@@ -15,6 +15,7 @@
 class PageDocument;
 class PageRenderer;
 class QPrinter;
+class QTextTable;
 
 // The page-layout editor: shows a PageDocument as pages (header, body, footer on every
 // page), takes keyboard and mouse input into the active area and reports what the hosts
@@ -200,6 +201,11 @@ private:
     PageSpan pagesInRows(double top, double bottom) const;
     // The strips of the viewport that show the body's lines from position `from` to `to`.
     QRegion bodyLinesRegion(int from, int to) const;
+    // The top-level table at a body position (null outside tables and in a nested one), with
+    // its row there.
+    QTextTable *bodyTableAt(int position, int *row = nullptr) const;
+    // The top and bottom of a table row's cells (body coordinates).
+    QPair<double, double> rowExtent(QTextTable *table, int row) const;
     // Repaints what changed since the caret and selection were last shown.
     void updateCaretChange();
     // Repaints the caret where it stands (it blinks).

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextTable>
 #include <cmath>
+#include <limits>
 
 using ViewMetrics::pageGap;
 
@@ -151,9 +152,21 @@ QRegion PageEditor::bodyLinesRegion(int from, int to) const
     const int end = body->characterCount() - 1;
     from = qBound(0, from, end);
     to = qBound(from, to, end);
-    // From the top of the line of `from` to the bottom of that of `to`, in body coordinates;
-    // positions inside a table are not in order down the page, so its whole extent counts.
+    // From the top of the line of `from` to the bottom of that of `to`, in body coordinates.
+    // Positions inside a table are not in order down its row: when both ends lie in one table the
+    // rows of the ends and those beside them count (the cells lie in the document row by row, and
+    // a cell edit lays the rows beside it out again), else the whole outer table.
+    int fromRow = 0;
+    int toRow = 0;
+    QTextTable *fromTable = bodyTableAt(from, &fromRow);
+    const bool inOneTable = fromTable && bodyTableAt(to, &toRow) == fromTable;
     auto extent = [&](int position) -> QPair<double, double> {
+        if (inOneTable) {
+            const int row = position == from ? fromRow : toRow;
+            const QPair<double, double> before = rowExtent(fromTable, qMax(0, row - 1));
+            const QPair<double, double> after = rowExtent(fromTable, qMin(fromTable->rows() - 1, row + 1));
+            return {before.first, after.second};
+        }
         QTextCursor at(body);
         at.setPosition(position);
         if (QTextTable *table = at.currentTable()) {
@@ -191,4 +204,35 @@ QRegion PageEditor::bodyLinesRegion(int from, int to) const
                       .toAlignedRect();
     }
     return region;
+}
+
+QTextTable *PageEditor::bodyTableAt(int position, int *row) const
+{
+    QTextDocument *body = m_doc->area(EditorArea::Body);
+    QTextCursor at(body);
+    at.setPosition(qBound(0, position, body->characterCount() - 1));
+    QTextTable *table = at.currentTable();
+    if (!table || table->parentFrame() != body->rootFrame())
+        return nullptr;
+    if (row)
+        *row = table->cellAt(at.position()).row();
+    return table;
+}
+
+QPair<double, double> PageEditor::rowExtent(QTextTable *table, int row) const
+{
+    QTextDocument *body = m_doc->area(EditorArea::Body);
+    const QAbstractTextDocumentLayout *layout = body->documentLayout();
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.column() != column)
+            continue;
+        const QRectF first = layout->blockBoundingRect(body->findBlock(cell.firstPosition()));
+        const QRectF last = layout->blockBoundingRect(body->findBlock(cell.lastPosition()));
+        top = qMin(top, first.top());
+        bottom = qMax(bottom, last.bottom());
+    }
+    return {top, bottom};
 }

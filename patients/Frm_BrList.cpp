@@ -232,6 +232,7 @@ QWidget *Tfm_BrList::buildTopBar()
     if (m_settings.sortBox) {
         cb_sort = combo(bar, "cb_sort");
         cb_sort->addItems({QStringLiteral("按姓名排序"), QStringLiteral("按床位排序"), QStringLiteral("按住院号排序")});
+        cb_sort->setMinimumWidth(cb_sort->sizeHint().width());
         cb_sort->setCurrentIndex(m_settings.wardFilter ? -1 : 0);
         QHBoxLayout *row = m_settings.wardFilter ? first : second;
         addLabelled(row, bar, QStringLiteral("排序方式:"), cb_sort);

@@ -229,6 +229,8 @@ void Tfm_EditSub::afterLoad()
     applyWrapMode();
     SRichViewEdit1->reformat();
     SRichViewEdit1->setModified(false);
+    // The loaded page may start in the style the caret had before it: the boxes show it all the same.
+    curTextStyleChanged();
 }
 
 TDoc::LoadResult Tfm_EditSub::LoadTemplate(int templateNo)
@@ -470,6 +472,8 @@ void Tfm_EditSub::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ZoomChange();
+    // The font boxes serve every open page: they show the style at this page's caret.
+    curTextStyleChanged();
 }
 
 void Tfm_EditSub::FontNameClick()

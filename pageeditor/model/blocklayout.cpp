@@ -779,6 +779,21 @@ void BlockLayout::draw(QPainter *painter, const PaintContext &context)
     }
 }
 
+void BlockLayout::drawBreakEdges(QPainter *painter, double y, bool above) const
+{
+    // Only the item that begins last above the break can reach across it.
+    const qint64 at = fixed(y);
+    const auto after = std::upper_bound(m_entries.cbegin(), m_entries.cend(), at,
+                                        [](qint64 v, const Entry &e) { return v <= e.top; });
+    if (after == m_entries.cbegin())
+        return;
+    const Entry &e = *(after - 1);
+    if (e.kind != Kind::Table || e.top + e.table->height() <= at)
+        return;
+    const QPointF off = QPointF(QPointF(real(e.left), real(e.top)).toPoint());
+    e.table->paintBreakEdges(painter, off, y, above);
+}
+
 void BlockLayout::drawTable(QPainter *painter, const PaintContext &context, const Entry &entry,
                             const QRectF &frameClip) const
 {

@@ -39,6 +39,9 @@ public:
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // Closes the table cells a page break at `y` cuts: their bottom edges along the break for the
+    // page above it (`above`), their top edges for the page below.
+    void drawBreakEdges(QPainter *painter, double y, bool above) const;
 
 protected:
     void documentChanged(int from, int removed, int added) override;

@@ -1,5 +1,6 @@
 #include "pageeditor/model/pagerenderer.h"
 
+#include "pageeditor/model/blocklayout.h"
 #include "pageeditor/model/linescanner.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/paragraphborderpainter.h"
@@ -207,6 +208,8 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
         if (o.dimInactiveAreas && !o.printing && area != o.activeArea)
             painter->setOpacity(0.45);
         doc->documentLayout()->draw(painter, ctx);
+        if (area == EditorArea::Body)
+            drawBreakEdges(painter, index);
         ParagraphBorderPainter::paint(painter, doc, *m_doc.styles(), ctx.clip);
         TextRunPainter::paint(painter, doc, ctx.clip, o.textRunHook);
         if (o.tableGrid && !o.printing)
@@ -244,6 +247,19 @@ void PageRenderer::paintPage(QPainter *painter, int index, const Options &o) con
     if (o.hook)
         o.hook(painter, index + 1, page, false);
     painter->restore();
+}
+
+void PageRenderer::drawBreakEdges(QPainter *painter, int index) const
+{
+    const QTextDocument *doc = m_doc.area(EditorArea::Body);
+    const auto *layout = qobject_cast<const BlockLayout *>(doc->documentLayout());
+    if (!layout)
+        return;
+    const double top = pageTop(index);
+    if (index > 0)
+        layout->drawBreakEdges(painter, top, false);
+    if (index + 1 < pageCount())
+        layout->drawBreakEdges(painter, top + m_doc.pageLayout().pageContentHeight(doc, index), true);
 }
 
 void PageRenderer::printBody(QPainter *painter, int index, double from, double to, const Options &o) const
@@ -322,6 +338,7 @@ void PageRenderer::printBody(QPainter *painter, int index, double from, double t
     }
     for (Continued &c : continued)
         c.block.setVisible(true);
+    drawBreakEdges(painter, index);
     ParagraphBorderPainter::paint(painter, doc, *m_doc.styles(), ctx.clip);
     TextRunPainter::paint(painter, doc, ctx.clip, o.textRunHook);
     painter->restore();

@@ -80,6 +80,9 @@ private:
     // Paints exactly the body lines of page `index` between `from` and `to` (page content
     // coordinates): paragraphs begun on an earlier page are drawn from their first line here.
     void printBody(QPainter *painter, int index, double from, double to, const Options &options) const;
+    // The rules that close the table cells page `index`'s top and bottom cut through (painter in
+    // the body's own coordinates).
+    void drawBreakEdges(QPainter *painter, int index) const;
 
     const PageDocument &m_doc;
 };

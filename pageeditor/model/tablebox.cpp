@@ -574,7 +574,7 @@ void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, int key,
     // Each edge is drawn across the grid line it lies on, half of it into each cell, and long
     // enough to close the corners with the edges it meets.
     const Edge *edges = record(key).edges;
-    const auto half = [this](const Edge &e) { return m_scale * e.width / 2; };
+    const auto half = [this](const Edge &e) { return halfWidth(e); };
     for (int side = 0; side < 4; ++side) {
         const Edge &e = edges[side];
         if (e.width <= 0 || e.brush.style() == Qt::NoBrush)
@@ -598,5 +598,36 @@ void TableBox::paintCell(QPainter *painter, const QTextTableCell &cell, int key,
             break;
         }
         painter->fillRect(r, e.brush);
+    }
+}
+
+double TableBox::halfWidth(const Edge &edge) const
+{
+    return m_scale * edge.width / 2;
+}
+
+void TableBox::paintBreakEdges(QPainter *painter, const QPointF &origin, double y, bool above) const
+{
+    constexpr double slack = 0.5;
+    int firstRow = 0;
+    int lastRow = m_rows;
+    rowsIn(y - origin.y(), y - origin.y(), &firstRow, &lastRow);
+    for (int r = firstRow; r < lastRow; ++r) {
+        for (int c = 0; c < m_columns; ++c) {
+            const int key = r * m_columns + c;
+            if (!startsAt(key))
+                continue;
+            const QRectF rect = cellRect(key).translated(origin);
+            if (rect.top() >= y - slack || rect.bottom() <= y + slack)
+                continue;
+            const Edge *edges = record(key).edges;
+            const Edge &e = edges[above ? Bottom : Top];
+            if (e.width <= 0 || e.brush.style() == Qt::NoBrush)
+                continue;
+            const double w = m_scale * e.width;
+            const double left = rect.left() - qCeil(halfWidth(edges[Left]));
+            const double width = rect.width() + qCeil(halfWidth(edges[Left])) + qFloor(halfWidth(edges[Right]));
+            painter->fillRect(QRectF(left, above ? y - w : y, width, w), e.brush);
+        }
     }
 }

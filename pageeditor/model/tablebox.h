@@ -64,6 +64,10 @@ public:
     // A cell's rectangle with half of each of its borders around it.
     QRectF withBorders(int key, const QRectF &rect) const;
     void paintCell(QPainter *painter, const QTextTableCell &cell, int key, const QRectF &rect) const;
+    // Closes the cells a page break at `y` cuts (painter and `y` in the coordinates the table's
+    // corner sits at `origin` in): along the break, each cell's bottom edge for the page above it
+    // (`above`) or its top edge for the page below.
+    void paintBreakEdges(QPainter *painter, const QPointF &origin, double y, bool above) const;
 
 private:
     struct Edge
@@ -88,6 +92,7 @@ private:
         QTextTableCellFormat format;
     };
     const Cell &record(const QTextTableCell &cell) const;
+    double halfWidth(const Edge &edge) const;
     const Cell &record(int key) const { return m_cells[size_t(m_cellOf[size_t(key)])]; }
     // By index in m_cells (-1: no cell there).
     Edge cellEdge(int index, int side) const;

@@ -347,12 +347,15 @@ void TFm_SubMbXj::NewSubTemplate()
     Tfm_MbSubSx dialog(this, QString(), type, item, section, m_profile);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The new leaf takes typing at once, as a chosen one does; choosing it again reloads nothing.
+    editor()->setReadOnly(false);
     openLeaf(dialog.Number);
     rebuildTree();
     if (m_profile.templates.subPlainTree && !m_profile.templates.subHospitalWide)
         RzCheckTree->expandAll();
     else
         SelectNumber(dialog.Number);
+    m_currentNode = leafOf(dialog.Number);
 }
 
 void TFm_SubMbXj::EditAttributes()
@@ -368,15 +371,21 @@ void TFm_SubMbXj::EditAttributes()
         SelectNumber(number);
 }
 
+QTreeWidgetItem *TFm_SubMbXj::leafOf(const QString &number) const
+{
+    for (QTreeWidgetItemIterator it(RzCheckTree); *it; ++it) {
+        if (numberOf(*it) == number)
+            return *it;
+    }
+    return nullptr;
+}
+
 void TFm_SubMbXj::SelectNumber(const QString &number)
 {
     RzCheckTree->collapseAll();
-    for (QTreeWidgetItemIterator it(RzCheckTree); *it; ++it) {
-        if (numberOf(*it) == number) {
-            RzCheckTree->setCurrentItem(*it);
-            RzCheckTree->scrollToItem(*it);
-            return;
-        }
+    if (QTreeWidgetItem *leaf = leafOf(number)) {
+        RzCheckTree->setCurrentItem(leaf);
+        RzCheckTree->scrollToItem(leaf);
     }
 }
 

@@ -44,6 +44,7 @@ private:
     void buildPanel(QWidget *panel);
     void buildMenus();
     void rebuildTree();
+    QTreeWidgetItem *leafOf(const QString &number) const;
     void nodeClicked(QTreeWidgetItem *node);
     void openLeaf(const QString &number);
     void deleteSelected();

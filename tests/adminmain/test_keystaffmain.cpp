@@ -6,7 +6,9 @@
 #include "platform/programfolder.h"
 #include "tests/adminmain/adminmenurows.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/captionfit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QImage>
@@ -34,6 +36,8 @@ private slots:
     void hoverBeforeClick();
     void frame_data() { TestDatabase::addBackendRows(); }
     void frame();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
 };
 
 namespace {
@@ -265,6 +269,35 @@ void TestKeystaffMain::frame()
     QCOMPARE(fixture.messages().count(), 0);
     main.bu_tcxt->click();
     QVERIFY(!main.isVisible());
+}
+
+void TestKeystaffMain::fitsTheSmallScreen_data()
+{
+    AddScreenRows();
+}
+
+// On the smallest screen the suite runs on the window fits with every menu button, tile, band and
+// status caption whole.
+void TestKeystaffMain::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    ProgramFixture fixture(TestDatabase::backendNames().first(), QStringLiteral("admindesk"), ProgramFixture::NoSkin,
+                           MessageButton::Ok);
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    fixture.module().Person->Name = QStringLiteral("欧阳明远");
+    fixture.module().Person->DeptName = QStringLiteral("心血管内科");
+    for (int m = 1; m <= 7; ++m) {
+        const QString id = QStringLiteral("0%1").arg(m);
+        QVERIFY(AddMenu(fixture.database(), id, QStringLiteral("系统维护管理")));
+    }
+    for (int n = 1; n <= 30; ++n)
+        QVERIFY(AddItem(fixture.database(), QStringLiteral("01%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("01"),
+                        QStringLiteral("病历模板分类维护")));
+    Tfrm_KeystaffMain main;
+    QVERIFY(ShowOnScreen(main, screen));
+    button(main, 0)->click();
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestKeystaffMain)

@@ -4,6 +4,7 @@
 
 #include "tests/doctormain/doctorrows.h"
 #include "tests/recordeditor/recordfixture.h"
+#include "tests/support/captionfit.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -313,9 +314,7 @@ void TestMainWindow::recordListPanel()
 
 void TestMainWindow::fitsTheSmallScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1024 x 768") << QSize(1024, 768);
-    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    AddScreenRows();
 }
 
 // On the smallest screen the suite runs on the window fits, and every caption of its buttons and
@@ -328,12 +327,7 @@ void TestMainWindow::fitsTheSmallScreen()
                      MessageButton::Ok);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     Tfm_main main;
-    QVERIFY2(main.minimumSizeHint().width() <= 1024, qPrintable(QString::number(main.minimumSizeHint().width())));
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.setWindowState(Qt::WindowNoState);
-    main.resize(screen.width(), screen.height() - 31);
-    QTRY_COMPARE(main.width(), screen.width());
+    QVERIFY(ShowOnScreen(main, screen));
     auto *list = main.findChild<Tfm_BrList *>();
     QVERIFY(list);
     for (const char *name : {"suiImageButton3", "btn_GuiDan"}) {
@@ -341,23 +335,8 @@ void TestMainWindow::fitsTheSmallScreen()
         b->setText(QString::fromLatin1(name) == QLatin1String("btn_GuiDan") ? QStringLiteral("患者反归档")
                                                                               : QStringLiteral("病人反出院"));
     }
-    QApplication::processEvents();
-    QStringList clipped;
-    for (QAbstractButton *b : main.findChildren<QAbstractButton *>()) {
-        if (!b->isVisibleTo(&main) || b->text().isEmpty() || qobject_cast<QToolButton *>(b))
-            continue;
-        const QRect shown = b->rect().intersected(QRect(b->mapFrom(&main, QPoint(0, 0)), main.size()));
-        if (b->fontMetrics().horizontalAdvance(b->text()) + 8 > shown.width())
-            clipped << b->objectName() + ":" + b->text();
-    }
-    for (QLabel *l : main.findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(&main) || l->text().isEmpty() || l->wordWrap())
-            continue;
-        const QRect shown = l->contentsRect().intersected(QRect(l->mapFrom(&main, QPoint(0, 0)), main.size()));
-        if (l->fontMetrics().horizontalAdvance(l->text()) > shown.width())
-            clipped << l->objectName() + ":" + l->text();
-    }
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 
     auto *count = list->findChild<QLabel *>(QStringLiteral("Label11"));
     auto *run = list->findChild<QPushButton *>(QStringLiteral("suiImageButton6"));

@@ -1,5 +1,6 @@
 #include "nursedesk/mainwindow/Frm_main.h"
 #include "tests/nursingeditor/nursingfixture.h"
+#include "tests/support/captionfit.h"
 #include "tests/support/messagerecorder.h"
 
 #include "core/access/cperson.h"
@@ -9,6 +10,7 @@
 #include "pageeditor/pageeditor.h"
 #include "patients/Frm_BrList.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QStackedWidget>
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void unsetStationFormsDisabled();
     void closeWithUnsavedRecord_data();
     void closeWithUnsavedRecord();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
 };
 
 namespace {
@@ -478,6 +482,26 @@ void TestNurseTree::closeWithUnsavedRecord()
     w.choose(NursingWorld::Patient, 1);
     reader.OpenRecord(QString::number(record), QString::number(NursingWorld::Item));
     QCOMPARE(NursingWorld::shown(*reader.Editor()).contains(QStringLiteral("体温正常")), written);
+}
+
+void TestNurseTree::fitsTheSmallScreen_data()
+{
+    AddScreenRows();
+}
+
+// On the smallest screen the suite runs on the window fits with every caption of its buttons, the
+// patient list and the patient panel whole.
+void TestNurseTree::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    NursingWorld w(QStringLiteral("nursedesk"));
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    Tfm_main main;
+    QVERIFY(ShowOnScreen(main, screen));
+    w.choose(NursingWorld::Patient, 1);
+    emit main.BrList->patientChanged();
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestNurseTree)

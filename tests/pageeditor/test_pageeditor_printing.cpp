@@ -193,6 +193,10 @@ private slots:
     void pageLabelsKeepTheirSize();
     void printClipLeavesContentOut();
     void printClipBelowHeaderLeavesHeaderOut();
+    void longLatinRunsWrapInsideTheBody_data();
+    void longLatinRunsWrapInsideTheBody();
+    void rowCutByAPageBreakIsClosedOnBothPages_data();
+    void rowCutByAPageBreakIsClosedOnBothPages();
 
 private:
     QTemporaryDir m_dir;
@@ -378,6 +382,134 @@ void TestPageEditorPrinting::printClipBelowHeaderLeavesHeaderOut()
     const QString printed = pdfPageText(pdf, 1);
     QVERIFY2(!printed.contains(QStringLiteral("病历页眉")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("病历页脚")), qPrintable(printed));
+}
+
+void TestPageEditorPrinting::longLatinRunsWrapInsideTheBody_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("text");
+    const QString url = QStringLiteral("https://www.example.org/records/2026/12/19/admission-report.html"
+                                       "?patient=Z200&count=1&page=12&view=full-history#section-three");
+    const QString letters(400, QLatin1Char('a'));
+    const QString wide(160, QLatin1Char('W'));
+    for (const char *font : {"宋体", "Times New Roman", "Arial"}) {
+        for (const double size : {9.0, 10.5, 16.0, 26.0}) {
+            const QByteArray name = QByteArray(font) + ' ' + QByteArray::number(size);
+            QTest::newRow(name + " a…") << QString::fromUtf8(font) << size << letters;
+            QTest::newRow(name + " W…") << QString::fromUtf8(font) << size << wide;
+            QTest::newRow(name + " URL") << QString::fromUtf8(font) << size << QStringLiteral("见 ") + url + url;
+        }
+    }
+}
+
+// A run of Latin letters longer than the line breaks at the body's right edge: no line is wider than
+// the body, and every letter is printed inside it.
+void TestPageEditorPrinting::longLatinRunsWrapInsideTheBody()
+{
+    QFETCH(QString, font);
+    QFETCH(double, size);
+    QFETCH(QString, text);
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    TextStyle normal = doc.styles()->textStyle(0);
+    normal.fontName = font;
+    normal.sizePt = size;
+    doc.styles()->setTextStyle(0, normal);
+    editor.setCaret(0, 0);
+    editor.insertText(text);
+    doc.reformat();
+    const QRectF body = doc.bodyRect();
+    const QTextDocument *area = doc.area(EditorArea::Body);
+    int lines = 0;
+    for (QTextBlock b = area->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+            const QTextLine line = layout->lineAt(i);
+            QVERIFY2(line.x() + line.naturalTextWidth() <= body.width() + 0.5,
+                     qPrintable(QStringLiteral("line %1: %2 of %3").arg(i).arg(line.naturalTextWidth()).arg(body.width())));
+        }
+    }
+    QVERIFY(lines > 1);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("latin.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(PagePrinter::printAll(editor, printer));
+    // pdftotext -bbox gives each word with its box in points (and keeps a hyphen that ends a line,
+    // which its plain text drops); layout pixels are 96 to the inch.
+    const double right = body.right() * 72.0 / 96.0;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" "
+                                                 "yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QString printed;
+    for (int page = 1; page <= editor.pageCount(); ++page) {
+        const QString boxes = pdfPageText(pdf, page, {QStringLiteral("-bbox")});
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            printed += m.captured(2);
+            QVERIFY2(m.captured(1).toDouble() <= right + 1.0,
+                     qPrintable(QStringLiteral("page %1: \"%2\" ends at %3 pt, the body at %4 pt")
+                                    .arg(page).arg(m.captured(2), m.captured(1)).arg(right)));
+        }
+    }
+    printed.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    QCOMPARE(sortedCharacters(printed), sortedCharacters(text));
+}
+
+void TestPageEditorPrinting::rowCutByAPageBreakIsClosedOnBothPages_data()
+{
+    QTest::addColumn<bool>("printing");
+    QTest::newRow("screen") << false;
+    QTest::newRow("paper") << true;
+}
+
+// A table row that runs from one page onto the next has its cells closed by a rule at the bottom of
+// the first page and opened by one at the top of the next, as a row that ends on the page is.
+void TestPageEditorPrinting::rowCutByAPageBreakIsClosedOnBothPages()
+{
+    QFETCH(bool, printing);
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    QTextCursor c(doc.area(EditorArea::Body));
+    for (int n = 0; n < 40; ++n) {
+        doc.insertText(c, hanText(10, n), 0);
+        doc.insertParagraph(c, 0);
+    }
+    QTextTable *table = doc.insertTable(c, 2, 2);
+    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+    for (int n = 0; n < 30; ++n)
+        doc.insertText(cell, hanText(8, 100 + n) + QChar::LineSeparator, 0);
+    doc.reformat();
+    QCOMPARE(doc.pageCount(), 2);
+    const QRectF body = doc.bodyRect();
+    const double cut = doc.pageLayout().pageContentHeight(doc.area(EditorArea::Body), 0);
+    const QRectF firstRow = doc.area(EditorArea::Body)->documentLayout()->frameBoundingRect(table);
+    QVERIFY2(firstRow.top() < cut && firstRow.bottom() > cut, "the table does not reach across the page break");
+
+    PageRenderer renderer(doc);
+    PageRenderer::Options options;
+    options.printing = printing;
+    // Whether a row of pixels near `y` is dark across the first column.
+    auto ruled = [&](int page, double y) {
+        QImage image(renderer.pageRect().size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.paintPage(&painter, page, options);
+        painter.end();
+        const int left = int(body.left()) + 10;
+        const int right = int(body.left() + body.width() / 2) - 10;
+        for (int row = int(y) - 2; row <= int(y) + 2; ++row) {
+            int dark = 0;
+            for (int x = left; x < right; ++x)
+                dark += qGray(image.pixel(x, row)) < 128;
+            if (dark == right - left)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(ruled(0, body.top() + cut - 1));
+    QVERIFY(ruled(1, body.top()));
 }
 
 QTEST_MAIN(TestPageEditorPrinting)

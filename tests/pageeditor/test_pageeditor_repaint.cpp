@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -177,6 +178,7 @@ private slots:
     void caretMovesShowWhatAFullRepaintShows();
     void editsShowWhatAFullRepaintShows_data();
     void editsShowWhatAFullRepaintShows();
+    void keystrokeInALongTableRepaintsTheRowsAroundIt();
 };
 
 void TestPageEditorRepaint::initTestCase()
@@ -204,6 +206,8 @@ void TestPageEditorRepaint::caretMovesShowWhatAFullRepaintShows_data()
         << 100 << "T01 borderless" << QStringList{"Down", "Up", "S-Right", "Right", "Up"};
     QTest::newRow("into a table and out")
         << 100 << "P6" << QStringList{"Down", "Down", "Right", "S-Down", "S-Right", "Down", "Down", "Up", "S-Up S-Up", "Up"};
+    QTest::newRow("selection across the cells of a table")
+        << 100 << "U21" << QStringList{"S-Right", "S-Down", "S-Down", "S-Up", "Right", "S-Up S-Up", "Down"};
     const QStringList boundary{"Down", "Down", "Up", "Up", "S-Down", "S-Down S-Down", "S-Up", "Up", "Down Down"};
     QTest::newRow("across a page boundary") << 100 << "page end" << boundary;
     QTest::newRow("across a page boundary at 60 %") << 60 << "page end" << boundary;
@@ -244,6 +248,9 @@ void TestPageEditorRepaint::editsShowWhatAFullRepaintShows_data()
         << 100 << "U21 borderless" << QStringList{"type:字", "Down type:x", "Up Up type:y", longer, "Backspace"};
     QTest::newRow("typing in a cell of a table without borders")
         << 100 << "T01 borderless" << QStringList{"type:字", longer, "Return", "Backspace Backspace", "Up type:x"};
+    // Columns keep their widths whatever is typed: a word longer than its cell breaks in it.
+    QTest::newRow("a word longer than its cell")
+        << 100 << "U21" << QStringList{"type:" + QString(45, QLatin1Char('W')), "type:W", "Backspace", "type:WW"};
     QTest::newRow("Enter and delete in a table cell")
         << 100 << "T11" << QStringList{"Return", "type:行", "Backspace Backspace", "Home Backspace"};
     QTest::newRow("edits across a page boundary")
@@ -257,6 +264,53 @@ void TestPageEditorRepaint::editsShowWhatAFullRepaintShows()
     QFETCH(QString, start);
     QFETCH(QStringList, steps);
     compareSteps(zoom, start, steps);
+}
+
+namespace {
+// Keeps the bounding rectangle of every region a widget paints.
+class PaintRegions : public QObject
+{
+public:
+    explicit PaintRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QRect painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted |= static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+}
+
+// Typing in a cell of a long table repaints the cell's row and the rows beside it, not the table.
+void TestPageEditorRepaint::keystrokeInALongTableRepaintsTheRowsAroundIt()
+{
+    PageEditor editor;
+    PageDocument &doc = *editor.document();
+    QTextCursor c(doc.area(EditorArea::Body));
+    QTextTable *table = doc.insertTable(c, 300, 4);
+    for (int r = 0; r < 300; ++r)
+        for (int col = 0; col < 4; ++col) {
+            QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
+            doc.insertText(cell, QStringLiteral("%1.%2").arg(r).arg(col), 0);
+        }
+    editor.resize(900, 700);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.setTextCursor(table->cellAt(150, 2).lastCursorPosition());
+    QApplication::processEvents();
+    const double rowHeight = doc.area(EditorArea::Body)->documentLayout()
+                                 ->blockBoundingRect(table->cellAt(150, 2).firstCursorPosition().block())
+                                 .height();
+    PaintRegions regions(editor.viewport());
+    QTest::keyClicks(&editor, QStringLiteral("ab"));
+    QApplication::processEvents();
+    QTRY_VERIFY(!regions.painted.isEmpty());
+    QVERIFY2(regions.painted.height() < 5 * rowHeight + 20,
+             qPrintable(QStringLiteral("%1 pixels painted, rows of %2").arg(regions.painted.height()).arg(rowHeight)));
+    QVERIFY(table->cellAt(150, 2).firstCursorPosition().block().text().endsWith(QStringLiteral("ab")));
 }
 
 QTEST_MAIN(TestPageEditorRepaint)

@@ -7,6 +7,7 @@
 
 #include "tests/patients/deskfixture.h"
 #include "tests/recorddesk/recorddeskrows.h"
+#include "tests/support/captionfit.h"
 
 #include "chart/Frm_twd.h"
 #include "core/datamodule/tdmod.h"
@@ -16,6 +17,7 @@
 #include "patients/cardpictures.h"
 #include "platform/messageservice.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -124,6 +126,8 @@ private slots:
     void pagesAndWeeks();
     void qualityControl_data() { TestDatabase::addBackendRows(); }
     void qualityControl();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
 };
 
 void TestRecordDeskWindow::startsOnGrid()
@@ -587,6 +591,26 @@ void TestRecordDeskWindow::qualityControl()
     });
     main.RzBmpButton6->click();
     QVERIFY(remindShown);
+}
+
+void TestRecordDeskWindow::fitsTheSmallScreen_data()
+{
+    AddScreenRows();
+}
+
+// On the smallest screen the suite runs on the window fits with every caption of its tool bar, query
+// bar and status bar whole, also with a patient chosen.
+void TestRecordDeskWindow::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    DeskFixture f(QStringLiteral("recorddesk"));
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(addStays(f));
+    Tfm_main main;
+    QVERIFY(ShowOnScreen(main, screen));
+    selectRow(main, QStringLiteral("Z1"), QStringLiteral("2"));
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestRecordDeskWindow)

@@ -6,8 +6,12 @@
 
 #include "core/datamodule/tdmod.h"
 #include "document/Frm_Input.h"
+#include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/styletable.h"
 #include "pageeditor/pageeditor.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,6 +39,8 @@ private slots:
     void deleteClosesOnlyItsTab_data() { TestDatabase::addBackendRows(); }
     void deleteClosesOnlyItsTab();
     void timeTexts();
+    void fontBoxesShowTheOpenedPage_data() { TestDatabase::addBackendRows(); }
+    void fontBoxesShowTheOpenedPage();
 };
 
 namespace {
@@ -51,6 +57,19 @@ std::unique_ptr<QTimer> answerRights(const QString &card, bool ok)
         dialog->findChild<QLineEdit *>(QStringLiteral("ed_gzkl"))->setText(QStringLiteral("pw"));
         dialog->findChild<QPushButton *>(ok ? QStringLiteral("bu_ok") : QStringLiteral("bu_exit"))->click();
     });
+}
+
+// A body whose first style is the given font and size.
+QByteArray styledStream(const QString &text, const QString &font, double size)
+{
+    PageDocument doc;
+    TextStyle style = doc.styles()->textStyle(0);
+    style.fontName = font;
+    style.sizePt = size;
+    doc.styles()->setTextStyle(0, style);
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertText(c, text, 0);
+    return DocumentStream::save(doc);
 }
 
 void type(Tfm_EditSub *page, const QString &text)
@@ -384,6 +403,27 @@ void TestRecordFrame::timeTexts()
     QCOMPARE(Tfm_Edit::TimeText(3, moment), QStringLiteral("2012-03-05"));
     QCOMPARE(Tfm_Edit::TimeText(4, moment), QStringLiteral("2012-03-05 09:07"));
     QCOMPARE(Tfm_Edit::TimeText(5, moment), QStringLiteral("2012-03-05 09:07:04"));
+}
+
+// The font boxes show the style at the caret of the page opened, and of the page shown when the
+// tabs change.
+void TestRecordFrame::fontBoxesShowTheOpenedPage()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 6, 3, QStringLiteral("病程"), styledStream("血压正常", "宋体", 11)));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 7, 3, QStringLiteral("查房"), styledStream("心率齐", "黑体", 16)));
+    Tfm_Edit frame;
+    frame.show();
+    frame.OpenRecord(6, false);
+    QCOMPARE(frame.cmbFont->currentText(), QStringLiteral("宋体"));
+    QCOMPARE(frame.cmbFontSize->currentText(), QStringLiteral("11"));
+    frame.OpenRecord(7, false);
+    QCOMPARE(frame.cmbFont->currentText(), QStringLiteral("黑体"));
+    QCOMPARE(frame.cmbFontSize->currentText(), QStringLiteral("16"));
+    frame.AdvOfficePager1->setCurrentIndex(0);
+    QCOMPARE(frame.cmbFont->currentText(), QStringLiteral("宋体"));
+    QCOMPARE(frame.cmbFontSize->currentText(), QStringLiteral("11"));
 }
 
 QTEST_MAIN(TestRecordFrame)

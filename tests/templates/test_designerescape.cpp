@@ -1,51 +1,85 @@
 #include "tests/templates/templatefixture.h"
 
+#include "core/datamodule/tdmod.h"
+#include "document/designer/Frm_GroupSJ.h"
+#include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "templates/designer/Frm_mbxj.h"
 
 #include <QTest>
 #include <memory>
 
-// Esc in the template designer holding unsaved text asks before it throws the text away, and keeps
-// the window when the answer is no; with nothing unsaved it closes at once.
+// Esc in a designer holding unsaved text asks before it throws the text away, and keeps the window
+// when the answer is no; with nothing unsaved it closes at once.
 class TestDesignerEscape : public QObject {
     Q_OBJECT
 
 private:
-    // The designer open on one stored template, ready for typing.
-    static std::unique_ptr<TFm_MbXj> open(TemplateFixture &f)
+    struct Open {
+        std::unique_ptr<QDialog> dialog;
+        PageEditor *editor = nullptr;
+    };
+
+    // The template designer on one stored template, ready for typing.
+    static Open templateDesigner(TemplateFixture &f)
     {
         const int gsbh = f.addTemplate({QStringLiteral("入院记录"), 10, 0});
         if (gsbh == 0 || !f.database().exec("update Emr_BlGSNew set GsRl = null"))
-            return nullptr;
-        return std::make_unique<TFm_MbXj>(nullptr, 0, QString::number(gsbh));
+            return {};
+        auto dialog = std::make_unique<TFm_MbXj>(nullptr, 0, QString::number(gsbh));
+        PageEditor *editor = dialog->editor();
+        return {std::move(dialog), editor};
+    }
+
+    // The element-group designer on a new group.
+    static Open groupDesigner(TemplateFixture &)
+    {
+        auto dialog = std::make_unique<TFm_GroupSJ>(nullptr, TDMod::DocumentContextOf(DMod),
+                                                    QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        PageEditor *editor = dialog->Editor();
+        return {std::move(dialog), editor};
+    }
+
+    static Open open(const QString &designer, TemplateFixture &f)
+    {
+        if (designer == QLatin1String("template"))
+            return templateDesigner(f);
+        return groupDesigner(f);
     }
 
 private slots:
     void escape_data()
     {
         TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("designer");
         QTest::addColumn<bool>("typed");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closed");
         for (const QString &b : TestDatabase::backendNames()) {
-            QTest::addRow("%s nothing typed", qPrintable(b)) << b << false << int(MessageButton::No) << true;
-            QTest::addRow("%s typed, 否", qPrintable(b)) << b << true << int(MessageButton::No) << false;
-            QTest::addRow("%s typed, 是", qPrintable(b)) << b << true << int(MessageButton::Yes) << true;
+            for (const char *designer : {"template", "group"}) {
+                const QString d = QString::fromLatin1(designer);
+                auto row = [&](const char *name) -> QTestData & {
+                    return QTest::addRow("%s %s %s", qPrintable(b), designer, name) << b << d;
+                };
+                row("nothing typed") << false << int(MessageButton::No) << true;
+                row("typed, 否") << true << int(MessageButton::No) << false;
+                row("typed, 是") << true << int(MessageButton::Yes) << true;
+            }
         }
     }
     void escape()
     {
+        QFETCH(QString, designer);
         QFETCH(bool, typed);
         QFETCH(int, answer);
         QFETCH(bool, closed);
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        std::unique_ptr<TFm_MbXj> dialog = open(f);
-        QVERIFY(dialog);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        PageEditor *editor = dialog->editor();
+        Open opened = open(designer, f);
+        QVERIFY(opened.dialog && opened.editor);
+        opened.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opened.dialog.get()));
+        PageEditor *editor = opened.editor;
         editor->setFocus();
         QVERIFY(!editor->isModified());
         if (typed) {
@@ -57,7 +91,9 @@ private slots:
         MessageRecorder answers{MessageButton(answer)};
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(answers.texts(), typed ? QStringList{QStringLiteral("模板没有保存，确定退出?")} : QStringList());
-        QCOMPARE(dialog->isVisible(), !closed);
+        QCOMPARE(opened.dialog->isVisible(), !closed);
+        if (!closed)
+            QVERIFY(editor->document()->area(EditorArea::Body)->toPlainText().contains(QStringLiteral("chest")));
     }
 };
 

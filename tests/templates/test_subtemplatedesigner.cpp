@@ -72,9 +72,13 @@ private slots:
             number = form.CurrentNumber();
             QCOMPARE(number, QStringLiteral("000002"));
             QCOMPARE(tree(form)->currentItem()->data(0, Qt::UserRole).toString(), number);
-            QVERIFY(form.editor()->isReadOnly());
-            click(form, tree(form)->currentItem());
+            // The new leaf takes typing at once; choosing it in the tree keeps what was typed.
             QVERIFY(!form.editor()->isReadOnly());
+            QTest::keyClicks(form.editor(), QStringLiteral("chest "));
+            f.messages().clear();
+            click(form, tree(form)->currentItem());
+            QCOMPARE(f.messages().texts(), QStringList());
+            QVERIFY(body(form).contains("chest"));
             QCOMPARE(tree(form)->currentItem()->checkState(0), Qt::Unchecked);
             form.editor()->insertText("双肺呼吸音清");
             f.messages().clear();

@@ -1,6 +1,7 @@
 #include "warddesk/mainwindow/Frm_main.h"
 
 #include "tests/wardmain/wardrows.h"
+#include "tests/support/captionfit.h"
 
 #include "chart/Frm_twd.h"
 #include "core/datamodule/tdmod.h"
@@ -11,6 +12,7 @@
 #include "patients/Frm_BrList.h"
 #include "patients/cardpictures.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -48,6 +50,8 @@ private slots:
     void backToList();
     void closeWithUnsavedRecord_data();
     void closeWithUnsavedRecord();
+    void fitsTheSmallScreen_data();
+    void fitsTheSmallScreen();
 };
 
 namespace {
@@ -502,6 +506,26 @@ void TestWardPatient::closeWithUnsavedRecord()
         main.close();
         QCOMPARE(answers.count(), 0);
     }
+}
+
+void TestWardPatient::fitsTheSmallScreen_data()
+{
+    AddScreenRows();
+}
+
+// On the smallest screen the suite runs on the window fits with every caption of its buttons, the
+// patient list and the patient panel whole.
+void TestWardPatient::fitsTheSmallScreen()
+{
+    QFETCH(QSize, screen);
+    NursingWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    Tfm_main main;
+    QVERIFY(ShowOnScreen(main, screen));
+    w.choose(kA, 1);
+    emit main.BrList->patientChanged();
+    const QString faults = FitFaults(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 QTEST_MAIN(TestWardPatient)
