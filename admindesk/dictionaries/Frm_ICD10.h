@@ -15,11 +15,10 @@ class QPushButton;
 class QTableView;
 class QTreeWidget;
 class TDataBase;
+class TextRowsModel;
 class TDMod;
 
 namespace admindesk {
-
-class TextRowsModel;
 
 // "ICD_10编码": admindesk's editor of the ICD-10 dictionary: big kinds, kinds and codes. In picker
 // mode "确定" hands the current code to the opener.

@@ -2,7 +2,7 @@
 
 #include "admindesk/dictionaries/Frm_YaoPinListEdt.h"
 #include "admindesk/dictionaries/dictionaryparts.h"
-#include "admindesk/dictionaries/textrowsmodel.h"
+#include "core/widgets/textrowsmodel.h"
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
 #include "core/ui/namedwidget.h"

@@ -15,10 +15,9 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDataBase;
+class TextRowsModel;
 
 namespace admindesk {
-
-class TextRowsModel;
 
 // "药品库管理": admindesk's editor of the drug library: the directory tree, the drugs of the current
 // directory or of a search, and the chosen drug's text.

@@ -13,10 +13,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class TDataBase;
+class TextRowsModel;
 
 namespace admindesk {
-
-class TextRowsModel;
 
 // "常见疾病诊疗规范": admindesk's editor of the treatment norms: the units of the chosen kind, the
 // norms of the current unit or of a search, and the chosen norm's text.

@@ -1,6 +1,6 @@
 #include "admindesk/places/Frm_cwhset.h"
 
-#include "admindesk/dictionaries/textrowsmodel.h"
+#include "core/widgets/textrowsmodel.h"
 #include "admindesk/places/placelayout.h"
 
 #include "core/access/cemrerror.h"
@@ -56,7 +56,7 @@ Tfm_CwSet::Tfm_CwSet(QWidget *owner)
     fields->addRow(QStringLiteral("最后修改日期："), edt_zhxgrq);
 
     DBGrid1 = makeRowGrid(this, QStringLiteral("DBGrid1"));
-    m_model = new admindesk::TextRowsModel({QStringLiteral("床位号"), QStringLiteral("病区名称"), QStringLiteral("地址"),
+    m_model = new TextRowsModel({QStringLiteral("床位号"), QStringLiteral("病区名称"), QStringLiteral("地址"),
                                             QStringLiteral("创建人"), QStringLiteral("创建日期"),
                                             QStringLiteral("最后修改人"), QStringLiteral("最后修改日期"),
                                             QStringLiteral("备注")},

@@ -9,9 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-namespace admindesk {
 class TextRowsModel;
-}
 
 // "床位号设置": the catalogue of beds. The panel is filled from the grid's current row and written
 // by the form's own statements.
@@ -41,7 +39,7 @@ private:
     bool m_adding = false;
 
     QTableView *DBGrid1;
-    admindesk::TextRowsModel *m_model;
+    TextRowsModel *m_model;
     QLineEdit *edt_cwh, *edt_dz, *edt_cjr, *edt_cjrq, *edt_zhxgr, *edt_zhxgrq;
     QComboBox *cbb_bq;
     QPlainTextEdit *mmo_bz;

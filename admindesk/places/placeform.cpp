@@ -1,6 +1,6 @@
 #include "admindesk/places/placeform.h"
 
-#include "admindesk/dictionaries/textrowsmodel.h"
+#include "core/widgets/textrowsmodel.h"
 #include "admindesk/places/placelayout.h"
 
 #include "core/access/cemrerror.h"
@@ -91,7 +91,7 @@ PlaceForm::PlaceForm(QWidget *owner, PlaceStore::Kind kind)
         headers << QStringLiteral("病区编号") << QStringLiteral("病区名称");
     headers << QStringLiteral("地址") << QStringLiteral("创建人") << QStringLiteral("创建日期")
             << QStringLiteral("最后修改人") << QStringLiteral("最后修改日期") << QStringLiteral("备注");
-    m_model = new admindesk::TextRowsModel(headers, this);
+    m_model = new TextRowsModel(headers, this);
     DBGrid1->setModel(m_model);
 
     std::tie(suiButton1, suiButton2, suiButton3, suiButton4, suiButton5, suiButton6) =

@@ -9,9 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-namespace admindesk {
 class TextRowsModel;
-}
 
 // The maintenance form of the departments or the wards: a read-only grid of every row by code, the
 // current row's fields beside it and the commands of a data-bound form (new row, edit, post, cancel,
@@ -47,7 +45,7 @@ private:
     State m_state = State::Browsing;
 
     QTableView *DBGrid1;
-    admindesk::TextRowsModel *m_model;
+    TextRowsModel *m_model;
     QLineEdit *edt_bh, *edt_mc, *edt_dz, *edt_cjr, *edt_cjrq, *edt_zhxgr, *edt_zhxgrq;
     QComboBox *cbb_bq = nullptr;   // departments: the ward chooser
     QStandardItemModel *m_wards = nullptr;

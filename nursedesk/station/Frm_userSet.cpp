@@ -4,7 +4,7 @@
 #include "nursedesk/station/Frm_usersetsub.h"
 #include "nursedesk/station/stationusers.h"
 #include "nursedesk/station/superpassword.h"
-#include "nursedesk/station/userlistmodel.h"
+#include "core/widgets/textrowsmodel.h"
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
@@ -35,7 +35,7 @@ Tfm_userSet::Tfm_userSet(QWidget *owner) : QDialog(owner), m_db(*DMod->DataBase)
     QStringList headers;
     for (const Column &column : kColumns)
         headers << QString::fromUtf8(column.name);
-    m_users = new UserListModel(headers, this);
+    m_users = new TextRowsModel(headers, this);
     DBGrid1 = makeNamed<QTableView>(this, QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_users);
     // The widths are the least a column gets: no caption is cut.

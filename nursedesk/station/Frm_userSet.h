@@ -4,7 +4,7 @@
 
 class QPushButton;
 class QTableView;
-class UserListModel;
+class TextRowsModel;
 class TDataBase;
 
 // "口令设置": every user of the station in a grid. "设置口令" opens the work-password dialog for the
@@ -36,5 +36,5 @@ private:
     bool unlocked();
 
     TDataBase &m_db;
-    UserListModel *m_users;
+    TextRowsModel *m_users;
 };

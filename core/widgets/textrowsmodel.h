@@ -4,11 +4,11 @@
 #include <QStringList>
 #include <QVector>
 
-// The rows of the station's user list as a read-only table: one text per column, the headers given.
-class UserListModel : public QAbstractTableModel {
+// Rows of texts under fixed headings, for the read-only grids of the maintenance forms.
+class TextRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    UserListModel(const QStringList &headers, QObject *parent);
+    TextRowsModel(const QStringList &headers, QObject *parent);
 
     void SetRows(QVector<QStringList> rows);
     const QVector<QStringList> &Rows() const { return m_rows; }
@@ -22,3 +22,4 @@ private:
     QStringList m_headers;
     QVector<QStringList> m_rows;
 };
+

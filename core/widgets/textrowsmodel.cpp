@@ -1,6 +1,4 @@
-#include "admindesk/dictionaries/textrowsmodel.h"
-
-namespace admindesk {
+#include "core/widgets/textrowsmodel.h"
 
 TextRowsModel::TextRowsModel(const QStringList &headers, QObject *parent)
     : QAbstractTableModel(parent), m_headers(headers)
@@ -39,4 +37,3 @@ QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-}
