@@ -28,13 +28,12 @@ bool StoredRecordState::Read(TDataBase &db, const QString &table, const QString 
     return true;
 }
 
-int StoredRecordState::ReadVersion(TDataBase &db, const QString &table, int bh)
+bool StoredRecordState::LockRecord(TDataBase &db, const QString &table, int bh)
 {
     TQuery query;
-    if (db.ExecSql(query, QStringLiteral("select XGBB from %1 where BH = :key").arg(table), {{QStringLiteral(":key"), bh}})
-        == 0)
-        return -1;
-    return query.AsInteger(QStringLiteral("XGBB"));
+    db.ExecSql(query, QStringLiteral("update %1 set XGBB = XGBB where BH = :key").arg(table),
+               {{QStringLiteral(":key"), bh}}, false);
+    return !query.Failed();
 }
 
 bool StoredRecordState::AdmissionArchived(TDataBase &db, const QString &zyh, const QString &count, bool *failed)

@@ -19,8 +19,9 @@ struct StoredRecordState {
     // and its admission's archived flag. False when a statement failed (*error set).
     static bool Read(TDataBase &db, const QString &table, const QString &zyhColumn, const QString &countColumn, int bh,
                      StoredRecordState *state, QString *error);
-    // The version a load remembers; -1 when the row cannot be read.
-    static int ReadVersion(TDataBase &db, const QString &table, int bh);
+    // Takes the record's row lock for the rest of the transaction: a save of another seat under way
+    // ends first, so that Read then finds the version it stored. False when it failed.
+    static bool LockRecord(TDataBase &db, const QString &table, int bh);
 
     // Why a save of a record loaded at loadedVersion must not write; empty when it may.
     QString Refusal(int loadedVersion) const;

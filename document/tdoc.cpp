@@ -116,6 +116,8 @@ TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QSt
     row.result = LoadResult::Loaded;
     row.body = query.AsBytes(bodyColumn);
     row.xml = query.AsBytes(xmlColumn);
+    if (query.HasField(QStringLiteral("XGBB")))
+        row.version = query.AsInteger(QStringLiteral("XGBB"));
     return row;
 }
 
@@ -260,11 +262,13 @@ TDoc::LoadResult TDoc::LoadRecord(PageEditor &editor, int bh, RecordKind kind)
 TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kind)
 {
     const QString table = recordTable(kind).table;
-    const Row row = readRow(QStringLiteral("select BLNR, ZSK, iszip from %1 where BH = :key").arg(table), bh,
+    // The version is read with the body: a save of another seat between two reads would pair this
+    // body with the newer version, and the next save here would write over that seat's text.
+    const Row row = readRow(QStringLiteral("select BLNR, ZSK, iszip, XGBB from %1 where BH = :key").arg(table), bh,
                             QStringLiteral("BLNR"), QStringLiteral("ZSK"));
     const LoadResult result = noteLoad(table, bh, row, loadRow(document, row, TextStep::Yes));
-    if (result == LoadResult::Loaded && db())
-        m_versions.insert(rowName(table, bh), StoredRecordState::ReadVersion(*db(), table, bh));
+    if (result == LoadResult::Loaded)
+        m_versions.insert(rowName(table, bh), row.version);
     return result;
 }
 
@@ -395,6 +399,8 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     QString error;
     if (!transaction.Active())
         return refuse(database->LastError());
+    if (!StoredRecordState::LockRecord(*database, table.table, bh))
+        return refuse(database->LastError());
     if (!StoredRecordState::Read(*database, table.table, table.zyh, table.ruyuancount, bh, &stored, &error))
         return refuse(error);
     const QString refusal = stored.Refusal(m_versions.value(name, -1));
@@ -468,30 +474,32 @@ std::optional<int> TDoc::SaveNewRecord(PageDocument &document, RecordKind kind, 
     if (stamp)
         params << SqlParam{QStringLiteral(":time"), database->DateTimeValue(database->GetServerTime())};
     TQuery query;
+    // The statement itself returns the version it wrote, which a save of another seat cannot change
+    // before this one knows it.
+    int rows = 0;
     if (found) {
         params << SqlParam{QStringLiteral(":key"), bh};
-        database->ExecSql(query,
-                          QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1, %2 = :ywyno, %3 = :zyh, "
-                                         "%4 = :count, BLMC = :blmc, %5 = :gsbh%6, XGBB = coalesce(XGBB, 0) + 1 "
-                                         "where BH = :key")
-                              .arg(t.table, t.ywyno, t.zyh, t.ruyuancount, t.gsbh,
-                                   stamp ? QStringLiteral(", ZHXGRQ = :time") : QString()),
-                          params, false);
-        if (query.Failed() || query.RowsAffected() == 0)
-            return std::nullopt;
+        rows = database->ExecSql(
+            query,
+            QStringLiteral("update %1 set BLNR = :body, ZSK = :xml, iszip = 1, %2 = :ywyno, %3 = :zyh, "
+                           "%4 = :count, BLMC = :blmc, %5 = :gsbh%6, XGBB = coalesce(XGBB, 0) + 1 "
+                           "where BH = :key returning BH, XGBB")
+                .arg(t.table, t.ywyno, t.zyh, t.ruyuancount, t.gsbh,
+                     stamp ? QStringLiteral(", ZHXGRQ = :time") : QString()),
+            params);
     } else {
-        const int rows = database->ExecSql(
+        rows = database->ExecSql(
             query,
             QStringLiteral("insert into %1 (BLNR, ZSK, iszip, %2, %3, %4, BLMC, %5%6) "
-                           "values (:body, :xml, 1, :ywyno, :zyh, :count, :blmc, :gsbh%7) returning BH")
+                           "values (:body, :xml, 1, :ywyno, :zyh, :count, :blmc, :gsbh%7) returning BH, XGBB")
                 .arg(t.table, t.ywyno, t.zyh, t.ruyuancount, t.gsbh, stamp ? QStringLiteral(", ZHXGRQ") : QString(),
                      stamp ? QStringLiteral(", :time") : QString()),
             params);
-        if (query.Failed() || rows == 0)
-            return std::nullopt;
-        bh = query.AsInteger(QStringLiteral("BH"));
     }
-    m_versions.insert(rowName(t.table, bh), StoredRecordState::ReadVersion(*database, t.table, bh));
+    if (query.Failed() || rows == 0)
+        return std::nullopt;
+    bh = query.AsInteger(QStringLiteral("BH"));
+    m_versions.insert(rowName(t.table, bh), query.AsInteger(QStringLiteral("XGBB")));
     if (dialogs == SaveDialogs::Own)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return bh;

@@ -173,6 +173,7 @@ private:
         LoadResult result = LoadResult::NotFound;
         QByteArray body;
         QByteArray xml;
+        int version = -1; // the row's XGBB when the statement reads it
     };
     enum class TextStep { Yes, WithLimit };
     Row readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,

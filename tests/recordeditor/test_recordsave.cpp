@@ -3,6 +3,7 @@
 
 #include "tests/recordeditor/answers.h"
 #include "tests/recordeditor/recordfixture.h"
+#include "tests/support/otherseat.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextTable>
@@ -38,6 +40,8 @@ private slots:
     void refusedSaveKeepsTheText();
     void secondSeatIsRefused_data() { TestDatabase::addBackendRows(); }
     void secondSeatIsRefused();
+    void seatsSavingAtOnceLoseNothing_data() { TestDatabase::addBackendRows(); }
+    void seatsSavingAtOnceLoseNothing();
     void damagedBodyOpensReadOnly_data() { TestDatabase::addBackendRows(); }
     void damagedBodyOpensReadOnly();
     void newRecordsOfOneNameAtOnce_data() { TestDatabase::addBackendRows(); }
@@ -384,6 +388,56 @@ void TestRecordSave::secondSeatIsRefused()
     Answers answers;
     second.btn_Save->click();
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
+}
+
+// Two seats open, type into and save one record over and over at the same moment: each save either
+// is refused or keeps what the other stored, so the record ends holding the text of every save.
+void TestRecordSave::seatsSavingAtOnceLoseNothing()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    if (w.fixture().database().isSqlite())
+        QSKIP("two seats at once need the server");
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    QMutex lock;
+    QStringList refusals;
+    MessageService::setResponder([&](const MessageRequest &request) {
+        QMutexLocker locked(&lock);
+        refusals << request.text;
+        return MessageButton::Ok;
+    });
+    QStringList stored[2];
+    int failures[2] = {0, 0};
+    const ProgramProfile profile = ProgramProfile::current();
+    QVERIFY(BothSeats(w.fixture().database().settings(), [&](TDataBase &db, int seat) {
+        for (int round = 0; round < 150; ++round) {
+            TDoc doc(db, profile);
+            PageDocument page;
+            if (doc.LoadRecord(page, 8, TDoc::RecordKind::Doctor) != TDoc::LoadResult::Loaded) {
+                ++failures[seat];
+                continue;
+            }
+            const QString marker = QStringLiteral("<%1.%2>").arg(seat).arg(round);
+            QTextCursor cursor(page.area(EditorArea::Body));
+            cursor.movePosition(QTextCursor::End);
+            page.insertText(cursor, marker, 0);
+            if (doc.SaveRecord(page, 8, TDoc::RecordKind::Doctor, false))
+                stored[seat] << marker;
+        }
+    }));
+    MessageService::setResponder([](const MessageRequest &) { return MessageButton::Ok; });
+    QCOMPARE(failures[0] + failures[1], 0);
+    for (const QString &refusal : std::as_const(refusals))
+        QVERIFY2(refusal.startsWith(QStringLiteral("保存失败：该病历已被他人修改")), qPrintable(refusal));
+    QVERIFY(!stored[0].isEmpty() && !stored[1].isEmpty());
+    TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
+    PageDocument page;
+    QCOMPARE(doc.LoadRecord(page, 8, TDoc::RecordKind::Doctor), TDoc::LoadResult::Loaded);
+    const QString text = page.area(EditorArea::Body)->toPlainText();
+    for (const QString &marker : stored[0] + stored[1])
+        QVERIFY2(text.contains(marker), qPrintable(marker + QStringLiteral(" is lost")));
+    QCOMPARE(w.count(QStringLiteral("select XGBB from EMR_BGBLB where BH = 8")),
+             int(stored[0].size() + stored[1].size()));
 }
 
 // A stored body that cannot be read opens empty and read-only; no save command writes over it.
