@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     MenuDispatch::Bind(QStringLiteral("0401"), [](QWidget *owner) { admindesk::Tfm_YaoPinList(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0402"), [](QWidget *owner) { admindesk::Tfm_ICD10(owner).exec(); });
     MenuDispatch::Bind(QStringLiteral("0403"), [](QWidget *owner) { admindesk::Tfm_zlgf(owner).exec(); });
-    MenuDispatch::Bind(QStringLiteral("0306"), [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0306"), [](QWidget *owner) { Tfm_Ywhdedt(owner, TDMod::DocumentContextOf(DMod)).exec(); });
     MenuDispatch::Bind(QStringLiteral("0307"), [](QWidget *owner) { admindesk::Tfm_datagroup(owner).exec(); });
     return ProgramEntry::Run(argc, argv, QStringLiteral("admindesk"), services);
 }

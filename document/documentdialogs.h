@@ -4,7 +4,6 @@
 #include <QString>
 #include <functional>
 
-class ProgramProfile;
 class QWidget;
 struct DocumentContext;
 
@@ -32,9 +31,9 @@ struct DocumentDialogs {
     // The picture as the editor leaves it: the same bytes when nothing changed.
     std::function<Picture(const Picture &picture, QWidget *owner)> editPicture;
     // Shows the page set-up on the choice; true after OK, with the choice as the dialog left it.
-    std::function<bool(PageChoice &choice)> pageSetup;
+    std::function<bool(const DocumentContext &context, PageChoice &choice)> pageSetup;
     // The attribute dialog of a new template; the number of the row it saved, empty when cancelled.
-    std::function<QString(QWidget *owner, const ProgramProfile &profile)> newTemplateAttributes;
+    std::function<QString(QWidget *owner, const DocumentContext &context)> newTemplateAttributes;
     // The element-group designer on the group, modal, working with the caller's context.
     std::function<void(QWidget *owner, const DocumentContext &context, const QString &guid)> groupDesigner;
     // The chooser of a sub-template's name a program puts in place of the ICD-10 look-up: true with

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     Tfm_MiBao::Install(services);
     Tfm_Vido::Install();
     StationHooks station;
-    station.businessActivities = [](QWidget *owner) { Tfm_Ywhdedt(owner).exec(); };
+    station.businessActivities = [](QWidget *owner) { Tfm_Ywhdedt(owner, TDMod::DocumentContextOf(DMod)).exec(); };
     station.wardsAndDepartments = [](QWidget *owner) { Tfm_BqKsSet(owner).exec(); };
     station.passwords = [](QWidget *owner) { Tfm_userSet(owner).exec(); };
     station.rightsGroups = [](QWidget *) { Tfm_PowerGroup().exec(); };

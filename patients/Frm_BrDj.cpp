@@ -1,10 +1,8 @@
 #include "patients/Frm_BrDj.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "platform/messageservice.h"
 #include "patients/diagnosispicker.h"
-#include "patients/patientlistsettings.h"
 #include "patients/registration.h"
 #include "patients/sfzreader.h"
 #include "patients/tsfzclass.h"
@@ -84,10 +82,11 @@ QVariant textOrNull(const QString &text)
 
 } // namespace
 
-Tfm_BrDj::Tfm_BrDj(QWidget *owner, const QString &zhuYuanNo)
+Tfm_BrDj::Tfm_BrDj(QWidget *owner, const DocumentContext &context, const QString &zhuYuanNo)
     : QDialog(owner),
+      m_context(context),
       m_zhuYuanNo(zhuYuanNo),
-      m_nurse(PatientListSettings::forProgram(ProgramProfile::current().program).nurseRegistration)
+      m_nurse(m_context.Profile().patientList.nurseRegistration)
 {
     setObjectName(QStringLiteral("fm_BrDj"));
     setWindowTitle(zhuYuanNo.isEmpty() ? QStringLiteral("新增患者信息") : QStringLiteral("修改患者信息"));
@@ -95,9 +94,9 @@ Tfm_BrDj::Tfm_BrDj(QWidget *owner, const QString &zhuYuanNo)
         log->SetModule(QStringLiteral("患者管理"));
     buildForm();
     fillLists();
-    cb_ks->setCurrentIndex(cb_ks->findText(DMod->Person->DeptName));
+    cb_ks->setCurrentIndex(cb_ks->findText(m_context.User().deptName));
     if (zhuYuanNo.isEmpty()) {
-        cb_doctor->setCurrentIndex(cb_doctor->findText(DMod->Person->Name));
+        cb_doctor->setCurrentIndex(cb_doctor->findText(m_context.User().name));
         departmentChanged();
     } else {
         loadAdmission();
@@ -335,11 +334,10 @@ void Tfm_BrDj::buildForm()
 
 void Tfm_BrDj::fillLists()
 {
-    TDMod &dm = *DMod;
-    TDataBase &db = *dm.DataBase;
+    TDataBase &db = *m_context.database;
     FormHelpers::FillCodeList(db, cb_ks, QStringLiteral("EMR_KB"), QStringLiteral("bh"), QStringLiteral("ksmc"));
     FormHelpers::FillCodeList(db, cb_doctor, QStringLiteral("EMR_YHB"), QStringLiteral("GZKH"), QStringLiteral("XM"),
-                              QStringLiteral("zt <> 0 and kbbh = :dept"), {{QStringLiteral(":dept"), dm.Person->DeptNo}});
+                              QStringLiteral("zt <> 0 and kbbh = :dept"), {{QStringLiteral(":dept"), m_context.User().deptNo}});
     cb_doctor->setCurrentIndex(-1);
     if (cb_gzkh) {
         for (int i = 0; i < cb_doctor->count(); ++i)
@@ -372,11 +370,11 @@ void Tfm_BrDj::fillLists()
 
 void Tfm_BrDj::loadAdmission()
 {
-    m_count = DMod->RuYuanCount;
+    m_count = m_context.Admission().ruYuanCount;
     TQuery q;
-    if (DMod->DataBase->ExecSql(q,
-                                QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), m_zhuYuanNo}, {QStringLiteral(":count"), m_count.toInt()}}) == 0)
+    if (m_context.database->ExecSql(
+            q, QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
+            {{QStringLiteral(":zyh"), m_zhuYuanNo}, {QStringLiteral(":count"), m_count.toInt()}}) == 0)
         return;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const QString column = it.key();
@@ -411,8 +409,8 @@ void Tfm_BrDj::departmentChanged()
     if (name.isEmpty())
         return;
     TQuery q;
-    if (DMod->DataBase->ExecSql(q, QStringLiteral("select bqmc from EMR_KB where ksmc = :name"),
-                                {{QStringLiteral(":name"), name}}) > 0)
+    if (m_context.database->ExecSql(q, QStringLiteral("select bqmc from EMR_KB where ksmc = :name"),
+                                    {{QStringLiteral(":name"), name}}) > 0)
         qobject_cast<QComboBox *>(Field(QStringLiteral("BingQu")))->setEditText(q.AsString(QStringLiteral("bqmc")));
 }
 
@@ -420,7 +418,7 @@ void Tfm_BrDj::numberChanged()
 {
     if (nurse())
         return;
-    Registration registration(*DMod->DataBase, nullptr, QString(), QString());
+    Registration registration(*m_context.database, nullptr, QString(), QString());
     const QString name = registration.DischargedName(edt_ZhuYuanNo->text().trimmed());
     if (!name.isEmpty())
         edt_PeopleName->setText(name);
@@ -484,7 +482,7 @@ bool Tfm_BrDj::eventFilter(QObject *watched, QEvent *event)
         const QString number = edt_UnitName->text().trimmed();
         TSfzClass check;
         if (!number.isEmpty()) {
-            if (check.Check(number, *DMod->DataBase)) {
+            if (check.Check(number, *m_context.database)) {
                 edt_CSNY->setText(QDate::fromString(check.BirthDate, QStringLiteral("yyyy-MM-dd"))
                                       .toString(QStringLiteral("yyyy/MM/dd")));
                 (check.Sex == QStringLiteral("男") ? rb_man : rb_woman)->setChecked(true);
@@ -568,7 +566,7 @@ bool Tfm_BrDj::checkInput()
 SqlParams Tfm_BrDj::columns() const
 {
     SqlParams params;
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = *m_context.database;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const QString name = QLatin1Char(':') + it.key();
         if (it.key() == QStringLiteral("zhuyuanno") || it.key() == QStringLiteral("peoplename"))
@@ -607,12 +605,12 @@ void Tfm_BrDj::saveClick()
     if (!checkInput())
         return;
     const QString number = edt_ZhuYuanNo->text().trimmed();
-    const CPerson &person = *DMod->Person;
-    Registration registration(*DMod->DataBase, nurse() ? nullptr : TEmrRz::current(), person.Name, person.GZKH,
+    const DocumentUser person = m_context.User();
+    Registration registration(*m_context.database, nurse() ? nullptr : TEmrRz::current(), person.name, person.workNumber,
                               nurse() ? Registration::Numbering::TypedCount : Registration::Numbering::NextCount);
     if (m_zhuYuanNo.isEmpty()) {
         QString count = edt_RuYuanCount->text();
-        if (!registration.Create(number, columns(), person.DeptNo, &count))
+        if (!registration.Create(number, columns(), person.deptNo, &count))
             return;
     } else if (!registration.Update(m_zhuYuanNo, m_count, number, columns())) {
         return;
@@ -623,6 +621,6 @@ void Tfm_BrDj::saveClick()
 void Tfm_BrDj::icdClick()
 {
     QString name;
-    if (PickDiagnosis(this, &name))
+    if (PickDiagnosis(this, m_context, &name))
         edt_RuYuanZhenDuan->setText(name);
 }

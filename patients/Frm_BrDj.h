@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDialog>
@@ -24,7 +25,8 @@ class QTabWidget;
 class Tfm_BrDj : public QDialog {
     Q_OBJECT
 public:
-    Tfm_BrDj(QWidget *owner, const QString &zhuYuanNo);
+    // The context's admission count is the one a change of zhuYuanNo edits.
+    Tfm_BrDj(QWidget *owner, const DocumentContext &context, const QString &zhuYuanNo);
     ~Tfm_BrDj() override;
 
     // The camera of the program that has one: takes a photo as BMP bytes, false when none was taken.
@@ -85,6 +87,7 @@ private:
     SqlParams columns() const;
     bool nurse() const;
 
+    const DocumentContext m_context;
     QString m_zhuYuanNo;
     bool m_nurse;
     QString m_count;

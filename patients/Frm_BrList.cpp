@@ -40,11 +40,6 @@ const QString all = QStringLiteral("全部");
 const QString error = QStringLiteral("错误：");
 const QString hint = QStringLiteral("提示：");
 
-CPerson &person()
-{
-    return *DMod->Person;
-}
-
 // A tool-bar button never narrower than its longest caption (one that changes with the current
 // patient names the longer one), so that a narrow screen squeezes no caption; no wider either, so
 // that the row fits beside the record list on a screen 1024 pixels wide.
@@ -81,13 +76,20 @@ void addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidge
 
 } // namespace
 
-Tfm_BrList::Tfm_BrList(QWidget *owner)
-    : Tfm_BrList(owner, PatientListSettings::forProgram(ProgramProfile::current().program))
+CPerson &Tfm_BrList::person() const
 {
+    return *m_module.Person;
 }
 
-Tfm_BrList::Tfm_BrList(QWidget *owner, const PatientListSettings &settings)
-    : QWidget(owner), m_settings(settings)
+DocumentContext Tfm_BrList::context() const
+{
+    DocumentContext made = TDMod::DocumentContextOf(&m_module);
+    made.profile = &m_profile;
+    return made;
+}
+
+Tfm_BrList::Tfm_BrList(QWidget *owner, TDMod &module, const ProgramProfile &profile)
+    : QWidget(owner), m_module(module), m_profile(profile), m_settings(profile.patientList)
 {
     setObjectName(QStringLiteral("fm_BrList"));
     setWindowTitle(QStringLiteral("病人列表"));
@@ -213,7 +215,7 @@ QWidget *Tfm_BrList::buildTopBar()
     if (m_settings.wardFilter) {
         cb_bq = combo(bar, "cb_bq", true);
         TQuery q;
-        DMod->DataBase->ExecSql(q, QStringLiteral("select BQMC from EMR_BQ order by BH"));
+        m_module.DataBase->ExecSql(q, QStringLiteral("select BQMC from EMR_BQ order by BH"));
         for (q.First(); !q.Eof(); q.Next())
             cb_bq->addItem(q.AsString(QStringLiteral("BQMC")).trimmed());
         cb_bq->setCurrentIndex(-1);
@@ -322,7 +324,7 @@ void Tfm_BrList::fillDoctorLists(const QString &deptNo)
     if (m_settings.doctorByName)
         return;
     TQuery q;
-    DMod->DataBase->ExecSql(q,
+    m_module.DataBase->ExecSql(q,
                             QStringLiteral("select xm, GZKH from EMR_YHB where Zt <> 0 and DoctorWorkStation <> 0"
                                            " and KBBH = :dept"),
                             {{QStringLiteral(":dept"), deptNo.trimmed()}});
@@ -337,7 +339,7 @@ void Tfm_BrList::fillDoctorLists(const QString &deptNo)
 void Tfm_BrList::fillDepartmentLists()
 {
     TQuery q;
-    DMod->DataBase->ExecSql(q, QStringLiteral("select BH, KSMC from EMR_KB order by BH"));
+    m_module.DataBase->ExecSql(q, QStringLiteral("select BH, KSMC from EMR_KB order by BH"));
     cb_kb->addItem(all);
     cb_ksid->addItem(all);
     for (q.First(); !q.Eof(); q.Next()) {
@@ -391,7 +393,7 @@ void Tfm_BrList::LoadPatients()
         clearDates();
         return;
     }
-    PatientListQuery query(*DMod->DataBase, m_settings, user());
+    PatientListQuery query(*m_module.DataBase, m_settings, user());
     query.Run(filter);
     m_model->SetRows(nullptr);
     m_rows = query.rows;
@@ -451,15 +453,15 @@ void Tfm_BrList::ListView1Click(const QModelIndex &index)
     if (!index.isValid() || index.row() >= m_rows.size() || !ListView1->selectionModel()->isSelected(index))
         return;
     const TRoomDate &r = m_rows.at(index.row());
-    DMod->ZhuYuanNo = r.zhuYuanNo;
-    DMod->PeopleName = r.name;
+    m_module.ZhuYuanNo = r.zhuYuanNo;
+    m_module.PeopleName = r.name;
     if (m_settings.readsCount)
-        DMod->RuYuanCount = r.ruYuanCount;
+        m_module.RuYuanCount = r.ruYuanCount;
     if (m_settings.setsSex)
-        DMod->Sex = r.sex;
-    DMod->GuiDang = m_settings.setsArchived && r.archived;
+        m_module.Sex = r.sex;
+    m_module.GuiDang = m_settings.setsArchived && r.archived;
     if (m_settings.setsNotOwn)
-        DMod->OtherUsersPatient = r.doctorCard != person().GZKH;
+        m_module.OtherUsersPatient = r.doctorCard != person().GZKH;
     if (btn_GuiDan)
         btn_GuiDan->setText(r.archived ? QStringLiteral("患者反归档") : QStringLiteral("患者归档"));
     if (suiImageButton3)
@@ -483,7 +485,7 @@ void Tfm_BrList::cb_kbClick(int index)
         deptNo = person().DeptNo;
     } else {
         TQuery q;
-        if (DMod->DataBase->ExecSql(q, QStringLiteral("select BH from EMR_KB where KSMC = :name"),
+        if (m_module.DataBase->ExecSql(q, QStringLiteral("select BH from EMR_KB where KSMC = :name"),
                                     {{QStringLiteral(":name"), name}}) > 0)
             deptNo = q.AsString(QStringLiteral("BH")).trimmed();
     }
@@ -503,7 +505,7 @@ void Tfm_BrList::cb_docClick(int index)
     }
     TQuery q;
     QString card;
-    if (DMod->DataBase->ExecSql(q, QStringLiteral("select GZKH from EMR_YHB where xm = :xm"),
+    if (m_module.DataBase->ExecSql(q, QStringLiteral("select GZKH from EMR_YHB where xm = :xm"),
                                 {{QStringLiteral(":xm"), cb_doc->itemText(index).trimmed()}}) > 0)
         card = q.AsString(QStringLiteral("GZKH")).trimmed();
     const int at = card.isEmpty() ? -1 : ComboBox2->findText(card);
@@ -520,7 +522,7 @@ void Tfm_BrList::ComboBox2Click(int index)
     }
     TQuery q;
     QString name;
-    if (DMod->DataBase->ExecSql(q, QStringLiteral("select xm from EMR_YHB where GZKH = :gzkh"),
+    if (m_module.DataBase->ExecSql(q, QStringLiteral("select xm from EMR_YHB where GZKH = :gzkh"),
                                 {{QStringLiteral(":gzkh"), ComboBox2->itemText(index).trimmed()}}) > 0)
         name = q.AsString(QStringLiteral("xm"));
     cb_doc->setCurrentIndex(name.isEmpty() ? -1 : cb_doc->findText(name));
@@ -570,12 +572,12 @@ void Tfm_BrList::suiImageButton8Click()
 std::unique_ptr<AdmissionActions> Tfm_BrList::actions() const
 {
     TEmrRz *log = m_settings.actions == PatientListSettings::Actions::Nurse ? nullptr : TEmrRz::current();
-    return std::make_unique<AdmissionActions>(*DMod->DataBase, log, person().Name, person().GZKH);
+    return std::make_unique<AdmissionActions>(*m_module.DataBase, log, person().Name, person().GZKH);
 }
 
 bool Tfm_BrList::requirePatient() const
 {
-    if (!DMod->ZhuYuanNo.isEmpty())
+    if (!m_module.ZhuYuanNo.isEmpty())
         return true;
     CEmrError::ShowError(error, QStringLiteral("请先选择病人！"));
     return false;
@@ -584,7 +586,7 @@ bool Tfm_BrList::requirePatient() const
 bool Tfm_BrList::nurseMayChange(bool deleting) const
 {
     const CPerson &p = person();
-    if (actions()->DoctorCard(DMod->ZhuYuanNo, DMod->RuYuanCount) == p.GZKH || p.DeleteRight ||
+    if (actions()->DoctorCard(m_module.ZhuYuanNo, m_module.RuYuanCount) == p.GZKH || p.DeleteRight ||
         (!deleting && p.EditRight))
         return true;
     CEmrError::ShowError(hint, QStringLiteral("对不起你没有修改权限！"));
@@ -593,35 +595,35 @@ bool Tfm_BrList::nurseMayChange(bool deleting) const
 
 void Tfm_BrList::clearCurrentPatient()
 {
-    DMod->ZhuYuanNo.clear();
+    m_module.ZhuYuanNo.clear();
 }
 
 void Tfm_BrList::suiImageButton1Click()
 {
-    if (DMod->ConKind == 1 && HisPatientInterface::HasJkRow(*DMod->DataBase)) {
+    if (m_module.ConKind == 1 && HisPatientInterface::HasJkRow(*m_module.DataBase)) {
         Tfm_BrDR form(this);
         if (form.exec() == QDialog::Accepted)
             RefreshList();
         return;
     }
-    Tfm_BrDj form(this, QString());
+    Tfm_BrDj form(this, context(), QString());
     if (form.exec() == QDialog::Accepted)
         RefreshList();
 }
 
 HisDischarge Tfm_BrList::QueryHisDischarge(QDateTime *when)
 {
-    return ::QueryHisDischarge(*DMod->DataBase, DMod->ZhuYuanNo, DMod->RuYuanCount, when);
+    return ::QueryHisDischarge(*m_module.DataBase, m_module.ZhuYuanNo, m_module.RuYuanCount, when);
 }
 
 void Tfm_BrList::suiImageButton7Click()
 {
     if (!requirePatient())
         return;
-    if (actions()->DoctorCard(DMod->ZhuYuanNo, DMod->RuYuanCount) != person().GZKH &&
+    if (actions()->DoctorCard(m_module.ZhuYuanNo, m_module.RuYuanCount) != person().GZKH &&
         !CheckPower(person().GZKH, QStringLiteral("病人资料修改权限")))
         return;
-    Tfm_BrDj form(this, DMod->ZhuYuanNo);
+    Tfm_BrDj form(this, context(), m_module.ZhuYuanNo);
     if (form.exec() == QDialog::Accepted)
         RefreshList();
 }
@@ -635,14 +637,14 @@ void Tfm_BrList::suiImageButton4Click()
     if (nurse) {
         if (!nurseMayChange(true))
             return;
-    } else if (act->DoctorCard(DMod->ZhuYuanNo, DMod->RuYuanCount) != person().GZKH) {
+    } else if (act->DoctorCard(m_module.ZhuYuanNo, m_module.RuYuanCount) != person().GZKH) {
         CEmrError::ShowError(hint, QStringLiteral("对不起你没有修改权限！"));
         return;
     }
-    const QString name = act->PeopleName(DMod->ZhuYuanNo, DMod->RuYuanCount);
+    const QString name = act->PeopleName(m_module.ZhuYuanNo, m_module.RuYuanCount);
     if (!CEmrError::Confirm(hint, QStringLiteral("确定删除病人[") + name + QStringLiteral("] ?")))
         return;
-    switch (act->Delete(DMod->ZhuYuanNo, DMod->RuYuanCount)) {
+    switch (act->Delete(m_module.ZhuYuanNo, m_module.RuYuanCount)) {
     case AdmissionActions::DeleteResult::HasNursingRecords:
         CEmrError::ShowError(hint, QStringLiteral("该病人已有护理记录或体温单，不能删除！"));
         return;
@@ -671,8 +673,8 @@ void Tfm_BrList::suiImageButton3Click()
     if (nurse ? !nurseMayChange(false) : !CheckPower(person().GZKH, QStringLiteral("出院审核权限")))
         return;
     const auto act = actions();
-    const QString zyh = DMod->ZhuYuanNo;
-    const QString count = DMod->RuYuanCount;
+    const QString zyh = m_module.ZhuYuanNo;
+    const QString count = m_module.RuYuanCount;
     if (suiImageButton3->text() == QStringLiteral("病人出院")) {
         QDateTime when = QDateTime::currentDateTime();
         if (nurse) {
@@ -680,9 +682,9 @@ void Tfm_BrList::suiImageButton3Click()
             if (!CEmrError::Confirm(hint, QStringLiteral("确定将病人[") + name + QStringLiteral("] 出院?")))
                 return;
         } else if (!ChooseDischargeTime(
-                       *DMod->DataBase, DMod->ConKind, [this](QDateTime *his) { return QueryHisDischarge(his); },
+                       *m_module.DataBase, m_module.ConKind, [this](QDateTime *his) { return QueryHisDischarge(his); },
                        [this](QDateTime *chosen) {
-                           return AskDischargeTime(this, TDMod::DocumentContextOf(DMod), chosen);
+                           return AskDischargeTime(this, context(), chosen);
                        },
                        &when)) {
             return;
@@ -710,7 +712,7 @@ void Tfm_BrList::suiImageButton2Click()
     const bool nurse = m_settings.actions == PatientListSettings::Actions::Nurse;
     if (nurse ? !nurseMayChange(false) : !CheckPower(person().GZKH, QStringLiteral("转科审核权限")))
         return;
-    Tfm_ZhuangKe dialog(this, DMod->ZhuYuanNo, DMod->RuYuanCount, !nurse);
+    Tfm_ZhuangKe dialog(this, context(), m_module.ZhuYuanNo, m_module.RuYuanCount, !nurse);
     if (dialog.exec() == QDialog::Accepted) {
         RefreshList();
         clearCurrentPatient();
@@ -726,31 +728,31 @@ void Tfm_BrList::btn_GuiDanClick()
     if (nurse ? !nurseMayChange(false) : !CheckPower(person().GZKH, QStringLiteral("病历归档权限")))
         return;
     const auto act = actions();
-    const QString name = DMod->PeopleName;
+    const QString name = m_module.PeopleName;
     const QString patient = QStringLiteral("患者[") + name + QStringLiteral("]");
     if (btn_GuiDan->text() == QStringLiteral("患者归档")) {
-        if (DMod->GuiDang) {
+        if (m_module.GuiDang) {
             CEmrError::ShowError(error, QStringLiteral("当前患者已经归档！"));
             return;
         }
         if (!CEmrError::Confirm(hint, patient + QStringLiteral("确认归档?")))
             return;
-        if (!act->SetArchived(DMod->ZhuYuanNo, DMod->RuYuanCount, true, patient + QStringLiteral("归档成功!")))
+        if (!act->SetArchived(m_module.ZhuYuanNo, m_module.RuYuanCount, true, patient + QStringLiteral("归档成功!")))
             return;
         MessageService::inform(hint, patient + QStringLiteral("归档成功!"));
-        DMod->GuiDang = true;
+        m_module.GuiDang = true;
         btn_GuiDan->setText(QStringLiteral("患者反归档"));
     } else {
-        if (!DMod->GuiDang) {
+        if (!m_module.GuiDang) {
             CEmrError::ShowError(error, QStringLiteral("当前患者还未归档！"));
             return;
         }
         if (!CEmrError::Confirm(hint, patient + QStringLiteral("确认反归档?")))
             return;
-        if (!act->SetArchived(DMod->ZhuYuanNo, DMod->RuYuanCount, false, patient + QStringLiteral("反归档成功!")))
+        if (!act->SetArchived(m_module.ZhuYuanNo, m_module.RuYuanCount, false, patient + QStringLiteral("反归档成功!")))
             return;
         MessageService::inform(hint, patient + QStringLiteral("反归档成功!"));
-        DMod->GuiDang = false;
+        m_module.GuiDang = false;
         btn_GuiDan->setText(QStringLiteral("患者归档"));
     }
     RefreshList();

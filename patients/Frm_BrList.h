@@ -2,13 +2,17 @@
 
 #include "patients/his/hisdischarge.h"
 #include "patients/patientlistquery.h"
-#include "patients/patientlistsettings.h"
+#include "core/profile/patientlistsettings.h"
 #include "patients/troomdate.h"
 
 #include <QVector>
 #include <QWidget>
 
 class AdmissionActions;
+class CPerson;
+class TDMod;
+struct DocumentContext;
+struct ProgramProfile;
 class BedCardDelegate;
 class BedCardModel;
 class QComboBox;
@@ -31,8 +35,8 @@ class Tfm_BrList : public QWidget {
 public:
     using TRoomDate = ::TRoomDate;
 
-    explicit Tfm_BrList(QWidget *owner = nullptr);
-    Tfm_BrList(QWidget *owner, const PatientListSettings &settings);
+    // A click makes the patient current in module; the list is as the profile's patient list says.
+    Tfm_BrList(QWidget *owner, TDMod &module, const ProgramProfile &profile);
     ~Tfm_BrList() override;
 
     void LoadPatients();
@@ -115,6 +119,12 @@ private:
     void suiImageButton8Click();
     void sortBy(int mode);
 
+    CPerson &person() const;
+    // What the forms this list opens work with: the module's, with the list's profile.
+    DocumentContext context() const;
+
+    TDMod &m_module;
+    const ProgramProfile &m_profile;
     PatientListSettings m_settings;
     QVector<TRoomDate> m_rows;
     int m_sortMode = 0;

@@ -1,10 +1,8 @@
 #include "patients/Frm_ZhuangKe.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "patients/admissionactions.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
 
@@ -41,8 +39,9 @@ QWidget *group(QWidget *parent, const QString &title, QWidget *content)
 
 } // namespace
 
-Tfm_ZhuangKe::Tfm_ZhuangKe(QWidget *owner, const QString &zhuYuanNo, const QString &ruYuanCount, bool writesLog)
-    : QDialog(owner), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_writesLog(writesLog)
+Tfm_ZhuangKe::Tfm_ZhuangKe(QWidget *owner, const DocumentContext &context, const QString &zhuYuanNo,
+                           const QString &ruYuanCount, bool writesLog)
+    : QDialog(owner), m_context(context), m_zhuYuanNo(zhuYuanNo), m_ruYuanCount(ruYuanCount), m_writesLog(writesLog)
 {
     setObjectName(QStringLiteral("fm_ZhuangKe"));
     setWindowTitle(QStringLiteral("病人转科"));
@@ -80,8 +79,8 @@ Tfm_ZhuangKe::Tfm_ZhuangKe(QWidget *owner, const QString &zhuYuanNo, const QStri
 void Tfm_ZhuangKe::loadDepartments()
 {
     TQuery q;
-    DMod->DataBase->ExecSql(q, QStringLiteral("select BH, KSMC from EMR_KB where BH <> :own order by BH"),
-                            {{QStringLiteral(":own"), DMod->Person->DeptNo}});
+    m_context.database->ExecSql(q, QStringLiteral("select BH, KSMC from EMR_KB where BH <> :own order by BH"),
+                                {{QStringLiteral(":own"), m_context.User().deptNo}});
     DBGrid1->setRowCount(q.RecordCount());
     for (int row = 0; row < q.RecordCount(); ++row) {
         auto *item = new QTableWidgetItem(q.Value(row, QStringLiteral("KSMC")).toString());
@@ -100,8 +99,8 @@ void Tfm_ZhuangKe::loadUsers()
     if (!dept)
         return;
     TQuery q;
-    DMod->DataBase->ExecSql(q, QStringLiteral("select GZKH, XM from EMR_YHB where KBBH = :dept order by GZKH"),
-                            {{QStringLiteral(":dept"), dept->data(Qt::UserRole).toString()}});
+    m_context.database->ExecSql(q, QStringLiteral("select GZKH, XM from EMR_YHB where KBBH = :dept order by GZKH"),
+                                {{QStringLiteral(":dept"), dept->data(Qt::UserRole).toString()}});
     DBGrid2->setRowCount(q.RecordCount());
     for (int row = 0; row < q.RecordCount(); ++row) {
         auto *item = new QTableWidgetItem(q.Value(row, QStringLiteral("XM")).toString());
@@ -120,8 +119,9 @@ void Tfm_ZhuangKe::okClick()
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("数据不完整,不能转科！"));
         return;
     }
-    const CPerson &person = *DMod->Person;
-    AdmissionActions actions(*DMod->DataBase, m_writesLog ? TEmrRz::current() : nullptr, person.Name, person.GZKH);
+    const DocumentUser person = m_context.User();
+    AdmissionActions actions(*m_context.database, m_writesLog ? TEmrRz::current() : nullptr, person.name,
+                             person.workNumber);
     const QString text = QStringLiteral("将病人[") + actions.PeopleName(m_zhuYuanNo, m_ruYuanCount) +
                          QStringLiteral("] 转到科室[") + dept->text() + QStringLiteral("] 医生[") + doctor->text() +
                          QStringLiteral("]");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +13,8 @@ class Tfm_ZhuangKe : public QDialog {
     Q_OBJECT
 public:
     // writesLog false: nursedesk's transfer, which keeps no operation log.
-    Tfm_ZhuangKe(QWidget *owner, const QString &zhuYuanNo, const QString &ruYuanCount, bool writesLog = true);
+    Tfm_ZhuangKe(QWidget *owner, const DocumentContext &context, const QString &zhuYuanNo, const QString &ruYuanCount,
+                 bool writesLog = true);
 
     QLabel *lbl_title;
     QTableWidget *DBGrid1;  // 目标科室
@@ -24,6 +27,7 @@ private:
     void loadUsers();
     void okClick();
 
+    const DocumentContext m_context;
     QString m_zhuYuanNo;
     QString m_ruYuanCount;
     bool m_writesLog;

@@ -2,9 +2,9 @@
 
 #include "editor/dialogs/Frm_ICD10.h"
 
-bool PickDiagnosis(QWidget *owner, QString *name)
+bool PickDiagnosis(QWidget *owner, const DocumentContext &context, QString *name)
 {
-    Tfm_ICD10 picker(owner, QStringLiteral("子模板设计"));
+    Tfm_ICD10 picker(owner, context, QStringLiteral("子模板设计"));
     if (picker.exec() != QDialog::Accepted)
         return false;
     *name = picker.ResultText;

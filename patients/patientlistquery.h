@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/patientlistsettings.h"
+#include "core/profile/patientlistsettings.h"
 #include "patients/troomdate.h"
 #include "core/db/sqlstatement.h"
 

@@ -40,8 +40,8 @@ void setHospitalName(QWidget *owner)
 
 void BindMenuForms()
 {
-    MenuDispatch::Bind(QStringLiteral("0301"), [](QWidget *owner) { Tfm_BaseMbEdt(owner).exec(); });
-    MenuDispatch::Bind(QStringLiteral("0302"), [](QWidget *owner) { TFm_SubMbXj(owner).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0301"), [](QWidget *owner) { Tfm_BaseMbEdt(owner, TDMod::DocumentContextOf(DMod)).exec(); });
+    MenuDispatch::Bind(QStringLiteral("0302"), [](QWidget *owner) { TFm_SubMbXj(owner, TDMod::DocumentContextOf(DMod)).exec(); });
     MenuDispatch::Bind(QStringLiteral("0304"), [](QWidget *owner) {
         Tfm_Edt_EasyElenment(owner, TDMod::DocumentContextOf(DMod), false).exec();
     });

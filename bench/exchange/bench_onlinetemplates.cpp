@@ -1,5 +1,6 @@
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
+#include "core/datamodule/tdmod.h"
 #include "platform/messageservice.h"
 #include "templates/online/Frm_webmbmanger.h"
 #include "templates/online/soapanswer.h"
@@ -69,7 +70,7 @@ double residentMb()
 double browserFill(const WebTemplateSettings &settings, int count, double *grownMb)
 {
     const double before = residentMb();
-    Tfm_WebMbManger browser(nullptr, settings);
+    Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settings);
     browser.show();
     QApplication::processEvents();
     auto *grid = browser.findChild<QTableView *>(QStringLiteral("advstrngrd1"));

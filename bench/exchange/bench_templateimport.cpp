@@ -119,7 +119,7 @@ int main(int argc, char **argv)
         }
         m.module().Person->Name = QStringLiteral("导入人");
         told.clear();
-        Tfm_MbDaoCR form(nullptr, QString(), true);
+        Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
         form.show();
         QApplication::processEvents();
         auto *list = form.findChild<QTreeWidget *>(QStringLiteral("ListView1"));

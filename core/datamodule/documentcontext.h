@@ -15,6 +15,8 @@ struct DocumentUser {
     QString name;
     QString deptNo;
     QString deptName;
+    bool editRight = false;   // of the user's rights group
+    bool deleteRight = false;
 };
 
 // The admission the documents of a window are filled for.
@@ -41,8 +43,17 @@ struct DocumentContext {
     std::function<QString()> storedHospitalName;
     // While the main window refreshes an open record its time elements keep their text.
     std::function<bool()> refreshing;
+    std::function<void(bool)> setRefreshing;
+    // The program's mark that a record window is open.
+    std::function<void(bool)> setRecordOpen;
+    // The current admission is archived.
+    std::function<bool()> archived;
+    // The current patient's attending doctor is another user.
+    std::function<bool()> otherUsersPatient;
     // The signed-in user sees the templates of the own department only.
     std::function<bool()> ownDeptTemplates;
+    // Turns it on or off for the trees the program fills next (the template lists' department box).
+    std::function<void(bool)> setOwnDeptTemplates;
     // Icons of the trees by state image; none when null.
     const QList<QIcon> *icons = nullptr;
     // The range the shared print dialog last left (0 all pages, 1 selection, 2 page numbers); not
@@ -56,5 +67,22 @@ struct DocumentContext {
     QString HospitalName() const { return hospitalName ? hospitalName() : QString(); }
     QString StoredHospitalName() const { return storedHospitalName ? storedHospitalName() : QString(); }
     bool Refreshing() const { return refreshing && refreshing(); }
+    void SetRefreshing(bool on) const
+    {
+        if (setRefreshing)
+            setRefreshing(on);
+    }
+    void SetRecordOpen(bool open) const
+    {
+        if (setRecordOpen)
+            setRecordOpen(open);
+    }
+    bool Archived() const { return archived && archived(); }
+    bool OtherUsersPatient() const { return otherUsersPatient && otherUsersPatient(); }
     bool OwnDeptTemplates() const { return ownDeptTemplates && ownDeptTemplates(); }
+    void SetOwnDeptTemplates(bool on) const
+    {
+        if (setOwnDeptTemplates)
+            setOwnDeptTemplates(on);
+    }
 };

@@ -97,13 +97,20 @@ DocumentContext TDMod::DocumentContextOf(TDMod *module)
     context.exchange = &module->ADO_Acs;
     context.user = [module] {
         const CPerson *person = module->Person.get();
-        return person ? DocumentUser{person->GZKH, person->Name, person->DeptNo, person->DeptName} : DocumentUser{};
+        return person ? DocumentUser{person->GZKH, person->Name, person->DeptNo, person->DeptName, person->EditRight,
+                                     person->DeleteRight}
+                      : DocumentUser{};
     };
     context.admission = [module] { return DocumentAdmission{module->ZhuYuanNo, module->RuYuanCount}; };
     context.hospitalName = [module] { return module->HospitalName; };
     context.storedHospitalName = [module] { return module->DataBase ? module->GetHospitalName() : QString(); };
     context.refreshing = [module] { return module->Refreshing; };
+    context.setRefreshing = [module](bool on) { module->Refreshing = on; };
+    context.setRecordOpen = [module](bool open) { module->RecordOpen = open; };
+    context.archived = [module] { return module->GuiDang; };
+    context.otherUsersPatient = [module] { return module->OtherUsersPatient; };
     context.ownDeptTemplates = [module] { return module->OwnDeptTemplates; };
+    context.setOwnDeptTemplates = [module](bool on) { module->OwnDeptTemplates = on; };
     context.icons = &module->ico16;
     context.printRange = &module->PrintDialogRange;
     return context;

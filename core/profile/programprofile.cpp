@@ -12,6 +12,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
 {
     ProgramProfile p;
     p.program = program;
+    p.patientList = PatientListSettings::forProgram(program);
     if (program != QLatin1String("doctordesk")) {
         // What the four programs of the older line share.
         p.startsServerLauncher = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/profile/patientlistsettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -233,6 +235,7 @@ struct ProgramProfile {
         bool minuteCaptionsMM = false;     // the time items read "HH:MM" for "HH:NN"
     };
     NursingEditor nursingEditor;
+    PatientListSettings patientList; // the patient list's query, window, cards and actions
 
     static ProgramProfile forProgram(const QString &program);
     static const ProgramProfile &current();

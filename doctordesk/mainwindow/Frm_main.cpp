@@ -118,7 +118,7 @@ Tfm_main::Tfm_main(QWidget *owner) : QDialog(owner)
     nb_main->addWidget(Pl_BrList);
     nb_main->addWidget(Pl_BrEdt);
 
-    BrList = new Tfm_BrList(Pl_BrList);
+    BrList = new Tfm_BrList(Pl_BrList, *DMod, ProgramProfile::current());
     listLayout->addWidget(BrList);
     Frame = new Tfm_Edit(Pl_BrEdt);
     editLayout->addWidget(Frame, 1);

@@ -105,7 +105,7 @@ void Tfm_main::suiImageButton6Click()
     }
     if (!userAttends() && !CheckPower(DMod->Person->GZKH, QStringLiteral("病历录入权限")))
         return;
-    Tfm_AddBl chooser(this);
+    Tfm_AddBl chooser(this, TDMod::DocumentContextOf(DMod));
     if (chooser.exec() != QDialog::Accepted)
         return;
     if (chooser.RadioGroup1Index() != 0)
@@ -224,9 +224,9 @@ void Tfm_main::btn_CloseClick()
 void Tfm_main::connectCommands()
 {
     connect(btn_brlb, &QToolButton::clicked, this, [this] { btn_brlbClick(this); });
-    connect(btn_mbgl, &QToolButton::clicked, this, [] { Tfm_BaseMbEdt(nullptr).exec(); });
+    connect(btn_mbgl, &QToolButton::clicked, this, [] { Tfm_BaseMbEdt(nullptr, TDMod::DocumentContextOf(DMod)).exec(); });
     connect(btn_yz, &QToolButton::clicked, this, &Tfm_main::btn_yzClick);
-    connect(btn_zmb, &QToolButton::clicked, this, [this] { TFm_SubMbXj(this).exec(); });
+    connect(btn_zmb, &QToolButton::clicked, this, [this] { TFm_SubMbXj(this, TDMod::DocumentContextOf(DMod)).exec(); });
     connect(btn_gztx, &QToolButton::clicked, this, [this] { ShowReminders(this); });
     connect(btn_datagroup, &QToolButton::clicked, this, [this] {
         Tfm_datagroupdaocr exchange(this, TDMod::DocumentContextOf(DMod));
@@ -241,7 +241,7 @@ void Tfm_main::connectCommands()
     const Qt::ConnectionType later = Qt::QueuedConnection;
     connect(
         N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this, TDMod::DocumentContextOf(DMod)).exec(); }, later);
-    connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this).exec(); }, later);
+    connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this, TDMod::DocumentContextOf(DMod)).exec(); }, later);
     connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this, TDMod::DocumentContextOf(DMod)).exec(); }, later);
 
     connect(N7, &QAction::triggered, this, [this] {

@@ -202,7 +202,7 @@ void CEmr::PageSetup(PageEditor &editor, PageRuler *horizontal, PageRuler *verti
     if (choice.paperIndex < 0 && page.paper == ::PageSetup::Paper::Custom && !templateNo.isEmpty())
         choice.customId = storedCustomSize(db(), templateNo);
 
-    if (pageSetup(choice)) {
+    if (pageSetup(m_context, choice)) {
         refreshRulers(horizontal, vertical);
         ::PageSetup setup = page;
         setup.leftMm = std::floor(choice.left.trimmed().toDouble() + 0.5);

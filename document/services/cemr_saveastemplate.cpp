@@ -18,7 +18,9 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
     if (!db)
         return false;
     const auto &attributes = DocumentDialogs::installed().newTemplateAttributes;
-    const QString number = attributes ? attributes(editor.window(), db->profile()) : QString();
+    DocumentContext context = m_context;
+    context.profile = &db->profile();
+    const QString number = attributes ? attributes(editor.window(), context) : QString();
     if (number.isEmpty())
         return false;
     const SqlParams key{{QStringLiteral(":gsbh"), number.toInt()}};

@@ -1,7 +1,7 @@
 #include "editor/dialogs/Frm_CustPrintPage.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
@@ -37,14 +37,10 @@ int positiveWhole(const QString &text)
     return ok && value > 0 ? value : 0;
 }
 
-TDataBase *database()
-{
-    return DMod ? DMod->DataBase.get() : nullptr;
 }
 
-}
-
-Tfm_CustPrintPage::Tfm_CustPrintPage(QWidget *owner) : QDialog(owner)
+Tfm_CustPrintPage::Tfm_CustPrintPage(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_db(context.database)
 {
     setObjectName(QStringLiteral("fm_CustPrintPage"));
     setWindowTitle(QStringLiteral("页面自定义大小"));
@@ -111,7 +107,7 @@ Tfm_CustPrintPage::Tfm_CustPrintPage(QWidget *owner) : QDialog(owner)
 void Tfm_CustPrintPage::load()
 {
     m_rows.clear();
-    if (TDataBase *db = database()) {
+    if (TDataBase *db = m_db) {
         TQuery query;
         db->ExecSql(query, QStringLiteral("select id, kind, W, H from EMR_CustPageSet order by id"));
         for (query.First(); !query.Eof(); query.Next())
@@ -195,7 +191,7 @@ bool Tfm_CustPrintPage::SaveEntry()
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("页面高必须为大于0的整数！"));
         return false;
     }
-    TDataBase *db = database();
+    TDataBase *db = m_db;
     if (!db)
         return false;
     SqlParams params{{QStringLiteral(":kind"), Edit1->text()}, {QStringLiteral(":w"), w}, {QStringLiteral(":h"), h}};
@@ -233,7 +229,7 @@ void Tfm_CustPrintPage::Button1Click()
 void Tfm_CustPrintPage::N3Click()
 {
     const Row *row = selectedRow();
-    TDataBase *db = database();
+    TDataBase *db = m_db;
     if (row && db) {
         if (CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("确定删除") + row->kind + QStringLiteral("?"))) {
             TQuery query;

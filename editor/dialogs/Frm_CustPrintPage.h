@@ -3,16 +3,19 @@
 #include <QDialog>
 #include <QVector>
 
+struct DocumentContext;
 class QAction;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TDataBase;
 
 // "页面自定义大小": the custom paper sizes of EMR_CustPageSet, with new, change and delete.
 class Tfm_CustPrintPage : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_CustPrintPage(QWidget *owner);
+    // Works on the context's database; without one it lists and stores nothing.
+    Tfm_CustPrintPage(QWidget *owner, const DocumentContext &context);
 
     // 0: the boxes hold a new size; 1: they change the selected row.
     int EditMode = 0;
@@ -38,6 +41,7 @@ public:
     QAction *N3;
 
 private:
+    TDataBase *const m_db;
     struct Row {
         int id = 0;
         QString kind;

@@ -7,7 +7,7 @@
 #include "editor/dialogs/icd10codemodel.h"
 #include "editor/dialogs/icd10kindtree.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/widgets/formhelpers.h"
 
 #include <QGroupBox>
@@ -51,26 +51,18 @@ QWidget *boxRow(QLineEdit *const (&boxes)[3])
     return page;
 }
 
-TDataBase &moduleDatabase()
-{
-    return *DMod->DataBase;
 }
 
-}
+Tfm_ICD10::Tfm_ICD10(QWidget *owner, const DocumentContext &context) : Tfm_ICD10(owner, context, QString(), false) {}
 
-Tfm_ICD10::Tfm_ICD10(QWidget *owner) : Tfm_ICD10(owner, ProgramProfile::current()) {}
-
-Tfm_ICD10::Tfm_ICD10(QWidget *owner, const ProgramProfile &profile) : Tfm_ICD10(owner, QString(), false, profile) {}
-
-Tfm_ICD10::Tfm_ICD10(QWidget *owner, const QString &caller) : Tfm_ICD10(owner, caller, ProgramProfile::current()) {}
-
-Tfm_ICD10::Tfm_ICD10(QWidget *owner, const QString &caller, const ProgramProfile &profile)
-    : Tfm_ICD10(owner, caller, true, profile)
+Tfm_ICD10::Tfm_ICD10(QWidget *owner, const DocumentContext &context, const QString &caller)
+    : Tfm_ICD10(owner, context, caller, true)
 {
 }
 
-Tfm_ICD10::Tfm_ICD10(QWidget *owner, const QString &caller, bool picker, const ProgramProfile &profile)
-    : QDialog(owner), m_form(profile.icd10), m_caller(caller), m_picker(picker), m_store(moduleDatabase())
+Tfm_ICD10::Tfm_ICD10(QWidget *owner, const DocumentContext &context, const QString &caller, bool picker)
+    : QDialog(owner), m_form(context.Profile().icd10), m_caller(caller), m_picker(picker), m_store(*context.database),
+      m_icons(context.icons)
 {
     setObjectName(QStringLiteral("fm_ICD10"));
     setWindowTitle(QStringLiteral("ICD_10编码"));
@@ -226,8 +218,8 @@ void Tfm_ICD10::LoadKindTree()
     if (!m_store.LoadKinds(&Kinds) || !m_store.LoadBigKinds(&bigKinds))
         return;
     Icd10KindTree::Fill(TreeView1, bigKinds, Kinds);
-    if (DMod)
-        FormHelpers::SetTreeIcons(TreeView1, DMod->ico16);
+    if (m_icons)
+        FormHelpers::SetTreeIcons(TreeView1, *m_icons);
 }
 
 void Tfm_ICD10::SetButtonState(int state)

@@ -12,6 +12,7 @@ class Icd10CodeModel;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+struct DocumentContext;
 class QRadioButton;
 class QStackedWidget;
 class QTableView;
@@ -19,17 +20,15 @@ class QTreeWidget;
 class QWidget;
 
 // "ICD_10编码": the ICD-10 dictionary (look-up and, where the program allows, entry of codes) and
-// the picker another window opens to take one code. Works on the data module's database object.
+// the picker another window opens to take one code. Works on the database object of its opener's context.
 class Tfm_ICD10 : public QDialog {
     Q_OBJECT
 public:
-    // Dictionary mode; without a profile, the program's.
-    explicit Tfm_ICD10(QWidget *owner);
-    Tfm_ICD10(QWidget *owner, const ProgramProfile &profile);
+    // Dictionary mode, on the context's database and as its profile says.
+    Tfm_ICD10(QWidget *owner, const DocumentContext &context);
     // Picker mode for the named opener ("病历编辑", "子模板设计", …). After the modal result OK the
     // opener reads ResultText and ResultCode.
-    Tfm_ICD10(QWidget *owner, const QString &caller);
-    Tfm_ICD10(QWidget *owner, const QString &caller, const ProgramProfile &profile);
+    Tfm_ICD10(QWidget *owner, const DocumentContext &context, const QString &caller);
 
     QString ResultText;
     QString ResultCode;
@@ -41,7 +40,7 @@ public:
     QString CurBigKindCode;
 
 private:
-    Tfm_ICD10(QWidget *owner, const QString &caller, bool picker, const ProgramProfile &profile);
+    Tfm_ICD10(QWidget *owner, const DocumentContext &context, const QString &caller, bool picker);
     void buildForm();
     void LoadKindTree();
     void SetButtonState(int state);
@@ -68,6 +67,7 @@ private:
     const bool m_picker;
     Icd10Store m_store;
     int m_editId = -1;
+    const QList<QIcon> *m_icons = nullptr;
 
     QTreeWidget *TreeView1 = nullptr;
     QTableView *DBGrid1 = nullptr;

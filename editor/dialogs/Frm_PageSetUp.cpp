@@ -4,7 +4,6 @@
 #include "editor/dialogs/Frm_CustPrintPage.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -58,7 +57,7 @@ bool isNumber(const QString &text)
 
 }
 
-Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
+Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner, const DocumentContext &context) : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("fm_PageSetUp"));
     setWindowTitle(QStringLiteral("页面设置"));
@@ -97,7 +96,7 @@ Tfm_PageSetUp::Tfm_PageSetUp(QWidget *owner) : QDialog(owner)
     ListPaper = new QComboBox(paper);
     ListPaper->setObjectName(QStringLiteral("ListPaper"));
     ListPaper->setMinimumWidth(160);
-    const ProgramProfile::PageSetupDialog &profile = ProgramProfile::current().pageSetupDialog;
+    const ProgramProfile::PageSetupDialog &profile = m_context.Profile().pageSetupDialog;
     for (const Paper &p : papers) {
         QString caption = QString::fromUtf8(p.caption);
         // "16开" is two characters wide already.
@@ -189,10 +188,10 @@ void Tfm_PageSetUp::ListPaperClick()
         setSize(papers[index].width, papers[index].height);
         return;
     }
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
     TQuery query;
-    if (DMod->DataBase->ExecSql(query, QStringLiteral("select W, H from EMR_CustPageSet where id = :id"),
+    if (m_context.database->ExecSql(query, QStringLiteral("select W, H from EMR_CustPageSet where id = :id"),
                                 {{QStringLiteral(":id"), ListPaper->itemData(index, CustomIdRole).toInt()}}) > 0)
         setSize(query.AsInteger(QStringLiteral("W")), query.AsInteger(QStringLiteral("H")));
 }
@@ -227,10 +226,10 @@ void Tfm_PageSetUp::fillCustomPapers()
 {
     while (ListPaper->count() > BuiltInPapers)
         ListPaper->removeItem(BuiltInPapers);
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
     TQuery query;
-    DMod->DataBase->ExecSql(query, QStringLiteral("select id, kind, W, H from EMR_CustPageSet order by id"));
+    m_context.database->ExecSql(query, QStringLiteral("select id, kind, W, H from EMR_CustPageSet order by id"));
     for (query.First(); !query.Eof(); query.Next()) {
         ListPaper->addItem(QStringLiteral("%1   (%2 x %3)")
                                .arg(query.AsString(QStringLiteral("kind")), query.AsString(QStringLiteral("W")),
@@ -242,7 +241,7 @@ void Tfm_PageSetUp::fillCustomPapers()
 void Tfm_PageSetUp::Button1Click()
 {
     {
-        Tfm_CustPrintPage sizes(this);
+        Tfm_CustPrintPage sizes(this, m_context);
         sizes.exec();
     }
     const QString selectedId = ListPaper->currentData(CustomIdRole).toString();

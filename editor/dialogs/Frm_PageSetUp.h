@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -19,7 +21,8 @@ public:
     // Item data of a custom entry: its EMR_CustPageSet id, as text.
     static constexpr int CustomIdRole = 0x0100;
 
-    explicit Tfm_PageSetUp(QWidget *owner);
+    // The custom papers of the context's database, the captions as its profile says.
+    Tfm_PageSetUp(QWidget *owner, const DocumentContext &context);
 
     int OrientationIndex() const;
     // Sets the choice without turning width, height and margins (the opener's fill).
@@ -46,6 +49,7 @@ private:
     void fillCustomPapers();
     void setSize(int portraitWidth, int portraitHeight);
 
+    const DocumentContext m_context;
     QButtonGroup *m_orientation;
     int m_shownOrientation = 0;
 };

@@ -207,7 +207,9 @@ void Tfm_Edt_Bl::SaveAsTemplate()
 
 void Tfm_Edt_Bl::IcdPicker()
 {
-    Tfm_ICD10 picker(this, QStringLiteral("病历编辑"), m_profile);
+    DocumentContext context = m_doc->Context();
+    context.profile = &m_profile;
+    Tfm_ICD10 picker(this, context, QStringLiteral("病历编辑"));
     if (picker.exec() != QDialog::Accepted || SRichViewEdit1->isReadOnly())
         return;
     SRichViewEdit1->setActiveArea(EditorArea::Body);

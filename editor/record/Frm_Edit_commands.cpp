@@ -203,7 +203,7 @@ void Tfm_Edit::IcdPicker()
     TTabInfo *tab = editableTab();
     if (!tab)
         return;
-    Tfm_ICD10 picker(this, QStringLiteral("病历编辑"));
+    Tfm_ICD10 picker(this, tab->Page->Doc().Context(), QStringLiteral("病历编辑"));
     if (picker.exec() != QDialog::Accepted)
         return;
     PageEditor *editor = tab->Page->Editor();

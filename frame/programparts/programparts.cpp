@@ -16,9 +16,9 @@ DocumentDialogs::Picture editPicture(const DocumentDialogs::Picture &picture, QW
     return {edited.data, edited.format, edited.name};
 }
 
-bool pageSetup(DocumentDialogs::PageChoice &choice)
+bool pageSetup(const DocumentContext &context, DocumentDialogs::PageChoice &choice)
 {
-    Tfm_PageSetUp dialog(nullptr);
+    Tfm_PageSetUp dialog(nullptr, context);
     dialog.PageLeft->setText(choice.left);
     dialog.PageRight->setText(choice.right);
     dialog.PageTop->setText(choice.top);
@@ -47,9 +47,9 @@ bool pageSetup(DocumentDialogs::PageChoice &choice)
     return true;
 }
 
-QString newTemplateAttributes(QWidget *owner, const ProgramProfile &profile)
+QString newTemplateAttributes(QWidget *owner, const DocumentContext &context)
 {
-    Tfm_MdSx attributes(owner, QString(), profile);
+    Tfm_MdSx attributes(owner, context, QString());
     if (attributes.exec() != QDialog::Accepted)
         return QString();
     return attributes.GSBH;

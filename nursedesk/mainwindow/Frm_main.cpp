@@ -91,7 +91,7 @@ Tfm_main::Tfm_main(const StationHooks &station, QWidget *owner) : QDialog(owner)
     editLayout->setSpacing(0);
     nb_main->addWidget(Pl_BrList);
     nb_main->addWidget(Pl_BrEdt);
-    BrList = new Tfm_BrList(Pl_BrList);
+    BrList = new Tfm_BrList(Pl_BrList, *DMod, ProgramProfile::current());
     listLayout->addWidget(BrList);
     Editor = new Tfm_Edt_Bl(Pl_BrEdt);
     editLayout->addWidget(Editor, 1);

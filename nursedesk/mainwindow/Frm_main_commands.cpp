@@ -56,15 +56,15 @@ void bindStation(QAction *item, const Hook &hook, Run run)
 void Tfm_main::connectCommands()
 {
     connect(Label12, &HoverLabel::clicked, this, [this] { nb_main->setCurrentIndex(0); });
-    connect(Label13, &HoverLabel::clicked, this, [] { Tfm_BaseMbEdt(nullptr).exec(); });
+    connect(Label13, &HoverLabel::clicked, this, [] { Tfm_BaseMbEdt(nullptr, TDMod::DocumentContextOf(DMod)).exec(); });
     connect(Label14, &HoverLabel::clicked, this, [this] { popUpBelow(AdvPopupMenu1, Label14); });
     connect(Label15, &HoverLabel::clicked, this, [this] { popUpBelow(AdvPopupMenu2, Label15); });
     connect(Label16, &HoverLabel::clicked, this, &QDialog::reject);
     connect(btn1, &QToolButton::clicked, this, &Tfm_main::btn1Click);
-    connect(btn2, &QToolButton::clicked, this, [] { TFm_SubMbXj(nullptr).exec(); });
+    connect(btn2, &QToolButton::clicked, this, [] { TFm_SubMbXj(nullptr, TDMod::DocumentContextOf(DMod)).exec(); });
 
     connect(N1, &QAction::triggered, this, [this] { Tfm_YaoPinList(this, TDMod::DocumentContextOf(DMod)).exec(); });
-    connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this).exec(); });
+    connect(N331, &QAction::triggered, this, [this] { Tfm_ICD10(this, TDMod::DocumentContextOf(DMod)).exec(); });
     connect(N2, &QAction::triggered, this, [this] { Tfm_zlgf(this, TDMod::DocumentContextOf(DMod)).exec(); });
 
     const StationHooks &station = m_station;

@@ -159,7 +159,7 @@ void Tfm_main::suiImageButton6Click()
     if (Editor->IsModified() && nb_main->currentIndex() == 1
         && CEmrError::Confirm(kInfo, QStringLiteral("当前病历没有保存，是否保存?")))
         Editor->RzToolButton1Click();
-    Tfm_AddBl chooser(this);
+    Tfm_AddBl chooser(this, TDMod::DocumentContextOf(DMod));
     if (chooser.exec() == QDialog::Accepted) {
         Editor->NewRecord(chooser.GSBH, chooser.YWHDNO);
         nb_main->setCurrentIndex(1);

@@ -7,6 +7,7 @@
 #include "chart/Frm_twd.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
+#include "core/profile/programprofile.h"
 #include "core/datamodule/tuiset.h"
 #include "core/ui/namedwidget.h"
 #include "editor/nursing/Frm_edt_bl.h"
@@ -234,7 +235,7 @@ void Tfm_main::buildPages()
     Twd = page(nb_main, QStringLiteral("Twd"));
     BR_Info = page(nb_main, QStringLiteral("BR_Info"));
 
-    BrList = new Tfm_BrList(BR_list);
+    BrList = new Tfm_BrList(BR_list, m_module, ProgramProfile::current());
     BR_list->layout()->addWidget(BrList);
     BrEdit = new Tfm_Edt_Bl(BR_Brinfo);
     BR_Brinfo->layout()->addWidget(BrEdit);

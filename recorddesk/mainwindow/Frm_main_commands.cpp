@@ -167,7 +167,7 @@ void Tfm_main::RzBmpButton4Click()
 {
     if (!CheckPower(m_module.Person->GZKH, QStringLiteral("编码管理权限")))
         return;
-    Tfm_ICD10(this).exec();
+    Tfm_ICD10(this, TDMod::DocumentContextOf(&m_module)).exec();
 }
 
 void Tfm_main::RzBmpButton5Click()
@@ -188,7 +188,7 @@ void Tfm_main::RzBmpButton7Click()
 
 void Tfm_main::RzBmpButton8Click()
 {
-    Tfm_BaseMbEdt(nullptr).exec();
+    Tfm_BaseMbEdt(nullptr, TDMod::DocumentContextOf(&m_module)).exec();
 }
 
 void Tfm_main::Label12Click()

@@ -5,7 +5,6 @@
 #include "core/widgets/columnlength.h"
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -38,13 +37,8 @@ QString nonNull(const QString &text)
 
 } // namespace
 
-Tfm_MdSx::Tfm_MdSx(QWidget *owner, const QString &gsbh)
-    : Tfm_MdSx(owner, gsbh, ProgramProfile::current())
-{
-}
-
-Tfm_MdSx::Tfm_MdSx(QWidget *owner, const QString &gsbh, const ProgramProfile &profile)
-    : QDialog(owner), GSBH(gsbh.trimmed()), m_profile(profile), m_context(TDMod::DocumentContextOf(DMod))
+Tfm_MdSx::Tfm_MdSx(QWidget *owner, const DocumentContext &context, const QString &gsbh)
+    : QDialog(owner), GSBH(gsbh.trimmed()), m_context(context), m_profile(m_context.Profile())
 {
     setObjectName(QStringLiteral("fm_mdsx"));
     setWindowTitle(QStringLiteral("模板属性"));

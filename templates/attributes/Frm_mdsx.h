@@ -20,8 +20,7 @@ class Tfm_MdSx : public QDialog {
     Q_OBJECT
 public:
     // gsbh: the template to change; empty for a new one.
-    Tfm_MdSx(QWidget *owner, const QString &gsbh);
-    Tfm_MdSx(QWidget *owner, const QString &gsbh, const ProgramProfile &profile);
+    Tfm_MdSx(QWidget *owner, const DocumentContext &context, const QString &gsbh);
 
     // Checks the kind button of kind (0, 1, 2) and, with locked, disables all three.
     void PresetKind(int kind, bool locked);
@@ -44,9 +43,9 @@ private:
     bool writeRow(bool isNew, const QString &name);
     QString kindText() const;
 
+    // The database and signed-in user of the window's maker.
+    const DocumentContext m_context;
     const ProgramProfile &m_profile;
-    // The data module's database and signed-in user, taken when the form is made.
-    DocumentContext m_context;
 
     QLineEdit *Edit1;
     QComboBox *cb_ywy;

@@ -1,7 +1,6 @@
 #include "templates/business/Frm_Ywhdedt.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "core/profile/programprofile.h"
 #include "core/ui/namedwidget.h"
 #include "core/widgets/formhelpers.h"
@@ -32,20 +31,18 @@ int orderOf(const QLineEdit *edit)
 
 }
 
-Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner) : Tfm_Ywhdedt(owner, *DMod, ProgramProfile::current()) {}
-
-Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner, TDMod &module, const ProgramProfile &profile)
-    : QDialog(owner), m_module(module), m_emr(TDMod::DocumentContextOf(&module))
+Tfm_Ywhdedt::Tfm_Ywhdedt(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_emr(m_context)
 {
     setObjectName(QStringLiteral("fm_Ywhdedt"));
     setWindowTitle(QStringLiteral("业务活动记录编辑"));
     buildForm();
     const QSignalBlocker blocker(cb_dept);
-    FormHelpers::FillCodeList(*m_module.DataBase, cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"),
+    FormHelpers::FillCodeList(*m_context.database, cb_dept, QStringLiteral("EMR_KB"), QStringLiteral("bh"),
                               QStringLiteral("ksmc"));
     cb_dept->setCurrentIndex(-1);
     cb_dept->setEnabled(false);
-    fillTree(profile);
+    fillTree(m_context.Profile());
 }
 
 void Tfm_Ywhdedt::buildForm()
@@ -112,7 +109,9 @@ void Tfm_Ywhdedt::fillTree(const ProgramProfile &profile)
     m_emr.FillBusinessCodeTree(TreeView1, false, QString());
     if (!profile.templates.businessTreeIcons)
         return;
-    const QList<QIcon> &icons = m_module.ico16;
+    if (!m_context.icons)
+        return;
+    const QList<QIcon> &icons = *m_context.icons;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         const int icon = (*it)->parent() ? 6 : 8;
         if (icon < icons.size())

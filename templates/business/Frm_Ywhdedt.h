@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "document/services/cemr.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct ProgramProfile;
-class TDMod;
 
 // "业务活动记录编辑": the business categories and their items, each switched on or off and ordered; a
 // category may be reserved to one department. A change not stored is asked about before another node
@@ -21,8 +21,7 @@ class TDMod;
 class Tfm_Ywhdedt : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_Ywhdedt(QWidget *owner);
-    Tfm_Ywhdedt(QWidget *owner, TDMod &module, const ProgramProfile &profile);
+    Tfm_Ywhdedt(QWidget *owner, const DocumentContext &context);
 
     // Stores the current node; false (and told) when refused or failed.
     bool Store();
@@ -39,7 +38,7 @@ private:
     void markChanged();
     void reservedClicked(bool reserved);
 
-    TDMod &m_module;
+    const DocumentContext m_context;
     CEmr m_emr;
     QTreeWidgetItem *m_current = nullptr;
     bool m_loading = false;

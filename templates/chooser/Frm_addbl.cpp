@@ -1,8 +1,6 @@
 #include "templates/chooser/Frm_addbl.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -38,20 +36,10 @@ const QString kPlan = QStringLiteral("医生方案模板");
 const QString kUsed = QStringLiteral("常用模板");
 const QString kOnlineRoot = QStringLiteral("网上模板");
 
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
-
 } // namespace
 
-Tfm_AddBl::Tfm_AddBl(QWidget *owner)
-    : Tfm_AddBl(owner, ProgramProfile::current())
-{
-}
-
-Tfm_AddBl::Tfm_AddBl(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
+Tfm_AddBl::Tfm_AddBl(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_profile(m_context.Profile()), m_emr(std::make_unique<CEmr>(m_context))
 {
     setObjectName(QStringLiteral("fm_addbl"));
     setWindowTitle(m_profile.templates.chooserCaption);
@@ -62,17 +50,22 @@ Tfm_AddBl::Tfm_AddBl(QWidget *owner, const ProgramProfile &profile)
         box->setChecked(true);
     m_ready = true;
     m_byUse = true;
-    if (DMod) {
-        AdvComboBox1->addItem(DMod->Person->DeptName);
+    if (m_context.database) {
+        AdvComboBox1->addItem(m_context.User().deptName);
         AdvComboBox1->addItem(QStringLiteral("全部科室"));
         AdvComboBox1->setCurrentIndex(0);
-        DMod->OwnDeptTemplates = true;
+        m_context.SetOwnDeptTemplates(true);
     }
     m_preview = chk->isChecked();
     FormCreate();
 }
 
 Tfm_AddBl::~Tfm_AddBl() = default;
+
+TDataBase &Tfm_AddBl::database() const
+{
+    return *m_context.database;
+}
 
 void Tfm_AddBl::buildForm()
 {
@@ -200,7 +193,7 @@ void Tfm_AddBl::buildLocalTree(bool withPlan)
             continue;
         if (root == kPlan || root == kUsed)
             new QTreeWidgetItem(TreeView1, QStringList{root});
-        else if (DMod)
+        else if (m_context.database)
             m_emr->FillTemplateTree(TreeView1, true, root);
     }
     TreeView1->setUpdatesEnabled(true);
@@ -236,7 +229,8 @@ TemplateLists::SexFilter Tfm_AddBl::sexFilter() const
 
 TemplateLists::User Tfm_AddBl::user() const
 {
-    return {DMod->Person->Name, DMod->Person->DeptName};
+    const DocumentUser signedIn = m_context.User();
+    return {signedIn.name, signedIn.deptName};
 }
 
 void Tfm_AddBl::openList(const SqlStatement &statement)
@@ -255,7 +249,7 @@ void Tfm_AddBl::openList(const SqlStatement &statement)
 void Tfm_AddBl::TreeView1Change()
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
-    if (!node || !DMod)
+    if (!node || !m_context.database)
         return;
     if (online()) {
         openList(TemplateLists::online(node->parent() ? node->text(0) : QString(), Edit1->text(), sexFilter()));
@@ -267,7 +261,7 @@ void Tfm_AddBl::TreeView1Change()
         m_byUse = true;
         searchChanged();
     } else if (root == kPlan) {
-        openList(TemplateLists::departmentSet(DMod->Person->DeptNo, counts));
+        openList(TemplateLists::departmentSet(m_context.User().deptNo, counts));
     } else {
         const int level = levelOf(node);
         SqlStatement s = database().GetTemplateListSql(level, node->text(0), root,
@@ -280,7 +274,7 @@ void Tfm_AddBl::TreeView1Change()
 
 void Tfm_AddBl::searchChanged()
 {
-    if (!m_ready || !DMod)
+    if (!m_ready || !m_context.database)
         return;
     const QString name = Edit1->text().trimmed();
     if (online()) {
@@ -321,9 +315,9 @@ void Tfm_AddBl::RadioGroup1Click()
 
 void Tfm_AddBl::AdvComboBox1Click()
 {
-    if (!DMod)
+    if (!m_context.database)
         return;
-    DMod->OwnDeptTemplates = AdvComboBox1->currentText() == DMod->Person->DeptName;
+    m_context.SetOwnDeptTemplates(AdvComboBox1->currentText() == m_context.User().deptName);
     buildLocalTree(false);
 }
 
@@ -342,7 +336,7 @@ void Tfm_AddBl::currentRowChanged()
     if (ADOQuery1->rowCount() == 0)
         return;
     SRichViewEdit1->show();
-    TDoc doc(m_profile, TDMod::DocumentContextOf(DMod));
+    TDoc doc(m_profile, m_context);
     const int gsbh = rowValue(QStringLiteral("gsbh")).toInt();
     if (online())
         doc.LoadWebTemplate(*SRichViewEdit1, gsbh);
@@ -384,6 +378,7 @@ void Tfm_AddBl::bu_okClick()
 bool Tfm_AddBl::choiceAllowed()
 {
     TQuery query;
+    const DocumentAdmission admission = m_context.Admission();
     if (rowValue(QStringLiteral("是否多份")) != QStringLiteral("是")) {
         const QString statement = m_profile.templates.chooserNursingRecords
                                       ? QStringLiteral("select BH from EMR_NURSEHULI where ywyno = :item and zyh = :zyh "
@@ -392,8 +387,8 @@ bool Tfm_AddBl::choiceAllowed()
                                                        "and RuYuanCount = :count");
         if (database().ExecSql(query, statement,
                                {{QStringLiteral(":item"), QueryBuilders::integerKey(YWHDNO)},
-                                {QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                                {QStringLiteral(":count"), QueryBuilders::integerKey(DMod->RuYuanCount)}})
+                                {QStringLiteral(":zyh"), admission.zhuYuanNo},
+                                {QStringLiteral(":count"), QueryBuilders::integerKey(admission.ruYuanCount)}})
             > 0) {
             CEmrError::ShowError(kError, QStringLiteral("当前病人已存在此病历！"));
             return false;
@@ -403,8 +398,8 @@ bool Tfm_AddBl::choiceAllowed()
     if (sex == QStringLiteral("通用"))
         return true;
     if (database().ExecSql(query, QStringLiteral("select 性别 from view_EMR_DOC_EMR_INFO where 住院号 = :zyh and 入院次数 = :count"),
-                           {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                            {QStringLiteral(":count"), QueryBuilders::integerKey(DMod->RuYuanCount)}})
+                           {{QStringLiteral(":zyh"), admission.zhuYuanNo},
+                            {QStringLiteral(":count"), QueryBuilders::integerKey(admission.ruYuanCount)}})
             > 0
         && query.AsString(QStringLiteral("性别")) != sex)
         return CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("模板性别冲突，是否继续使用此模板?"));
@@ -413,7 +408,6 @@ bool Tfm_AddBl::choiceAllowed()
 
 void Tfm_AddBl::done(int result)
 {
-    if (DMod)
-        DMod->OwnDeptTemplates = true;
+    m_context.SetOwnDeptTemplates(true);
     QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "templates/lists/templatelists.h"
 
 #include <QDialog>
@@ -10,6 +11,7 @@ struct ProgramProfile;
 class CEmr;
 class PageEditor;
 class QCheckBox;
+class TDataBase;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -25,8 +27,8 @@ class QWidget;
 class Tfm_AddBl : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_AddBl(QWidget *owner);
-    Tfm_AddBl(QWidget *owner, const ProgramProfile &profile);
+    // The context's admission is the patient the record is for.
+    Tfm_AddBl(QWidget *owner, const DocumentContext &context);
     ~Tfm_AddBl() override;
 
     // Valid after OK: the template, its business item and whether it is an on-line one (1) or local (0).
@@ -62,6 +64,9 @@ private:
     TemplateLists::User user() const;
     bool online() const;
 
+    TDataBase &database() const;
+
+    const DocumentContext m_context;
     const ProgramProfile &m_profile;
     std::unique_ptr<CEmr> m_emr;
     bool m_ready = false;

@@ -2,7 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdatexml.h"
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -44,15 +44,9 @@ TFm_MbXj::Hooks &TFm_MbXj::hooks()
     return h;
 }
 
-TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key)
-    : TFm_MbXj(owner, mode, key, ProgramProfile::current())
-{
-}
-
-TFm_MbXj::TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_mode(mode), m_key(key),
-      m_doc(std::make_unique<TDoc>(profile, TDMod::DocumentContextOf(DMod))),
-      m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
+TFm_MbXj::TFm_MbXj(QWidget *owner, const DocumentContext &context, int mode, const QString &key)
+    : QDialog(owner), m_profile(context.Profile()), m_mode(mode), m_key(key),
+      m_doc(std::make_unique<TDoc>(m_profile, context)), m_emr(std::make_unique<CEmr>(context))
 {
     setObjectName(QStringLiteral("Fm_MbXj"));
     setWindowTitle(captionOf(mode));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+struct DocumentContext;
 struct ProgramProfile;
 class CEmr;
 class DesignerFrame;
@@ -32,8 +33,7 @@ public:
     };
     static Hooks &hooks();
 
-    TFm_MbXj(QWidget *owner, int mode, const QString &key);
-    TFm_MbXj(QWidget *owner, int mode, const QString &key, const ProgramProfile &profile);
+    TFm_MbXj(QWidget *owner, const DocumentContext &context, int mode, const QString &key);
     ~TFm_MbXj() override;
 
     PageEditor *editor() const;

@@ -1,9 +1,7 @@
 #include "templates/exchange/Frm_mbdaocr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/access/temrrz.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -30,9 +28,9 @@ const QString kHint = QStringLiteral("提示：");
 constexpr int KeyColumn = 5;
 constexpr int PathColumn = 6;
 
-const ProgramProfile &activeProfile()
+const ProgramProfile &activeProfile(const DocumentContext &context)
 {
-    return DMod && DMod->DataBase ? DMod->DataBase->profile() : ProgramProfile::current();
+    return context.database ? context.database->profile() : context.Profile();
 }
 
 QString sexText(int value)
@@ -67,45 +65,48 @@ QString keyList(const QStringList &keys, int kind, SqlParams *params)
     return names.join(QStringLiteral(", "));
 }
 
-// The rule of "修改模板": only the signed-in user's own personal template (sub-template) may be
-// changed, so only such a one may be replaced by an import.
-bool ownPersonal(int kind, const QVariant &key)
-{
-    if (!DMod || !DMod->Person)
-        return false;
-    TQuery row;
-    if (kind == ExchangeFile::SubTemplates) {
-        DMod->DataBase->ExecSql(row, QStringLiteral("select Kind, yhNO from EMR_SUBMB where SUBMBBH = :key"),
-                                {{QStringLiteral(":key"), key}});
-        return row.RecordCount() > 0 && row.AsInteger(QStringLiteral("Kind")) == 1
-               && row.AsString(QStringLiteral("yhNO")).trimmed() == DMod->Person->GZKH;
-    }
-    DMod->DataBase->ExecSql(row, QStringLiteral("select kind, zhxgr from Emr_BlGSNew where gsbh = :key"),
-                            {{QStringLiteral(":key"), key}});
-    return row.RecordCount() > 0 && row.AsInteger(QStringLiteral("kind")) == 2
-           && row.AsString(QStringLiteral("zhxgr")).trimmed() == DMod->Person->Name;
-}
-
 } // namespace
 
-Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, bool importMode)
+// The rule of "修改模板": only the signed-in user's own personal template (sub-template) may be
+// changed, so only such a one may be replaced by an import.
+bool Tfm_MbDaoCR::ownPersonal(int kind, const QVariant &key) const
+{
+    if (!m_context.database)
+        return false;
+    const DocumentUser signedIn = m_context.User();
+    TQuery row;
+    if (kind == ExchangeFile::SubTemplates) {
+        m_context.database->ExecSql(row, QStringLiteral("select Kind, yhNO from EMR_SUBMB where SUBMBBH = :key"),
+                                    {{QStringLiteral(":key"), key}});
+        return row.RecordCount() > 0 && row.AsInteger(QStringLiteral("Kind")) == 1
+               && row.AsString(QStringLiteral("yhNO")).trimmed() == signedIn.workNumber;
+    }
+    m_context.database->ExecSql(row, QStringLiteral("select kind, zhxgr from Emr_BlGSNew where gsbh = :key"),
+                                {{QStringLiteral(":key"), key}});
+    return row.RecordCount() > 0 && row.AsInteger(QStringLiteral("kind")) == 2
+           && row.AsString(QStringLiteral("zhxgr")).trimmed() == signedIn.name;
+}
+
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, int templateKind, bool importMode)
     : QDialog(owner)
-    , m_profile(activeProfile())
+    , m_context(context)
+    , m_profile(activeProfile(m_context))
     , m_importMode(importMode)
     , m_templateKind(templateKind == ExchangeFile::SubTemplates && m_profile.templateExchange.subTemplates
                          ? ExchangeFile::SubTemplates
                          : ExchangeFile::Templates)
-    , m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
+    , m_emr(std::make_unique<CEmr>(m_context))
 {
     setObjectName(QStringLiteral("fm_MbDaoCR"));
     if (m_profile.templates.managementOwnOnly)
-        m_emr->SetReplaceCheck(ownPersonal);
+        m_emr->SetReplaceCheck([this](int kind, const QVariant &key) { return ownPersonal(kind, key); });
     buildForm();
     FormCreate();
 }
 
-Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const QString &templateNumber, bool importMode)
-    : Tfm_MbDaoCR(owner, ExchangeFile::Templates, importMode)
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, const QString &templateNumber,
+                         bool importMode)
+    : Tfm_MbDaoCR(owner, context, ExchangeFile::Templates, importMode)
 {
     if (m_profile.templateExchange.dialogLog)
         if (TEmrRz *log = TEmrRz::current())
@@ -115,15 +116,16 @@ Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const QString &templateNumber, bool imp
     finishCreate();
 }
 
-Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, int templateKind, const QString &, bool importMode)
-    : Tfm_MbDaoCR(owner, templateKind, importMode)
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, int templateKind, const QString &,
+                         bool importMode)
+    : Tfm_MbDaoCR(owner, context, templateKind, importMode)
 {
     finishCreate();
 }
 
-Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const QStringList &keys, int templateKind, const QString &firstKey,
-                         bool importMode)
-    : Tfm_MbDaoCR(owner, templateKind, importMode)
+Tfm_MbDaoCR::Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, const QStringList &keys,
+                         int templateKind, const QString &firstKey, bool importMode)
+    : Tfm_MbDaoCR(owner, context, templateKind, importMode)
 {
     m_givenKeys = keys;
     if (!firstKey.isEmpty())
@@ -235,7 +237,7 @@ void Tfm_MbDaoCR::FormCreate()
     Panel7->setVisible(!m_importMode && x.dialogFilter);
     suiButton5->setVisible(m_importMode || sub);
     check->setVisible(!m_importMode && x.dialogPerFile);
-    if (templateExport && DMod)
+    if (templateExport && m_context.database)
         m_emr->FillBusinessTree(TreeView1, false, QStringLiteral("全部"));
     TreeView1->expandToDepth(0);
 }
@@ -250,7 +252,7 @@ void Tfm_MbDaoCR::finishCreate()
 
 void Tfm_MbDaoCR::listKeys(const QStringList &keys)
 {
-    if (!DMod || keys.isEmpty())
+    if (!m_context.database || keys.isEmpty())
         return;
     SqlParams params;
     const QString in = keyList(keys, m_templateKind, &params);
@@ -260,14 +262,14 @@ void Tfm_MbDaoCR::listKeys(const QStringList &keys)
             : QStringLiteral("select GsMc, IsSingle, SexFiter, MustFiter, BZ, gsbh from Emr_BlGSNew where gsbh in (%1)"
                              " order by gsbh");
     TQuery rows;
-    DMod->DataBase->ExecSql(rows, text.arg(in), params);
+    m_context.database->ExecSql(rows, text.arg(in), params);
     if (!rows.Failed())
         fillList(rows, true);
 }
 
 void Tfm_MbDaoCR::nameQuery(const QString &name)
 {
-    if (!m_listReady || !DMod)
+    if (!m_listReady || !m_context.database)
         return;
     const bool sub = m_templateKind == ExchangeFile::SubTemplates;
     const QString sexColumn = sub ? QStringLiteral("sexfiter") : QStringLiteral("SexFiter");
@@ -284,12 +286,12 @@ void Tfm_MbDaoCR::nameQuery(const QString &name)
                        : QStringLiteral("select GsMc, IsSingle, SexFiter, MustFiter, BZ, gsbh from Emr_BlGSNew"
                                         " where GsMc like :name escape '\\'");
     if (sub)
-        params.append({QStringLiteral(":dept"), DMod->Person ? DMod->Person->DeptName : QString()});
+        params.append({QStringLiteral(":dept"), m_context.User().deptName});
     if (!excluded.isEmpty())
         text += QStringLiteral(" and (%1 is null or %1 not in (%2))").arg(sexColumn, excluded.join(QStringLiteral(", ")));
     text += sub ? QStringLiteral(" order by SUBMBBH") : QStringLiteral(" order by gsbh");
     TQuery rows;
-    DMod->DataBase->ExecSql(rows, text, params);
+    m_context.database->ExecSql(rows, text, params);
     ListView1->clear();
     if (!rows.Failed())
         fillList(rows, false);
@@ -365,14 +367,14 @@ void Tfm_MbDaoCR::suiButton7Click()
 
 void Tfm_MbDaoCR::TreeView1Click(QTreeWidgetItem *node)
 {
-    if (m_importMode || !node || !DMod)
+    if (m_importMode || !node || !m_context.database)
         return;
     int level = 0;
     for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
         ++level;
     const QString code = level == 0 ? QString() : node->data(0, CEmr::CodeRole).toString();
     TQuery rows;
-    DMod->DataBase->ExecSql(rows, DMod->DataBase->GetTemplateQuerySql(level, code));
+    m_context.database->ExecSql(rows, m_context.database->GetTemplateQuerySql(level, code));
     ListView1->clear();
     if (!rows.Failed())
         fillList(rows, false);
@@ -389,8 +391,8 @@ void Tfm_MbDaoCR::suiButton3Click()
         runImport(rows);
     else
         runExport(rows);
-    if (DMod)
-        ExchangeFile::close(DMod->ADO_Acs);
+    if (m_context.exchange)
+        ExchangeFile::close(*m_context.exchange);
 }
 
 void Tfm_MbDaoCR::runExport(const QList<QTreeWidgetItem *> &rows)
@@ -403,7 +405,7 @@ void Tfm_MbDaoCR::runExport(const QList<QTreeWidgetItem *> &rows)
         if (m_templateKind == ExchangeFile::Templates)
             content += QLatin1Char('[') + row->text(0) + QLatin1Char(']');
     }
-    if (!DMod)
+    if (!m_context.database)
         return;
     int result = 1;
     if (m_profile.templateExchange.dialogPerFile && check->isChecked()) {
@@ -412,10 +414,10 @@ void Tfm_MbDaoCR::runExport(const QList<QTreeWidgetItem *> &rows)
         SqlParams params;
         const QString in = keyList(m_exportKeys, m_templateKind, &params);
         TQuery chosen;
-        DMod->DataBase->ExecSql(chosen, QStringLiteral("select * from %1 where %2 in (%3) order by %2")
-                                            .arg(ExchangeFile::table(m_templateKind),
-                                                 ExchangeFile::keyColumn(m_templateKind), in),
-                                params);
+        m_context.database->ExecSql(chosen, QStringLiteral("select * from %1 where %2 in (%3) order by %2")
+                                                .arg(ExchangeFile::table(m_templateKind),
+                                                     ExchangeFile::keyColumn(m_templateKind), in),
+                                    params);
         if (!chosen.Failed())
             result = m_emr->ExportTemplates(chosen, ProgressBar1, m_exportKeys.size() == 1 ? m_exportKeys.first() : QString(),
                                             m_templateKind);
@@ -473,8 +475,9 @@ void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
 
 void Tfm_MbDaoCR::writeLog(const QString &operation, const QString &content)
 {
-    if (!m_profile.templateExchange.dialogLog || !DMod || !DMod->Person)
+    if (!m_profile.templateExchange.dialogLog || !m_context.database)
         return;
+    const DocumentUser signedIn = m_context.User();
     if (TEmrRz *log = TEmrRz::current())
-        log->WriteLog(operation, content, DMod->Person->Name, DMod->Person->GZKH);
+        log->WriteLog(operation, content, signedIn.name, signedIn.workNumber);
 }

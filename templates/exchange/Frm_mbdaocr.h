@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVariant;
 class QWidget;
 class TQuery;
 
@@ -23,11 +26,13 @@ class Tfm_MbDaoCR : public QDialog {
     Q_OBJECT
 public:
     // Templates; in export mode a non-empty number lists that template.
-    Tfm_MbDaoCR(QWidget *owner, const QString &templateNumber, bool importMode);
+    Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, const QString &templateNumber, bool importMode);
     // Sub-template import (the filter text is not used).
-    Tfm_MbDaoCR(QWidget *owner, int templateKind, const QString &filter, bool importMode);
+    Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, int templateKind, const QString &filter,
+                bool importMode);
     // Sub-template export of the designer's checked keys; a non-empty first key lists them.
-    Tfm_MbDaoCR(QWidget *owner, const QStringList &keys, int templateKind, const QString &firstKey, bool importMode);
+    Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, const QStringList &keys, int templateKind,
+                const QString &firstKey, bool importMode);
     ~Tfm_MbDaoCR() override;
 
     void suiButton1Click();
@@ -40,7 +45,7 @@ public:
     const QStringList &exportKeys() const { return m_exportKeys; }
 
 private:
-    Tfm_MbDaoCR(QWidget *owner, int templateKind, bool importMode);
+    Tfm_MbDaoCR(QWidget *owner, const DocumentContext &context, int templateKind, bool importMode);
     void buildForm();
     void FormCreate();
     void finishCreate();
@@ -53,6 +58,10 @@ private:
     void runImport(const QList<QTreeWidgetItem *> &rows);
     void writeLog(const QString &operation, const QString &content);
 
+    // The signed-in user's own personal template (sub-template) of that key.
+    bool ownPersonal(int kind, const QVariant &key) const;
+
+    const DocumentContext m_context;
     const ProgramProfile &m_profile;
     bool m_importMode;
     int m_templateKind;

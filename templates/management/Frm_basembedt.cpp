@@ -1,9 +1,7 @@
 #include "templates/management/Frm_basembedt.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/access/temrrz.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -40,11 +38,6 @@ namespace {
 const QString kNote = QStringLiteral("提示：");
 const QString kDefault = QStringLiteral("默认");
 
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
-
 TemplateLists::Scope searchScope(ProgramProfile::TemplateForms::ChooserSearch search)
 {
     using S = ProgramProfile::TemplateForms::ChooserSearch;
@@ -61,13 +54,8 @@ std::function<void(QWidget *)> &Tfm_BaseMbEdt::planSetHook()
     return hook;
 }
 
-Tfm_BaseMbEdt::Tfm_BaseMbEdt(QWidget *owner)
-    : Tfm_BaseMbEdt(owner, ProgramProfile::current())
-{
-}
-
-Tfm_BaseMbEdt::Tfm_BaseMbEdt(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_emr(std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod)))
+Tfm_BaseMbEdt::Tfm_BaseMbEdt(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_profile(m_context.Profile()), m_emr(std::make_unique<CEmr>(m_context))
 {
     setObjectName(QStringLiteral("fm_BaseMbEdt"));
     setWindowTitle(QStringLiteral("基本模板管理"));
@@ -83,6 +71,11 @@ Tfm_BaseMbEdt::Tfm_BaseMbEdt(QWidget *owner, const ProgramProfile &profile)
 }
 
 Tfm_BaseMbEdt::~Tfm_BaseMbEdt() = default;
+
+TDataBase &Tfm_BaseMbEdt::database() const
+{
+    return *m_context.database;
+}
 
 void Tfm_BaseMbEdt::buildForm()
 {
@@ -207,13 +200,13 @@ void Tfm_BaseMbEdt::buildForm()
     connect(suiButton5, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton5Click);
     connect(suiButton6, &QPushButton::clicked, this, &Tfm_BaseMbEdt::suiButton6Click);
     connect(suiButton8, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btn_webmb, &QPushButton::clicked, this, [this] { Tfm_WebMbManger::Open(this); });
+    connect(btn_webmb, &QPushButton::clicked, this, [this] { Tfm_WebMbManger::Open(this, m_context); });
     connect(btn_plan, &QPushButton::clicked, this, [this] {
         if (planSetHook())
             planSetHook()(nullptr);
     });
     connect(AdvComboBox1, &QComboBox::activated, this, [this] {
-        DMod->OwnDeptTemplates = AdvComboBox1->currentText() == DMod->Person->DeptName;
+        m_context.SetOwnDeptTemplates(AdvComboBox1->currentText() == m_context.User().deptName);
         TreeView1->clear();
         buildRoots({QStringLiteral("标准模板"), QStringLiteral("专科模板")});
     });
@@ -221,10 +214,10 @@ void Tfm_BaseMbEdt::buildForm()
 
 void Tfm_BaseMbEdt::FormCreate()
 {
-    if (!DMod)
+    if (!m_context.database)
         return;
     if (m_profile.templates.managementDepartmentBox) {
-        AdvComboBox1->addItems({DMod->Person->DeptName, QStringLiteral("全部科室")});
+        AdvComboBox1->addItems({m_context.User().deptName, QStringLiteral("全部科室")});
         AdvComboBox1->setCurrentIndex(0);
     }
     buildRoots(m_profile.templates.managementRoots);
@@ -268,14 +261,15 @@ void Tfm_BaseMbEdt::TreeView1Change()
 
 void Tfm_BaseMbEdt::nameSearch()
 {
-    if (!m_ready || !DMod)
+    if (!m_ready || !m_context.database)
         return;
     const QString name = Edit1->text().trimmed();
     const TemplateLists::SexFilter sex{CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()};
     m_lastList = [this, name, sex] {
+        const DocumentUser signedIn = m_context.User();
         TQuery query;
         database().ExecSql(query, TemplateLists::search(searchScope(m_profile.templates.managementSearch),
-                                                        {DMod->Person->Name, DMod->Person->DeptName}, name, sex,
+                                                        {signedIn.name, signedIn.deptName}, name, sex,
                                                         m_profile.templateListsUseCount, false));
         TemplateLists::fill(ADOQuery1, query);
     };
@@ -319,7 +313,7 @@ bool Tfm_BaseMbEdt::templateAllowed(const QString &refusal)
     database().ExecSql(query, QStringLiteral("select kind, Zhxgr from Emr_BlGSNew where gsbh = :gsbh"),
                        {{QStringLiteral(":gsbh"), QueryBuilders::integerKey(gsbh)}});
     if (query.RecordCount() == 0 || query.AsInteger(QStringLiteral("kind")) != 2
-        || query.AsString(QStringLiteral("Zhxgr")) != DMod->Person->Name) {
+        || query.AsString(QStringLiteral("Zhxgr")) != m_context.User().name) {
         CEmrError::ShowError(kNote, refusal);
         return false;
     }
@@ -336,7 +330,7 @@ void Tfm_BaseMbEdt::afterAttributes()
 
 void Tfm_BaseMbEdt::suiButton1Click()
 {
-    Tfm_MdSx form(this, QString(), m_profile);
+    Tfm_MdSx form(this, m_context, QString());
     if (m_profile.templates.managementPresetsPersonal)
         form.PresetKind(2, true);
     if (form.exec() == QDialog::Accepted)
@@ -347,7 +341,7 @@ void Tfm_BaseMbEdt::suiButton2Click()
 {
     if (!templateAllowed(QStringLiteral("对不起，您只有修改个人模板的权限！")))
         return;
-    Tfm_MdSx form(this, rowValue(QStringLiteral("gsbh")), m_profile);
+    Tfm_MdSx form(this, m_context, rowValue(QStringLiteral("gsbh")));
     if (m_profile.templates.managementPresetsPersonal)
         form.PresetKind(2, true);
     if (form.exec() == QDialog::Accepted)
@@ -375,19 +369,19 @@ void Tfm_BaseMbEdt::suiButton4Click()
     if (!templateAllowed(QStringLiteral("对不起，您只有编辑个人模板的权限！")))
         return;
     writeLog(QStringLiteral("修改"), QStringLiteral("修改") + rowValue(QStringLiteral("模板名称")));
-    TFm_MbXj designer(this, 0, rowValue(QStringLiteral("gsbh")), m_profile);
+    TFm_MbXj designer(this, m_context, 0, rowValue(QStringLiteral("gsbh")));
     designer.exec();
 }
 
 void Tfm_BaseMbEdt::suiButton5Click()
 {
-    Tfm_MbDaoCR exchange(this, QString(), true);
+    Tfm_MbDaoCR exchange(this, m_context, QString(), true);
     exchange.exec();
 }
 
 void Tfm_BaseMbEdt::suiButton6Click()
 {
-    Tfm_MbDaoCR exchange(this, m_listOpen ? rowValue(QStringLiteral("gsbh")) : QString(), false);
+    Tfm_MbDaoCR exchange(this, m_context, m_listOpen ? rowValue(QStringLiteral("gsbh")) : QString(), false);
     exchange.exec();
 }
 
@@ -396,7 +390,7 @@ void Tfm_BaseMbEdt::writeLog(const QString &operation, const QString &content)
     if (!m_profile.templates.managementDoctorTools)
         return;
     if (TEmrRz *log = TEmrRz::current())
-        log->WriteLog(operation, content, DMod->Person->Name, DMod->Person->GZKH);
+        log->WriteLog(operation, content, m_context.User().name, m_context.User().workNumber);
 }
 
 void Tfm_BaseMbEdt::addToSet(const QString &kbno)
@@ -417,7 +411,7 @@ void Tfm_BaseMbEdt::addToSet(const QString &kbno)
 
 void Tfm_BaseMbEdt::N2Click()
 {
-    addToSet(DMod->Person->DeptNo);
+    addToSet(m_context.User().deptNo);
 }
 
 void Tfm_BaseMbEdt::N1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "templates/lists/templatelists.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@ class QRadioButton;
 class QStandardItemModel;
 class QTableView;
 class QTreeWidget;
+class TDataBase;
 
 // "基本模板管理": the templates by kind, category and item or by name, with their attributes,
 // deletion, design, the department's template set, the default template of an item and the
@@ -29,8 +31,7 @@ public:
     // What "医生方案模板设置" opens (admindesk's template set form); the button is there only with it.
     static std::function<void(QWidget *owner)> &planSetHook();
 
-    explicit Tfm_BaseMbEdt(QWidget *owner);
-    Tfm_BaseMbEdt(QWidget *owner, const ProgramProfile &profile);
+    Tfm_BaseMbEdt(QWidget *owner, const DocumentContext &context);
     ~Tfm_BaseMbEdt() override;
 
     void suiButton1Click();
@@ -60,6 +61,9 @@ private:
     void writeLog(const QString &operation, const QString &content);
     void afterAttributes();
 
+    TDataBase &database() const;
+
+    const DocumentContext m_context;
     const ProgramProfile &m_profile;
     std::unique_ptr<CEmr> m_emr;
     bool m_ready = false;

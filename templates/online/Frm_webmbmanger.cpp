@@ -1,6 +1,5 @@
 #include "templates/online/Frm_webmbmanger.h"
 
-#include "core/datamodule/tdmod.h"
 #include "editor/record/Frm_Edit.h"
 #include "platform/messageservice.h"
 #include "templates/online/gridbuttondelegate.h"
@@ -28,7 +27,7 @@ const QString kHint = QStringLiteral("提示");
 
 } // namespace
 
-void Tfm_WebMbManger::Open(QWidget *owner)
+void Tfm_WebMbManger::Open(QWidget *owner, const DocumentContext &context)
 {
     const WebTemplateSettings settings = WebTemplateSettings::read();
     if (settings.baseUrl.isEmpty()) {
@@ -36,13 +35,14 @@ void Tfm_WebMbManger::Open(QWidget *owner)
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Tfm_WebMbManger browser(owner, settings);
+    Tfm_WebMbManger browser(owner, context, settings);
     QApplication::restoreOverrideCursor();
     browser.exec();
 }
 
-Tfm_WebMbManger::Tfm_WebMbManger(QWidget *owner, const WebTemplateSettings &settings)
-    : QDialog(owner), m_context(TDMod::DocumentContextOf(DMod))
+Tfm_WebMbManger::Tfm_WebMbManger(QWidget *owner, const DocumentContext &context,
+                                 const WebTemplateSettings &settings)
+    : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("fm_WebMbManger"));
     setWindowTitle(QStringLiteral("网上模板下载"));

@@ -24,9 +24,10 @@ class Tfm_WebMbManger : public QDialog {
     Q_OBJECT
 public:
     // "在线模板" of template management: without a service address it says so and opens nothing.
-    static void Open(QWidget *owner);
+    static void Open(QWidget *owner, const DocumentContext &context);
 
-    explicit Tfm_WebMbManger(QWidget *owner, const WebTemplateSettings &settings = WebTemplateSettings::read());
+    Tfm_WebMbManger(QWidget *owner, const DocumentContext &context,
+                    const WebTemplateSettings &settings = WebTemplateSettings::read());
     ~Tfm_WebMbManger() override;
 
     TWebMbManger &Client() const { return *m_client; }

@@ -5,9 +5,7 @@
 #include "core/access/cemrerror.h"
 #include "core/widgets/columnlength.h"
 #include "platform/messageservice.h"
-#include "core/access/cperson.h"
 #include "core/access/tpyjm.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
@@ -38,15 +36,9 @@ QString nonNull(const QString &text)
 
 } // namespace
 
-Tfm_MbSubSx::Tfm_MbSubSx(QWidget *owner, const QString &number, const QString &typeText, const QString &itemText,
-                         const QString &sectionText)
-    : Tfm_MbSubSx(owner, number, typeText, itemText, sectionText, ProgramProfile::current())
-{
-}
-
-Tfm_MbSubSx::Tfm_MbSubSx(QWidget *owner, const QString &number, const QString &typeText, const QString &itemText,
-                         const QString &sectionText, const ProgramProfile &profile)
-    : QDialog(owner), Number(number), m_profile(profile)
+Tfm_MbSubSx::Tfm_MbSubSx(QWidget *owner, const DocumentContext &context, const QString &number,
+                         const QString &typeText, const QString &itemText, const QString &sectionText)
+    : QDialog(owner), Number(number), m_context(context), m_profile(m_context.Profile())
 {
     setObjectName(QStringLiteral("fm_mbsubsx"));
     setWindowTitle(QStringLiteral("模板属性"));
@@ -137,15 +129,16 @@ void Tfm_MbSubSx::buildForm()
 
 void Tfm_MbSubSx::FillLists()
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = *m_context.database;
+    const DocumentUser signedIn = m_context.User();
     TQuery query;
     ComboBox1->addItem(kAll, QString());
     db.ExecSql(query, QStringLiteral("select bh, ksmc from EMR_KB order by bh"));
     for (query.First(); !query.Eof(); query.Next())
         ComboBox1->addItem(query.AsString(QStringLiteral("ksmc")), query.AsString(QStringLiteral("bh")));
-    ComboBox1->setCurrentIndex(ComboBox1->findText(DMod->Person->DeptName));
+    ComboBox1->setCurrentIndex(ComboBox1->findText(signedIn.deptName));
     if (m_profile.templates.subItemAll)
         cb_ywy->addItem(kAll, QString());
     db.GetAllSubItems(query);
@@ -155,7 +148,7 @@ void Tfm_MbSubSx::FillLists()
     db.ExecSql(query, QStringLiteral("select GZKH, XM from EMR_YHB order by GZKH"));
     for (query.First(); !query.Eof(); query.Next())
         cb_yh->addItem(query.AsString(QStringLiteral("XM")), query.AsString(QStringLiteral("GZKH")));
-    cb_yh->setCurrentIndex(cb_yh->findText(DMod->Person->Name));
+    cb_yh->setCurrentIndex(cb_yh->findText(signedIn.name));
 }
 
 void Tfm_MbSubSx::loadPresets(const QString &typeText, const QString &itemText, const QString &sectionText)
@@ -178,10 +171,10 @@ void Tfm_MbSubSx::loadPresets(const QString &typeText, const QString &itemText, 
 
 void Tfm_MbSubSx::loadRow()
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
     TQuery query;
-    if (DMod->DataBase->ExecSql(query,
+    if (m_context.database->ExecSql(query,
                                 QStringLiteral("select Kind, SUBMBMC, Doc, DocEnable, ksNo, ywyNo, yhNO, Py, sexfiter "
                                                "from EMR_SUBMB where SUBMBBH = :number"),
                                 {{QStringLiteral(":number"), Number}})
@@ -232,7 +225,7 @@ void Tfm_MbSubSx::pickName()
             Edit1->setText(name);
         return;
     }
-    Tfm_ICD10 picker(this, QStringLiteral("子模板设计"));
+    Tfm_ICD10 picker(this, m_context, QStringLiteral("子模板设计"));
     if (picker.exec() == QDialog::Accepted)
         Edit1->setText(picker.ResultText);
 }
@@ -247,7 +240,7 @@ bool Tfm_MbSubSx::hospitalWideChosen() const
     return m_profile.templates.subHospitalWide && ComboBox1->currentIndex() == 0;
 }
 
-bool Tfm_MbSubSx::NameExists(const QString &name, const QString &itemText, const QString &departmentText, int sex,
+bool Tfm_MbSubSx::NameExists(TDataBase &db, const QString &name, const QString &itemText, const QString &departmentText, int sex,
                              const QString &typeText, bool hospitalWide)
 {
     QString statement = QStringLiteral("select SUBMBBH from EMR_SUBMB where SUBMBMC = :name and ywy = :item "
@@ -262,7 +255,7 @@ bool Tfm_MbSubSx::NameExists(const QString &name, const QString &itemText, const
         params.append({QStringLiteral(":kind"), hospitalWide ? 2 : typeText == kPersonal ? 1 : 0});
     }
     TQuery query;
-    return DMod->DataBase->ExecSql(query, statement, params) > 0;
+    return db.ExecSql(query, statement, params) > 0;
 }
 
 void Tfm_MbSubSx::okClick()
@@ -286,7 +279,7 @@ bool Tfm_MbSubSx::checksPass(bool isNew, const QString &name)
         refusal = QStringLiteral("文档段不能为空！");
     else if (cb_subMbkind->currentText() == kPersonal && (cb_yh->currentIndex() < 0 || cb_yh->currentText() != cb_yh->itemText(cb_yh->currentIndex())))
         refusal = QStringLiteral("个人模板请选择用户!");
-    else if (isNew && NameExists(name, cb_ywy->currentText(), ComboBox1->currentText(), sex(), cb_subMbkind->currentText(),
+    else if (isNew && NameExists(*m_context.database, name, cb_ywy->currentText(), ComboBox1->currentText(), sex(), cb_subMbkind->currentText(),
                                  hospitalWideChosen()))
         refusal = QStringLiteral("模板名称已存在!");
     if (refusal.isEmpty())
@@ -297,7 +290,7 @@ bool Tfm_MbSubSx::checksPass(bool isNew, const QString &name)
 
 bool Tfm_MbSubSx::writeRow(bool isNew, const QString &name)
 {
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = *m_context.database;
     const bool personal = cb_subMbkind->currentText() == kPersonal;
     const bool allItems = m_profile.templates.subItemAll && cb_ywy->currentIndex() == 0;
     int kind = cb_subMbkind->currentText() == kStandard ? 0 : 1;
@@ -305,7 +298,7 @@ bool Tfm_MbSubSx::writeRow(bool isNew, const QString &name)
                         QStringLiteral("zhxgrq"), QStringLiteral("Doc"), QStringLiteral("DocEnable"),
                         QStringLiteral("ywyNo"), QStringLiteral("ywy"), QStringLiteral("Py"), QStringLiteral("sexfiter")};
     SqlParams params{{QStringLiteral(":SUBMBMC"), name},
-                     {QStringLiteral(":Zhxgr"), DMod->Person->Name},
+                     {QStringLiteral(":Zhxgr"), m_context.User().name},
                      {QStringLiteral(":zhxgrq"), db.DateTimeValue(QDateTime::currentDateTime())},
                      {QStringLiteral(":Doc"), nonNull(cb_doc->currentText())},
                      {QStringLiteral(":DocEnable"), chk1->isChecked() ? 1 : 0},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TDataBase;
 class TemplateSexBox;
 
 // "模板属性" of a sub-template: creates an EMR_SUBMB row under the next number or changes the
@@ -16,13 +19,12 @@ class Tfm_MbSubSx : public QDialog {
     Q_OBJECT
 public:
     // number empty: a new sub-template, preset with the type, business item and section texts.
-    Tfm_MbSubSx(QWidget *owner, const QString &number, const QString &typeText, const QString &itemText,
-                const QString &sectionText, const ProgramProfile &profile);
-    Tfm_MbSubSx(QWidget *owner, const QString &number, const QString &typeText = QString(),
-                const QString &itemText = QString(), const QString &sectionText = QString());
+    Tfm_MbSubSx(QWidget *owner, const DocumentContext &context, const QString &number,
+                const QString &typeText = QString(), const QString &itemText = QString(),
+                const QString &sectionText = QString());
 
     // A row of that name, business item, department and sex, of the kind the type and department give.
-    static bool NameExists(const QString &name, const QString &itemText, const QString &departmentText, int sex,
+    static bool NameExists(TDataBase &db, const QString &name, const QString &itemText, const QString &departmentText, int sex,
                            const QString &typeText, bool hospitalWide);
 
     QString Number;
@@ -39,6 +41,7 @@ private:
     int sex() const;
     bool hospitalWideChosen() const;
 
+    const DocumentContext m_context;
     const ProgramProfile &m_profile;
 
     QLineEdit *Edit1;

@@ -1,8 +1,6 @@
 #include "templates/subtemplates/Frm_submbxj.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -46,13 +44,9 @@ QString numberOf(const QTreeWidgetItem *node)
 
 } // namespace
 
-TFm_SubMbXj::TFm_SubMbXj(QWidget *owner)
-    : TFm_SubMbXj(owner, ProgramProfile::current())
-{
-}
-
-TFm_SubMbXj::TFm_SubMbXj(QWidget *owner, const ProgramProfile &profile)
-    : QDialog(owner), m_profile(profile), m_doc(std::make_unique<TDoc>(profile, TDMod::DocumentContextOf(DMod))),
+TFm_SubMbXj::TFm_SubMbXj(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_profile(m_context.Profile()),
+      m_doc(std::make_unique<TDoc>(m_profile, m_context)),
       m_emr(std::make_unique<CEmr>(m_doc->Context()))
 {
     setObjectName(QStringLiteral("Fm_SubMbXj"));
@@ -84,10 +78,10 @@ TFm_SubMbXj::TFm_SubMbXj(QWidget *owner, const ProgramProfile &profile)
     });
 
     editor()->setModified(false);
-    if (DMod) {
-        AdvComboBox1->addItems({DMod->Person->DeptName, QStringLiteral("全部科室")});
+    if (m_context.database) {
+        AdvComboBox1->addItems({m_context.User().deptName, QStringLiteral("全部科室")});
         AdvComboBox1->setCurrentIndex(0);
-        DMod->OwnDeptTemplates = true;
+        m_context.SetOwnDeptTemplates(true);
     }
     rebuildTree();
     m_frame->setDefaultMargins();
@@ -151,7 +145,7 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
     }
 
     connect(AdvComboBox1, &QComboBox::activated, this, [this] {
-        DMod->OwnDeptTemplates = AdvComboBox1->currentText() == DMod->Person->DeptName;
+        m_context.SetOwnDeptTemplates(AdvComboBox1->currentText() == m_context.User().deptName);
         rebuildTree();
     });
     connect(RzCheckTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
@@ -160,7 +154,7 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
     connect(btn6, &QPushButton::clicked, this, &TFm_SubMbXj::deleteChecked);
     connect(btn8, &QPushButton::clicked, this, &TFm_SubMbXj::rebuildTree);
     connect(btn3, &QPushButton::clicked, this, [this] {
-        Tfm_MbDaoCR exchange(this, 1, QString(), true);
+        Tfm_MbDaoCR exchange(this, m_context, 1, QString(), true);
         if (exchange.exec() == QDialog::Accepted)
             rebuildTree();
     });
@@ -170,7 +164,7 @@ void TFm_SubMbXj::buildPanel(QWidget *panel)
             MessageService::inform(QString(), QStringLiteral("请选择要导出的子模板"));
             return;
         }
-        Tfm_MbDaoCR exchange(this, numbers, 1, numbers.value(0), false);
+        Tfm_MbDaoCR exchange(this, m_context, numbers, 1, numbers.value(0), false);
         exchange.exec();
     });
 }
@@ -224,14 +218,16 @@ void TFm_SubMbXj::buildMenus()
     }
 }
 
-void TFm_SubMbXj::FillTree(QTreeWidget *tree, bool departmentScope, const QString &departmentName,
-                           const ProgramProfile &profile)
+void TFm_SubMbXj::FillTree(QTreeWidget *tree, bool departmentScope, const QString &departmentName) const
 {
+    const ProgramProfile &profile = m_profile;
     SubTemplateTree::Options options;
     options.departmentScope = departmentScope;
     options.departmentName = departmentName;
     options.hospitalWide = profile.templates.subHospitalWide;
-    SubTemplateTree::Fill(tree, *DMod->DataBase, options);
+    if (m_context.icons && m_context.icons->size() > 14)
+        options.leafIcon = m_context.icons->at(14);
+    SubTemplateTree::Fill(tree, *m_context.database, options);
     if (profile.templates.subPlainTree)
         return;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -243,10 +239,10 @@ void TFm_SubMbXj::FillTree(QTreeWidget *tree, bool departmentScope, const QStrin
 void TFm_SubMbXj::rebuildTree()
 {
     m_currentNode = nullptr;
-    FillTree(RzCheckTree, DMod->OwnDeptTemplates, DMod->Person->DeptName, m_profile);
+    FillTree(RzCheckTree, m_context.OwnDeptTemplates(), m_context.User().deptName);
 }
 
-bool TFm_SubMbXj::DeleteSubTemplates(const QStringList &numbers)
+bool TFm_SubMbXj::DeleteSubTemplates(const QStringList &numbers) const
 {
     if (numbers.isEmpty())
         return true;
@@ -257,9 +253,9 @@ bool TFm_SubMbXj::DeleteSubTemplates(const QStringList &numbers)
         params.append({marks.last(), numbers.at(i)});
     }
     TQuery query;
-    DMod->DataBase->ExecSql(query,
-                            QStringLiteral("delete from EMR_SUBMB where SUBMBBH in (%1)").arg(marks.join(QStringLiteral(", "))),
-                            params, false);
+    m_context.database->ExecSql(
+        query, QStringLiteral("delete from EMR_SUBMB where SUBMBBH in (%1)").arg(marks.join(QStringLiteral(", "))),
+        params, false);
     return !query.Failed();
 }
 
@@ -344,7 +340,7 @@ void TFm_SubMbXj::NewSubTemplate()
     while (root->parent())
         root = root->parent();
     const QString type = root->text(0) == QStringLiteral("个人模板") ? QStringLiteral("个人模板") : QStringLiteral("标准模板");
-    Tfm_MbSubSx dialog(this, QString(), type, item, section, m_profile);
+    Tfm_MbSubSx dialog(this, m_context, QString(), type, item, section);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The new leaf takes typing at once, as a chosen one does; choosing it again reloads nothing.
@@ -363,7 +359,7 @@ void TFm_SubMbXj::EditAttributes()
     const QString number = numberOf(RzCheckTree->currentItem());
     if (number.isEmpty())
         return;
-    Tfm_MbSubSx dialog(this, number, QString(), QString(), QString(), m_profile);
+    Tfm_MbSubSx dialog(this, m_context, number);
     if (dialog.exec() != QDialog::Accepted)
         return;
     rebuildTree();
@@ -437,7 +433,6 @@ void TFm_SubMbXj::reject()
     if (editor()->isModified()
         && !CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("模板没有保存，确定退出?")))
         return;
-    if (DMod)
-        DMod->OwnDeptTemplates = true;
+    m_context.SetOwnDeptTemplates(true);
     QDialog::reject();
 }

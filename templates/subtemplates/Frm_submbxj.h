@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -22,14 +24,12 @@ class TDoc;
 class TFm_SubMbXj : public QDialog {
     Q_OBJECT
 public:
-    explicit TFm_SubMbXj(QWidget *owner);
-    TFm_SubMbXj(QWidget *owner, const ProgramProfile &profile);
+    TFm_SubMbXj(QWidget *owner, const DocumentContext &context);
     ~TFm_SubMbXj() override;
 
-    static void FillTree(QTreeWidget *tree, bool departmentScope, const QString &departmentName,
-                         const ProgramProfile &profile);
+    void FillTree(QTreeWidget *tree, bool departmentScope, const QString &departmentName) const;
     // One statement for all the numbers; false when it failed (reported by the statement runner).
-    static bool DeleteSubTemplates(const QStringList &numbers);
+    bool DeleteSubTemplates(const QStringList &numbers) const;
 
     void NewSubTemplate();
     void EditAttributes();
@@ -54,6 +54,7 @@ private:
     // Unsaved changes of the current sub-template: saved, dropped, or (false) the choice is kept.
     bool settleUnsaved();
 
+    const DocumentContext m_context;
     const ProgramProfile &m_profile;
     std::unique_ptr<TDoc> m_doc;
     std::unique_ptr<CEmr> m_emr;

@@ -1,6 +1,5 @@
 #include "templates/subtemplates/subtemplatetree.h"
 
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "templates/subtemplates/subtemplateleaf.h"
@@ -149,7 +148,7 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
             hospitalWide << &r;
     }
 
-    const QIcon icon = DMod && DMod->ico16.size() > 14 ? DMod->ico16.at(14) : QIcon();
+    const QIcon &icon = options.leafIcon;
     // The roots are filled before they join the tree, so the view hears of them once.
     QList<QTreeWidgetItem *> roots;
     QTreeWidgetItem *hospitalRoot = nullptr;

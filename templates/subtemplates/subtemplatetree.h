@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class QTreeWidget;
@@ -16,6 +17,7 @@ public:
         QString departmentName;        // the signed-in user's department name
         bool hospitalWide = true;      // the root "标准全院模板" of kind 2
         QString ownerName;             // not empty: below "个人模板" only items of rows this user saved
+        QIcon leafIcon;                // of every node below the roots
     };
 
     static void Fill(QTreeWidget *tree, TDataBase &db, const Options &options);

@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "core/profile/programprofile.h"
 #include "templates/business/Frm_Ywhdedt.h"
 #include "tests/support/programfixture.h"
@@ -79,7 +80,7 @@ void TestBusinessDomains::changedThenElsewhere()
     const QString before = values(f.database(), stored);
     QCOMPARE(before, QStringLiteral("1|1|02|1"));
     for (const MessageButton answer : {MessageButton::No, MessageButton::Yes}) {
-        Tfm_Ywhdedt form(nullptr);
+        Tfm_Ywhdedt form(nullptr, TDMod::DocumentContextOf(DMod));
         auto *tree = form.findChild<QTreeWidget *>("TreeView1");
         tree->setCurrentItem(node(tree, "病程"));
         if (field == "edt_sort")
@@ -112,7 +113,7 @@ void TestBusinessDomains::departments()
     ProgramFixture f("admindesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY2(seed(f.database()), qPrintable(f.database().error()));
-    Tfm_Ywhdedt form(nullptr);
+    Tfm_Ywhdedt form(nullptr, TDMod::DocumentContextOf(DMod));
     auto *tree = form.findChild<QTreeWidget *>("TreeView1");
     QCOMPARE(tree->topLevelItemCount(), 2);
     tree->setCurrentItem(node(tree, "病程"));
@@ -135,7 +136,7 @@ void TestBusinessDomains::departments()
     QCOMPARE(no.texts(), QStringList{"[护理] 数据已改变 ,是否保存?"});
 
     // An item's order: "x" stores 0.
-    Tfm_Ywhdedt again(nullptr);
+    Tfm_Ywhdedt again(nullptr, TDMod::DocumentContextOf(DMod));
     auto *items = again.findChild<QTreeWidget *>("TreeView1");
     items->setCurrentItem(node(items, "首次病程"));
     again.findChild<QLineEdit *>("edt_subsort")->setText("x");
@@ -150,7 +151,7 @@ void TestBusinessDomains::rowGone()
     ProgramFixture f("admindesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY2(seed(f.database()), qPrintable(f.database().error()));
-    Tfm_Ywhdedt form(nullptr);
+    Tfm_Ywhdedt form(nullptr, TDMod::DocumentContextOf(DMod));
     auto *tree = form.findChild<QTreeWidget *>("TreeView1");
     tree->setCurrentItem(node(tree, "护理"));
     QVERIFY(f.database().exec("delete from Emr_Ywhd where ywhdflbh = 'EMR0102'"));

@@ -103,7 +103,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(addCatalogue(f), qPrintable(f.database().error()));
         DocumentContext surgery = TDMod::DocumentContextOf(DMod);
-        surgery.user = [] { return DocumentUser{"D2", "外科医生", "02", "外科"}; };
+        surgery.user = [] { return DocumentUser{"D2", "外科医生", "02", "外科", false, false}; };
         QTreeWidget tree;
         CEmr(surgery).FillBusinessTree(&tree, true, "");
         QCOMPARE(dump(tree), (QStringList{"病程=EMR0101#8", "  首次=11#6", "他科=EMR0401#8", "  他科项=41#6"}));

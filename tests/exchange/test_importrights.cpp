@@ -80,7 +80,7 @@ private slots:
         f.messages().clear();
         {
             MessageRecorder yes(MessageButton::Yes);
-            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
             run(form, file);
             const QString question = "已存在模板入院记录,是否替换?";
             QCOMPARE(yes.texts(), replaced ? (QStringList{question, "导入成功！"})
@@ -105,7 +105,7 @@ private slots:
                 QCOMPARE(emr.ExportTemplates(one, nullptr, QString(), 0), 0);
             }
             MessageRecorder yes(MessageButton::Yes);
-            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
             run(form, single);
             QCOMPARE(yes.texts(), (QStringList{"不能替换模板入院记录", "导入失败！"}));
             QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -149,7 +149,7 @@ private slots:
         f.messages().clear();
         {
             MessageRecorder yes(MessageButton::Yes);
-            Tfm_MbDaoCR form(nullptr, 1, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), 1, QString(), true);
             run(form, file);
             QCOMPARE(yes.texts(), replaced ? (QStringList{"已存在模板查体,是否替换?", "导入成功！"})
                                            : (QStringList{"不能替换模板查体", "导入失败！"}));

@@ -1,3 +1,4 @@
+#include "core/profile/programprofile.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(f.addHis("ZY_BRXX", {"Z20", 2, "王一", "男", "01", "12", "出院", "D1", his.addDays(-3), his}));
         QVERIFY(f.emr("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, Sex, TagReciveUnitID, "
                       "ChuangHao, PeopleEmrState, ZhuZhiYiShengUid) values ('Z20', 2, '王一', '男', '01', '12', '在院', 'D1')"));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.resize(900, 600);
         list.show();
         list.ComboBox1->setCurrentIndex(0);

@@ -1,3 +1,4 @@
+#include "core/profile/programprofile.h"
 #include "core/datamodule/tdmod.h"
 #include "patients/Frm_BrList.h"
 #include "patients/his/Frm_BrDR.h"
@@ -219,7 +220,7 @@ private slots:
         HisDesk f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         QString opened;
         auto watch = whenShown(f.isSqlite() ? "fm_BrDj" : "fm_BrDR", [&](QWidget *w) {
             opened = w->windowTitle();

@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/child.h"
@@ -107,7 +108,7 @@ void TestIcd10::tree()
     QVERIFY(addCode(f, "A00.0", "古典霍乱", "GDHL", 3));
     QVERIFY(addCode(f, "A00", "霍乱", "HL", 2));
 
-    Tfm_ICD10 form(nullptr);
+    Tfm_ICD10 form(nullptr, TDMod::DocumentContextOf(DMod));
     auto *tree = child<QTreeWidget>(&form, "TreeView1");
     QCOMPARE(shape(tree), QStringLiteral("传染病(肠道感染(霍乱(古典型),伤寒));肿瘤(恶性肿瘤)"));
     QCOMPARE(form.Kinds.size(), 9);
@@ -164,7 +165,7 @@ void TestIcd10::search()
     QVERIFY(addCode(f, "BX2", "另一", "LY", 5));
     QVERIFY(addCode(f, "C01", "无拼音", QVariant(QMetaType(QMetaType::QString)), 5));
 
-    Tfm_ICD10 form(nullptr, QStringLiteral("病历编辑"));
+    Tfm_ICD10 form(nullptr, TDMod::DocumentContextOf(DMod), QStringLiteral("病历编辑"));
     child<QLineEdit>(&form, "suiEdit1")->setText(code);
     child<QLineEdit>(&form, "suiEdit2")->setText(name);
     child<QLineEdit>(&form, "suiEdit3")->setText(pinyin);
@@ -223,7 +224,7 @@ void TestIcd10::entryRules()
     QVERIFY(addCode(f, "A00", "霍乱", "HL", 2));
     QVERIFY(addCode(f, "A01", "伤寒", "SH", 2));
 
-    Tfm_ICD10 form(nullptr);
+    Tfm_ICD10 form(nullptr, TDMod::DocumentContextOf(DMod));
     QVERIFY(child<QWidget>(&form, "RzToolbar1")->isVisibleTo(&form));
     auto *tree = child<QTreeWidget>(&form, "TreeView1");
     tree->setCurrentItem(node(tree, kind));
@@ -257,7 +258,7 @@ void TestIcd10::recorddeskEntry()
     QVERIFY(seed(f));
     QVERIFY(addCode(f, "A00", "霍乱", "HL", 2));
 
-    Tfm_ICD10 form(nullptr);
+    Tfm_ICD10 form(nullptr, TDMod::DocumentContextOf(DMod));
     child<QPushButton>(&form, "btn_Add")->click();
     QCOMPARE(f.messages().texts(), QStringList{"请先选择类别！"});
     f.messages().clear();
@@ -345,7 +346,7 @@ void TestIcd10::picker()
     QVERIFY(seed(f));
     QVERIFY(addCode(f, "A00", "霍乱", "HL", 2));
 
-    Tfm_ICD10 form(nullptr, caller);
+    Tfm_ICD10 form(nullptr, TDMod::DocumentContextOf(DMod), caller);
     auto *insert = child<QPushButton>(&form, "suiButton1");
     QCOMPARE(insert->isVisibleTo(&form), !insertCaption.isEmpty());
     QCOMPARE(child<QGroupBox>(&form, "RadioGroup1")->isVisibleTo(&form), choiceShown);

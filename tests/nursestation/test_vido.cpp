@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "nursedesk/station/camera/Frm_Vido.h"
 #include "nursedesk/station/camera/videosource.h"
 #include "patients/Frm_BrDj.h"
@@ -70,7 +71,7 @@ void TestVido::registrationPhoto()
         *photo = dialog.Photo();
         return true;
     });
-    Tfm_BrDj form(nullptr, QString());
+    Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
     QVERIFY(form.btn_camera->isVisibleTo(&form));
     QCOMPARE(form.btn_camera->text(), QStringLiteral("摄  像"));
 

@@ -218,7 +218,7 @@ private slots:
                                                         {{"Key", "二"}, {"Value", "x"}, {"Seq", "2"}},
                                                         {{"Key", "无"}, {"Value", "3"}, {"Seq", "x"}},
                                                         {{"Key", "缺"}}})));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         auto *kinds = browser.findChild<QListWidget *>("lst_kb");
         QStringList shown;
         QList<int> tags;
@@ -284,7 +284,7 @@ private slots:
         published << templateRecord("标准__y.emr", "标准", "病程记录");
         auto server = standIn(published);
         QVERIFY(server);
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         QTableView *table = grid(browser);
         QCOMPARE(table->model()->rowCount(), 1);
         QCOMPARE(cellText(browser, 0, 4), QString());
@@ -362,7 +362,7 @@ private slots:
             reply.mode = WebTemplateServer::Reply::Mode::StopHalfway;
         }
         server->setOperation("Download", reply);
-        Tfm_WebMbManger browser(nullptr, settingsFor(base, 1));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(base, 1));
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().captions(), QStringList{"提示"});
         QVERIFY2(f.messages().texts().at(0).startsWith(message), qPrintable(f.messages().texts().at(0)));
@@ -379,7 +379,7 @@ private slots:
         auto server = standIn({templateRecord("入院记录__a", "内科", "入院记录")});
         QVERIFY(server);
         server->setOperation("GetKind", WebTemplateServer::soap(WebTemplateServer::fault("分类出错"), 500));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         QCOMPARE(f.messages().texts(), QStringList{"分类出错"});
         QCOMPARE(browser.findChild<QComboBox *>("cb_ywy")->count(), 0);
         QCOMPARE(browser.Client().Templates().size(), 1);
@@ -398,7 +398,7 @@ private slots:
         server->setOperation("Download", WebTemplateServer::soap(templates(
                                              {templateRecord("入院记录__std.emr", "标准", "入院记录", server->baseUrl() + "/f/1")})));
         server->setFile("/f/1", WebTemplateServer::file(first));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         browser.ShowList();
 
         // The first "下 载" fetches the file and imports it as a standard template.
@@ -459,7 +459,7 @@ private slots:
                                                                    "正文", QString(300, QChar(0x957F)))));
         server->setOperation("Download", WebTemplateServer::soap(templates(
                                              {templateRecord("入院记录__a.emr", "内科", "入院记录", server->baseUrl() + "/f/1")})));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         browser.ShowList();
         browser.DownloadClick(0);
         QVERIFY2(f.messages().texts().value(0).startsWith("已存在入院记录("), qPrintable(f.messages().texts().join("|")));
@@ -503,7 +503,7 @@ private slots:
             address = "ftp://127.0.0.1/x";
         server->setFile("/f/1", reply);
         server->setOperation("Download", WebTemplateServer::soap(templates({templateRecord("入院记录__a.emr", "标准", "入院记录", address)})));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         browser.ShowList();
         browser.DownloadClick(0);
         QCOMPARE(f.messages().count(), 1);
@@ -533,7 +533,7 @@ private slots:
         server->setFile("/f/1", reply);
         server->setOperation("Download", WebTemplateServer::soap(templates(
                                              {templateRecord("入院记录__a.emr", "标准", "入院记录", server->baseUrl() + "/f/1")})));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         browser.ShowList();
         int position = 0;
         int maximum = 0;
@@ -585,7 +585,7 @@ private slots:
         server->setFile("/f/1", WebTemplateServer::file("x"));
         server->setOperation("Download", WebTemplateServer::soap(templates(
                                              {templateRecord(name, "标准", "入院记录", server->baseUrl() + "/f/1")})));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         browser.ShowList();
         server->clearRequests();
         browser.DownloadClick(0);
@@ -630,7 +630,7 @@ private slots:
                                                                    "预览的正文")));
         server->setOperation("Download", WebTemplateServer::soap(templates(
                                              {templateRecord("出院记录__a.emr", "外科", "出院记录", server->baseUrl() + "/f/1")})));
-        Tfm_WebMbManger browser(nullptr, settingsFor(server->baseUrl()));
+        Tfm_WebMbManger browser(nullptr, TDMod::DocumentContextOf(DMod), settingsFor(server->baseUrl()));
         browser.ShowList();
         QString caption, text;
         bool readOnly = false;
@@ -655,7 +655,7 @@ private slots:
     {
         ProgramFixture f("sqlite", "doctordesk", ProgramFixture::NoSkin, MessageButton::Ok);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BaseMbEdt management(nullptr);
+        Tfm_BaseMbEdt management(nullptr, TDMod::DocumentContextOf(DMod));
         auto *button = management.findChild<QPushButton *>("btn_webmb");
         QVERIFY(button->isEnabled());
         button->click();

@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "editor/dialogs/Frm_CustPrintPage.h"
 #include "editor/dialogs/Frm_PageSetUp.h"
 #include "tests/support/programfixture.h"
@@ -95,7 +96,7 @@ void TestPageSetup::paperList()
     QVERIFY(id > 0);
     QVERIFY(addSize(f, " 宽 单 ", 300, 200) > 0);
 
-    Tfm_PageSetUp form(nullptr);
+    Tfm_PageSetUp form(nullptr, TDMod::DocumentContextOf(DMod));
     QCOMPARE(form.windowTitle(), QStringLiteral("页面设置"));
     QCOMPARE(entries(form.ListPaper), (builtIn + QStringList{"病历纸   (190 x 270)", " 宽 单    (300 x 200)"}));
     QCOMPARE(form.ListPaper->currentIndex(), 1);
@@ -141,7 +142,7 @@ void TestPageSetup::paperSizes()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addSize(f, "病历纸", 190, 270) > 0);
 
-    Tfm_PageSetUp form(nullptr);
+    Tfm_PageSetUp form(nullptr, TDMod::DocumentContextOf(DMod));
     if (landscape)
         child<QRadioButton>(&form, "RadioGroup1Landscape")->click();
     QCOMPARE(form.OrientationIndex(), landscape ? 1 : 0);
@@ -152,7 +153,7 @@ void TestPageSetup::paperSizes()
 
 void TestPageSetup::orientationTurnsMargins()
 {
-    Tfm_PageSetUp form(nullptr);
+    Tfm_PageSetUp form(nullptr, TDMod::DocumentContextOf(DMod));
     setMargins(form, {"20", "20", "15", "10"});
     choosePaper(form, 2);
     auto *landscape = child<QRadioButton>(&form, "RadioGroup1Landscape");
@@ -194,7 +195,7 @@ void TestPageSetup::okChecks()
     QFETCH(QStringList, margins);
     QFETCH(QString, message);
     MessageRecorder messages;
-    Tfm_PageSetUp form(nullptr);
+    Tfm_PageSetUp form(nullptr, TDMod::DocumentContextOf(DMod));
     form.ListPaper->setCurrentIndex(paper);
     setMargins(form, margins);
     form.show();
@@ -240,7 +241,7 @@ void TestPageSetup::customRefused()
     QFETCH(QString, message);
     ProgramFixture f("doctordesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    Tfm_CustPrintPage form(nullptr);
+    Tfm_CustPrintPage form(nullptr, TDMod::DocumentContextOf(DMod));
     form.N1->trigger();
     form.Edit1->setText(typed[0]);
     form.Edit2->setText(typed[1]);
@@ -258,7 +259,7 @@ void TestPageSetup::customAddChangeDelete()
     QFETCH(QString, backend);
     ProgramFixture f(backend, "admindesk", ProgramFixture::NoSkin, MessageButton::Yes);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    Tfm_CustPrintPage form(nullptr);
+    Tfm_CustPrintPage form(nullptr, TDMod::DocumentContextOf(DMod));
     QCOMPARE(form.windowTitle(), QStringLiteral("页面自定义大小"));
     QVERIFY(!form.Edit1->isEnabled());
 
@@ -322,7 +323,7 @@ void TestPageSetup::customDeleteAnswers()
     ProgramFixture f(backend, "doctordesk", ProgramFixture::NoSkin, MessageButton(answer));
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addSize(f, "纸", 1, 2) > 0);
-    Tfm_CustPrintPage form(nullptr);
+    Tfm_CustPrintPage form(nullptr, TDMod::DocumentContextOf(DMod));
     form.N2->trigger();
     QVERIFY(form.Edit1->isEnabled());
     form.N3->trigger();
@@ -336,7 +337,7 @@ void TestPageSetup::customButtonRebuildsList()
     ProgramFixture f("warddesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(addSize(f, "甲", 100, 150) > 0);
-    Tfm_PageSetUp form(nullptr);
+    Tfm_PageSetUp form(nullptr, TDMod::DocumentContextOf(DMod));
     choosePaper(form, 7);
     QCOMPARE(form.edtwidth->text(), QStringLiteral("100"));
 

@@ -1,3 +1,4 @@
+#include "core/profile/programprofile.h"
 #include "tests/patients/deskfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "patients/Frm_BrList.h"
@@ -139,7 +140,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         MessageRecorder &messages = f.program().messages();
         for (QPushButton *b : {list.suiImageButton3, list.suiImageButton2, list.btn_GuiDan, list.suiImageButton4,
@@ -346,7 +347,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.resize(900, 600);
         list.show();
         list.ComboBox2->setCurrentIndex(0);

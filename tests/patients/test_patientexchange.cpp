@@ -1,3 +1,4 @@
+#include "core/profile/programprofile.h"
 #include "tests/patients/deskfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/storedbodies.h"
@@ -431,7 +432,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         QStringList seen;
         for (const char *name : {"suiImageButton10", "suiImageButton11"}) {

@@ -1,3 +1,4 @@
+#include "core/profile/programprofile.h"
 #include "tests/patients/deskfixture.h"
 #include "patients/Frm_BrList.h"
 #include "patients/bedcardmodel.h"
@@ -51,7 +52,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.resize(900, 600);
         list.show();
         QCOMPARE(list.windowTitle(), QStringLiteral("病人列表"));
@@ -73,7 +74,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.resize(900, 600);
         list.show();
         QStringList seen;
@@ -105,7 +106,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         list.suiEdit1->setText("10");
         QCOMPARE(list.Rows().size(), 2);
@@ -126,7 +127,7 @@ private slots:
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         list.suiImageButton5->click();
         QVERIFY(list.pnl_advanced->isVisible());
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(addRows(f));
         if (right)
             QVERIFY(f.grant("全院病历检索权限"));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         auto cancel = whenShown("fm_checkpower", [](QWidget *dialog) {
             dialog->findChild<QPushButton *>("bu_exit")->click();
@@ -195,7 +196,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addAdmission(f.database(), {"N1", 1, "b", "在院", "01", "D1", "1", QDateTime(QDate(2012, 5, 2), QTime(8, 0))}));
         QVERIFY(addAdmission(f.database(), {"N2", 1, "a", "在院", "01", "D1", "2", QDateTime(QDate(2012, 5, 1), QTime(8, 0))}));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         QCOMPARE(beds(list), (QStringList{"1", "2"}));
         list.PopupMenu1->actions().at(1)->trigger();  // 名字排序
@@ -230,7 +231,7 @@ private slots:
         QVERIFY(addAdmission(f.database(), {"N3", 1, "c", "在院", "01", "D1", "2"}));
         QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set Sex = ' 女 ' where ZhuYuanNo = 'N1'"));
         QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set Sex = '' where ZhuYuanNo = 'N2'"));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.show();
         list.cb_sort->setCurrentText(sort);
         list.suiImageButton6->click();
@@ -269,7 +270,7 @@ private slots:
         DMod->RuYuanCount.clear();
         DMod->Sex.clear();
         DMod->OtherUsersPatient = true;
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.resize(900, 600);
         list.show();
         QCOMPARE(list.ListView1->gridSize(), grid);

@@ -55,7 +55,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(f.database().exec("insert into Emr_DataValues (表标识, 值含义, 值) values ('入院情况', '一般', '1'),"
                                   " ('GB 3304-1991 中国各民族名称的罗马字母拼写法和代码', '汉族', '01')"));
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         QCOMPARE(form.windowTitle(), QStringLiteral("新增患者信息"));
         QVERIFY(!form.edt_RuYuanCount->isVisibleTo(&form));
         QCOMPARE(form.cb_doctor->currentText(), QStringLiteral("张医生"));
@@ -111,7 +111,7 @@ private slots:
             AdmissionRow a{"N1", row.section(':', 0, 0).toInt(), "甲", row.section(':', 1)};
             QVERIFY(addAdmission(f.database(), a));
         }
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         fillRequired(form, "N1");
         QCOMPARE(form.edt_PeopleName->isReadOnly(), locked);
         QCOMPARE(form.edt_PeopleName->text(), locked ? QStringLiteral("甲") : QStringLiteral("王五"));
@@ -147,7 +147,7 @@ private slots:
         QFETCH(QString, message);
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         type(form, "ZhuYuanNo", number);
         type(form, "PeopleName", name);
         type(form, "ChuangHao", bed);
@@ -196,7 +196,7 @@ private slots:
             QVERIFY2(f.database().exec(insert), qPrintable(f.database().error()));
         DMod->ZhuYuanNo = "N1";
         DMod->RuYuanCount = "1";
-        Tfm_BrDj form(nullptr, "N1");
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), "N1");
         QCOMPARE(form.windowTitle(), QStringLiteral("修改患者信息"));
         QCOMPARE(form.edt_RuYuanCount->text(), QStringLiteral("1"));
         QVERIFY(form.edt_RuYuanCount->isVisibleTo(&form));
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(addAdmission(f.database(), a));
         DMod->ZhuYuanNo = "N1";
         DMod->RuYuanCount = "1";
-        Tfm_BrDj form(nullptr, "N1");
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), "N1");
         QCOMPARE(form.dt_RuYuanDate->dateTime(), form.dt_RuYuanDate->minimumDateTime()); // empty stays empty
         type(form, "Address", "新地址");
         form.btn_save->click();
@@ -239,7 +239,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         form.edt_CSNY->setText("1980-0");
         leave(form.edt_CSNY);
         QCOMPARE(f.program().messages().texts(), QStringList{"您输入日期格式不正确！"});
@@ -264,7 +264,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         QCOMPARE(f.program().messages().count(), 0);
         type(form, "UnitName", "11010519491231002X");
         type(form, "UnitName", "110105491231002");
@@ -279,7 +279,7 @@ private slots:
         DeskFixture f("nursedesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(f.database().exec("insert into sfz (BM, DQ) values (110105, '朝阳区')"));
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         QCOMPARE(form.pgc_pages->count(), 2);
         QVERIFY(!form.pgc_pages->isTabEnabled(1));
         QVERIFY(form.btn_photo);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(f.value("N5", 3, "CSNY").toDate(), QDate(1949, 12, 31));
         QCOMPARE(f.program().logRows(), QStringList());
 
-        Tfm_BrDj again(nullptr, QString());
+        Tfm_BrDj again(nullptr, TDMod::DocumentContextOf(DMod), QString());
         fillRequired(again, "N5");
         again.btn_save->click();
         QCOMPARE(f.program().messages().texts(), QStringList{"已存在此住院号!"});
@@ -316,7 +316,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrDj form(nullptr, QString());
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         form.edt_RuYuanZhenDuan->setText("肺炎");
         bool shown = false;
         auto close = whenShown("fm_ICD10", [&](QWidget *picker) {

@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "editor/dialogs/Frm_PageSetUp.h"
 #include "editor/dialogs/Frm_bijiyemian.h"
 
@@ -50,7 +51,7 @@ void TestPageDialogs::paperLists()
     QFETCH(bool, handlers);
     const ProgramProfile before = ProgramProfile::current();
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
-    Tfm_PageSetUp dialog(nullptr);
+    Tfm_PageSetUp dialog(nullptr, TDMod::DocumentContextOf(DMod));
     QStringList shown;
     for (int i = 0; i < Tfm_PageSetUp::BuiltInPapers; ++i)
         shown << dialog.ListPaper->itemText(i);

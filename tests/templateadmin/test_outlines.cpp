@@ -161,7 +161,7 @@ struct Designed {
 Designed design(TemplateFixture &f)
 {
     Designed d;
-    d.designer = std::make_unique<TFm_MbXj>(nullptr, 0, QString::number(emptyTemplate(f)));
+    d.designer = std::make_unique<TFm_MbXj>(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f)));
     d.editor = d.designer->editor();
     d.editor->insertText(QStringLiteral("主诉：头痛"));
     return d;
@@ -540,7 +540,7 @@ void TestOutlines::rowsWithTheDesigner()
     QVERIFY2(addRows(f, gsbh, {"7|主诉", "3|现病史"}), qPrintable(f.database().error()));
     QStringList seqOpened, seqSaved, seqFailed;
     storedRows(f, gsbh, &seqOpened);
-    TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+    TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
     designer.editor()->insertText("正文");
     action(designer, "Save1")->trigger();
     QCOMPARE(storedRows(f, gsbh, &seqSaved), (QStringList{"7|主诉", "3|现病史"}));
@@ -570,7 +570,7 @@ void TestOutlines::headerHasNoRows()
                               {{":code", code}, {":content", DocumentStream::save(stored)}}));
     QStringList seqBefore, seqAfter;
     storedRows(f, gsbh, &seqBefore);
-    TFm_MbXj designer(nullptr, 1, code);
+    TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 1, code);
     QString heading, text;
     auto watch = whenShown("fm_DaGang", [&](QWidget *view) {
         heading = child<QLabel>(view, "Label1")->text();
@@ -596,7 +596,7 @@ void TestOutlines::view()
     const int bare = emptyTemplate(f, "空模板");
     QVERIFY2(addRows(f, gsbh, {"7|主诉", "3|现病史", "9|既往史"}), qPrintable(f.database().error()));
     for (int key : {gsbh, bare}) {
-        TFm_MbXj designer(nullptr, 0, QString::number(key));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(key));
         QString heading;
         QStringList paragraphs;
         bool bulleted = true;
@@ -631,7 +631,7 @@ void TestOutlines::fileMenuSaveAs()
     TemplateFixture f("admindesk");
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const int gsbh = emptyTemplate(f);
-    TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+    TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
     designer.editor()->insertText("另存的正文");
     QAction *saveAs = action(designer, "RVF1");
     QCOMPARE(saveAs->text(), QStringLiteral("另存为"));

@@ -26,7 +26,7 @@ private:
         const int gsbh = f.addTemplate({QStringLiteral("入院记录"), 10, 0});
         if (gsbh == 0 || !f.database().exec("update Emr_BlGSNew set GsRl = null"))
             return {};
-        auto dialog = std::make_unique<TFm_MbXj>(nullptr, 0, QString::number(gsbh));
+        auto dialog = std::make_unique<TFm_MbXj>(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
         PageEditor *editor = dialog->editor();
         return {std::move(dialog), editor};
     }

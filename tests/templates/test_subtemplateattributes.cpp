@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "tests/templates/templatefixture.h"
 #include "tests/support/child.h"
 
@@ -31,7 +32,7 @@ private:
     static QString create(const QString &name, const QString &type, const QString &dept, const QString &item,
                           const QString &user = QString())
     {
-        Tfm_MbSubSx form(nullptr, QString());
+        Tfm_MbSubSx form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         child<QLineEdit>(form, "Edit1")->setText(name);
         choose(form, "cb_subMbkind", type);
         choose(form, "ComboBox1", dept);
@@ -202,7 +203,7 @@ private slots:
     {
         TemplateFixture f(QStringLiteral("nursedesk"));
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_MbSubSx form(nullptr, QString(), "标准模板", "日常病程", QString());
+        Tfm_MbSubSx form(nullptr, TDMod::DocumentContextOf(DMod), QString(), "标准模板", "日常病程", QString());
         auto *items = child<QComboBox>(form, "cb_ywy");
         QCOMPARE(items->findText("全部"), -1);
         QCOMPARE(items->currentText(), QStringLiteral("日常病程"));
@@ -225,7 +226,7 @@ private slots:
     {
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_MbSubSx form(nullptr, QString(), "个人模板", "日常病程", "既往史");
+        Tfm_MbSubSx form(nullptr, TDMod::DocumentContextOf(DMod), QString(), "个人模板", "日常病程", "既往史");
         QCOMPARE(child<QComboBox>(form, "cb_subMbkind")->currentText(), QStringLiteral("个人模板"));
         QCOMPARE(child<QComboBox>(form, "cb_ywy")->currentText(), QStringLiteral("日常病程"));
         QCOMPARE(child<QComboBox>(form, "cb_doc")->currentText(), QStringLiteral("既往史"));
@@ -249,7 +250,7 @@ private slots:
         QVERIFY(f.database().exec("update EMR_SUBMB set yhNO = 'D2', yhName = '李医生' where SUBMBBH = '000002'"));
         QVERIFY(f.addSubTemplate({"000003", 0, "别名", "内科", "日常病程", 0, ""}));
         {
-            Tfm_MbSubSx form(nullptr, "000001");
+            Tfm_MbSubSx form(nullptr, TDMod::DocumentContextOf(DMod), "000001");
             QCOMPARE(child<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("全部"));
             QCOMPARE(child<QComboBox>(form, "cb_subMbkind")->currentText(), QStringLiteral("标准模板"));
             QCOMPARE(child<QLineEdit>(form, "edt_Py")->text(), QStringLiteral("QYKS1"));
@@ -260,7 +261,7 @@ private slots:
             QCOMPARE(f.subValue("000001", "Py").toString(), QStringLiteral("QYKS1"));
         }
         {
-            Tfm_MbSubSx form(nullptr, "000002");
+            Tfm_MbSubSx form(nullptr, TDMod::DocumentContextOf(DMod), "000002");
             QCOMPARE(child<QComboBox>(form, "cb_yh")->currentText(), QStringLiteral("李医生"));
             QCOMPARE(child<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("外科"));
             choose(form, "cb_subMbkind", "标准模板");

@@ -55,7 +55,7 @@ private slots:
         QVERIFY(f.addSubTemplate({"000001", 0, "已有的", "内科", "首次病程", 0, ""}));
         QString number;
         {
-            TFm_SubMbXj form(nullptr);
+            TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
             QVERIFY(form.editor()->isReadOnly());
             form.Save();
             QCOMPARE(f.messages().texts(), QStringList());
@@ -87,7 +87,7 @@ private slots:
             QVERIFY(!form.editor()->isModified());
         }
         {
-            TFm_SubMbXj form(nullptr);
+            TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
             QTreeWidgetItem *leaf = node(form, "标准专科模板/内科/首次病程/胸部查体");
             QVERIFY(leaf);
             click(form, leaf);
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, program);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_SubMbXj designer(nullptr);
+        TFm_SubMbXj designer(nullptr, TDMod::DocumentContextOf(DMod));
         QAction *command = designer.findChild<QAction *>("actGroupEdit");
         QVERIFY(command);
         QCOMPARE(command->text(), QStringLiteral("元素组编辑"));
@@ -157,7 +157,7 @@ private slots:
         QFETCH(bool, menuSwitches);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_SubMbXj form(nullptr);
+        TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(form.findChild<QAction *>("tbPrint")->text(), QStringLiteral("打印"));
         QCOMPARE(form.findChild<QAction *>("srvActionPreview1")->isVisible(), previewTool);
         QAction *menu = form.findChild<QAction *>("PrintPreview1");
@@ -175,7 +175,7 @@ private slots:
     {
         TemplateFixture f("doctordesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_SubMbXj form(nullptr);
+        TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
         auto *exportButton = form.findChild<QPushButton *>("btn2");
         QVERIFY(exportButton && exportButton->isEnabled());
         exportButton->click();
@@ -204,7 +204,7 @@ private slots:
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(f.addSubTemplate({"000001", 0, "一", "内科", "首次病程", 0, ""}));
-        TFm_SubMbXj form(nullptr);
+        TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         click(form, node(form, "标准专科模板/内科/首次病程/一"));
@@ -245,7 +245,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(f.addSubTemplate({"000001", 0, "一", "内科", "首次病程", 0, ""}));
         QVERIFY(f.addSubTemplate({"000002", 0, "二", "内科", "首次病程", 0, ""}));
-        TFm_SubMbXj form(nullptr);
+        TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
         click(form, node(form, "标准专科模板/内科/首次病程/一"));
         form.editor()->insertText("改过的内容");
         QStringList asked;

@@ -60,7 +60,7 @@ private slots:
         QVERIFY(stored > 0);
         const int before = f.count("select count(*) from Emr_BlGSNew");
 
-        Tfm_MdSx form(nullptr, gsbh == "B" ? QString::number(stored) : QString());
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), gsbh == "B" ? QString::number(stored) : QString());
         child<QLineEdit>(form, "Edit1")->setText(name);
         chooseItem(form, item);
         child<QPushButton>(form, "bu_ok")->click();
@@ -122,7 +122,7 @@ private slots:
         const int gsbh = f.addTemplate(t);
         QVERIFY(gsbh > 0);
 
-        Tfm_MdSx form(nullptr, QString::number(gsbh));
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(gsbh));
         QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), QStringLiteral("查房记录"));
         QCOMPARE(child<QComboBox>(form, "cb_ywy")->currentText(), QStringLiteral("日常病程"));
         QVERIFY(child<QRadioButton>(form, qPrintable(kindButton))->isChecked());
@@ -149,7 +149,7 @@ private slots:
     {
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_MdSx form(nullptr, QString());
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         auto *items = child<QComboBox>(form, "cb_ywy");
         QStringList shown;
         for (int i = 0; i < items->count(); ++i)
@@ -188,7 +188,7 @@ private slots:
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
 
-        Tfm_MdSx form(nullptr, QString());
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         auto *standard = child<QRadioButton>(form, "RadioButton2");
         QCOMPARE(standard->text(), standardCaption);
         QCOMPARE(child<QRadioButton>(form, "RadioButton3")->isChecked(), personalLocked);
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(first > 0 && second > first);
         const QVariant firstRemark = f.value(first, "BZ");
 
-        Tfm_MdSx form(nullptr, QString::number(second));
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(second));
         child<QRadioButton>(form, "RadioButton1")->click();
         auto *departments = child<QComboBox>(form, "ComboBox1");
         departments->setCurrentIndex(departments->findText("外科"));
@@ -260,7 +260,7 @@ private slots:
     {
         TemplateFixture f(QStringLiteral("admindesk"));
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_MdSx form(nullptr, QString());
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString());
         form.PresetKind(2, true);
         for (const char *b : {"RadioButton1", "RadioButton2", "RadioButton3"})
             QVERIFY(!child<QRadioButton>(form, b)->isEnabled());
@@ -278,7 +278,7 @@ private slots:
         TemplateFixture f(QStringLiteral("recorddesk"));
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = f.addTemplate({"护理评估", 24, 1, "外科"});
-        Tfm_MdSx form(nullptr, QString::number(gsbh));
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(gsbh));
         QVERIFY(!child<QRadioButton>(form, "RadioButton2")->isVisibleTo(&form));
         QVERIFY(!child<QComboBox>(form, "ComboBox1")->isVisibleTo(&form));
         child<QPushButton>(form, "bu_ok")->click();
@@ -294,7 +294,7 @@ private slots:
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = f.addTemplate({"术前小结", 10, 0});
-        Tfm_MdSx form(nullptr, QString::number(gsbh));
+        Tfm_MdSx form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(gsbh));
         child<QLineEdit>(form, "Edit1")->setText("改名");
         child<QPushButton>(form, "bu_exit")->click();
         QCOMPARE(form.result(), int(QDialog::Rejected));

@@ -153,7 +153,7 @@ private slots:
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(addRows(f), qPrintable(f.database().error()));
-        Tfm_AddBl form(nullptr);
+        Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
         const QString kind = action.section(':', 0, 0);
         const QString argument = action.section(':', 1);
         if (kind == "online" || kind == "search")
@@ -191,7 +191,7 @@ private slots:
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_AddBl form(nullptr);
+        Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
         auto *name = child<QLineEdit>(form, "Edit1");
         name->setText("标准");
         QCOMPARE(names(form), (QStringList{"甲标准", "乙标准男"}));
@@ -205,7 +205,7 @@ private slots:
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_AddBl form(nullptr);
+        Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
         QVERIFY(selectNode(form, "个人模板"));
         QVERIFY(selectNode(form, "常用模板"));
         auto *header = child<QTableView>(form, "DBGridEh1")->horizontalHeader();
@@ -258,7 +258,7 @@ private slots:
         });
         const int gsbh = f.count("select gsbh from Emr_BlGSNew where GsMc = :n", {{":n", name}});
         const QVariant before = f.value(gsbh, "usecount");
-        Tfm_AddBl form(nullptr);
+        Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
         QSignalSpy spy(&form, &Tfm_AddBl::templateChosen);
         QVERIFY(selectNode(form, node));
         auto *grid = child<QTableView>(form, "DBGridEh1");
@@ -289,7 +289,7 @@ private slots:
         patient();
         const int web = f.count("select gsbh from Emr_WebBlGSNew where GsMc = '网一'");
         {
-            Tfm_AddBl form(nullptr);
+            Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
             child<QRadioButton>(form, "RadioGroup1Online")->click();
             QCOMPARE(names(form).first(), QStringLiteral("网一"));
             child<QPushButton>(form, "suiButton1")->click();
@@ -299,7 +299,7 @@ private slots:
             QCOMPARE(f.value(web, "usecount", "Emr_WebBlGSNew").toInt(), 3);
         }
         {
-            Tfm_AddBl form(nullptr);
+            Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
             child<QRadioButton>(form, "RadioGroup1Online")->click();
             child<QRadioButton>(form, "RadioGroup1Local")->click();
             QCOMPARE(names(form), QStringList());
@@ -341,7 +341,9 @@ private slots:
         const ProgramProfile management = ProgramProfile::forProgram(program);
         const QString name = QStringLiteral("首次病程新模板");
         {
-            Tfm_MdSx attributes(nullptr, QString(), management);
+            DocumentContext context = TDMod::DocumentContextOf(DMod);
+            context.profile = &management;
+            Tfm_MdSx attributes(nullptr, context, QString());
             child<QLineEdit>(attributes, "Edit1")->setText(name);
             auto *items = child<QComboBox>(attributes, "cb_ywy");
             items->setCurrentIndex(items->findText(QStringLiteral("首次病程")));
@@ -358,7 +360,7 @@ private slots:
         const int gsbh = f.count("select gsbh from Emr_BlGSNew where GsMc = :n", {{":n", name}});
         QVERIFY(gsbh > 0);
 
-        Tfm_AddBl form(nullptr);
+        Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
         for (const QString &node : {QStringLiteral("标准模板"), QStringLiteral("专科模板"), QStringLiteral("个人模板")}) {
             QVERIFY(selectNode(form, node));
             QVERIFY2(names(form).contains(name) == (node == root), qPrintable(node));
@@ -383,7 +385,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
         patient();
-        Tfm_AddBl form(nullptr);
+        Tfm_AddBl form(nullptr, TDMod::DocumentContextOf(DMod));
         QVERIFY(selectNode(form, "常用模板"));
         child<QPushButton>(form, "suiButton2")->click();
         QCOMPARE(form.result(), int(QDialog::Rejected));

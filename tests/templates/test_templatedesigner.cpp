@@ -91,7 +91,7 @@ private slots:
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = emptyTemplate(f, sort);
-        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
         QCOMPARE(designer.windowTitle(), QStringLiteral("模板设计"));
         QCOMPARE(action(designer, "N_PageAll")->isChecked(), all);
         QCOMPARE(action(designer, "N_PageOnly")->isChecked(), only);
@@ -126,7 +126,7 @@ private slots:
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = emptyTemplate(f, 0);
-        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
         for (const QString &c : clicks)
             action(designer, qPrintable(c))->trigger();
         QCOMPARE(designer.PageNumberStyle(), style);
@@ -150,7 +150,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("five.pdf");
         {
-            TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+            TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
             PageEditor *editor = designer.editor();
             for (int i = 1; editor->pageCount() < 5; ++i)
                 editor->insertText(QStringLiteral("第%1行的病程内容\n").arg(i));
@@ -190,7 +190,7 @@ private slots:
         }
         QCOMPARE(f.value(gsbh, "Sort").toInt(), 2);
         QVERIFY(f.value(gsbh, "GsRl").toByteArray().size() > 100);
-        TFm_MbXj reopened(nullptr, 0, QString::number(gsbh));
+        TFm_MbXj reopened(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
         QVERIFY(reopened.editor()->document()->area(EditorArea::Body)->toPlainText().contains("第7行的病程内容"));
         QCOMPARE(reopened.editor()->pageCount(), 5);
         QVERIFY(action(reopened, "N_PageAll")->isChecked());
@@ -216,7 +216,7 @@ private slots:
         QFETCH(int, percent);
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         designer.resize(1024, 768);
         auto *box = designer.findChild<QComboBox *>("cmbZoom");
         QVERIFY(box);
@@ -241,7 +241,7 @@ private slots:
     {
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         PageEditor *editor = designer.editor();
         auto *size = designer.findChild<QComboBox *>("cmbFontSize");
         StyleTable *styles = editor->document()->styles();
@@ -269,7 +269,7 @@ private slots:
     {
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         PageEditor *editor = designer.editor();
         editor->insertText("血常规");
         QString picked;
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(f.database().exec("insert into EMR_PAGEHEADERFOOTERMARK (DocCode, DocName, DocContent, jibie, kind) "
                                   "values ('H1', '院徽', :content, 0, :kind)",
                                   {{":content", DocumentStream::save(stored)}, {":kind", mode - 1}}));
-        TFm_MbXj designer(nullptr, mode, "H1");
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), mode, "H1");
         QCOMPARE(designer.windowTitle(), caption);
         QCOMPARE(designer.editor()->document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("某某医院"));
         designer.editor()->insertText("第一分院");
@@ -331,12 +331,12 @@ private slots:
     {
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         QSignalSpy closed(&designer, &QDialog::rejected);
         designer.reject();
         QCOMPARE(closed.count(), 1);
         QCOMPARE(f.messages().texts(), QStringList());
-        TFm_MbXj second(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj second(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         QSignalSpy secondClosed(&second, &QDialog::rejected);
         action(second, "N_PageOnly")->trigger();
         second.reject();
@@ -362,7 +362,7 @@ private slots:
         QFETCH(bool, offered);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         QAction *command = designer.findChild<QAction *>("actGroupEdit");
         QCOMPARE(command != nullptr, offered);
         if (!command)
@@ -395,7 +395,7 @@ private slots:
         QFETCH(bool, commands);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         designer.editor()->insertText("查体合作");
         QAction *selectAll = action(designer, "rvActionSelectAll1");
         QAction *line = action(designer, "rvActionInsertHLine1");
@@ -445,7 +445,7 @@ private slots:
         QFETCH(bool, coloursHidden);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         StyleTable &styles = *designer.editor()->document()->styles();
         TextStyle marked = styles.textStyle(0);
         marked.backColor = QColor(255, 255, 0);
@@ -480,7 +480,7 @@ private slots:
         TemplateFixture f("admindesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = emptyTemplate(f, 0);
-        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
         designer.editor()->insertText("另存的正文");
         auto answer = whenShown("fm_mdsx", [](QWidget *form) {
             form->findChild<QLineEdit *>("Edit1")->setText("另存模板");
@@ -504,7 +504,7 @@ private slots:
     {
         TemplateFixture f("doctordesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         QCOMPARE(designer.findChild<QAction *>("tbSaveAs"), nullptr);
     }
 
@@ -525,7 +525,7 @@ private slots:
         QFETCH(bool, protectedAfter);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 0)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 0)));
         PageEditor *editor = designer.editor();
         StyleTable *styles = editor->document()->styles();
         TextStyle locked = styles->textStyle(0);
@@ -555,7 +555,7 @@ private slots:
         TemplateFixture f("nursedesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = emptyTemplate(f, 2);
-        TFm_MbXj designer(nullptr, 0, QString::number(gsbh));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
         QCOMPARE(designer.findChild<QAction *>("N_PageAll"), nullptr);
         QCOMPARE(designer.findChild<QComboBox *>("cmbZoom"), nullptr);
         QAction *flag = action(designer, "N_ShowPageNo");

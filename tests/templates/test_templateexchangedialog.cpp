@@ -114,10 +114,10 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         std::unique_ptr<Tfm_MbDaoCR> form;
         switch (opening) {
-        case 0: form = std::make_unique<Tfm_MbDaoCR>(nullptr, QString(), false); break;
-        case 1: form = std::make_unique<Tfm_MbDaoCR>(nullptr, QString(), true); break;
-        case 2: form = std::make_unique<Tfm_MbDaoCR>(nullptr, 1, QString(), true); break;
-        default: form = std::make_unique<Tfm_MbDaoCR>(nullptr, QStringList{}, 1, QString(), false); break;
+        case 0: form = std::make_unique<Tfm_MbDaoCR>(nullptr, TDMod::DocumentContextOf(DMod), QString(), false); break;
+        case 1: form = std::make_unique<Tfm_MbDaoCR>(nullptr, TDMod::DocumentContextOf(DMod), QString(), true); break;
+        case 2: form = std::make_unique<Tfm_MbDaoCR>(nullptr, TDMod::DocumentContextOf(DMod), 1, QString(), true); break;
+        default: form = std::make_unique<Tfm_MbDaoCR>(nullptr, TDMod::DocumentContextOf(DMod), QStringList{}, 1, QString(), false); break;
         }
         form->show();
         QCOMPARE(form->windowTitle(), caption);
@@ -145,7 +145,7 @@ private slots:
         TemplateFixture f("sqlite", program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = f.addTemplate({"入院记录"});
-        Tfm_MbDaoCR form(nullptr, QString::number(gsbh), false);
+        Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(gsbh), false);
         child<QPushButton>(form, "suiButton2")->click();
         Dialogs dialogs({});
         child<QPushButton>(form, "suiButton3")->click();
@@ -170,7 +170,7 @@ private slots:
         const int first = f.addTemplate(common);
         QVERIFY(first > 0 && f.addTemplate(male) > 0 && f.addTemplate(female) > 0);
 
-        Tfm_MbDaoCR form(nullptr, QString::number(first), false);
+        Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(first), false);
         QCOMPARE(listed(form, true), QStringList{"入院记录,否,通用,否,+"});
         auto *edit = child<QLineEdit>(form, "Edit1");
         edit->setText("病程");
@@ -224,7 +224,7 @@ private slots:
 
         // One template: its name is proposed; the log row names it.
         {
-            Tfm_MbDaoCR form(nullptr, QString::number(first), false);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(first), false);
             Dialogs dialogs({dir.filePath("one.emr")});
             child<QPushButton>(form, "suiButton3")->click();
             QCOMPARE(dialogs.requests.size(), 1);
@@ -235,7 +235,7 @@ private slots:
         }
         // Both, by name query: no name proposed, one file.
         {
-            Tfm_MbDaoCR form(nullptr, QString(), false);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), false);
             child<QLineEdit>(form, "Edit1")->setText("记录");
             child<QPushButton>(form, "suiButton1")->click();
             Dialogs dialogs({dir.filePath("both.emr")});
@@ -246,7 +246,7 @@ private slots:
         // A cancelled save dialog says nothing.
         {
             f.messages().clear();
-            Tfm_MbDaoCR form(nullptr, QString::number(first), false);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(first), false);
             Dialogs dialogs({});
             child<QPushButton>(form, "suiButton3")->click();
             QVERIFY(f.messages().texts().isEmpty());
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
         {
             f.messages().clear();
-            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
             Dialogs dialogs({dir.filePath("both.emr")});
             child<QPushButton>(form, "suiButton5")->click();
             QCOMPARE(listed(form, true), (QStringList{"入院记录,否,通用,否," + admission.remark + "+",
@@ -278,7 +278,7 @@ private slots:
         });
         QVERIFY(f.database().exec("update Emr_BlGSNew set BZ = '旧'"));
         {
-            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
             Dialogs dialogs({dir.filePath("both.emr"), dir.filePath("one.emr")});
             child<QPushButton>(form, "suiButton5")->click();
             QCOMPARE(listed(form).size(), 3);
@@ -296,7 +296,7 @@ private slots:
         asked->clear();
         *answers = {MessageButton::No, MessageButton::No};
         {
-            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
             Dialogs dialogs({dir.filePath("both.emr")});
             child<QPushButton>(form, "suiButton5")->click();
             child<QPushButton>(form, "suiButton3")->click();
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(f.database().exec("update Emr_BlGSNew set BZ = 'second' where gsbh = (select max(gsbh) from Emr_BlGSNew)"));
         QTemporaryDir dir;
         {
-            Tfm_MbDaoCR form(nullptr, QString(), false);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), false);
             child<QLineEdit>(form, "Edit1")->setText("模板");
             child<QPushButton>(form, "suiButton1")->click();
             Dialogs dialogs({dir.filePath("many.emr")});
@@ -329,7 +329,7 @@ private slots:
         }
         QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
         f.messages().clear();
-        Tfm_MbDaoCR form(nullptr, QString(), true);
+        Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
         Dialogs dialogs({dir.filePath("many.emr")});
         child<QPushButton>(form, "suiButton5")->click();
         QCOMPARE(listed(form).size(), 151);
@@ -370,7 +370,7 @@ private slots:
         QVERIFY(f.database().exec("update EMR_SUBMB set SUBMB = :b, BZ = SUBMBMC", {{":b", bytes(5000, 3)}}));
         QTemporaryDir dir;
         {
-            Tfm_MbDaoCR form(nullptr, QStringList{"000001", "000002"}, 1, "000001", false);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QStringList{"000001", "000002"}, 1, "000001", false);
             QCOMPARE(listed(form, true), (QStringList{"查体,是,通用,否,查体+", "护理,是,通用,否,护理+"}));
             // The name query keeps to the user's department.
             child<QLineEdit>(form, "Edit1")->setText("");
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(f.database().exec("delete from EMR_SUBMB where ksName = '内科'"));
         {
             f.messages().clear();
-            Tfm_MbDaoCR form(nullptr, 1, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), 1, QString(), true);
             Dialogs dialogs({dir.filePath("护理.subemr"), dir.filePath("查体.subemr")});
             child<QPushButton>(form, "suiButton5")->click();
             QCOMPARE(listed(form).size(), 2);
@@ -441,7 +441,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("both.emr");
         {
-            Tfm_MbDaoCR form(nullptr, QString(), false);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), false);
             child<QLineEdit>(form, "Edit1")->setText("记录");
             child<QPushButton>(form, "suiButton1")->click();
             Dialogs dialogs({file});
@@ -479,7 +479,7 @@ private slots:
         }
         f.messages().clear();
         {
-            Tfm_MbDaoCR form(nullptr, QString(), true);
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
             Dialogs dialogs({file});
             child<QPushButton>(form, "suiButton5")->click();
             QCOMPARE(listed(form).size(), 2);
@@ -514,7 +514,7 @@ private slots:
             });
         };
         {
-            Tfm_BaseMbEdt form(nullptr);
+            Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
             form.show();
             auto *tree = child<QTreeWidget>(form, "TreeView1");
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -529,7 +529,7 @@ private slots:
             child<QPushButton>(form, "suiButton5")->click();
         }
         {
-            TFm_SubMbXj form(nullptr);
+            TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
             form.show();
             for (QTreeWidgetItemIterator it(child<QTreeWidget>(form, "RzCheckTree")); *it; ++it)
                 if ((*it)->text(0) == "已有的")

@@ -107,7 +107,7 @@ private slots:
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BaseMbEdt form(nullptr);
+        Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
         if (!root.isEmpty()) {
             QVERIFY(selectRoot(form, root));
             QVERIFY(selectRow(form, row));
@@ -141,7 +141,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
         MessageService::setResponder([](const MessageRequest &) { return MessageButton::Yes; });
-        Tfm_BaseMbEdt form(nullptr);
+        Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
         QVERIFY(selectRoot(form, "个人模板"));
         QVERIFY(selectRow(form, "张的个人"));
         child<QPushButton>(form, "suiButton3")->click();
@@ -158,7 +158,7 @@ private slots:
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BaseMbEdt form(nullptr);
+        Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
         QVERIFY(selectRoot(form, "标准模板"));
         child<QLineEdit>(form, "Edit1")->setText("的");
         QCOMPARE(names(form), QStringList{"张的个人"});
@@ -175,7 +175,7 @@ private slots:
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(addRows(f));
-        Tfm_BaseMbEdt form(nullptr);
+        Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
         form.N2Click();
         QCOMPARE(f.count("select count(*) from Emr_KbMbSet"), 1);
         QVERIFY(selectRoot(form, "标准模板"));
@@ -209,14 +209,14 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY(f.database().exec("update Emr_XTCSB set CSZ = '0' where MC = 'MBTCSZ'"));
         {
-            Tfm_BaseMbEdt form(nullptr);
+            Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
             QVERIFY(child<QRadioButton>(form, "RadioButton2")->isChecked());
             child<QRadioButton>(form, "RadioButton4")->click();
             child<QPushButton>(form, "suiButton9")->click();
         }
         QCOMPARE(f.count("select cast(CSZ as integer) from Emr_XTCSB where MC = 'MBTCSZ'"), 1);
         QVERIFY(f.database().exec("delete from Emr_XTCSB where MC = 'MBTCSZ'"));
-        Tfm_BaseMbEdt form(nullptr);
+        Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
         QVERIFY(child<QRadioButton>(form, "RadioButton4")->isChecked());
         child<QRadioButton>(form, "RadioButton2")->click();
         child<QPushButton>(form, "suiButton9")->click();
@@ -228,7 +228,7 @@ private slots:
     {
         TemplateFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BaseMbEdt form(nullptr);
+        Tfm_BaseMbEdt form(nullptr, TDMod::DocumentContextOf(DMod));
         QVERIFY(selectRoot(form, "个人模板"));
         auto fill = whenShown("fm_mdsx", [](QWidget *dialog) {
             QVERIFY(!dialog->findChild<QRadioButton *>("RadioButton2")->isEnabled());

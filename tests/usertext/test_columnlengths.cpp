@@ -64,12 +64,12 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const std::map<QString, std::function<QWidget *()>> makers{
             {"drugs", [] { return new Tfm_YaoPinList(nullptr, TDMod::DocumentContextOf(DMod)); }},
-            {"icd10", [] { return new Tfm_ICD10(nullptr); }},
+            {"icd10", [] { return new Tfm_ICD10(nullptr, TDMod::DocumentContextOf(DMod)); }},
             {"input", [] { return new Tfm_Input(nullptr, TDMod::DocumentContextOf(DMod), 0, QStringLiteral("新建目录")); }},
-            {"paper", [] { return new Tfm_CustPrintPage(nullptr); }},
-            {"registration", [] { return new Tfm_BrDj(nullptr, QString()); }},
-            {"template", [] { return new Tfm_MdSx(nullptr, QString()); }},
-            {"subtemplate", [] { return new Tfm_MbSubSx(nullptr, QString()); }},
+            {"paper", [] { return new Tfm_CustPrintPage(nullptr, TDMod::DocumentContextOf(DMod)); }},
+            {"registration", [] { return new Tfm_BrDj(nullptr, TDMod::DocumentContextOf(DMod), QString()); }},
+            {"template", [] { return new Tfm_MdSx(nullptr, TDMod::DocumentContextOf(DMod), QString()); }},
+            {"subtemplate", [] { return new Tfm_MbSubSx(nullptr, TDMod::DocumentContextOf(DMod), QString()); }},
         };
         std::unique_ptr<QWidget> window(makers.at(form)());
         auto *edit = window->findChild<QLineEdit *>(box);

@@ -1,3 +1,5 @@
+#include "core/profile/programprofile.h"
+#include "core/datamodule/tdmod.h"
 #include "core/widgets/datebox.h"
 #include "core/widgets/optionaldateedit.h"
 #include "deskfixture.h"
@@ -102,7 +104,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrList list;
+        Tfm_BrList list(nullptr, *DMod, ProgramProfile::current());
         list.resize(1000, 700);
         list.show();
         for (OptionalDateEdit *box : {list.RzDateTimeEdit1, list.RzDateTimeEdit2, list.RzDateTimeEdit3, list.RzDateTimeEdit4})

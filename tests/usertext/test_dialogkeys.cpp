@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, program);
         ProgramFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_ICD10 form(nullptr);
+        Tfm_ICD10 form(nullptr, TDMod::DocumentContextOf(DMod));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *search = form.findChild<QLineEdit *>("suiEdit1");

@@ -4,6 +4,7 @@
 #include "chart/Frm_twd.h"
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
+#include "core/profile/programprofile.h"
 #include "core/datamodule/tuiset.h"
 #include "core/ui/namedwidget.h"
 #include "editor/nursing/Frm_edt_bl.h"
@@ -178,7 +179,7 @@ void Tfm_main::buildPages()
     BR_list = page("BR_list");
     BR_Brinfo = page("BR_Brinfo");
     Twd = page("Twd");
-    BrList = new Tfm_BrList(BR_list);
+    BrList = new Tfm_BrList(BR_list, *DMod, ProgramProfile::current());
     BR_list->layout()->addWidget(BrList);
     Editor = new Tfm_Edt_Bl(BR_Brinfo);
     BR_Brinfo->layout()->addWidget(Editor);

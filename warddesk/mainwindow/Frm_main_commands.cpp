@@ -40,7 +40,7 @@ bool Tfm_main::archivedNow()
 
 void Tfm_main::chooseNewRecord()
 {
-    Tfm_AddBl chooser(this);
+    Tfm_AddBl chooser(this, TDMod::DocumentContextOf(DMod));
     if (chooser.exec() != QDialog::Accepted)
         return;
     DMod->RecordOpen = true;
@@ -127,5 +127,5 @@ void Tfm_main::RzBmpButton8Click()
 {
     if (!CheckPower(DMod->Person->GZKH, QStringLiteral("护理模板管理权限")))
         return;
-    Tfm_BaseMbEdt(nullptr).exec();
+    Tfm_BaseMbEdt(nullptr, TDMod::DocumentContextOf(DMod)).exec();
 }

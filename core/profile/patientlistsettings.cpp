@@ -1,4 +1,4 @@
-#include "patients/patientlistsettings.h"
+#include "core/profile/patientlistsettings.h"
 
 PatientListSettings PatientListSettings::forProgram(const QString &program)
 {
