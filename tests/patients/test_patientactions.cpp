@@ -48,7 +48,7 @@ private:
 
     static std::unique_ptr<Tfm_BrList> openList(DeskFixture &f, const QString &zyh = "Z1", const QString &count = "2")
     {
-        auto list = std::make_unique<Tfm_BrList>();
+        auto list = std::make_unique<Tfm_BrList>(nullptr, *DMod, ProgramProfile::current());
         list->resize(900, 600);
         list->show();
         list->ComboBox1->setCurrentIndex(0);
