@@ -8,6 +8,7 @@
 #include "patients/tsfzclass.h"
 #include "platform/pluginlibrary.h"
 #include "core/profile/programprofile.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
 #include "core/access/temrrz.h"
@@ -372,9 +373,7 @@ void Tfm_BrDj::loadAdmission()
 {
     m_count = m_context.Admission().ruYuanCount;
     TQuery q;
-    if (m_context.database->ExecSql(
-            q, QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-            {{QStringLiteral(":zyh"), m_zhuYuanNo}, {QStringLiteral(":count"), m_count.toInt()}}) == 0)
+    if (AdmissionRow::Read(*m_context.database, q, QStringLiteral("*"), m_zhuYuanNo, m_count.toInt()) == 0)
         return;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const QString column = it.key();
