@@ -91,7 +91,7 @@ public:
     QDate AsDate(const QString &name) const;
 
 private:
-    friend class TDataBase;
+    friend class SqlSession;
 
     void clearResult();
     void fail(Stage stage, const QString &text, const QString &nativeCode);
