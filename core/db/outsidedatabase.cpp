@@ -3,6 +3,8 @@
 #include "core/db/outsideconnection.h"
 #include "core/db/tquery.h"
 
+#include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 OutsideDatabase::OutsideDatabase()
@@ -32,6 +34,22 @@ bool OutsideDatabase::OpenConnectString(const QString &connectString, QString *e
     Close();
     m_own = true;
     return OpenOutsideConnectString(m_db, m_name, connectString, error);
+}
+
+bool OutsideDatabase::OpenFile(const QString &path, FileAccess access)
+{
+    Close();
+    m_own = true;
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    const bool readOnly = access == FileAccess::ReadOnly;
+    m_db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                    : QStringLiteral("QSQLITE_OPEN_URI"));
+    m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                         + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+    if (m_db.open())
+        return true;
+    Close();
+    return false;
 }
 
 void OutsideDatabase::Close()

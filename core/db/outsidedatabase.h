@@ -7,7 +7,7 @@
 #include <QString>
 
 // A connection to a database outside the suite's own (HIS, interface configuration, laboratory,
-// imaging), with the runner, transactions and savepoints of every connection. ExecSql shows
+// imaging, an exchange file), with the runner, transactions and savepoints of every connection. ExecSql shows
 // preparing and opening errors ("提示") and gives execution errors to the caller silently;
 // ExecSqlQuiet shows nothing.
 //
@@ -23,6 +23,10 @@ public:
     // replacing any connection the object had. False with *error set, the password never in it.
     bool Open(const QString &driver, const ConnectionSettings &settings, QString *error);
     bool OpenConnectString(const QString &connectString, QString *error);
+    // Opens an existing SQLite file of its own by its path (never creating it): read-only, or for
+    // reading and writing. False, closed, when the file cannot be opened.
+    enum class FileAccess { ReadOnly, ReadWrite };
+    bool OpenFile(const QString &path, FileAccess access);
     // Closes a connection of its own; lets go of a held one.
     void Close();
     bool isOpen() const;

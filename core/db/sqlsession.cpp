@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
 
 namespace {
 
@@ -21,6 +22,28 @@ bool isLockError(const QString &text)
 SqlSession::~SqlSession() = default;
 
 bool SqlSession::isSqlite() const { return connection().driverName() == fileDriver; }
+
+EmrSchema::Dialect SqlSession::dialect() const
+{
+    return isSqlite() ? EmrSchema::Dialect::Sqlite : EmrSchema::Dialect::PostgreSql;
+}
+
+QString SqlSession::FoldedColumn(const QString &column) const
+{
+    return isSqlite() ? column : QStringLiteral("lower(") + column + QLatin1Char(')');
+}
+
+QString SqlSession::CaselessLike() const
+{
+    return isSqlite() ? QStringLiteral(" like ") : QStringLiteral(" ilike ");
+}
+
+QVariant SqlSession::TimeValue(const QTime &value) const
+{
+    if (!value.isValid())
+        return QVariant(QMetaType(QMetaType::QString));
+    return isSqlite() ? QVariant(value.toString(QStringLiteral("HH:mm:ss"))) : QVariant(value);
+}
 
 bool SqlSession::RunPlain(const QSqlDatabase &db, const QString &statement)
 {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/db/sqlstatement.h"
+#include "core/schema/emrschema.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+
+class QTime;
 
 class TQuery;
 
@@ -27,6 +31,19 @@ public:
     virtual QSqlDatabase connection() const = 0;
     // The connection speaks SQLite.
     bool isSqlite() const;
+
+    // The pieces of statement text and the binding forms that differ between the two back ends.
+    // The dialect of the statement builders: SQLite or PostgreSQL.
+    EmrSchema::Dialect dialect() const;
+    // A text column as a like with a lower-case pattern matches it without regard to case: the
+    // column itself on SQLite, whose like ignores ASCII case, "lower(column)" on PostgreSQL (where
+    // lower() and like outrun ilike).
+    QString FoldedColumn(const QString &column) const;
+    // The operator of a like without regard to case: " like " on SQLite, " ilike " on PostgreSQL.
+    QString CaselessLike() const;
+    // A time of day as a time column takes it: the text "HH:mm:ss" on SQLite, the value itself on
+    // PostgreSQL; a null text for an invalid time.
+    QVariant TimeValue(const QTime &value) const;
 
     int ExecSql(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
     int ExecSql(TQuery &query, const SqlStatement &statement, bool open = true);

@@ -101,7 +101,7 @@ private slots:
         MessageRecorder messages;
         TQuery q;
         QStringList seen;
-        q.SetRowReader([&](const QSqlQuery &row) {
+        q.SetRowReader([&](const TQuery::Row &row) {
             seen << row.value(q.FieldIndex("NAME")).toString() + "/" + QString::number(row.value(q.FieldIndex("id")).toInt());
         });
         QCOMPARE(t.db().ExecSql(q, "select id, name from t_read where id > :low order by id", {{":low", 0}}), 3);
