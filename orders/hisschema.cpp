@@ -225,7 +225,7 @@ bool addSampleRows(SqlSession &db, QString *error)
 bool HisSchema::create(QSqlDatabase &connection, bool sample, QString *error)
 {
     OutsideDatabase db(connection);
-    const bool server = !db.isSqlite();
+    const bool server = db.dialect() == EmrSchema::Dialect::PostgreSql;
     SqlSession::Transaction transaction(db);
     if (!transaction.Active()) {
         *error = db.LastError();

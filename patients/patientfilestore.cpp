@@ -186,8 +186,9 @@ bool PatientFileStore::List(const QString &path, TQuery &rows)
     return !rows.Failed();
 }
 
-bool PatientFileStore::copyRows(TQuery &admissions, const Progress &progress)
+bool PatientFileStore::copyRows(TQuery &admissions, const Progress &step)
 {
+    const Progress progress = step ? step : Progress([](int, int) {});
     OutsideDatabase &file = m_file;
     bool ok = false;
     const QStringList admissionColumns = columnsOf(file, QStringLiteral("EMR_DOC_EMR_INFO"), &ok);
@@ -271,8 +272,9 @@ const QList<qint64> *PatientFileStore::recordKeys(const QString &path, const QSt
 }
 
 int PatientFileStore::Import(const QList<FileAdmission> &admissions, const ReplaceQuestion &replace,
-                             const Progress &progress, QStringList *failed)
+                             const Progress &step, QStringList *failed)
 {
+    const Progress progress = step ? step : Progress([](int, int) {});
     // The patient file stays open from one admission to the next of the same file, and is closed
     // when the run ends.
     const auto closeAtEnd = qScopeGuard([this] { m_file.Close(); });
@@ -301,10 +303,10 @@ int PatientFileStore::Import(const QList<FileAdmission> &admissions, const Repla
     if (planned.isEmpty())
         return 0;
     bool ok = false;
-    const TargetTable admissionTable{columnsOf(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"), &ok),
+    const TargetTable admissionTable{columnsOf(db, QStringLiteral("EMR_DOC_EMR_INFO"), &ok),
                                      PgBinaryParams::ByteaColumns(db.connection(), QStringLiteral("EMR_DOC_EMR_INFO"))};
     bool recordsOk = false;
-    const TargetTable recordTable{columnsOf(db.connection(), QStringLiteral("EMR_BGBLB"), &recordsOk),
+    const TargetTable recordTable{columnsOf(db, QStringLiteral("EMR_BGBLB"), &recordsOk),
                                   PgBinaryParams::ByteaColumns(db.connection(), QStringLiteral("EMR_BGBLB"))};
     int done = 0;
     progress(done, planned.size());

@@ -6,6 +6,8 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTest>
 #include <memory>
@@ -24,6 +26,17 @@ private:
         if (t.isSqlite())
             settings.Database = QStringLiteral("emr.mdb");
         return outside.Open(t.isSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), settings, error);
+    }
+
+    // The table t_item with the row 1a in the fixture's database, and outside open on it.
+    static bool prepare(TestDatabase &t, OutsideDatabase &outside, QString *error)
+    {
+        if (!t.exec("create table t_item (id integer primary key, name varchar(50))")
+            || !t.exec("insert into t_item (id, name) values (1, 'a')")) {
+            *error = t.error();
+            return false;
+        }
+        return openOn(t, outside, error);
     }
 
     static QStringList rows(SqlSession &db)
@@ -46,11 +59,9 @@ private slots:
     {
         TestDatabase t(TestDatabase::Schema::None);
         QVERIFY2(t.isValid(), qPrintable(t.error()));
-        QVERIFY(t.exec("create table t_item (id integer primary key, name varchar(50))"));
-        QVERIFY(t.exec("insert into t_item (id, name) values (1, 'a')"));
         OutsideDatabase db;
         QString error;
-        QVERIFY2(openOn(t, db, &error), qPrintable(error));
+        QVERIFY2(prepare(t, db, &error), qPrintable(error));
         MessageRecorder messages;
         TQuery q;
         {
@@ -115,11 +126,9 @@ private slots:
         QFETCH(QStringList, captions);
         TestDatabase t(TestDatabase::Schema::None);
         QVERIFY2(t.isValid(), qPrintable(t.error()));
-        QVERIFY(t.exec("create table t_item (id integer primary key, name varchar(50))"));
-        QVERIFY(t.exec("insert into t_item (id, name) values (1, 'a')"));
         OutsideDatabase db;
         QString error;
-        QVERIFY2(openOn(t, db, &error), qPrintable(error));
+        QVERIFY2(prepare(t, db, &error), qPrintable(error));
         MessageRecorder messages;
         TQuery q;
         const bool opens = statement.startsWith("sel");
@@ -171,6 +180,22 @@ private slots:
             QVERIFY(!missing.Open(QStringLiteral("QSQLITE"), {QString(), QStringLiteral("none.mdb"), {}, {}}, &error));
             QVERIFY(!error.isEmpty());
             QVERIFY(!missing.isOpen());
+            const QString none = QDir(t.folder()).filePath("none.br");
+            QVERIFY(!missing.OpenFile(none, OutsideDatabase::FileAccess::ReadWrite));
+            QVERIFY(!QFile::exists(none));
+            // A file opened for reading refuses writes; one opened for writing takes them.
+            const QString file = QDir(t.folder()).filePath("emr.mdb");
+            OutsideDatabase reading;
+            QVERIFY(reading.OpenFile(file, OutsideDatabase::FileAccess::ReadOnly));
+            TQuery q;
+            reading.ExecSqlQuiet(q, "insert into t_item (id, name) values (3, 'c')", {}, false);
+            QVERIFY(q.Failed());
+            QCOMPARE(rows(reading), (QStringList{"1a", "2b"}));
+            OutsideDatabase writing;
+            QVERIFY(writing.OpenFile(file, OutsideDatabase::FileAccess::ReadWrite));
+            writing.ExecSqlQuiet(q, "insert into t_item (id, name) values (3, 'c')", {}, false);
+            QVERIFY(!q.Failed());
+            QCOMPARE(rows(reading), (QStringList{"1a", "2b", "3c"}));
         }
     }
 };
