@@ -308,8 +308,8 @@ int PatientFileStore::Import(const QList<FileAdmission> &admissions, const Repla
     bool recordsOk = false;
     const TargetTable recordTable{columnsOf(db, QStringLiteral("EMR_BGBLB"), &recordsOk),
                                   PgBinaryParams::ByteaColumns(db.connection(), QStringLiteral("EMR_BGBLB"))};
-    int done = 0;
-    progress(done, planned.size());
+    int finished = 0;
+    progress(finished, planned.size());
     // One transaction for the run, each admission in a part of its own: one commit instead of one per
     // admission, and a refused admission goes back alone.
     TDataBase::Transaction transaction(db);
@@ -325,7 +325,7 @@ int PatientFileStore::Import(const QList<FileAdmission> &admissions, const Repla
             written << name;
         else
             refused << refusedText(name, refusal);
-        progress(++done, planned.size());
+        progress(++finished, planned.size());
     }
     const bool committed = !written.isEmpty() && transaction.Commit();
     progress(0, 0);
