@@ -161,14 +161,14 @@ bool THisInterface::SaveColumnMap(int kind, const QTableWidget *grid)
                                {QStringLiteral(":ty"), cell(grid, row, 2)}, {QStringLiteral(":yt"), cell(grid, row, 4)},
                                {QStringLiteral(":yf"), cell(grid, row, 5)}};
         m_emr.ExecSqlQuiet(query,
-                  QStringLiteral("update Emr_HisInterfaceSet set filedtype = :ty, yourtable = :yt, yourfiled = :yf "
-                                 "where emrtable = :t and filedname = :f"),
-                  params, false);
+                           QStringLiteral("update Emr_HisInterfaceSet set filedtype = :ty, yourtable = :yt, yourfiled = :yf "
+                                          "where emrtable = :t and filedname = :f"),
+                           params, false);
         if (!query.Failed() && query.RowsAffected() == 0)
             m_emr.ExecSqlQuiet(query,
-                      QStringLiteral("insert into Emr_HisInterfaceSet (emrtable, filedname, filedtype, yourtable, "
-                                     "yourfiled) values (:t, :f, :ty, :yt, :yf)"),
-                      params, false);
+                               QStringLiteral("insert into Emr_HisInterfaceSet (emrtable, filedname, filedtype, yourtable, "
+                                              "yourfiled) values (:t, :f, :ty, :yt, :yf)"),
+                               params, false);
         if (query.Failed()) {
             transaction.Rollback();
             MessageService::inform(QString(), query.ErrorText());
@@ -224,9 +224,9 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
     if (clear) {
         const QString me = DMod && DMod->Person ? DMod->Person->GZKH : QString();
         m_emr.ExecSqlQuiet(query,
-                  users ? QStringLiteral("delete from EMR_YHB where GZKH <> :me and coalesce(qxzid, 0) <> 10")
-                        : QStringLiteral("delete from ") + table,
-                  users ? SqlParams{{QStringLiteral(":me"), me}} : SqlParams{}, false);
+                           users ? QStringLiteral("delete from EMR_YHB where GZKH <> :me and coalesce(qxzid, 0) <> 10")
+                                 : QStringLiteral("delete from ") + table,
+                           users ? SqlParams{{QStringLiteral(":me"), me}} : SqlParams{}, false);
         if (query.Failed())
             return failed(query.ErrorText());
     }

@@ -43,7 +43,7 @@ bool HisPatientInterface::ReadKind(const QString &kind, QString *error)
 {
     TQuery query;
     m_interface.ExecSqlQuiet(query, QStringLiteral("select BH, JKLX, SQL, SQL_WHERE from JK_LX where LX = :lx order by BH"),
-              {{QStringLiteral(":lx"), kind}});
+                       {{QStringLiteral(":lx"), kind}});
     if (query.Failed() || query.IsEmpty()) {
         *error = query.Failed() ? query.ErrorText() : refused(QStringLiteral("JK_LX ") + kind);
         return false;
@@ -85,7 +85,7 @@ bool HisPatientInterface::Expression(const QString &zdmc, QString *expression, Q
 {
     TQuery query;
     m_interface.ExecSqlQuiet(query, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :zdmc"),
-              {{QStringLiteral(":bh"), m_number}, {QStringLiteral(":zdmc"), zdmc}});
+                       {{QStringLiteral(":bh"), m_number}, {QStringLiteral(":zdmc"), zdmc}});
     if (query.Failed()) {
         *error = query.ErrorText();
         return false;
@@ -102,7 +102,7 @@ bool HisPatientInterface::MappedFields(QStringList *fields, QString *error)
     fields->clear();
     TQuery query;
     m_interface.ExecSqlQuiet(query, QStringLiteral("select ZDMC, DZZD from JK_DZ where JKBH = :bh order by ZDMC"),
-              {{QStringLiteral(":bh"), m_number}});
+                       {{QStringLiteral(":bh"), m_number}});
     if (query.Failed()) {
         *error = query.ErrorText();
         return false;
