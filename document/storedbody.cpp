@@ -4,6 +4,7 @@
 #include "document/elementxml.h"
 #include "document/zlibbytes.h"
 #include "pageeditor/model/documentstream.h"
+#include "pageeditor/model/pagedocument.h"
 
 #include <QDomDocument>
 
@@ -12,6 +13,10 @@ namespace {
 const QString kUnreadable = QStringLiteral("正文无法打开");
 
 }
+
+StoredBody::StoredBody() = default;
+
+StoredBody::~StoredBody() = default;
 
 QString StoredBody::BodyRefusal(const QByteArray &body)
 {
@@ -30,7 +35,9 @@ QString StoredBody::BodyRefusal(const QByteArray &body)
     else if (!ZlibBytes::inflate(data, &stream))
         return kUnreadable;
     QString error;
-    if (!DocumentStream::check(stream, &error))
+    if (!m_scratch)
+        m_scratch = std::make_unique<PageDocument>(PageDocument::Unlaid());
+    if (!DocumentStream::check(*m_scratch, stream, &error))
         return error.isEmpty() ? kUnreadable : kUnreadable + QStringLiteral("（") + error + QStringLiteral("）");
     return QString();
 }

@@ -77,7 +77,7 @@ QString ImportedRow::Refusal(const TQuery &row)
     QString unreadable = StoredBody::ElementsRefusal(row.AsBytes(m_columns.xml));
     if (!unreadable.isEmpty())
         return m_columns.xml + QLatin1Char(' ') + unreadable;
-    unreadable = StoredBody::BodyRefusal(row.AsBytes(m_columns.body));
+    unreadable = m_bodies.BodyRefusal(row.AsBytes(m_columns.body));
     return unreadable.isEmpty() ? QString() : m_columns.body + QLatin1Char(' ') + unreadable;
 }
 

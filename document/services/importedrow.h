@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/schema/emrschema.h"
+#include "document/storedbody.h"
 
 #include <QHash>
 #include <QString>
@@ -42,5 +43,6 @@ private:
     qint64 m_cap;
     QStringList m_fields;
     QVector<Column> m_fieldColumns;
+    StoredBody m_bodies;
     QHash<qint64, bool> m_items; // business items looked up already: whether each exists
 };

@@ -784,8 +784,13 @@ bool DocumentStream::read(PageDocument &fresh, const QByteArray &whole, QString 
 
 bool DocumentStream::check(const QByteArray &stream, QString *error)
 {
-    PageDocument fresh{PageDocument::Unlaid()};
-    return read(fresh, stream, error);
+    PageDocument scratch{PageDocument::Unlaid()};
+    return check(scratch, stream, error);
+}
+
+bool DocumentStream::check(PageDocument &scratch, const QByteArray &stream, QString *error)
+{
+    return read(scratch, stream, error);
 }
 
 bool DocumentStream::load(PageDocument &document, const QByteArray &stream, QString *error)

@@ -35,6 +35,10 @@ public:
     // Whether load would take the stream, read as load reads it but without laying the content
     // out: what checking a stored body costs.
     static bool check(const QByteArray &stream, QString *error = nullptr);
+    // The same, read into scratch, a document made PageDocument::Unlaid that serves one check after
+    // another (each read starts by emptying it): many small bodies checked in a row cost their
+    // reading only. What scratch holds afterwards is of no use.
+    static bool check(PageDocument &scratch, const QByteArray &stream, QString *error = nullptr);
 
     static bool looksLikeStream(const QByteArray &bytes) { return bytes.startsWith("-8 "); }
 };

@@ -141,8 +141,14 @@ void TestPageEditorStream::damagedStreamIsRefusedAndContentKept()
     const QByteArray before = DocumentStream::save(target);
     QString error;
     const bool loaded = DocumentStream::load(target, stream, &error);
-    // The check without layout that imports make answers as the load does.
+    // The check without layout that imports make answers as the load does, also in a scratch
+    // document that has just read a whole document with its pictures.
     QCOMPARE(DocumentStream::check(stream), loaded);
+    PageDocument full;
+    FixtureDocument::buildFull(full);
+    PageDocument scratch{PageDocument::Unlaid()};
+    QVERIFY(DocumentStream::check(scratch, DocumentStream::save(full)));
+    QCOMPARE(DocumentStream::check(scratch, stream), loaded);
     if (loaded) {
         // A flipped byte may land in text or a colour and still give a well-formed stream.
         QVERIFY(stream.startsWith("-8 EMRPE"));
