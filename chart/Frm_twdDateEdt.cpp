@@ -4,13 +4,12 @@
 
 #include "core/access/unsavedinput.h"
 
-#include "chart/chartsql.h"
 #include "chart/twdgriddelegate.h"
 #include "core/access/cemrerror.h"
 #include "core/ui/namedwidget.h"
 #include "core/widgets/datebox.h"
 #include "platform/messageservice.h"
-#include "core/db/querybuilders.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/widgets/formhelpers.h"
 
@@ -338,19 +337,6 @@ void Tfm_twdDateEdt::buildQueryGroup()
     });
 }
 
-QString Tfm_twdDateEdt::admissionCondition() const
-{
-    return m_options.admissionCount ? QStringLiteral(" and ruyuancount = :count") : QString();
-}
-
-SqlParams Tfm_twdDateEdt::patientParams() const
-{
-    SqlParams params{{QStringLiteral(":zyh"), m_zhuYuanNo}};
-    if (m_options.admissionCount)
-        params.append({QStringLiteral(":count"), m_ruYuanCount});
-    return params;
-}
-
 QList<QLineEdit *> Tfm_twdDateEdt::dayEdits() const
 {
     QList<QLineEdit *> edits{edt_xyhight, edt_xyhightl, Edt_xy_row, Edt_xy_rowl};
@@ -381,17 +367,8 @@ void Tfm_twdDateEdt::SetEditState(EditState state)
 
 void Tfm_twdDateEdt::QueryDays()
 {
-    QString statement = QStringLiteral("select zyh, idNo, date, operator from Emr_TwdDate where Zyh = :zyh"
-                                       " and date >= :d1 and date <= :d2");
-    SqlParams params{{QStringLiteral(":zyh"), m_zhuYuanNo},
-                     {QStringLiteral(":d1"), dayText(date_1->date())},
-                     {QStringLiteral(":d2"), dayText(date_2->date())}};
-    if (!edt_Operate->text().trimmed().isEmpty()) {
-        statement += QStringLiteral(" and operator like :op escape '\\'");
-        params.append({QStringLiteral(":op"), QueryBuilders::containsPattern(edt_Operate->text())});
-    }
-    statement += QStringLiteral(" order by date, idNo");
-    m_db.ExecSql(ADOQuery1, statement, params);
+    ChartDayStore::ListDays(m_db, m_zhuYuanNo, dayText(date_1->date()), dayText(date_2->date()), edt_Operate->text(),
+                            ADOQuery1);
 
     m_filling = true;
     DBGridEh1->clearContents();
@@ -431,8 +408,8 @@ void Tfm_twdDateEdt::LoadDay()
     if (idNo.isEmpty())
         return;
     TQuery day;
-    if (m_db.ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"), {{QStringLiteral(":id"), idNo}})
-        == 0)
+    TQuery points;
+    if (!ChartDayStore::LoadDay(m_db, idNo, day, points))
         return;
     m_filling = true;
     const auto split = [](const QString &pressure, QLineEdit *high, QLineEdit *low) {
@@ -453,9 +430,6 @@ void Tfm_twdDateEdt::LoadDay()
     if (date.isValid())
         date_inputtime->setDate(date);
 
-    TQuery points;
-    m_db.ExecSql(points, QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
-                 {{QStringLiteral(":id"), idNo}});
     for (points.First(); !points.Eof(); points.Next()) {
         int hour = points.AsString(QStringLiteral("htime")).trimmed().toInt();
         if (hour == 0)
@@ -482,12 +456,11 @@ void Tfm_twdDateEdt::LoadDay()
 void Tfm_twdDateEdt::readAdmissionDate()
 {
     TQuery admission;
-    QString statement = QStringLiteral("select i.RuYuanDate from EMR_DOC_EMR_INFO i left join emr_kb k"
-                                       " on i.tagReciveUnitid = k.bh where i.ZhuYuanNo = :zyh");
+    const QString column = QStringLiteral("RuYuanDate");
     if (m_options.admissionCount)
-        statement += QStringLiteral(" and i.RuYuanCount = :count");
-    statement += QStringLiteral(" order by i.RuYuanCount desc");
-    m_db.ExecSql(admission, statement, patientParams());
+        AdmissionRow::Read(m_db, admission, column, m_zhuYuanNo, m_ruYuanCount);
+    else
+        AdmissionRow::ReadLatestFirst(m_db, admission, column, m_zhuYuanNo);
     const QDateTime admitted = admission.AsDateTime(QStringLiteral("RuYuanDate"));
     AdmissionDate = admitted.isValid() ? admitted.toString(QString::fromLatin1(dateFormat)) : QString();
 }

@@ -2,7 +2,6 @@
 
 #include "core/datamodule/documentcontext.h"
 #include "core/profile/programprofile.h"
-#include "core/db/sqlstatement.h"
 #include "core/db/tquery.h"
 
 #include <QDialog>
@@ -105,9 +104,6 @@ private:
     void AdvStringGrid1EditCellDone(int row, int column);
     QString selectedIdNo() const;
     QList<QLineEdit *> dayEdits() const;
-    // " and ruyuancount = :count" where the program keeps days per admission.
-    QString admissionCondition() const;
-    SqlParams patientParams() const;
     void reportFailure(const QString &text);
 
     // The data module's database and signed-in user, taken when the form is made.

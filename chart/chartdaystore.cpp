@@ -1,5 +1,7 @@
 #include "chart/chartdaystore.h"
 
+#include "chart/chartsql.h"
+#include "core/db/querybuilders.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -50,6 +52,31 @@ bool DaysOfDate(TDataBase &db, const QString &zhuYuanNo, const QVariant &ruYuanC
     for (query.First(); !query.Eof(); query.Next())
         *numbers << query.AsString(QStringLiteral("idNo"));
     return !query.Failed();
+}
+
+bool ListDays(TDataBase &db, const QString &zhuYuanNo, const QString &from, const QString &to,
+              const QString &operatorText, TQuery &days)
+{
+    QString statement = QStringLiteral("select zyh, idNo, date, operator from Emr_TwdDate where Zyh = :zyh"
+                                       " and date >= :d1 and date <= :d2");
+    SqlParams params{{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":d1"), from}, {QStringLiteral(":d2"), to}};
+    if (!operatorText.trimmed().isEmpty()) {
+        statement += QStringLiteral(" and operator like :op escape '\\'");
+        params.append({QStringLiteral(":op"), QueryBuilders::containsPattern(operatorText)});
+    }
+    statement += QStringLiteral(" order by date, idNo");
+    db.ExecSql(days, statement, params);
+    return !days.Failed();
+}
+
+bool LoadDay(TDataBase &db, const QString &number, TQuery &day, TQuery &points)
+{
+    if (db.ExecSql(day, QStringLiteral("select * from Emr_TwdDate where idNo = :id"), {{QStringLiteral(":id"), number}})
+        == 0)
+        return false;
+    db.ExecSql(points, QStringLiteral("select * from Erm_TwdSub where twdno = :id order by ") + ChartSql::hourOrder(),
+               {{QStringLiteral(":id"), number}});
+    return true;
 }
 
 QString TakenText()

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class TDataBase;
+class TQuery;
 
 // One day of the temperature chart as its entry form stores it: the day row (Emr_TwdDate) under a
 // number of its own, and its six time points (Erm_TwdSub).
@@ -45,6 +46,16 @@ bool DaysOfDate(TDataBase &db, const QString &zhuYuanNo, const QVariant &ruYuanC
 QString Save(TDataBase &db, const ChartDayEntry &entry, const QStringList &replaced, QString *error);
 
 QString TakenText();
+
+// The admission's days from `from` to `to` ("yyyy-MM-dd", both included) into days (idNo, date,
+// operator), by date and number; with an operator text only the days whose operator contains it.
+// False when the statement failed.
+bool ListDays(TDataBase &db, const QString &zhuYuanNo, const QString &from, const QString &to,
+              const QString &operatorText, TQuery &days);
+
+// The stored day of that number (every column) and its points in the order of the hours; false when
+// there is no such day (or its read failed). Points that could not be read are none.
+bool LoadDay(TDataBase &db, const QString &number, TQuery &day, TQuery &points);
 
 // Removes the day and its points in one transaction; false with *error set when it failed.
 bool Delete(TDataBase &db, const QString &number, QString *error);

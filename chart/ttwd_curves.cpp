@@ -1,6 +1,7 @@
 #include "chart/ttwd.h"
 
 #include "chart/chartfonts.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -122,10 +123,9 @@ void TTWD::drawOlderHeaderValues()
 {
     // The newest admission of the inpatient number, from the admission table alone.
     TQuery patient;
-    m_db.ExecSql(patient,
-                 QStringLiteral("select PeopleName, Sex, NianLing_Sui, ZHAGE, BingQu, ChuangHao, RuYuanDate"
-                                " from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh order by RuYuanCount desc"),
-                 {{QStringLiteral(":zyh"), m_zhuYuanNo}});
+    AdmissionRow::ReadLatestFirst(m_db, patient,
+                                  QStringLiteral("PeopleName, Sex, NianLing_Sui, ZHAGE, BingQu, ChuangHao, RuYuanDate"),
+                                  m_zhuYuanNo);
     const QFont font = ChartFonts::song(13);
     const int flags = Qt::AlignLeft | Qt::AlignTop;
     if (!patient.Eof()) {

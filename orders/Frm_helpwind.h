@@ -10,14 +10,11 @@ class QStandardItemModel;
 class QTableView;
 
 // "项目输入帮助窗口": the dictionary rows of an item kind whose codes begin with the typed text, for
-// the doctor to pick one, read from the HIS connection his.
+// the doctor to pick one, read from the HIS connection his through ItemDictionary.
 class Tfm_helpwind : public QDialog {
     Q_OBJECT
 public:
     Tfm_helpwind(QWidget *owner, const QSqlDatabase &his, const QString &kindLabel, const QString &searchText);
-
-    QString WesternDrugPharmacy() const;
-    QString HerbalDrugPharmacy() const;
 
     QString KindLabel;
     QString ChosenCode;

@@ -10,6 +10,7 @@
 #include "patients/tsfzclass.h"
 #include "platform/pluginlibrary.h"
 #include "core/profile/programprofile.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/datamodule/tdmod.h"
 #include "core/access/temrrz.h"
@@ -374,9 +375,7 @@ void Tfm_BrDj::loadAdmission()
 {
     m_count = DMod->RuYuanCount;
     TQuery q;
-    if (DMod->DataBase->ExecSql(q,
-                                QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), m_zhuYuanNo}, {QStringLiteral(":count"), m_count.toInt()}}) == 0)
+    if (AdmissionRow::Read(*DMod->DataBase, q, QStringLiteral("*"), m_zhuYuanNo, m_count.toInt()) == 0)
         return;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const QString column = it.key();

@@ -1,6 +1,6 @@
 #include "patients/admissionactions.h"
 
-#include "core/db/querybuilders.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
@@ -9,7 +9,7 @@ namespace {
 
 SqlParams keyParams(const QString &zhuYuanNo, const QString &count)
 {
-    return {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":count"), QueryBuilders::integerKey(count)}};
+    return AdmissionRow::KeyParams(zhuYuanNo, count);
 }
 
 QString keyText(const QString &zhuYuanNo, const QString &count)
@@ -27,9 +27,7 @@ AdmissionActions::AdmissionActions(TDataBase &db, TEmrRz *log, const QString &us
 QString AdmissionActions::read(const QString &column, const QString &zhuYuanNo, const QString &count)
 {
     TQuery q;
-    if (m_db.ExecSql(q, QStringLiteral("select ") + column +
-                            QStringLiteral(" from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                     keyParams(zhuYuanNo, count)) == 0)
+    if (AdmissionRow::Read(m_db, q, column, zhuYuanNo, count) == 0)
         return {};
     return q.AsString(column);
 }

@@ -1,9 +1,6 @@
 #include "doctordesk/delegation/Frm_AccForm.h"
 
 #include "core/datamodule/tdmod.h"
-#include "core/db/querybuilders.h"
-#include "core/db/tdatabase.h"
-#include "core/db/tquery.h"
 #include "core/ui/namedwidget.h"
 #include "platform/messageservice.h"
 
@@ -19,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
 
 QTreeWidget *makeTree(QWidget *parent, const char *name, int width)
 {
@@ -58,11 +50,10 @@ QString grantKey(const QString &zhuYuanNo, int ruYuanCount)
 
 } // namespace
 
-TAccForm::TAccForm(QWidget *owner) : QDialog(owner)
+TAccForm::TAccForm(QWidget *owner) : QDialog(owner), m_db(*DMod->DataBase), m_card(DMod->Person->GZKH)
 {
     setObjectName(QStringLiteral("AccForm"));
     setWindowTitle(QStringLiteral("病人授权管理界面"));
-    m_card = DMod->Person->GZKH;
 
     auto *grp_t = new QGroupBox(QStringLiteral("注意：请不要授权给自己，删除病人前必须取消对该病人的授权！"), this);
     grp_t->setObjectName(QStringLiteral("grp_t"));
@@ -132,69 +123,42 @@ TAccForm::TAccForm(QWidget *owner) : QDialog(owner)
     connect(btn1, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadPatients();
-    LoadDoctors();
+    QList<DelegationStore::Department> departments;
+    DelegationStore::Departments(m_db, &departments);
+    ShowDepartments(departments);
     MarkGrantedPatients();
 }
 
 void TAccForm::LoadPatients(bool search)
 {
     RzCheckTree->clear();
-    QString statement = QStringLiteral("select PeopleName as xm, ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid"
-                                       " from EMR_DOC_EMR_INFO where ZhuZhiYiShengUid = :card and PeopleEmrState = :state");
-    SqlParams params{{QStringLiteral(":card"), m_card}, {QStringLiteral(":state"), QStringLiteral("在院")}};
-    if (search) {
-        statement += QStringLiteral(" and ZhuYuanNo like :prefix escape '\\'");
-        params.append({QStringLiteral(":prefix"), QueryBuilders::prefixPattern(edt->text())});
-    }
-    statement += QStringLiteral(" order by ZhuYuanNo, RuYuanCount");
-    TQuery query;
-    const int rows = database().ExecSql(query, statement, params);
-    for (int row = 0; row < rows; ++row) {
-        query.Seek(row);
-        auto *item = new QTreeWidgetItem(RzCheckTree, {query.AsString(QStringLiteral("xm"))});
+    const QString prefix = edt->text();
+    QList<DelegationStore::Admission> admissions;
+    DelegationStore::InHospital(m_db, m_card, &admissions, search ? &prefix : nullptr);
+    for (const DelegationStore::Admission &admission : admissions) {
+        auto *item = new QTreeWidgetItem(RzCheckTree, {admission.name});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, ZhuYuanNoRole, query.AsString(QStringLiteral("ZhuYuanNo")));
-        item->setData(0, RuYuanCountRole, query.AsInteger(QStringLiteral("RuYuanCount")));
-        item->setToolTip(0, query.AsString(QStringLiteral("ZhuYuanNo")));
+        item->setData(0, ZhuYuanNoRole, admission.zhuYuanNo);
+        item->setData(0, RuYuanCountRole, admission.ruYuanCount);
+        item->setToolTip(0, admission.zhuYuanNo);
     }
 }
 
-QTreeWidgetItem *TAccForm::addDepartment(const QString &deptNo, const QString &name)
-{
-    auto *department = new QTreeWidgetItem(RzCheckTree1, {name});
-    department->setFlags(department->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
-    department->setCheckState(0, Qt::Unchecked);
-    department->setData(0, DeptRole, deptNo);
-    return department;
-}
-
-void TAccForm::addDoctor(QTreeWidgetItem *department, const QString &card, const QString &name)
-{
-    auto *doctor = new QTreeWidgetItem(department, {name});
-    doctor->setFlags(doctor->flags() | Qt::ItemIsUserCheckable);
-    doctor->setCheckState(0, Qt::Unchecked);
-    doctor->setData(0, CardRole, card);
-    doctor->setData(0, DeptRole, department->data(0, DeptRole));
-}
-
-void TAccForm::LoadDoctors()
+void TAccForm::ShowDepartments(const QList<DelegationStore::Department> &departments)
 {
     RzCheckTree1->clear();
-    TQuery users;
-    const int userRows =
-        database().ExecSql(users, QStringLiteral("select KBBH, XM, GZKH from EMR_YHB order by GZKH"));
-    TQuery departments;
-    const int deptRows =
-        database().ExecSql(departments, QStringLiteral("select BH, KSMC from EMR_KB order by BH"));
-    for (int d = 0; d < deptRows; ++d) {
-        departments.Seek(d);
-        const QString deptNo = departments.AsString(QStringLiteral("BH"));
-        QTreeWidgetItem *department = addDepartment(deptNo, departments.AsString(QStringLiteral("KSMC")));
-        for (int u = 0; u < userRows; ++u) {
-            users.Seek(u);
-            if (users.AsString(QStringLiteral("KBBH")) == deptNo)
-                addDoctor(department, users.AsString(QStringLiteral("GZKH")), users.AsString(QStringLiteral("XM")));
+    for (const DelegationStore::Department &d : departments) {
+        auto *department = new QTreeWidgetItem(RzCheckTree1, {d.name});
+        department->setFlags(department->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        department->setCheckState(0, Qt::Unchecked);
+        department->setData(0, DeptRole, d.deptNo);
+        for (const DelegationStore::Doctor &user : d.doctors) {
+            auto *doctor = new QTreeWidgetItem(department, {user.name});
+            doctor->setFlags(doctor->flags() | Qt::ItemIsUserCheckable);
+            doctor->setCheckState(0, Qt::Unchecked);
+            doctor->setData(0, CardRole, user.card);
+            doctor->setData(0, DeptRole, d.deptNo);
         }
     }
     RzCheckTree1->expandAll();
@@ -202,15 +166,11 @@ void TAccForm::LoadDoctors()
 
 void TAccForm::MarkGrantedPatients()
 {
-    TQuery query;
-    const int rows = database().ExecSql(
-        query, QStringLiteral("select ZYH, ruyuancount from EMR_SQBRB where SQYSID = :card"),
-        {{QStringLiteral(":card"), m_card}});
+    QList<DelegationStore::Admission> admissions;
+    DelegationStore::GrantedBy(m_db, m_card, &admissions);
     QSet<QString> granted;
-    for (int row = 0; row < rows; ++row) {
-        query.Seek(row);
-        granted.insert(grantKey(query.AsString(QStringLiteral("ZYH")), query.AsInteger(QStringLiteral("ruyuancount"))));
-    }
+    for (const DelegationStore::Admission &admission : admissions)
+        granted.insert(grantKey(admission.zhuYuanNo, admission.ruYuanCount));
     for (int i = 0; i < RzCheckTree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = RzCheckTree->topLevelItem(i);
         if (granted.contains(grantKey(item->data(0, ZhuYuanNoRole).toString(), item->data(0, RuYuanCountRole).toInt())))
@@ -226,42 +186,9 @@ void TAccForm::btn2Click()
 
 void TAccForm::btn3Click()
 {
-    RzCheckTree1->clear();
-    const QString text = edt_t->text();
-    TQuery users;
-    if (!text.isEmpty()) {
-        const int rows = database().ExecSql(
-            users,
-            QStringLiteral("select KBBH, XM, GZKH from EMR_YHB where XM like :name escape '\\' order by KBBH, GZKH"),
-            {{QStringLiteral(":name"), QueryBuilders::prefixPattern(text)}});
-        if (rows == 0)
-            return;
-        const QString deptNo = users.AsString(QStringLiteral("KBBH"));
-        TQuery department;
-        if (database().ExecSql(department, QStringLiteral("select KSMC from EMR_KB where BH = :bh"),
-                               {{QStringLiteral(":bh"), deptNo}}) == 0)
-            return;
-        QTreeWidgetItem *root = addDepartment(deptNo, department.AsString(QStringLiteral("KSMC")));
-        for (int row = 0; row < rows; ++row) {
-            users.Seek(row);
-            if (users.AsString(QStringLiteral("KBBH")) == deptNo)
-                addDoctor(root, users.AsString(QStringLiteral("GZKH")), users.AsString(QStringLiteral("XM")));
-        }
-        RzCheckTree1->expandAll();
-        return;
-    }
-    const int rows = database().ExecSql(
-        users, QStringLiteral("select y.KBBH, y.XM, y.GZKH, k.KSMC from EMR_YHB y join EMR_KB k on y.KBBH = k.BH"
-                              " order by y.KBBH, y.GZKH"));
-    QTreeWidgetItem *root = nullptr;
-    for (int row = 0; row < rows; ++row) {
-        users.Seek(row);
-        const QString deptNo = users.AsString(QStringLiteral("KBBH"));
-        if (!root || root->data(0, DeptRole).toString() != deptNo)
-            root = addDepartment(deptNo, users.AsString(QStringLiteral("KSMC")));
-        addDoctor(root, users.AsString(QStringLiteral("GZKH")), users.AsString(QStringLiteral("XM")));
-    }
-    RzCheckTree1->expandAll();
+    QList<DelegationStore::Department> departments;
+    DelegationStore::DoctorsNamed(m_db, edt_t->text(), &departments);
+    ShowDepartments(departments);
 }
 
 void TAccForm::RzCheckTreeClick()
@@ -269,65 +196,51 @@ void TAccForm::RzCheckTreeClick()
     QTreeWidgetItem *patient = RzCheckTree->currentItem();
     if (!patient)
         return;
-    const QString zhuYuanNo = patient->data(0, ZhuYuanNoRole).toString();
-    const int ruYuanCount = patient->data(0, RuYuanCountRole).toInt();
+    const DelegationStore::Admission admission{patient->data(0, ZhuYuanNoRole).toString(),
+                                               patient->data(0, RuYuanCountRole).toInt(), patient->text(0)};
     tv->clear();
     for (int d = 0; d < RzCheckTree1->topLevelItemCount(); ++d)
         RzCheckTree1->topLevelItem(d)->setCheckState(0, Qt::Unchecked);
-    TQuery query;
-    const int rows = database().ExecSql(
-        query,
-        QStringLiteral("select ZhuZhiYiShengUid from EMR_SQBRB where ZYH = :zyh and ruyuancount = :count"
-                       " and SQYSID = :card"),
-        {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":count"), ruYuanCount}, {QStringLiteral(":card"), m_card}});
-    QSet<QString> cards;
-    for (int row = 0; row < rows; ++row) {
-        query.Seek(row);
-        cards.insert(query.AsString(QStringLiteral("ZhuZhiYiShengUid")));
-    }
+    QStringList granted;
+    DelegationStore::GrantedCards(m_db, m_card, admission, &granted);
+    const QSet<QString> cards(granted.cbegin(), granted.cend());
     for (int d = 0; d < RzCheckTree1->topLevelItemCount(); ++d) {
         QTreeWidgetItem *department = RzCheckTree1->topLevelItem(d);
         for (int u = 0; u < department->childCount(); ++u)
             if (cards.contains(department->child(u)->data(0, CardRole).toString()))
                 department->child(u)->setCheckState(0, Qt::Checked);
     }
-    ShowGrantedDoctors(zhuYuanNo, ruYuanCount);
+    ShowGrantedDoctors(admission);
 }
 
 // Everybody who holds a grant of the admission, whoever granted it.
-void TAccForm::ShowGrantedDoctors(const QString &zhuYuanNo, int ruYuanCount)
+void TAccForm::ShowGrantedDoctors(const DelegationStore::Admission &admission)
 {
-    TQuery query;
-    const int rows = database().ExecSql(
-        query,
-        QStringLiteral("select s.ZhuZhiYiSheng, s.KBBH, k.KSMC from EMR_SQBRB s join EMR_KB k on s.KBBH = k.BH"
-                       " where s.ZYH = :zyh and s.ruyuancount = :count order by k.KSMC, s.ZhuZhiYiSheng"),
-        {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":count"), ruYuanCount}});
+    QList<DelegationStore::Grantee> grantees;
+    DelegationStore::Grantees(m_db, admission, &grantees);
     QTreeWidgetItem *root = nullptr;
-    for (int row = 0; row < rows; ++row) {
-        query.Seek(row);
-        const QString department = query.AsString(QStringLiteral("KSMC"));
-        if (!root || root->text(0) != department)
-            root = new QTreeWidgetItem(tv, {department});
-        new QTreeWidgetItem(root, {query.AsString(QStringLiteral("ZhuZhiYiSheng"))});
+    for (const DelegationStore::Grantee &grantee : grantees) {
+        if (!root || root->text(0) != grantee.department)
+            root = new QTreeWidgetItem(tv, {grantee.department});
+        new QTreeWidgetItem(root, {grantee.doctor});
     }
     tv->expandAll();
 }
 
-QList<TAccForm::data> TAccForm::tickedPatients() const
+QList<DelegationStore::Admission> TAccForm::tickedPatients() const
 {
-    QList<data> patients;
+    QList<DelegationStore::Admission> patients;
     for (int i = 0; i < RzCheckTree->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = RzCheckTree->topLevelItem(i);
         if (item->checkState(0) == Qt::Checked)
-            patients.append({item->data(0, RuYuanCountRole).toInt(), item->data(0, ZhuYuanNoRole).toString(), item->text(0)});
+            patients.append({item->data(0, ZhuYuanNoRole).toString(), item->data(0, RuYuanCountRole).toInt(), item->text(0)});
     }
     return patients;
 }
 
-QList<TAccForm::data1> TAccForm::tickedDoctors() const
+QList<DelegationStore::Doctor> TAccForm::tickedDoctors() const
 {
-    QList<data1> doctors;
+    QList<DelegationStore::Doctor> doctors;
     QSet<QString> cards;
     for (int d = 0; d < RzCheckTree1->topLevelItemCount(); ++d) {
         const QTreeWidgetItem *department = RzCheckTree1->topLevelItem(d);
@@ -343,88 +256,30 @@ QList<TAccForm::data1> TAccForm::tickedDoctors() const
     return doctors;
 }
 
-bool TAccForm::HasOwnGrant(const data &patient)
-{
-    TQuery query;
-    return database().ExecSql(query,
-                              QStringLiteral("select ZYH from EMR_SQBRB where ZYH = :zyh and ruyuancount = :count"
-                                             " and SQYSID = :card"),
-                              {{QStringLiteral(":zyh"), patient.ZhuYuanNo},
-                               {QStringLiteral(":count"), patient.RuYuanCount},
-                               {QStringLiteral(":card"), m_card}}) > 0;
-}
-
 void TAccForm::btnClick()
 {
-    const QList<data> patients = tickedPatients();
+    const QList<DelegationStore::Admission> patients = tickedPatients();
     if (patients.isEmpty()) {
         MessageService::inform(QString(), QStringLiteral("请选择要授权的病人"));
         return;
     }
     bool granted = false;
-    for (const data &patient : patients)
-        granted = granted || HasOwnGrant(patient);
-    const QList<data1> doctors = tickedDoctors();
+    for (const DelegationStore::Admission &patient : patients)
+        granted = granted || DelegationStore::HasGrant(m_db, m_card, patient);
+    const QList<DelegationStore::Doctor> doctors = tickedDoctors();
     if (doctors.isEmpty() && !granted) {
         MessageService::inform(QString(), QStringLiteral("请选择要授权的医生"));
         return;
     }
-    if (SaveGrants(patients, doctors))
+    if (DelegationStore::Save(m_db, m_card, patients, doctors))
         MessageService::inform(QString(), QStringLiteral("授权成功"));
-}
-
-bool TAccForm::RemoveGrants(const QList<data> &patients)
-{
-    for (const data &patient : patients) {
-        TQuery query;
-        database().ExecSql(query,
-                           QStringLiteral("delete from EMR_SQBRB where ZYH = :zyh and ruyuancount = :count"
-                                          " and SQYSID = :card"),
-                           {{QStringLiteral(":zyh"), patient.ZhuYuanNo},
-                            {QStringLiteral(":count"), patient.RuYuanCount},
-                            {QStringLiteral(":card"), m_card}},
-                           false);
-        if (query.Failed())
-            return false;
-    }
-    return true;
-}
-
-bool TAccForm::SaveGrants(const QList<data> &patients, const QList<data1> &doctors)
-{
-    TDataBase::Transaction transaction(database());
-    if (!transaction.Active() || !RemoveGrants(patients))
-        return false;
-    for (const data1 &doctor : doctors) {
-        for (const data &patient : patients) {
-            TQuery query;
-            database().ExecSql(query,
-                               QStringLiteral("insert into EMR_SQBRB (SQYSID, XM, ZYH, ruyuancount, ZhuZhiYiSheng,"
-                                              " ZhuZhiYiShengUid, KBBH) values (:sqysid, :xm, :zyh, :count, :doctor,"
-                                              " :doctorcard, :kbbh)"),
-                               {{QStringLiteral(":sqysid"), m_card},
-                                {QStringLiteral(":xm"), patient.Name},
-                                {QStringLiteral(":zyh"), patient.ZhuYuanNo},
-                                {QStringLiteral(":count"), patient.RuYuanCount},
-                                {QStringLiteral(":doctor"), doctor.Name},
-                                {QStringLiteral(":doctorcard"), doctor.Card},
-                                {QStringLiteral(":kbbh"), doctor.DeptNo}},
-                               false);
-            if (query.Failed())
-                return false;
-        }
-    }
-    return transaction.Commit();
 }
 
 void TAccForm::btn4Click()
 {
-    const QList<data> patients = tickedPatients();
-    if (!patients.isEmpty()) {
-        TDataBase::Transaction transaction(database());
-        if (transaction.Active() && RemoveGrants(patients))
-            transaction.Commit();
-    }
+    const QList<DelegationStore::Admission> patients = tickedPatients();
+    if (!patients.isEmpty())
+        DelegationStore::Remove(m_db, m_card, patients);
     LoadPatients();
     MarkGrantedPatients();
 }

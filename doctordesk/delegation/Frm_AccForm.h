@@ -1,10 +1,13 @@
 #pragma once
 
+#include "doctordesk/delegation/delegationstore.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 
 class QLineEdit;
+class TDataBase;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -12,7 +15,8 @@ class QTreeWidgetItem;
 // "病人授权管理界面": the signed-in doctor's in-hospital admissions and every doctor by department;
 // saving grants each ticked admission to exactly the ticked doctors (rows of EMR_SQBRB).
 // Admissions are told apart by inpatient number and admission count, doctors by card, so namesakes
-// are never granted together; only the user's own grants are ever replaced or removed.
+// are never granted together; only the user's own grants are ever replaced or removed. It takes the
+// suite's database and the signed-in doctor when it is made; its statements are DelegationStore's.
 class TAccForm : public QDialog {
     Q_OBJECT
 public:
@@ -27,32 +31,16 @@ public:
     // The tree item roles: an admission's inpatient number and count, a doctor's card and department.
     enum Role { ZhuYuanNoRole = Qt::UserRole, RuYuanCountRole, CardRole, DeptRole };
 
-    struct data {
-        int RuYuanCount = 0;
-        QString ZhuYuanNo;
-        QString Name;
-    };
-    struct data1 {
-        QString DeptNo;
-        QString Card;
-        QString Name;
-    };
-
 private:
     // With search only the numbers that begin with the text of edt.
     void LoadPatients(bool search = false);
-    void LoadDoctors();
+    void ShowDepartments(const QList<DelegationStore::Department> &departments);
     void MarkGrantedPatients();
-    void ShowGrantedDoctors(const QString &zhuYuanNo, int ruYuanCount);
-    // False when a statement failed (the database layer has said so); nothing is then changed.
-    bool SaveGrants(const QList<data> &patients, const QList<data1> &doctors);
-    bool RemoveGrants(const QList<data> &patients);
-    bool HasOwnGrant(const data &patient);
-    QList<data> tickedPatients() const;
-    QList<data1> tickedDoctors() const;
-    QTreeWidgetItem *addDepartment(const QString &deptNo, const QString &name);
-    void addDoctor(QTreeWidgetItem *department, const QString &card, const QString &name);
+    void ShowGrantedDoctors(const DelegationStore::Admission &admission);
+    QList<DelegationStore::Admission> tickedPatients() const;
+    QList<DelegationStore::Doctor> tickedDoctors() const;
 
+    TDataBase &m_db;
     QString m_card;
 
     QLineEdit *edt;

@@ -16,6 +16,7 @@
 #include "core/access/temrrz.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/querybuilders.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -64,11 +65,8 @@ void Tfm_main::showRecordPage()
 QString Tfm_main::attendingDoctor() const
 {
     TQuery query;
-    if (DMod->DataBase->ExecSql(query,
-                                QStringLiteral("select zhuzhiyishenguid from EMR_DOC_EMR_INFO"
-                                               " where zhuyuanno = :zyh and ruyuancount = :count"),
-                                {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                                 {QStringLiteral(":count"), QueryBuilders::integerKey(DMod->RuYuanCount)}}) == 0)
+    if (AdmissionRow::Read(*DMod->DataBase, query, QStringLiteral("zhuzhiyishenguid"), DMod->ZhuYuanNo,
+                           DMod->RuYuanCount) == 0)
         return QString();
     return query.AsString(QStringLiteral("zhuzhiyishenguid"));
 }

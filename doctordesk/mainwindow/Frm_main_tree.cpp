@@ -5,7 +5,7 @@
 #include "chart/Frm_twd.h"
 #include "chart/ttwd.h"
 #include "core/datamodule/tdmod.h"
-#include "core/db/querybuilders.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "editor/record/Frm_Edit.h"
@@ -137,13 +137,10 @@ void Tfm_main::ShowPatientInfo()
     spnl1->show();
     advstrngrd1->show();
     TQuery query;
-    DMod->DataBase->ExecSql(
-        query,
-        QStringLiteral("select PeopleName, ZHAGE, NianLing_Sui, NianLing_Yue, NianLing_Tian, ZhuZhiYiShengName,"
-                       " ZhuYuanNo, BingQu, BingAnHao, ChuangHao, RuYuanDate, RuYuanZhenDuan, RuYuanCount"
-                       " from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-        {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-         {QStringLiteral(":count"), QueryBuilders::integerKey(DMod->RuYuanCount)}});
+    AdmissionRow::Read(*DMod->DataBase, query,
+                       QStringLiteral("PeopleName, ZHAGE, NianLing_Sui, NianLing_Yue, NianLing_Tian, ZhuZhiYiShengName,"
+                                      " ZhuYuanNo, BingQu, BingAnHao, ChuangHao, RuYuanDate, RuYuanZhenDuan, RuYuanCount"),
+                       DMod->ZhuYuanNo, DMod->RuYuanCount);
     const bool found = query.RecordCount() > 0;
     auto text = [&](const char *column) { return found ? query.AsString(QLatin1String(column)) : QString(); };
     const QDateTime admitted = found ? query.AsDateTime(QStringLiteral("RuYuanDate")) : QDateTime();

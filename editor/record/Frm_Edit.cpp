@@ -59,10 +59,8 @@ Tfm_Edit::~Tfm_Edit()
 {
     // Pages go first: each stops its autosave before its editor goes.
     AdvOfficePager1->blockSignals(true);
-    for (TTabInfo *tab : std::as_const(m_tabs)) {
+    for (const auto &tab : m_tabs)
         delete tab->Page;
-        delete tab;
-    }
     m_tabs.clear();
 }
 
@@ -196,18 +194,22 @@ Tfm_Edit::TTabInfo *Tfm_Edit::CurrentTab() const
     const int index = AdvOfficePager1->currentIndex();
     if (index < 0)
         return nullptr;
-    QWidget *page = AdvOfficePager1->widget(index);
-    for (TTabInfo *tab : m_tabs)
-        if (tab->Page == page)
-            return tab;
-    return nullptr;
+    return tabOf(qobject_cast<const Tfm_EditSub *>(AdvOfficePager1->widget(index)));
+}
+
+QList<Tfm_Edit::TTabInfo *> Tfm_Edit::TabList() const
+{
+    QList<TTabInfo *> tabs;
+    for (const auto &tab : m_tabs)
+        tabs << tab.get();
+    return tabs;
 }
 
 Tfm_Edit::TTabInfo *Tfm_Edit::tabOf(const Tfm_EditSub *page) const
 {
-    for (TTabInfo *tab : m_tabs)
+    for (const auto &tab : m_tabs)
         if (tab->Page == page)
-            return tab;
+            return tab.get();
     return nullptr;
 }
 
@@ -236,13 +238,14 @@ Tfm_EditSub *Tfm_Edit::makePage(const QString &docNo, const QString &item, int i
     return page;
 }
 
-Tfm_Edit::TTabInfo *Tfm_Edit::addTab(TTabInfo *info)
+Tfm_Edit::TTabInfo *Tfm_Edit::addTab(std::unique_ptr<TTabInfo> owned)
 {
+    TTabInfo *info = owned.get();
     if (DMod) {
         info->ZhuYuanNo = info->Page->PatientNo;
         info->RuYuanCount = info->Page->PatientCount;
     }
-    m_tabs << info;
+    m_tabs.push_back(std::move(owned));
     const QSignalBlocker quiet(AdvOfficePager1);
     AdvOfficePager1->addTab(info->Page, info->RecordName);
     AdvOfficePager1->setCurrentIndex(AdvOfficePager1->count() - 1);
@@ -278,11 +281,12 @@ Tfm_EditSub *Tfm_Edit::addNewRecordTab(const TQuery *format, const QString &docN
         name += QString::number(count.AsInteger(QStringLiteral("n")) + 1);
     }
     Tfm_EditSub *page = makePage(docNo, item, 1, TDoc::RecordKind::Doctor);
-    auto *info = new TTabInfo{name, item, docNo, 1, page};
+    auto owned = std::make_unique<TTabInfo>(TTabInfo{name, item, docNo, 1, page});
+    TTabInfo *info = owned.get();
     info->Archived = DMod && DMod->GuiDang;
     info->Editable = !info->Archived;
     page->SetReadOnly(!info->Editable);
-    addTab(info);
+    addTab(std::move(owned));
     return page;
 }
 
@@ -332,8 +336,7 @@ void Tfm_Edit::OpenRecord(int recordNo, bool isNursingRecord)
     cmbZoom->setCurrentIndex(3);
     const TDoc::RecordKind kind = isNursingRecord ? TDoc::RecordKind::Nursing : TDoc::RecordKind::Doctor;
     const QString number = QString::number(recordNo);
-    for (int i = 0; i < m_tabs.size(); ++i) {
-        TTabInfo *tab = m_tabs.at(i);
+    for (const auto &tab : m_tabs) {
         if (tab->IsNewRecord == 0 && tab->DocNo == number && tab->Kind == kind) {
             AdvOfficePager1->setCurrentWidget(tab->Page);
             return;
@@ -352,14 +355,15 @@ void Tfm_Edit::OpenRecord(int recordNo, bool isNursingRecord)
         pageStyle = query.AsInteger(QStringLiteral("GKBZ"));
     }
     Tfm_EditSub *page = makePage(number, item, 0, kind);
-    auto *info = new TTabInfo{name, item, number, 0, page};
+    auto owned = std::make_unique<TTabInfo>(TTabInfo{name, item, number, 0, page});
+    TTabInfo *info = owned.get();
     info->Kind = kind;
     info->ZhuYuanNo = page->PatientNo;
     info->RuYuanCount = page->PatientCount;
     info->Archived = DMod && DMod->GuiDang;
     info->Editable = applyEditRight(info);
     page->SetReadOnly(!info->Editable);
-    addTab(info);
+    addTab(std::move(owned));
     // A stored body that cannot be read opens empty and read-only: nothing may be saved over it.
     if (page->LoadRecord(recordNo, kind) == TDoc::LoadResult::Failed) {
         info->Editable = false;
@@ -376,15 +380,15 @@ void Tfm_Edit::OpenRecord(int recordNo, bool isNursingRecord)
 void Tfm_Edit::closeAt(int index)
 {
     QWidget *widget = AdvOfficePager1->widget(index);
-    for (int i = 0; i < m_tabs.size(); ++i) {
-        if (m_tabs.at(i)->Page != widget)
+    for (auto it = m_tabs.begin(); it != m_tabs.end(); ++it) {
+        if ((*it)->Page != widget)
             continue;
-        TTabInfo *tab = m_tabs.takeAt(i);
+        const std::unique_ptr<TTabInfo> tab = std::move(*it);
+        m_tabs.erase(it);
         if (CurrentPage == tab->Page)
             CurrentPage = nullptr;
         AdvOfficePager1->removeTab(index);
         delete tab->Page;
-        delete tab;
         break;
     }
 }
@@ -393,10 +397,10 @@ void Tfm_Edit::DeleteRecord(int recordNo)
 {
     RecordSql::Exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"), {{QStringLiteral(":bh"), recordNo}});
     const QString number = QString::number(recordNo);
-    for (TTabInfo *tab : std::as_const(m_tabs)) {
+    for (const auto &tab : m_tabs) {
         if (tab->IsNewRecord == 0 && tab->Kind == TDoc::RecordKind::Doctor && tab->DocNo == number) {
             closeAt(AdvOfficePager1->indexOf(tab->Page));
-            if (m_tabs.isEmpty())
+            if (m_tabs.empty())
                 emit showPatientList();
             break;
         }
@@ -428,11 +432,12 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
         first = false;
     }
     page->Doc().WriteElementXml();
-    auto *info = new TTabInfo{QStringLiteral("合并"), businessItemNo, QString(), 1, page, true};
+    auto owned = std::make_unique<TTabInfo>(TTabInfo{QStringLiteral("合并"), businessItemNo, QString(), 1, page, true});
+    TTabInfo *info = owned.get();
     info->Archived = DMod && DMod->GuiDang;
     info->Editable = !info->Archived;
     page->SetReadOnly(!info->Editable);
-    addTab(info);
+    addTab(std::move(owned));
     page->SetModified(true);
     tabChanged();
 }
@@ -454,9 +459,10 @@ void Tfm_Edit::PreviewTemplateFile(const QString &path)
     }
     Tfm_EditSub *page = makePage(QString(), item, 1, TDoc::RecordKind::Doctor);
     page->SetReadOnly(true);
-    auto *info = new TTabInfo{name, item, QString(), 1, page};
+    auto owned = std::make_unique<TTabInfo>(TTabInfo{name, item, QString(), 1, page});
+    TTabInfo *info = owned.get();
     info->Editable = false;
-    addTab(info);
+    addTab(std::move(owned));
     page->LoadTemplateFile();
     tabChanged();
 }
@@ -544,10 +550,7 @@ void Tfm_Edit::tabChanged()
 bool Tfm_Edit::ClosePage(int index)
 {
     QWidget *widget = AdvOfficePager1->widget(index);
-    TTabInfo *tab = nullptr;
-    for (TTabInfo *t : std::as_const(m_tabs))
-        if (t->Page == widget)
-            tab = t;
+    TTabInfo *tab = tabOf(qobject_cast<const Tfm_EditSub *>(widget));
     if (!tab)
         return false;
     if (tab->Page->IsModified() && tab->Editable) {
@@ -565,7 +568,7 @@ bool Tfm_Edit::ClosePage(int index)
         }
     }
     closeAt(AdvOfficePager1->indexOf(tab->Page));
-    if (m_tabs.isEmpty())
+    if (m_tabs.empty())
         emit showPatientList();
     return true;
 }
@@ -573,13 +576,13 @@ bool Tfm_Edit::ClosePage(int index)
 bool Tfm_Edit::CloseAllPages()
 {
     QString names;
-    for (TTabInfo *tab : std::as_const(m_tabs))
+    for (const auto &tab : m_tabs)
         if (tab->Page->IsModified() && tab->Editable)
             names += QStringLiteral("[") + tab->RecordName + QStringLiteral("] ");
     if (!names.isEmpty() && !CEmrError::Confirm(QStringLiteral("提示"), names + QStringLiteral("没有保存,确定退出?")))
         return false;
-    while (!m_tabs.isEmpty())
-        closeAt(AdvOfficePager1->indexOf(m_tabs.last()->Page));
+    while (!m_tabs.empty())
+        closeAt(AdvOfficePager1->indexOf(m_tabs.back()->Page));
     emit showPatientList();
     return true;
 }

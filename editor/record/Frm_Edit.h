@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class EditorActions;
 class QAction;
 class QComboBox;
@@ -66,7 +69,8 @@ public:
     bool CloseAllPages();
     void Refresh();
 
-    const QList<TTabInfo *> &TabList() const { return m_tabs; }
+    // The open tabs in the order they opened; the frame owns them.
+    QList<TTabInfo *> TabList() const;
     TTabInfo *CurrentTab() const;
     Tfm_EditSub *CurrentPage = nullptr;
     QString ShownZhuYuanNo;
@@ -136,7 +140,7 @@ private:
     void buildForm();
     void buildMenus();
     Tfm_EditSub *makePage(const QString &docNo, const QString &item, int isNew, TDoc::RecordKind kind);
-    TTabInfo *addTab(TTabInfo *info);
+    TTabInfo *addTab(std::unique_ptr<TTabInfo> info);
     // The tab of a new record written from the record format `format` has just read (null when none
     // was found): named after the format, and numbered after this admission's records of the same
     // business item when the format is written more than once an admission.
@@ -152,7 +156,7 @@ private:
     void countPrint(const TTabInfo *tab);
     TTabInfo *tabOf(const Tfm_EditSub *page) const;
 
-    QList<TTabInfo *> m_tabs;
+    std::vector<std::unique_ptr<TTabInfo>> m_tabs;
     QList<QWidget *> m_commands;
     bool m_preview;
 };

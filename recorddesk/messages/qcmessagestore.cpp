@@ -1,5 +1,6 @@
 #include "recorddesk/messages/qcmessagestore.h"
 
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -30,11 +31,7 @@ Admission AdmissionOf(TDataBase &db, const QString &zyh, int count)
 {
     TQuery query;
     Admission admission;
-    admission.found = db.ExecSql(query,
-                                 QStringLiteral("select PeopleName, ZhuZhiYiShengUid from EMR_DOC_EMR_INFO"
-                                                " where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                 {{QStringLiteral(":zyh"), zyh}, {QStringLiteral(":count"), count}})
-                      > 0;
+    admission.found = AdmissionRow::Read(db, query, QStringLiteral("PeopleName, ZhuZhiYiShengUid"), zyh, count) > 0;
     admission.name = query.AsString(QStringLiteral("PeopleName"));
     admission.card = query.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed();
     return admission;

@@ -1,6 +1,6 @@
 #include "recorddesk/query/admissionstate.h"
 
-#include "core/db/querybuilders.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -12,7 +12,7 @@ enum class Change { Audit, Archive, Unarchive };
 
 SqlParams keyParams(const QString &zhuYuanNo, const QString &ruYuanCount)
 {
-    return {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":count"), QueryBuilders::integerKey(ruYuanCount)}};
+    return AdmissionRow::KeyParams(zhuYuanNo, ruYuanCount);
 }
 
 // Why an update changed no row: the state it found.
@@ -68,11 +68,10 @@ Outcome apply(TDataBase &db, Change change, const QString &zhuYuanNo, const QStr
 State Read(TDataBase &db, const QString &zhuYuanNo, const QString &ruYuanCount)
 {
     TQuery query;
-    db.ExecSql(query,
-               QStringLiteral("select case when SFSH = 1 then 1 else 0 end as audited,"
-                              " case when GuiDang = 1 then 1 else 0 end as archived"
-                              " from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-               keyParams(zhuYuanNo, ruYuanCount));
+    AdmissionRow::Read(db, query,
+                       QStringLiteral("case when SFSH = 1 then 1 else 0 end as audited,"
+                                      " case when GuiDang = 1 then 1 else 0 end as archived"),
+                       zhuYuanNo, ruYuanCount);
     State state;
     state.failed = query.Failed();
     state.found = query.RecordCount() > 0;

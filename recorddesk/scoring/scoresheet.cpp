@@ -1,5 +1,6 @@
 #include "recorddesk/scoring/scoresheet.h"
 
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -80,8 +81,7 @@ QString NumberText(double value)
 QString PatientName(TDataBase &db, const QString &zhuYuanNo, int count)
 {
     TQuery query;
-    db.ExecSql(query, QStringLiteral("select PeopleName from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-               admissionParams(zhuYuanNo, count));
+    AdmissionRow::Read(db, query, QStringLiteral("PeopleName"), zhuYuanNo, count);
     return query.AsString(QStringLiteral("PeopleName"));
 }
 

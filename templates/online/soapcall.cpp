@@ -18,14 +18,11 @@ const QString kSoap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope"
 
 SoapCall::SoapCall(const WebTemplateSettings &settings)
     : m_settings(settings)
-    , m_network(new QNetworkAccessManager)
+    , m_network(std::make_unique<QNetworkAccessManager>())
 {
 }
 
-SoapCall::~SoapCall()
-{
-    delete m_network;
-}
+SoapCall::~SoapCall() = default;
 
 QString SoapCall::endpoint() const
 {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class QNetworkAccessManager;
 
 // One SOAP 1.2 call of the on-line template service: the operation posted to BaseUrl +
@@ -34,5 +36,5 @@ public:
 
 private:
     WebTemplateSettings m_settings;
-    QNetworkAccessManager *m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };

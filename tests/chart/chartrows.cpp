@@ -2,7 +2,6 @@
 
 #include "core/db/tdatabase.h"
 #include "tests/support/testdatabase.h"
-#include "core/db/tquery.h"
 
 #include <QStringList>
 
@@ -77,9 +76,3 @@ bool ChartRows::addFullDay(TestDatabase &t, const QString &idNo, const QString &
     return true;
 }
 
-int ChartRows::count(TestDatabase &t, const QString &statement)
-{
-    TQuery query;
-    t.db().ExecSql(query, statement);
-    return query.Failed() ? -1 : query.Value(0).toInt();
-}

@@ -21,6 +21,5 @@ bool addPoint(TestDatabase &t, const QString &twdno, const QString &htime, const
 // further hours points names.
 bool addFullDay(TestDatabase &t, const QString &idNo, const QString &zyh, int count, const QString &date,
                 const QMap<QString, QMap<QString, QString>> &points = {});
-int count(TestDatabase &t, const QString &statement);
 
 } // namespace ChartRows

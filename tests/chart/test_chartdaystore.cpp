@@ -3,12 +3,11 @@
 // get two numbers.
 #include "chart/chartdaystore.h"
 #include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/otherseat.h"
 #include "tests/support/testdatabase.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -32,21 +31,6 @@ ChartDayEntry entry(const QString &pulse)
     return day;
 }
 
-QStringList rows(TestDatabase &t, const QString &statement)
-{
-    QStringList list;
-    QSqlQuery query(t.connection());
-    if (!query.exec(statement))
-        return {QStringLiteral("failed: ") + statement};
-    while (query.next()) {
-        QStringList values;
-        for (int c = 0; c < query.record().count(); ++c)
-            values << query.value(c).toString();
-        list << values.join(QLatin1Char('|'));
-    }
-    return list;
-}
-
 } // namespace
 
 class TestChartDayStore : public QObject {
@@ -60,6 +44,10 @@ private slots:
     void failureKeepsStored_data();
     void failureKeepsStored();
     void twoSeats();
+    void listDays_data();
+    void listDays();
+    void loadDay_data() { TestDatabase::addBackendRows(); }
+    void loadDay();
 };
 
 void TestChartDayStore::save_data()
@@ -97,11 +85,11 @@ void TestChartDayStore::save()
     QStringList days;
     QVERIFY(ChartDayStore::DaysOfDate(t.db(), QStringLiteral("Z1"), 1, QStringLiteral("2026-12-18"), &days));
     QCOMPARE(days, replace ? QStringList{second} : QStringList{first});
-    QCOMPARE(rows(t, QStringLiteral("select edt_TZ, operator from Emr_TwdDate where idNo = '") + second + "'"),
+    QCOMPARE(t.rows(QStringLiteral("select edt_TZ, operator from Emr_TwdDate where idNo = '") + second + "'"),
              QStringList{QStringLiteral("60|护士")});
-    QCOMPARE(rows(t, QStringLiteral("select count(*) from Erm_TwdSub where mb = '90' and twdno = '") + second + "'"),
+    QCOMPARE(t.rows(QStringLiteral("select count(*) from Erm_TwdSub where mb = '90' and twdno = '") + second + "'"),
              QStringList{QStringLiteral("6")});
-    QCOMPARE(rows(t, QStringLiteral("select count(*) from Erm_TwdSub where twdno = '") + first + "'"),
+    QCOMPARE(t.rows(QStringLiteral("select count(*) from Erm_TwdSub where twdno = '") + first + "'"),
              QStringList{replace ? QStringLiteral("0") : QStringLiteral("6")});
     QCOMPARE(messages.count(), 0);
 }
@@ -125,8 +113,8 @@ void TestChartDayStore::anotherSeatsDayKept()
     QVERIFY(!other.isEmpty());
     QVERIFY(ChartDayStore::Save(t.db(), entry(QStringLiteral("90")), seen, &error).isEmpty());
     QCOMPARE(error, ChartDayStore::TakenText());
-    QCOMPARE(rows(t, QStringLiteral("select idNo from Emr_TwdDate")), QStringList{other});
-    QCOMPARE(rows(t, QStringLiteral("select count(*) from Erm_TwdSub where mb = '70'")), QStringList{QStringLiteral("6")});
+    QCOMPARE(t.rows(QStringLiteral("select idNo from Emr_TwdDate")), QStringList{other});
+    QCOMPARE(t.rows(QStringLiteral("select count(*) from Erm_TwdSub where mb = '70'")), QStringList{QStringLiteral("6")});
     // Another patient's day of that date is no obstacle.
     ChartDayEntry elsewhere = entry(QStringLiteral("90"));
     elsewhere.zhuYuanNo = QStringLiteral("Z9");
@@ -152,8 +140,8 @@ void TestChartDayStore::failureKeepsStored()
     QVERIFY(ChartDayStore::Save(t.db(), entry(QStringLiteral("90")), {first}, &error).isEmpty());
     QVERIFY(!error.isEmpty());
     QVERIFY(t.exec(QStringLiteral("alter table Erm_TwdSub_gone rename to Erm_TwdSub")));
-    QCOMPARE(rows(t, QStringLiteral("select idNo from Emr_TwdDate")), QStringList{first});
-    QCOMPARE(rows(t, QStringLiteral("select count(*) from Erm_TwdSub where twdno = '") + first + "'"),
+    QCOMPARE(t.rows(QStringLiteral("select idNo from Emr_TwdDate")), QStringList{first});
+    QCOMPARE(t.rows(QStringLiteral("select count(*) from Erm_TwdSub where twdno = '") + first + "'"),
              QStringList{QStringLiteral("6")});
 }
 
@@ -176,8 +164,101 @@ void TestChartDayStore::twoSeats()
     other.join();
     QVERIFY2(!number.isEmpty(), qPrintable(error));
     QCOMPARE(number, taken.left(8) + QStringLiteral("00002"));
-    QCOMPARE(rows(t, QStringLiteral("select Zyh from Emr_TwdDate order by idNo")),
+    QCOMPARE(t.rows(QStringLiteral("select Zyh from Emr_TwdDate order by idNo")),
              (QStringList{QStringLiteral("Z2"), QStringLiteral("Z1")}));
+    QCOMPARE(messages.count(), 0);
+}
+
+namespace {
+
+// Days of Z1 on the 16th by "护士甲", the 17th by "李_护士", the 18th by "护士", and one of Z9 on the 17th.
+bool storeFourDays(TestDatabase &t, QStringList *numbers)
+{
+    const QList<std::tuple<const char *, const char *, const char *>> days{
+        {"Z1", "2026-12-16", "护士甲"}, {"Z1", "2026-12-17", "李_护士"}, {"Z1", "2026-12-18", "护士"},
+        {"Z9", "2026-12-17", "护士"}};
+    for (const auto &d : days) {
+        ChartDayEntry day = entry(QStringLiteral("80"));
+        day.zhuYuanNo = QString::fromUtf8(std::get<0>(d));
+        day.date = QString::fromUtf8(std::get<1>(d));
+        day.operatorName = QString::fromUtf8(std::get<2>(d));
+        QString error;
+        const QString number = ChartDayStore::Save(t.db(), day, {}, &error);
+        if (number.isEmpty())
+            return false;
+        *numbers << number;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestChartDayStore::listDays_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("operatorText");
+    QTest::addColumn<QList<int>>("listed");
+    const QList<std::tuple<const char *, const char *, const char *, const char *, QList<int>>> cases{
+        {"every day, by date", "2026-12-01", "2026-12-31", "", {0, 1, 2}},
+        {"both ends included", "2026-12-16", "2026-12-17", "", {0, 1}},
+        {"one day", "2026-12-18", "2026-12-18", "", {2}},
+        {"no day in the range", "2026-12-19", "2026-12-31", "", {}},
+        {"operator anywhere in the name", "2026-12-01", "2026-12-31", "护士", {0, 1, 2}},
+        {"operator text trimmed", "2026-12-01", "2026-12-31", " 甲 ", {0}},
+        {"blank operator text is none", "2026-12-01", "2026-12-31", "  ", {0, 1, 2}},
+        {"underscore is literal", "2026-12-01", "2026-12-31", "_", {1}},
+        {"percent is literal", "2026-12-01", "2026-12-31", "%", {}}};
+    for (const QString &backend : TestDatabase::backendNames())
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", qPrintable(backend), std::get<0>(c))
+                << backend << QString(std::get<1>(c)) << QString(std::get<2>(c)) << QString::fromUtf8(std::get<3>(c))
+                << std::get<4>(c);
+}
+
+void TestChartDayStore::listDays()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, operatorText);
+    QFETCH(QList<int>, listed);
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    MessageRecorder messages;
+    QStringList numbers;
+    QVERIFY(storeFourDays(t, &numbers));
+    TQuery days;
+    QVERIFY(ChartDayStore::ListDays(t.db(), QStringLiteral("Z1"), from, to, operatorText, days));
+    QStringList found;
+    for (days.First(); !days.Eof(); days.Next())
+        found << days.AsString(QStringLiteral("idNo")) + QLatin1Char('|') + days.AsString(QStringLiteral("operator"));
+    QStringList expected;
+    for (const int day : listed)
+        expected << numbers[day] + QLatin1Char('|')
+                        + QStringList{"护士甲", "李_护士", "护士"}.at(day);
+    QCOMPARE(found, expected);
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestChartDayStore::loadDay()
+{
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    MessageRecorder messages;
+    QStringList numbers;
+    QVERIFY(storeFourDays(t, &numbers));
+    TQuery day;
+    TQuery points;
+    QVERIFY(ChartDayStore::LoadDay(t.db(), numbers[1], day, points));
+    QCOMPARE(day.AsString(QStringLiteral("date")).trimmed(), QStringLiteral("2026-12-17"));
+    QCOMPARE(day.AsString(QStringLiteral("xy1")), QStringLiteral("120/80"));
+    QCOMPARE(day.AsString(QStringLiteral("edt_TZ")), QStringLiteral("60"));
+    QStringList hours;
+    for (points.First(); !points.Eof(); points.Next())
+        hours << points.AsString(QStringLiteral("htime")).trimmed() + QLatin1Char('|') + points.AsString(QStringLiteral("mb"));
+    QCOMPARE(hours, (QStringList{"4|80", "8|80", "12|80", "16|80", "20|80", "0|80"}));
+    QVERIFY(!ChartDayStore::LoadDay(t.db(), QStringLiteral("no such day"), day, points));
     QCOMPARE(messages.count(), 0);
 }
 

@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(column(f->database(), "select xy1 from Emr_TwdDate", "xy1"), QStringList{"/"});
         QCOMPARE(column(f->database(), "select operator from Emr_TwdDate", "operator"), QStringList{"护士甲"});
         QCOMPARE(column(f->database(), "select ruyuancount from Emr_TwdDate", "ruyuancount"), QStringList{"1"});
-        QCOMPARE(ChartRows::count(f->database(), "select count(*) from Erm_TwdSub where kb <> '' or eventtime is not null"), 0);
+        QCOMPARE(f->database().count("select count(*) from Erm_TwdSub where kb <> '' or eventtime is not null"), 0);
         QVERIFY(form.DBGridEh1->isEnabled());
         QCOMPARE(form.DBGridEh1->rowCount(), 1);
 
@@ -262,7 +262,7 @@ private slots:
         click(&form, "btn_save");
         const QString fresh = prefix() + QStringLiteral("00001");
         QCOMPARE(dayIds(f->database()), QStringList{fresh});
-        QCOMPARE(ChartRows::count(f->database(), "select count(*) from Erm_TwdSub"), 6);
+        QCOMPARE(f->database().count("select count(*) from Erm_TwdSub"), 6);
         QCOMPARE(column(f->database(), "select kb from Erm_TwdSub where htime = '4'", "kb"), QStringList{"36.6"});
     }
 
@@ -362,7 +362,7 @@ private slots:
         const QTime time = at.metaType().id() == QMetaType::QTime ? at.toTime()
                                                                    : QTime::fromString(at.toString(), "HH:mm:ss");
         QCOMPARE(time, QTime(14, 30));
-        QCOMPARE(ChartRows::count(f->database(), "select count(*) from Erm_TwdSub where eventtime is null"), 5);
+        QCOMPARE(f->database().count("select count(*) from Erm_TwdSub where eventtime is null"), 5);
 
         // Loaded again: "/" gives two empty edits, the event time a time of day.
         form.QueryDays();
@@ -387,7 +387,7 @@ private slots:
         click(&form, "btn_save");
         QCOMPARE(asked.size(), 1);
         QCOMPARE(dayIds(f->database()), QStringList{prefix() + "00001"});
-        QCOMPARE(ChartRows::count(f->database(), "select count(*) from Emr_TwdDate where ruyuancount is null"), 1);
+        QCOMPARE(f->database().count("select count(*) from Emr_TwdDate where ruyuancount is null"), 1);
     }
 
     void chartWindow_data() { TestDatabase::addBackendRows(); }

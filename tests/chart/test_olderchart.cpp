@@ -275,8 +275,8 @@ void TestOlderChart::firstLayoutRoundTrip()
         QCOMPARE(day.AsString(it.key()), it.value());
     QCOMPARE(day.AsString(QStringLiteral("xy1")), QStringLiteral("120/80"));
     QCOMPARE(day.AsString(QStringLiteral("xy2")), QStringLiteral("118/76"));
-    QCOMPARE(ChartRows::count(f.database(), "select count(*) from Erm_TwdSub where htime = '24' and kb = '45'"), 1);
-    QCOMPARE(ChartRows::count(f.database(), "select count(*) from Erm_TwdSub where htime = '0'"), 0);
+    QCOMPARE(f.database().count("select count(*) from Erm_TwdSub where htime = '24' and kb = '45'"), 1);
+    QCOMPARE(f.database().count("select count(*) from Erm_TwdSub where htime = '0'"), 0);
 
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         form.findChild<QLineEdit *>(it.key())->clear();

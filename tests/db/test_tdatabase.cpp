@@ -21,13 +21,6 @@ class TestTDataBase : public QObject {
 private:
     static QString blobType(const TestDatabase &t) { return t.isSqlite() ? "BLOB" : "bytea"; }
     static QString dateTimeType(const TestDatabase &t) { return t.isSqlite() ? "TEXT" : "timestamp(0)"; }
-    static int count(TestDatabase &t, const QString &table)
-    {
-        TQuery q;
-        t.db().ExecSql(q, "select count(*) as n from " + table);
-        return q.AsInteger("n");
-    }
-
 private slots:
     void init() { ProgramProfile::setCurrent(ProgramProfile::forProgram("doctordesk")); }
     void cleanup() { ProgramProfile::setCurrent(ProgramProfile::forProgram("doctordesk")); }
@@ -168,7 +161,7 @@ private slots:
         QCOMPARE(t.db().NumberRetries(), TDataBase::NumberAttempts - 1);
         QCOMPARE(messages.captions(), QStringList{"数据库错误"});
         QCOMPARE(messages.texts(), QStringList{TDataBase::NumberTakenText()});
-        QCOMPARE(count(t, "t_num"), 2);
+        QCOMPARE(t.count("select count(*) from t_num"), 2);
 
         // Inside a transaction the conflicts are rolled back to a savepoint; the transaction is
         // refused at commit because the insert failed, and the earlier work of it goes too.
@@ -177,7 +170,7 @@ private slots:
         QVERIFY(t.db().ExecSql(q, "delete from t_num where bh = '02'", {}, false) == 0 && !q.Failed());
         QCOMPARE(t.db().InsertWithNextNumber(q, insert), 0);
         QVERIFY(!t.db().CommitTrans());
-        QCOMPARE(count(t, "t_num"), 2);
+        QCOMPARE(t.count("select count(*) from t_num"), 2);
     }
 
     // Two seats, each on a connection of its own, take numbers at the same moment: every number is
@@ -245,7 +238,7 @@ private slots:
                 QCOMPARE(t.value("select mc from t_num where bh = :bh", {{":bh", QString::number(number)}}).toString(),
                          QString("seat%1").arg(index));
             }
-        QCOMPARE(count(t, "t_num"), 2 * perSeat);
+        QCOMPARE(t.count("select count(*) from t_num"), 2 * perSeat);
         QCOMPARE(t.value("select max(cast(bh as integer)) from t_num").toInt(), 2 * perSeat);
         qInfo("retries: %d and %d", runs[0].retries, runs[1].retries);
     }
@@ -324,7 +317,7 @@ private slots:
         in.open(QIODevice::ReadOnly);
         in.seek(in.size());
         QVERIFY(t.db().SaveSymbols(in));
-        QCOMPARE(count(t, "EMR_SYMBOL"), 1);
+        QCOMPARE(t.count("select count(*) from EMR_SYMBOL"), 1);
 
         out.write("ab");
         QVERIFY(t.db().LoadSymbols(out));
@@ -334,7 +327,7 @@ private slots:
         second.setData("short");
         second.open(QIODevice::ReadOnly);
         QVERIFY(t.db().SaveSymbols(second));
-        QCOMPARE(count(t, "EMR_SYMBOL"), 1);
+        QCOMPARE(t.count("select count(*) from EMR_SYMBOL"), 1);
         QBuffer again;
         again.open(QIODevice::ReadWrite);
         QVERIFY(t.db().LoadSymbols(again));
@@ -407,12 +400,12 @@ private slots:
             QVERIFY(q.Failed());
             QVERIFY(!transaction.Commit());
         }
-        QCOMPARE(count(t, "t_item"), 2);
+        QCOMPARE(t.count("select count(*) from t_item"), 2);
         {
             TDataBase::Transaction transaction(db);
             db.ExecSql(q, "delete from t_item", {}, false);
         }
-        QCOMPARE(count(t, "t_item"), 2);
+        QCOMPARE(t.count("select count(*) from t_item"), 2);
         {
             TDataBase::Transaction transaction(db);
             db.ExecSql(q, "delete from t_item where id = 1", {}, false);
@@ -466,7 +459,7 @@ private slots:
         QVERIFY(otherOk);
         QVERIFY2(committed, qPrintable(error));
         QVERIFY(messages.texts().isEmpty());
-        QCOMPARE(count(t, "t_lock"), 2);
+        QCOMPARE(t.count("select count(*) from t_lock"), 2);
     }
 
     void savepoints_data() { TestDatabase::addBackendRows(); }

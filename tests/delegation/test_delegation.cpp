@@ -2,7 +2,6 @@
 #include "doctordesk/delegation/opendelegation.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
-#include "core/db/tquery.h"
 #include "tests/support/programfixture.h"
 
 #include <QLineEdit>
@@ -60,17 +59,8 @@ bool seed(ProgramFixture &f)
 
 QStringList grants(ProgramFixture &f)
 {
-    TQuery q;
-    const int rows = f.db().ExecSql(q, QStringLiteral("select SQYSID, XM, ZYH, ruyuancount, ZhuZhiYiSheng,"
-                                                      " ZhuZhiYiShengUid, KBBH from EMR_SQBRB"));
-    QStringList result;
-    for (int row = 0; row < rows; ++row) {
-        q.Seek(row);
-        QStringList fields;
-        for (const char *name : {"SQYSID", "XM", "ZYH", "ruyuancount", "ZhuZhiYiSheng", "ZhuZhiYiShengUid", "KBBH"})
-            fields << q.AsString(QLatin1String(name));
-        result << fields.join(QLatin1Char('|'));
-    }
+    QStringList result = f.database().rows(QStringLiteral("select SQYSID, XM, ZYH, ruyuancount, ZhuZhiYiSheng,"
+                                                          " ZhuZhiYiShengUid, KBBH from EMR_SQBRB"));
     result.sort();
     return result;
 }

@@ -4,8 +4,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -31,21 +29,6 @@ QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
 {
     const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-QStringList rows(TestDatabase &t, const QString &statement)
-{
-    QSqlQuery query(t.connection());
-    QStringList result;
-    if (!query.exec(statement))
-        return {QStringLiteral("failed: ") + statement};
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i).toString();
-        result << values.join(QLatin1Char('|'));
-    }
-    return result;
 }
 
 std::unique_ptr<QTimer> answerName(const QString &text)

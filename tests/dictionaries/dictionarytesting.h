@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/child.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/refusal.h"
 
@@ -14,21 +15,13 @@ class QTreeWidgetItem;
 // text.
 namespace DictionaryTesting {
 
-template <typename T> T *child(QWidget *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
+using ::child;
 
 // Triggers the form's action of that name.
 void trigger(QWidget *form, const char *action);
 // Column 0 of every row of the grid DBGridEh1.
 QStringList gridTexts(QWidget *form);
 QTreeWidgetItem *node(QTreeWidget *tree, const QString &text);
-// The rows of a statement, the columns of each row joined by "|".
-QStringList rows(TestDatabase &t, const QString &statement);
 // Answers the next name dialog with the text ("确定").
 std::unique_ptr<QTimer> answerName(const QString &text);
 

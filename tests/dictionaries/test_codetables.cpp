@@ -79,7 +79,7 @@ void TestCodeTables::nextCode()
     QCOMPARE(enabled(&form), (QStringList{"2", "4"}));
     child<QLineEdit>(&form, "Edit1")->setText("主任");
     button(&form, "suiButton2")->click();
-    QCOMPARE(rows(f.database(), "select BH from EMR_ZW where MC = '主任'"), QStringList{next});
+    QCOMPARE(f.database().rows("select BH from EMR_ZW where MC = '主任'"), QStringList{next});
     QCOMPARE(enabled(&form), (QStringList{"1", "3", "5", "6"}));
     QCOMPARE(child<QLineEdit>(&form, "Edit1")->text(), QString());
     QCOMPARE(f.messages().count(), 0);
@@ -101,7 +101,7 @@ void TestCodeTables::twoSeats()
     other.join();
     QCOMPARE(int(check), int(CodeTableStore::Check::Stored));
     QCOMPARE(code, QStringLiteral("02"));
-    QCOMPARE(rows(t, "select BH, MC from EMR_ZC order by BH"), (QStringList{"01|别处的", "02|主治医师"}));
+    QCOMPARE(t.rows("select BH, MC from EMR_ZC order by BH"), (QStringList{"01|别处的", "02|主治医师"}));
 }
 
 void TestCodeTables::titles()
@@ -140,7 +140,7 @@ void TestCodeTables::rules()
     button(&form, "suiButton6")->click();
     edit->setText("副主任");
     button(&form, "suiButton2")->click();
-    QCOMPARE(rows(t, "select BH, MC from EMR_ZW order by BH"), (QStringList{"01|主任", "02|副主任", "03|科员"}));
+    QCOMPARE(t.rows("select BH, MC from EMR_ZW order by BH"), (QStringList{"01|主任", "02|副主任", "03|科员"}));
 
     // Empty and taken names are refused in both modes, the edit keeping its text.
     const QString empty = QStringLiteral("职位名称不能为空！");
@@ -159,7 +159,7 @@ void TestCodeTables::rules()
     edit->setText("科员");
     button(&form, "suiButton2")->click();
     QCOMPARE(f.messages().texts(), (QStringList{empty, taken, empty, taken}));
-    QCOMPARE(rows(t, "select count(*) from EMR_ZW"), QStringList{"3"});
+    QCOMPARE(t.rows("select count(*) from EMR_ZW"), QStringList{"3"});
     button(&form, "suiButton4")->click();
 
     // A position a user holds stays; the other goes alone.
@@ -169,7 +169,7 @@ void TestCodeTables::rules()
     QCOMPARE(yes.texts(), (QStringList{"您是否真的要删除!", "职位正在使用，不能删除！"}));
     chooseRow(&form, 0);
     button(&form, "suiButton3")->click();
-    QCOMPARE(rows(t, "select BH, MC from EMR_ZW order by BH"), (QStringList{"02|副主任", "03|科员"}));
+    QCOMPARE(t.rows("select BH, MC from EMR_ZW order by BH"), (QStringList{"02|副主任", "03|科员"}));
     QCOMPARE(grid->rowCount(), 2);
 }
 
@@ -190,7 +190,7 @@ void TestCodeTables::failedWrite()
     Tfm_EasySet empty(nullptr, QStringLiteral("职称"), TDMod::DocumentContextOf(DMod));
     button(&empty, "suiButton2")->click();
     QCOMPARE(f.messages().count(), 1);
-    QVERIFY(rows(f.database(), "select BH from EMR_ZC").isEmpty());
+    QVERIFY(f.database().rows("select BH from EMR_ZC").isEmpty());
 }
 
 QTEST_MAIN(TestCodeTables)

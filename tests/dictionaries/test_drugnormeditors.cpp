@@ -92,7 +92,7 @@ void TestDrugNormEditors::drugWrites()
         auto answer = answerName("西药");
         trigger(&form, "bsAddNode");
     }
-    QCOMPARE(rows(t, "select paraID, theLevel, DirName from EMR_YAOPINDIRLIST"), QStringList{"-1|0|西药"});
+    QCOMPARE(t.rows("select paraID, theLevel, DirName from EMR_YAOPINDIRLIST"), QStringList{"-1|0|西药"});
     QList<TYanPinDate> stored;
     QVERIFY(DrugStore(f.moduleDb()).LoadDirectories(&stored));
     QTreeWidget lookup;
@@ -103,9 +103,9 @@ void TestDrugNormEditors::drugWrites()
         auto answer = answerName("抗生素");
         trigger(&form, "bbAddChild");
     }
-    const QString top = rows(t, "select ID from EMR_YAOPINDIRLIST where DirName = '西药'").value(0);
-    const QString sub = rows(t, "select ID from EMR_YAOPINDIRLIST where DirName = '抗生素'").value(0);
-    QCOMPARE(rows(t, "select paraID, theLevel from EMR_YAOPINDIRLIST where DirName = '抗生素'"), QStringList{top + "|1"});
+    const QString top = t.rows("select ID from EMR_YAOPINDIRLIST where DirName = '西药'").value(0);
+    const QString sub = t.rows("select ID from EMR_YAOPINDIRLIST where DirName = '抗生素'").value(0);
+    QCOMPARE(t.rows("select paraID, theLevel from EMR_YAOPINDIRLIST where DirName = '抗生素'"), QStringList{top + "|1"});
     QCOMPARE(tree(&form)->currentItem()->text(0), QStringLiteral("抗生素"));
     // Two drugs by "保存后新增", then "退  出": both listed, each filed under the directory alone.
     auto dialog = whenShown("fm_YaoPinListEdt", [](QWidget *d) {
@@ -117,7 +117,7 @@ void TestDrugNormEditors::drugWrites()
     });
     trigger(&form, "dxBarButton2");
     QCOMPARE(gridTexts(&form), (QStringList{"青霉素", "头孢"}));
-    QCOMPARE(rows(t, "select distinct AllPara from EMR_YAOPINLIST"), QStringList{sub + ";"});
+    QCOMPARE(t.rows("select distinct AllPara from EMR_YAOPINLIST"), QStringList{sub + ";"});
     tree(&form)->setCurrentItem(node(tree(&form), "西药"));
     QCOMPARE(gridTexts(&form), QStringList{});
     // An empty name is refused and the dialog stays.
@@ -149,7 +149,7 @@ void TestDrugNormEditors::drugEditAndDelete()
         child<QPushButton>(d, "Button1")->click();
     });
     trigger(&form, "dxBarButton6");
-    QCOMPARE(rows(t, "select Name_CN, Name_CNPY, AllPara from EMR_YAOPINLIST"), QStringList{"阿司匹林肠溶片|ASPL|;-1;3;7;"});
+    QCOMPARE(t.rows("select Name_CN, Name_CNPY, AllPara from EMR_YAOPINLIST"), QStringList{"阿司匹林肠溶片|ASPL|;-1;3;7;"});
     QCOMPARE(gridTexts(&form), QStringList{"阿司匹林肠溶片"});
 
     // A directory with a sub-directory is refused; the leaf goes alone and its drug keeps its path.
@@ -161,8 +161,8 @@ void TestDrugNormEditors::drugEditAndDelete()
     tree(&form)->setCurrentItem(node(tree(&form), "七"));
     trigger(&form, "bbDeleteNode");
     QCOMPARE(ok.texts(), QStringList{"确定删除结点七"});
-    QCOMPARE(rows(t, "select ID from EMR_YAOPINDIRLIST"), QStringList{"3"});
-    QCOMPARE(rows(t, "select AllPara from EMR_YAOPINLIST"), QStringList{";-1;3;7;"});
+    QCOMPARE(t.rows("select ID from EMR_YAOPINDIRLIST"), QStringList{"3"});
+    QCOMPARE(t.rows("select AllPara from EMR_YAOPINLIST"), QStringList{";-1;3;7;"});
     // A failed delete of a drug is told; the drug stays listed.
     QVERIFY(refuse(t, "delete", "EMR_YAOPINLIST"));
     tree(&form)->setCurrentItem(node(tree(&form), "三"));
@@ -213,7 +213,7 @@ void TestDrugNormEditors::norms()
         auto answer = answerName("针灸");
         trigger(&form, "bsAddNode");
     }
-    QCOMPARE(rows(t, "select UnitName, UnitType from EMR_ZHENLIAOFANGANUNIT order by UnitID"),
+    QCOMPARE(t.rows("select UnitName, UnitType from EMR_ZHENLIAOFANGANUNIT order by UnitID"),
              (QStringList{"内科|0", "针灸|1"}));
     QCOMPARE(units->currentItem()->text(), QStringLiteral("针灸"));
 
@@ -251,7 +251,7 @@ void TestDrugNormEditors::norms()
         QCOMPARE(ok.texts(), QStringList{"确定删除结点针灸"});
     }
     QCOMPARE(units->count(), 0);
-    QCOMPARE(rows(t, "select JiBingMingCheng, Content from Emr_ZhenLiaoFangAn"), QStringList{"面瘫|取穴"});
+    QCOMPARE(t.rows("select JiBingMingCheng, Content from Emr_ZhenLiaoFangAn"), QStringList{"面瘫|取穴"});
     child<QLineEdit>(&form, "AdvEdit1")->setText("瘫");
     child<QPushButton>(&form, "Button3")->click();
     QCOMPARE(gridTexts(&form), QStringList{"面瘫"});

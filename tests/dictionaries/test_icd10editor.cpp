@@ -163,7 +163,7 @@ void TestIcd10Editor::emptyDictionary()
     });
     trigger(&form, "bbAddChild");
     QCOMPARE(page, 1);
-    QCOMPARE(rows(f.database(), "select ParentID, KindName, BIGKINDCODE, thelevel from EMR_ICD10KIND"),
+    QCOMPARE(f.database().rows("select ParentID, KindName, BIGKINDCODE, thelevel from EMR_ICD10KIND"),
              QStringList{"-1|肠道感染|A|1"});
     QCOMPARE(tree->currentItem()->text(0), QStringLiteral("肠道感染"));
 
@@ -247,13 +247,13 @@ void TestIcd10Editor::categorySaves()
     int id = 0;
     QCOMPARE(store.AddKind({"", "2", "新类", "XL", "A03", "A"}, 3, &id), C::Stored);
     QVERIFY(id > 20);
-    QCOMPARE(rows(t, QStringLiteral("select ParentID, KindName, KindHeadPy, ICDRange, BIGKINDCODE, thelevel "
+    QCOMPARE(t.rows(QStringLiteral("select ParentID, KindName, KindHeadPy, ICDRange, BIGKINDCODE, thelevel "
                                     "from EMR_ICD10KIND where ID = %1").arg(id)),
              QStringList{"2|新类|XL|A03|A|3"});
     QCOMPARE(store.ModifyKind({QString::number(id), "", "改名", "", "A04", ""}), C::Stored);
-    QCOMPARE(rows(t, QStringLiteral("select ParentID, KindName, ICDRange, BIGKINDCODE from EMR_ICD10KIND where ID = %1").arg(id)),
+    QCOMPARE(t.rows(QStringLiteral("select ParentID, KindName, ICDRange, BIGKINDCODE from EMR_ICD10KIND where ID = %1").arg(id)),
              QStringList{"2|改名|A04|A"});
-    QCOMPARE(rows(t, "select BigKindName from EMR_ICD10BIGKIND where BigKindCode = 'C'"), QStringList{"新章"});
+    QCOMPARE(t.rows("select BigKindName from EMR_ICD10BIGKIND where BigKindCode = 'C'"), QStringList{"新章"});
 }
 
 void TestIcd10Editor::mainCodeChange()
@@ -267,14 +267,14 @@ void TestIcd10Editor::mainCodeChange()
     const QString codes = "select ICD10, BigKindCode from EMR_ICD10 order by ICD10";
     // A taken code is refused and nothing moves.
     QCOMPARE(store.SaveBigKind("A", {"B", "传染病"}), Icd10Store::CategoryCheck::TakenCode);
-    const QStringList kindsBefore = rows(t, kinds);
-    const QStringList codesBefore = rows(t, codes);
+    const QStringList kindsBefore = t.rows(kinds);
+    const QStringList codesBefore = t.rows(codes);
     // A failing update of the codes takes back the whole change.
     QVERIFY(refuse(t, "update", "EMR_ICD10"));
     QCOMPARE(store.SaveBigKind("A", {"D", "传染病"}), Icd10Store::CategoryCheck::Failed);
-    QCOMPARE(rows(t, kinds), kindsBefore);
-    QCOMPARE(rows(t, codes), codesBefore);
-    QCOMPARE(rows(t, "select BigKindCode from EMR_ICD10BIGKIND order by BigKindCode"), (QStringList{"A", "B"}));
+    QCOMPARE(t.rows(kinds), kindsBefore);
+    QCOMPARE(t.rows(codes), codesBefore);
+    QCOMPARE(t.rows("select BigKindCode from EMR_ICD10BIGKIND order by BigKindCode"), (QStringList{"A", "B"}));
     QVERIFY(t.exec(t.isSqlite() ? "drop trigger refuse_update_EMR_ICD10" : "drop trigger refuse_update_EMR_ICD10 on EMR_ICD10"));
 
     // Through the form: the chapter's new code keeps its kinds and codes shown.
@@ -287,8 +287,8 @@ void TestIcd10Editor::mainCodeChange()
         save(dialog);
     });
     trigger(&form, "bbRenameNode");
-    QCOMPARE(rows(t, "select ID from EMR_ICD10KIND where BIGKINDCODE = 'D' order by ID"), (QStringList{"1", "2", "3", "10", "12"}));
-    QCOMPARE(rows(t, "select ICD10 from EMR_ICD10 where BigKindCode = 'D' order by ICD10"),
+    QCOMPARE(t.rows("select ID from EMR_ICD10KIND where BIGKINDCODE = 'D' order by ID"), (QStringList{"1", "2", "3", "10", "12"}));
+    QCOMPARE(t.rows("select ICD10 from EMR_ICD10 where BigKindCode = 'D' order by ICD10"),
              (QStringList{"A00.1", "A15.0", "A30.0"}));
     QCOMPARE(tree->currentItem()->text(0), QStringLiteral("传染病"));
     QCOMPARE(tree->currentItem()->childCount(), 3);
@@ -316,7 +316,7 @@ void TestIcd10Editor::deletes()
     trigger(&form, "bbDeleteNode");
     QCOMPARE(yes.texts(), (QStringList{"您是否真的要删除!", "删除失败！"}));
     QVERIFY(node(tree, "结核"));
-    QCOMPARE(rows(t, "select KindName from EMR_ICD10KIND where ID = 10"), QStringList{"结核"});
+    QCOMPARE(t.rows("select KindName from EMR_ICD10KIND where ID = 10"), QStringList{"结核"});
     QVERIFY(t.exec(t.isSqlite() ? "drop trigger refuse_delete_EMR_ICD10KIND" : "drop trigger refuse_delete_EMR_ICD10KIND on EMR_ICD10KIND"));
 
     yes.clear();
@@ -324,7 +324,7 @@ void TestIcd10Editor::deletes()
     trigger(&form, "bbDeleteNode");
     QCOMPARE(yes.texts(), QStringList{"您是否真的要删除!"});
     QVERIFY(!node(tree, "结核"));
-    QVERIFY(rows(t, "select ID from EMR_ICD10KIND where ID = 10").isEmpty());
+    QVERIFY(t.rows("select ID from EMR_ICD10KIND where ID = 10").isEmpty());
     QCOMPARE(gridTexts(&form), QStringList{});
     // Its codes stay and are found by the search.
     child<QLineEdit>(&form, "AdvEdit2")->setText("肺结核");
@@ -389,7 +389,7 @@ void TestIcd10Editor::codeDialog()
     QCOMPARE(f.messages().texts(), (QStringList{"信息填写不完整", "信息填写不完整", "信息填写不完整", "信息填写不完整",
                                                 "该ICD10编码已存在,请返回更改！"}));
     QCOMPARE(stayed.at(1), QStringLiteral("1"));
-    QCOMPARE(rows(t, "select ICD10HeadPY, KindID, BigKindCode from EMR_ICD10 where ICD10 = 'C01'"), QStringList{"ZDY|20|B"});
+    QCOMPARE(t.rows("select ICD10HeadPY, KindID, BigKindCode from EMR_ICD10 where ICD10 = 'C01'"), QStringList{"ZDY|20|B"});
 
     // A long name: the initials are cut to the column's 20 characters.
     const QString longName(60, QLatin1Char('m'));
@@ -398,7 +398,7 @@ void TestIcd10Editor::codeDialog()
         save(d);
     });
     trigger(&form, "dxBarButton2");
-    QCOMPARE(rows(t, "select ICD10Name, ICD10HeadPY from EMR_ICD10 where ICD10 = 'C02'"),
+    QCOMPARE(t.rows("select ICD10Name, ICD10HeadPY from EMR_ICD10 where ICD10 = 'C02'"),
              QStringList{longName + "|" + QString(20, QLatin1Char('m'))});
 
     // An edit reads the row; changing the big kind empties the second level.

@@ -86,7 +86,7 @@ void TestStationCodeTables::newRow()
     QVERIFY(child<QPushButton>(&form, "suiButton2")->isEnabled());
     click(&form, "suiButton2");
     QCOMPARE(f.messages().texts(), QStringList());
-    QCOMPARE(DictionaryTesting::rows(f.database(), "select BH, MC from EMR_ZW order by BH"), stored);
+    QCOMPARE(f.database().rows("select BH, MC from EMR_ZW order by BH"), stored);
     QCOMPARE(grid(&form)->rowCount(), stored.size());
     QVERIFY(!child<QPushButton>(&form, "suiButton2")->isEnabled());
 }
@@ -118,7 +118,7 @@ void TestStationCodeTables::cancelDropsTheNewRow()
     QCOMPARE(grid(&form)->rowCount(), 1);
     QCOMPARE(grid(&form)->item(0, 1)->text(), QStringLiteral("护士"));
     click(&form, "suiButton2");
-    QCOMPARE(DictionaryTesting::rows(f.database(), "select BH, MC from EMR_ZW order by BH"), QStringList{"01|护士"});
+    QCOMPARE(f.database().rows("select BH, MC from EMR_ZW order by BH"), QStringList{"01|护士"});
 }
 
 void TestStationCodeTables::deleteTheChosenNamesake()
@@ -130,7 +130,7 @@ void TestStationCodeTables::deleteTheChosenNamesake()
     grid(&form)->setCurrentCell(1, 1);
     click(&form, "suiButton3");
     QCOMPARE(f.messages().count(), 0);
-    QCOMPARE(DictionaryTesting::rows(f.database(), "select BH, MC from EMR_ZW order by BH"), QStringList{"01|护士"});
+    QCOMPARE(f.database().rows("select BH, MC from EMR_ZW order by BH"), QStringList{"01|护士"});
     QCOMPARE(grid(&form)->rowCount(), 1);
 }
 
@@ -143,7 +143,7 @@ void TestStationCodeTables::renameInTheGrid()
     grid(&form)->item(1, 1)->setText(QStringLiteral(" 主管护师 "));
     QVERIFY(child<QPushButton>(&form, "suiButton2")->isEnabled());
     click(&form, "suiButton2");
-    QCOMPARE(DictionaryTesting::rows(f.database(), "select BH, MC from EMR_ZW order by BH"),
+    QCOMPARE(f.database().rows("select BH, MC from EMR_ZW order by BH"),
              (QStringList{"01|护士", "02|主管护师"}));
 }
 

@@ -86,13 +86,6 @@ void add(Tfm_Edt_EasyElenment &editor, const char *action, const QString &name)
     editor.findChild<QAction *>(QString::fromLatin1(action))->trigger();
 }
 
-int count(ProgramFixture &fixture, const QString &statement)
-{
-    TQuery query;
-    fixture.db().ExecSql(query, statement);
-    return query.Value(0).toInt();
-}
-
 QStringList column(ProgramFixture &fixture, const QString &statement)
 {
     TQuery query;
@@ -137,7 +130,7 @@ private slots:
             auto watch = answerName(QStringLiteral("x"));
             editor.findChild<QAction *>(QString::fromLatin1(action))->trigger();
         }
-        QCOMPARE(count(fixture, QStringLiteral("select count(*) from EMR_BASICELEMENTTREE")), 0);
+        QCOMPARE(fixture.database().count(QStringLiteral("select count(*) from EMR_BASICELEMENTTREE")), 0);
         add(editor, "N1", QStringLiteral("体格检查"));
         QCOMPARE(column(fixture, QStringLiteral("select id from EMR_BASICELEMENTTREE")), QStringList{"1"});
     }
@@ -169,7 +162,7 @@ private slots:
         QVERIFY(addNodes(fixture, nodes));
         Tfm_Edt_EasyElenment editor(nullptr, TDMod::DocumentContextOf(DMod), false);
         add(editor, "N1", QStringLiteral("新目录"));
-        QCOMPARE(count(fixture, QStringLiteral("select id from EMR_BASICELEMENTTREE where caption = '新目录'")),
+        QCOMPARE(fixture.database().count(QStringLiteral("select id from EMR_BASICELEMENTTREE where caption = '新目录'")),
                  expected);
         QCOMPARE(editor.TreeView1->currentItem()->text(0), QStringLiteral("新目录"));
         QCOMPARE(shownPage(editor), QStringLiteral("p3"));
@@ -261,7 +254,7 @@ private slots:
         QCOMPARE(column(fixture, QStringLiteral("select caption from EMR_BASICELEMENTTREE")), QStringList{"keep"});
         QCOMPARE(column(fixture, QStringLiteral("select itemtext from EMR_BASICSELECTELEMENTITEMLIST")),
                  QStringList{"k"});
-        QCOMPARE(count(fixture, QStringLiteral("select count(*) from EMR_BASICINPUTELEMENTINFO")), 0);
+        QCOMPARE(fixture.database().count(QStringLiteral("select count(*) from EMR_BASICINPUTELEMENTINFO")), 0);
         QCOMPARE(shape(editor.TreeView1), QStringLiteral("keep"));
     }
 

@@ -46,20 +46,6 @@ const QStringList kBrowsing{QStringLiteral("新增"), QStringLiteral("修改"), 
 const QStringList kEmptyBrowsing{QStringLiteral("新增"), QStringLiteral("关闭")};
 const QStringList kEditing{QStringLiteral("取消"), QStringLiteral("保存")};
 
-QStringList rows(TestDatabase &t, const QString &statement)
-{
-    TQuery query;
-    t.db().ExecSql(query, statement);
-    QStringList result;
-    for (query.First(); !query.Eof(); query.Next()) {
-        QStringList columns;
-        for (int c = 0; c < query.FieldCount(); ++c)
-            columns << query.Value(c).toString();
-        result << columns.join(QLatin1Char('|'));
-    }
-    return result;
-}
-
 QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
 {
     const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly);
@@ -101,7 +87,7 @@ void TestBqKsSet::newWard()
     form.btn_save->click();
     QCOMPARE(f.messages().texts(), QStringList());
     QCOMPARE(enabledButtons(form), kBrowsing);
-    QCOMPARE(rows(f.database(), QStringLiteral("select BH, BQMC, DZ, CJR, ZHXGR from EMR_BQ where BH = '%1'").arg(code)),
+    QCOMPARE(f.database().rows(QStringLiteral("select BH, BQMC, DZ, CJR, ZHXGR from EMR_BQ where BH = '%1'").arg(code)),
              QStringList{code + QStringLiteral("|内科病区|三楼|王护士|王护士")});
     // The stamps are times, not texts of a date.
     TQuery stamp;
@@ -189,7 +175,7 @@ void TestBqKsSet::renameAndDepartment()
     form.WardSheet->edt_address->setText(QStringLiteral("二楼"));
     form.btn_save->click();
     QCOMPARE(f.messages().texts(), QStringList());
-    QCOMPARE(rows(f.database(), QStringLiteral("select BH, BQMC, DZ, ZHXGR from EMR_BQ order by BH")),
+    QCOMPARE(f.database().rows(QStringLiteral("select BH, BQMC, DZ, ZHXGR from EMR_BQ order by BH")),
              (QStringList{QStringLiteral("1|外科病区|二楼|李护士"), QStringLiteral("2|内科病区||")}));
 
     // A department stores its ward's code and name.
@@ -201,7 +187,7 @@ void TestBqKsSet::renameAndDepartment()
     departments->cb_ward->setCurrentIndex(departments->cb_ward->findText(QStringLiteral("内科病区")));
     form.btn_save->click();
     QCOMPARE(f.messages().texts(), QStringList());
-    QCOMPARE(rows(f.database(), QStringLiteral("select BH, KSMC, BQBH, BQMC from EMR_KB")),
+    QCOMPARE(f.database().rows(QStringLiteral("select BH, KSMC, BQBH, BQMC from EMR_KB")),
              QStringList{QStringLiteral("1|心内科|2|内科病区")});
     QCOMPARE(departments->tree->topLevelItemCount(), 1);
     QCOMPARE(departments->cb_ward->currentText(), QStringLiteral("内科病区"));

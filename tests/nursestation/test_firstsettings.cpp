@@ -43,13 +43,6 @@ private Q_SLOTS:
 
 namespace {
 
-int count(ProgramFixture &f, const QString &statement)
-{
-    TQuery query;
-    f.db().ExecSql(query, statement);
-    return query.AsInteger(QStringLiteral("n"));
-}
-
 QString value(ProgramFixture &f, const QString &statement)
 {
     TQuery query;
@@ -126,8 +119,8 @@ void TestFirstSettings::codes()
     QCOMPARE(f.messages().texts(), QStringList());
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_BQ")), wardRows);
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_KB")), departmentRows);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_BQ")), wardRows);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_KB")), departmentRows);
     QCOMPARE(value(f, QStringLiteral("select KBBH from EMR_YHB where GZKH = 'n01'")), departmentCode);
     const bool newDepartment = departmentRows > departments.split(QLatin1Char(';'), Qt::SkipEmptyParts).size();
     const bool newWard = wardRows > wards.split(QLatin1Char(';'), Qt::SkipEmptyParts).size();
@@ -135,7 +128,7 @@ void TestFirstSettings::codes()
              newDepartment ? wardCode : QString());
     QCOMPARE(value(f, QStringLiteral("select BH from EMR_BQ where BQMC = '%1'").arg(ward.trimmed())), wardCode);
     // Names are stored trimmed, and the new rows carry their stamps as date and time.
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_KB where KSMC <> trim(KSMC)")), 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_KB where KSMC <> trim(KSMC)")), 0);
     if (newWard)
         QVERIFY(!value(f, QStringLiteral("select CJRQ from EMR_BQ where BH = '%1'").arg(wardCode)).isEmpty());
     QCOMPARE(value(f, QStringLiteral("select zwBH from EMR_YHB where GZKH = 'n01'")), QStringLiteral("01"));
@@ -151,8 +144,8 @@ void TestFirstSettings::existingCard()
     QCOMPARE(FirstSettings::Save(f.moduleDb(), {QStringLiteral("内科"), QStringLiteral("n01"), QStringLiteral("一病区"),
                                                 QStringLiteral("王护士")}),
              FirstSettings::Result::CardExists);
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_BQ")), 0);
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_KB")), 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_BQ")), 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_KB")), 0);
 }
 
 void TestFirstSettings::refusedUserRollsBack()
@@ -167,9 +160,9 @@ void TestFirstSettings::refusedUserRollsBack()
     QCOMPARE(f.messages().count(), 1);
     QVERIFY(f.messages().texts().at(0).startsWith(QStringLiteral("保存失败")));
     QVERIFY(form.isVisible());
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_BQ")), 0);
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_KB")), 0);
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_YHB")), 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_BQ")), 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_KB")), 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_YHB")), 0);
     form.hide();
 }
 
@@ -207,7 +200,7 @@ void TestFirstSettings::usersPresentAskForOne()
     form.show();
     form.suiButton1->click();
     QVERIFY(asked);
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from EMR_YHB where GZKH = 'n01'")), saved ? 1 : 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from EMR_YHB where GZKH = 'n01'")), saved ? 1 : 0);
     QCOMPARE(f.messages().texts(), saved ? QStringList() : QStringList{QStringLiteral("您输入的工作口令不正确！")});
     QCOMPARE(form.isVisible(), !saved);
     form.hide();
@@ -292,7 +285,7 @@ void TestFirstSettings::loginKeepsTemplates()
         window.show();
         window.close();
     }
-    QCOMPARE(count(f, QStringLiteral("select count(*) as n from Emr_BlGSNew where GsMc = '通用入院记录'")), 2);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) as n from Emr_BlGSNew where GsMc = '通用入院记录'")), 2);
 }
 
 QTEST_MAIN(TestFirstSettings)

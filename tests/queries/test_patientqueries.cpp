@@ -45,13 +45,6 @@ private:
         return out;
     }
 
-    static int scalar(TestDatabase &t, const QString &statement, const SqlParams &params = {})
-    {
-        TQuery q;
-        t.db().ExecSql(q, statement, params);
-        return q.Value(0).toInt();
-    }
-
     // Categories, items, default templates and the department sets of the document cases.
     static bool addCatalogue(TestDatabase &t)
     {
@@ -187,8 +180,8 @@ private slots:
         const QString count = "select count(*) from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 1";
         TQuery q;
         t.db().GetPatientDocuments(q, "Z1", "1", 0, QString());
-        QCOMPARE(scalar(t, count), 3);
-        QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 1 and YwyNo = 11"), 1);
+        QCOMPARE(t.count(count), 3);
+        QCOMPARE(t.count("select count(*) from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 1 and YwyNo = 11"), 1);
         TQuery added;
         t.db().ExecSql(added, "select GSBH, BLMC, BLNR, ZSK from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 1 and YwyNo = 11");
         QCOMPARE(added.AsInteger("GSBH"), 1);
@@ -203,15 +196,15 @@ private slots:
         QCOMPARE(q.FieldNames().size(), 10);
 
         t.db().GetPatientDocuments(q, "Z1", "1", 0, QString());
-        QCOMPARE(scalar(t, count), 3);
+        QCOMPARE(t.count(count), 3);
         QCOMPARE(q.RecordCount(), 3);
-        QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 2"), 1);
+        QCOMPARE(t.count("select count(*) from EMR_BGBLB where ZYH = 'Z1' and RuYuanCount = 2"), 1);
 
         t.db().GetPatientDocuments(q, "Z1", "一", 0, QString());
-        QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z1'"), 4);
+        QCOMPARE(t.count("select count(*) from EMR_BGBLB where ZYH = 'Z1'"), 4);
 
         t.db().GetPatientDocuments(q, "Z2", "1", 1, QString());
-        QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB where ZYH = 'Z2'"), 0);
+        QCOMPARE(t.count("select count(*) from EMR_BGBLB where ZYH = 'Z2'"), 0);
         QCOMPARE(q.RecordCount(), 0);
         QVERIFY(!q.Failed());
     }
@@ -249,7 +242,7 @@ private slots:
         t.db().GetPatientDocuments(q, "Z1", "1", 0, kind);
         QCOMPARE(column(q, "ywyno"), items);
         QVERIFY(!q.HasField("ISHLJL"));
-        QCOMPARE(scalar(t, "select count(*) from EMR_BGBLB"), 2);
+        QCOMPARE(t.count("select count(*) from EMR_BGBLB"), 2);
     }
 
     void lookups_data() { TestDatabase::addBackendRows(); }

@@ -2,7 +2,6 @@
 #include "recorddesk/scoring/scoringcatalogue.h"
 
 #include "core/db/tdatabase.h"
-#include "core/db/tquery.h"
 #include "tests/support/otherseat.h"
 #include "tests/support/programfixture.h"
 
@@ -48,20 +47,6 @@ bool addLines(TestDatabase &t, const QStringList &numbers)
         if (!t.exec("insert into ZYEmr_ZKPFMX (ZYH, RYCS, XMMXBH, XZ) values ('Z1', 1, :n, 1)", {{":n", number}}))
             return false;
     return true;
-}
-
-QStringList rows(TestDatabase &t, const QString &statement)
-{
-    TQuery q;
-    t.db().ExecSql(q, statement);
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-        QStringList row;
-        for (int c = 0; c < q.FieldCount(); ++c)
-            row << q.Value(q.FieldNames().at(c)).toString();
-        out << row.join('|');
-    }
-    return out;
 }
 
 ScoringCatalogue::Rule rule(const QString &item, int kind, const QString &standard, const QVariant &points = {})
@@ -121,7 +106,7 @@ void TestScoringCatalogue::ruleNumbers()
     ScoringCatalogue::Rule r = rule("07", 0, "2");
     QCOMPARE(int(ScoringCatalogue::StoreRule(t.db(), r, {})), outcome);
     QCOMPARE(r.number, next);
-    QCOMPARE(rows(t, "select count(*) from ZYEmr_ZKPFXMMX").value(0).toInt(), int(rules.size()) + (next.isEmpty() ? 0 : 1));
+    QCOMPARE(t.rows("select count(*) from ZYEmr_ZKPFXMMX").value(0).toInt(), int(rules.size()) + (next.isEmpty() ? 0 : 1));
     if (rules.size() == 2 && lines.isEmpty()) {
         // The last rule deleted without lines: its number is free again.
         QCOMPARE(int(ScoringCatalogue::DeleteRule(t.db(), "0703")), int(Outcome::Stored));
@@ -160,7 +145,7 @@ void TestScoringCatalogue::checks()
     TestDatabase t;
     QVERIFY2(t.isValid(), qPrintable(t.error()));
     QVERIFY(t.exec("insert into ZYEmr_ZKPFXM (XMBH, XMMC, ZT) values ('07', '病程', 1)"));
-    const QString before = rows(t, "select XMBH from ZYEmr_ZKPFXM union all select XMMXBH from ZYEmr_ZKPFXMMX").join(',');
+    const QString before = t.rows("select XMBH from ZYEmr_ZKPFXM union all select XMMXBH from ZYEmr_ZKPFXMMX").join(',');
     Outcome got;
     if (what == "item") {
         got = ScoringCatalogue::StoreItem(t.db(), {value, "新项目", 10, true}, QString());
@@ -169,7 +154,7 @@ void TestScoringCatalogue::checks()
         got = ScoringCatalogue::StoreRule(t.db(), r, {"甲级", "乙级"});
     }
     QCOMPARE(int(got), outcome);
-    const QString after = rows(t, "select XMBH from ZYEmr_ZKPFXM union all select XMMXBH from ZYEmr_ZKPFXMMX").join(',');
+    const QString after = t.rows("select XMBH from ZYEmr_ZKPFXM union all select XMMXBH from ZYEmr_ZKPFXMMX").join(',');
     if (outcome != int(Outcome::Stored))
         QCOMPARE(after, before);
     else
@@ -184,7 +169,7 @@ void TestScoringCatalogue::itemWithRulesKept()
     QVERIFY(addRules(t, {"0701"}));
     QCOMPARE(int(ScoringCatalogue::DeleteItem(t.db(), "07")), int(Outcome::ItemHasRules));
     QCOMPARE(int(ScoringCatalogue::DeleteItem(t.db(), "08")), int(Outcome::Stored));
-    QCOMPARE(rows(t, "select XMBH from ZYEmr_ZKPFXM"), QStringList{"07"});
+    QCOMPARE(t.rows("select XMBH from ZYEmr_ZKPFXM"), QStringList{"07"});
     QCOMPARE(int(ScoringCatalogue::DeleteItem(t.db(), "08")), int(Outcome::Failed));
 }
 
@@ -206,7 +191,7 @@ void TestScoringCatalogue::twoSeats()
     other.join();
     QCOMPARE(int(outcome), int(Outcome::Stored));
     QCOMPARE(r.number, QStringLiteral("0704"));
-    QCOMPARE(rows(t, "select XMMXBH, XMMXMC from ZYEmr_ZKPFXMMX where XMMXBH > '0702' order by XMMXBH"),
+    QCOMPARE(t.rows("select XMMXBH, XMMXMC from ZYEmr_ZKPFXMMX where XMMXBH > '0702' order by XMMXBH"),
              (QStringList{"0703|别处的", "0704|内容"}));
 }
 
@@ -240,7 +225,7 @@ void TestScoringCatalogue::form()
     form.btn_itemSave->click();
     QCOMPARE(int(form.ItemState()), int(Tfm_zkpfsz::State::Browse));
     QVERIFY(form.btn_ruleAdd->isEnabled());
-    QCOMPARE(rows(t, "select XMBH, XMMC, XMZF, ZT from ZYEmr_ZKPFXM"), QStringList{"07|病程记录|20|1"});
+    QCOMPARE(t.rows("select XMBH, XMMC, XMZF, ZT from ZYEmr_ZKPFXM"), QStringList{"07|病程记录|20|1"});
     QCOMPARE(form.grd_itemsFooter->item(0, Tfm_zkpfsz::ItemName)->text(), QStringLiteral("1"));
     QCOMPARE(form.grd_itemsFooter->item(0, Tfm_zkpfsz::ItemTotal)->text(), QStringLiteral("20"));
 
@@ -265,7 +250,7 @@ void TestScoringCatalogue::form()
     form.GradeChooser()->setCurrentIndex(1);
     form.btn_ruleSave->click();
     QCOMPARE(int(form.RuleState()), int(Tfm_zkpfsz::State::Browse));
-    QCOMPARE(rows(t, "select XMMXBH, XMBH, XMMXMC, KFBZ, KFKIND, ZT from ZYEmr_ZKPFXMMX"),
+    QCOMPARE(t.rows("select XMMXBH, XMBH, XMMXMC, KFBZ, KFKIND, ZT from ZYEmr_ZKPFXMMX"),
              QStringList{"0701|07|书写质量|乙级|2|1"});
     QCOMPARE(form.grd_rules->item(0, Tfm_zkpfsz::RuleKind)->text(), QStringLiteral("评级型"));
     QCOMPARE(form.grd_rulesFooter->item(0, Tfm_zkpfsz::RuleKind)->text(), QStringLiteral("1"));
@@ -277,7 +262,7 @@ void TestScoringCatalogue::form()
     setCell(form.grd_rules, 0, Tfm_zkpfsz::RulePoints, "0.5");
     setCell(form.grd_rules, 0, Tfm_zkpfsz::RuleStandard, "每处");
     form.btn_ruleSave->click();
-    QCOMPARE(rows(t, "select XMMXBH, KFBZ, KFKIND, KFFS from ZYEmr_ZKPFXMMX"), QStringList{"0701|每处|1|0.5"});
+    QCOMPARE(t.rows("select XMMXBH, KFBZ, KFKIND, KFFS from ZYEmr_ZKPFXMMX"), QStringList{"0701|每处|1|0.5"});
     form.btn_ruleEdit->click();
     setCell(form.grd_rules, 0, Tfm_zkpfsz::RuleContent, "改了");
     form.btn_ruleCancel->click();
@@ -291,7 +276,7 @@ void TestScoringCatalogue::form()
     QCOMPARE(form.grd_rules->rowCount(), 0);
     form.btn_itemDelete->click();
     QCOMPARE(form.grd_items->rowCount(), 0);
-    QCOMPARE(rows(t, "select XMBH from ZYEmr_ZKPFXM union all select XMMXBH from ZYEmr_ZKPFXMMX"), QStringList());
+    QCOMPARE(t.rows("select XMBH from ZYEmr_ZKPFXM union all select XMMXBH from ZYEmr_ZKPFXMMX"), QStringList());
 }
 
 void TestScoringCatalogue::grades()
@@ -305,9 +290,9 @@ void TestScoringCatalogue::grades()
     QCOMPARE(grid->rowCount(), 2);
     grid->item(0, 1)->setText("99");
     // Stored when the row is left, not before.
-    QCOMPARE(rows(t, "select DJMC, MAXVALUE from ZYEmr_ZKPFDJ"), QStringList{"甲级|100"});
+    QCOMPARE(t.rows("select DJMC, MAXVALUE from ZYEmr_ZKPFDJ"), QStringList{"甲级|100"});
     grid->setCurrentCell(1, 0);
-    QCOMPARE(rows(t, "select DJMC, MAXVALUE from ZYEmr_ZKPFDJ"), QStringList{"甲级|99"});
+    QCOMPARE(t.rows("select DJMC, MAXVALUE from ZYEmr_ZKPFDJ"), QStringList{"甲级|99"});
     // A new row in the empty last row; a bound that is no number keeps the row current.
     grid->item(1, 0)->setText("乙级");
     QCOMPARE(grid->rowCount(), 3);
@@ -319,7 +304,7 @@ void TestScoringCatalogue::grades()
     grid->item(1, 2)->setText("75");
     grid->item(1, 3)->setText("10");
     form.accept();
-    QCOMPARE(rows(t, "select DJMC, MAXVALUE, MINVALUE, KF from ZYEmr_ZKPFDJ order by seq"),
+    QCOMPARE(t.rows("select DJMC, MAXVALUE, MINVALUE, KF from ZYEmr_ZKPFDJ order by seq"),
              (QStringList{"甲级|99|90|0", "乙级|90|75|10"}));
 }
 

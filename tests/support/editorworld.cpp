@@ -66,7 +66,7 @@ QVariant EditorWorld::value(const QString &statement, const SqlParams &params)
 
 int EditorWorld::count(const QString &statement, const SqlParams &params)
 {
-    return value(statement, params).toInt();
+    return m_fixture->database().count(statement, params);
 }
 
 QByteArray EditorWorld::stream(const QString &text, const QStringList &tags)

@@ -299,6 +299,29 @@ QVariant TestDatabase::value(const QString &statement, const SqlParams &params)
     return query.Value(0);
 }
 
+int TestDatabase::count(const QString &statement, const SqlParams &params)
+{
+    TQuery query;
+    const int rows = db().ExecSql(query, statement, params);
+    if (query.Failed())
+        return -1;
+    return rows == 0 ? 0 : query.Value(0).toInt();
+}
+
+QStringList TestDatabase::rows(const QString &statement, const SqlParams &params)
+{
+    TQuery query;
+    db().ExecSql(query, statement, params);
+    QStringList result;
+    for (query.First(); !query.Eof(); query.Next()) {
+        QStringList columns;
+        for (int c = 0; c < query.FieldCount(); ++c)
+            columns << query.Value(c).toString();
+        result << columns.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
 bool TestDatabase::exec(const QString &statement, const SqlParams &params)
 {
     QSqlQuery query(connection());

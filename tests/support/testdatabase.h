@@ -61,6 +61,11 @@ public:
     bool exec(const QString &statement, const SqlParams &params = {});
     // The first column of the first row a query gives through db(); null without a row.
     QVariant value(const QString &statement, const SqlParams &params = {});
+    // The first column of the first row as a number, for "select count(*) ...": 0 without a row,
+    // -1 when the statement failed.
+    int count(const QString &statement, const SqlParams &params = {});
+    // Every row a query gives through db(), its columns' texts joined by "|".
+    QStringList rows(const QString &statement, const SqlParams &params = {});
 
     // Drops the database object (closing its connections); db() is invalid afterwards. The database
     // itself stays until the fixture ends.

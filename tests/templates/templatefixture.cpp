@@ -101,9 +101,7 @@ QVariant TemplateFixture::value(int gsbh, const QString &column, const QString &
 
 int TemplateFixture::count(const QString &statement, const SqlParams &params)
 {
-    TQuery query;
-    m_program.db().ExecSql(query, statement, params);
-    return query.AsInteger(query.FieldNames().value(0));
+    return m_program.database().count(statement, params);
 }
 
 bool TemplateFixture::addSubTemplate(const SubTemplate &t)

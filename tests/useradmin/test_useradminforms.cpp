@@ -6,6 +6,7 @@
 #include "core/access/cperson.h"
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
+#include "tests/support/child.h"
 #include "tests/support/otherseat.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/refusal.h"
@@ -77,15 +78,6 @@ bool seed(ProgramFixture &f, bool keeper = true)
         && f.grant("9002", kKeeper, kAdminStation)
         && (!keeper || f.grant("9001", kKeeper, kAdminStation));
     return ok && DMod->Person->LoadUser("9001");
-}
-
-template <typename W>
-W *child(QWidget &form, const char *name)
-{
-    W *w = form.findChild<W *>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
 }
 
 void press(QWidget &form, const char *name)
