@@ -395,7 +395,6 @@ void Tfm_Edit::closeAt(int index)
 
 void Tfm_Edit::DeleteRecord(int recordNo)
 {
-    RecordSql::Exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"), {{QStringLiteral(":bh"), recordNo}});
     const QString number = QString::number(recordNo);
     for (const auto &tab : m_tabs) {
         if (tab->IsNewRecord == 0 && tab->Kind == TDoc::RecordKind::Doctor && tab->DocNo == number) {

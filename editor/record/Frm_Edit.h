@@ -53,6 +53,8 @@ public:
     void NewRecord(int templateNo);
     void NewRecordFromWebTemplate(int templateNo);
     void OpenRecord(int recordNo, bool isNursingRecord);
+    // The doctor's record has been deleted (the main window's deletion has committed it): its tab,
+    // when open, closes without a question and without saving.
     void DeleteRecord(int recordNo);
     void RenameRecord(int recordNo, const QString &newName);
     void MergeRecords(const QList<int> &recordNos, const QString &businessItemNo);

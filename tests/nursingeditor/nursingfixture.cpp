@@ -9,8 +9,7 @@ NursingWorld::NursingWorld(const QString &program) : EditorWorld(program, QStrin
 {
     if (!isValid())
         return;
-    signIn(Nurse, NurseName);
-    const bool rows = fixture().addUser(ProgramFixture::User(Nurse, QStringLiteral("pw")))
+    const bool rows = signInUser(Nurse, NurseName)
                       && exec(QStringLiteral("insert into Emr_Ywhd (ywhdflbh, ywhdfl, enable, sort) "
                                              "values ('EMR0602', '护理文书', 1, 1)"))
                       && addItem(Item, ItemName) && addPatient(Patient, 1);
@@ -21,15 +20,7 @@ NursingWorld::NursingWorld(const QString &program) : EditorWorld(program, QStrin
 
 bool NursingWorld::addPatient(const QString &zyh, int count, const QString &state)
 {
-    return exec(QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, BingAnHao, "
-                               "PeopleEmrState, ZhuZhiYiShengUid, TagReciveUnitID) "
-                               "values (:zyh, :count, :name, :case, :state, :doctor, '01')"),
-                {{QStringLiteral(":zyh"), zyh},
-                 {QStringLiteral(":count"), count},
-                 {QStringLiteral(":name"), QStringLiteral("张三")},
-                 {QStringLiteral(":case"), QStringLiteral("B") + zyh},
-                 {QStringLiteral(":state"), state},
-                 {QStringLiteral(":doctor"), QStringLiteral("1001")}});
+    return addAdmission(zyh, count, QStringLiteral("张三"), QStringLiteral("1001"), QStringLiteral("01"), state);
 }
 
 bool NursingWorld::addItem(int id, const QString &name)
@@ -43,16 +34,8 @@ bool NursingWorld::addItem(int id, const QString &name)
 bool NursingWorld::addTemplate(int gsbh, int item, bool copies, int sort, const QByteArray &body,
                                const QByteArray &xml, bool showPageNo)
 {
-    return exec(QStringLiteral("insert into Emr_BlGSNew (gsbh, GsMc, YWHDNO, issingle, Sort, showPageNo, GsRl, XML) "
-                               "values (:no, :name, :item, :copies, :sort, :show, :body, :xml)"),
-                {{QStringLiteral(":no"), gsbh},
-                 {QStringLiteral(":name"), QStringLiteral("模板") + QString::number(gsbh)},
-                 {QStringLiteral(":item"), item},
-                 {QStringLiteral(":copies"), copies ? 1 : 0},
-                 {QStringLiteral(":sort"), sort},
-                 {QStringLiteral(":show"), showPageNo ? 1 : 0},
-                 {QStringLiteral(":body"), body.isEmpty() ? stream(QStringLiteral("模板正文")) : body},
-                 {QStringLiteral(":xml"), xml.isEmpty() ? elementXml({}) : xml}});
+    return addTemplateRow(gsbh, QStringLiteral("模板") + QString::number(gsbh), item, copies, sort,
+                          body.isEmpty() ? stream(QStringLiteral("模板正文")) : body, xml, showPageNo);
 }
 
 int NursingWorld::addRecord(const QString &table, int item, const QString &name, int bh, const QString &zyh, int count,
@@ -78,10 +61,8 @@ int NursingWorld::addRecord(const QString &table, int item, const QString &name,
         == 0)
         return 0;
     const int number = query.AsInteger(QStringLiteral("BH"));
-    // Rows the program adds later take their numbers after these, as they would on a live server.
-    if (bh != 0 && !fixture().database().isSqlite())
-        exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'bh'), (select max(bh) from %1))")
-                 .arg(table.toLower()));
+    if (bh != 0)
+        followNumbers(table);
     return number;
 }
 

@@ -6,8 +6,7 @@ RecordWorld::RecordWorld() : EditorWorld(QStringLiteral("doctordesk"), QStringLi
 {
     if (!isValid())
         return;
-    signIn(Doctor, DoctorName);
-    if (!fixture().addUser(ProgramFixture::User(Doctor, QStringLiteral("pw"))) || !addPatient(Patient, 1, Doctor))
+    if (!signInUser(Doctor, DoctorName) || !addPatient(Patient, 1, Doctor))
         setError(QStringLiteral("fixture rows"));
     choose(Patient, 1);
 }
@@ -15,29 +14,13 @@ RecordWorld::RecordWorld() : EditorWorld(QStringLiteral("doctordesk"), QStringLi
 bool RecordWorld::addPatient(const QString &zyh, int count, const QString &doctorCard, const QString &dept,
                              const QString &name)
 {
-    return exec(
-        QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, BingAnHao, "
-                       "ZhuZhiYiShengUid, TagReciveUnitID) values (:zyh, :count, :name, :case, :doctor, :dept)"),
-        {{QStringLiteral(":zyh"), zyh},
-         {QStringLiteral(":count"), count},
-         {QStringLiteral(":name"), name},
-         {QStringLiteral(":case"), QStringLiteral("B") + zyh},
-         {QStringLiteral(":doctor"), doctorCard},
-         {QStringLiteral(":dept"), dept}});
+    return addAdmission(zyh, count, name, doctorCard, dept);
 }
 
 bool RecordWorld::addTemplate(int gsbh, const QString &name, int item, bool copies, int sort, const QByteArray &body,
                               const QByteArray &xml)
 {
-    return exec(QStringLiteral("insert into Emr_BlGSNew (gsbh, GsMc, YWHDNO, issingle, Sort, GsRl, XML) "
-                               "values (:no, :name, :item, :copies, :sort, :body, :xml)"),
-                {{QStringLiteral(":no"), gsbh},
-                 {QStringLiteral(":name"), name},
-                 {QStringLiteral(":item"), item},
-                 {QStringLiteral(":copies"), copies ? 1 : 0},
-                 {QStringLiteral(":sort"), sort},
-                 {QStringLiteral(":body"), body.isEmpty() ? stream(name) : body},
-                 {QStringLiteral(":xml"), xml.isEmpty() ? elementXml({}) : xml}});
+    return addTemplateRow(gsbh, name, item, copies, sort, body.isEmpty() ? stream(name) : body, xml);
 }
 
 bool RecordWorld::addRecord(const QString &table, int bh, int item, const QString &name, const QByteArray &body,
@@ -53,11 +36,7 @@ bool RecordWorld::addRecord(const QString &table, int bh, int item, const QStrin
                              {QStringLiteral(":count"), count},
                              {QStringLiteral(":body"), body},
                              {QStringLiteral(":xml"), xml.isEmpty() ? elementXml({}) : xml}});
-    // Rows the program adds later take their numbers after these, as they would on a live server.
-    if (added && !fixture().database().isSqlite())
-        return exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'bh'), (select max(bh) from %1))")
-                        .arg(table.toLower()));
-    return added;
+    return added && followNumbers(table);
 }
 
 bool RecordWorld::setAutoSave(bool on, int minutes)

@@ -386,7 +386,13 @@ void TestRecordFrame::deleteClosesOnlyItsTab()
     frame.OpenRecord(5, true);  // the nursing record 5
     frame.OpenRecord(5, false); // the doctor's record 5
     frame.AdvOfficePager1->setCurrentIndex(0);
+    // The main window's deletion has committed before the frame hears of it; the frame itself
+    // writes nothing.
+    QVERIFY(w.fixture().database().exec(QStringLiteral("delete from EMR_BGBLB where BH = 5")));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 6, 3, QStringLiteral("记录6"), RecordWorld::stream("b")));
     frame.DeleteRecord(5);
+    frame.DeleteRecord(6);
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB where BH = 6")), 1);
     QCOMPARE(frame.TabList().size(), 2);
     QCOMPARE(frame.AdvOfficePager1->tabText(0), QStringLiteral("模板5"));
     QCOMPARE(frame.AdvOfficePager1->tabText(1), QStringLiteral("护理5"));

@@ -47,6 +47,50 @@ void EditorWorld::signIn(const QString &card, const QString &name, const QString
     DMod->Person->DeptName = QStringLiteral("内科");
 }
 
+bool EditorWorld::signInUser(const QString &card, const QString &name)
+{
+    signIn(card, name);
+    return m_fixture->addUser(ProgramFixture::User(card, QStringLiteral("pw")));
+}
+
+bool EditorWorld::addAdmission(const QString &zyh, int count, const QString &name, const QString &doctorCard,
+                               const QString &dept, const QVariant &state)
+{
+    return exec(QStringLiteral("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, BingAnHao, "
+                               "PeopleEmrState, ZhuZhiYiShengUid, TagReciveUnitID) "
+                               "values (:zyh, :count, :name, :case, :state, :doctor, :dept)"),
+                {{QStringLiteral(":zyh"), zyh},
+                 {QStringLiteral(":count"), count},
+                 {QStringLiteral(":name"), name},
+                 {QStringLiteral(":case"), QStringLiteral("B") + zyh},
+                 {QStringLiteral(":state"), state.isNull() ? QVariant(QMetaType::fromType<QString>()) : state},
+                 {QStringLiteral(":doctor"), doctorCard},
+                 {QStringLiteral(":dept"), dept}});
+}
+
+bool EditorWorld::addTemplateRow(int gsbh, const QString &name, int item, bool copies, int sort,
+                                 const QByteArray &body, const QByteArray &xml, bool showPageNo)
+{
+    return exec(QStringLiteral("insert into Emr_BlGSNew (gsbh, GsMc, YWHDNO, issingle, Sort, showPageNo, GsRl, XML) "
+                               "values (:no, :name, :item, :copies, :sort, :show, :body, :xml)"),
+                {{QStringLiteral(":no"), gsbh},
+                 {QStringLiteral(":name"), name},
+                 {QStringLiteral(":item"), item},
+                 {QStringLiteral(":copies"), copies ? 1 : 0},
+                 {QStringLiteral(":sort"), sort},
+                 {QStringLiteral(":show"), showPageNo ? 1 : 0},
+                 {QStringLiteral(":body"), body},
+                 {QStringLiteral(":xml"), xml.isEmpty() ? elementXml({}) : xml}});
+}
+
+bool EditorWorld::followNumbers(const QString &table)
+{
+    if (m_fixture->database().isSqlite())
+        return true;
+    return exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'bh'), (select max(bh) from %1))")
+                    .arg(table.toLower()));
+}
+
 void EditorWorld::choose(const QString &zyh, int count, bool archived)
 {
     DMod->ZhuYuanNo = zyh;
