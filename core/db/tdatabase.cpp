@@ -1,6 +1,7 @@
 #include "core/db/tdatabase.h"
 
 #include "core/db/databaseerrortext.h"
+#include "core/db/numberclashpause.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/taccessdatebase.h"
 #include "core/db/tquery.h"
@@ -11,7 +12,6 @@
 #include "platform/programfolder.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QIODevice>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -440,8 +440,7 @@ QString TDataBase::NumberTakenText()
 
 void TDataBase::PauseAfterNumberClash(int attempt)
 {
-    const int most = 1 << std::min(attempt, 6);
-    QThread::msleep(ulong(1 + QRandomGenerator::global()->bounded(most)));
+    QThread::msleep(ulong(NumberClashPause::Draw(attempt)));
 }
 
 bool TDataBase::LoadSymbols(QIODevice &stream)
