@@ -1,19 +1,12 @@
 #include "editor/nursing/nursingrecordsql.h"
 #include "editor/record/recordsql.h"
 
+#include "core/db/querybuilders.h"
 #include "core/db/tquery.h"
 
 #include <QSet>
 
 namespace {
-
-// Numbers that arrive as text: bound as integers, an empty or other text as null.
-QVariant number(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? QVariant(value) : QVariant(QMetaType(QMetaType::Int));
-}
 
 struct Columns {
     QString item;
@@ -42,7 +35,7 @@ TemplateSettings ReadTemplate(const QString &templateNo)
     TemplateSettings settings;
     TQuery query;
     if (RecordSql::Open(query, QStringLiteral("select showPageNo, Sort, issingle from Emr_BlGSNew where GSBH = :no"),
-             {{QStringLiteral(":no"), number(templateNo)}})
+             {{QStringLiteral(":no"), QueryBuilders::integerKey(templateNo)}})
         == 0)
         return settings;
     settings.showPageNo = query.AsInteger(QStringLiteral("showPageNo")) != 0;
@@ -56,7 +49,7 @@ RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
     RecordSettings settings;
     TQuery query;
     if (RecordSql::Open(query, QStringLiteral("select showPageNo, GKBZ from %1 where BH = :bh").arg(Table(kind)),
-             {{QStringLiteral(":bh"), number(recordNo)}})
+             {{QStringLiteral(":bh"), QueryBuilders::integerKey(recordNo)}})
         == 0)
         return settings;
     settings.showPageNo = query.AsInteger(QStringLiteral("showPageNo")) != 0;
@@ -67,7 +60,8 @@ RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
 QString ItemName(const QString &item)
 {
     TQuery query;
-    if (RecordSql::Open(query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"), {{QStringLiteral(":id"), number(item)}})
+    if (RecordSql::Open(query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"),
+                        {{QStringLiteral(":id"), QueryBuilders::integerKey(item)}})
         == 0)
         return QString();
     return query.AsString(QStringLiteral("mc"));
@@ -78,10 +72,10 @@ QString NamePreset(TDoc::RecordKind kind, const QString &base, const QString &it
     const Columns c = columns(kind);
     QString statement = QStringLiteral("select BLMC from %1 where %2 = :item and %3 = :zyh")
                             .arg(Table(kind), c.item, c.zyh);
-    SqlParams params{{QStringLiteral(":item"), number(item)}, {QStringLiteral(":zyh"), admission.zyh}};
+    SqlParams params{{QStringLiteral(":item"), QueryBuilders::integerKey(item)}, {QStringLiteral(":zyh"), admission.zyh}};
     if (admission.byCount) {
         statement += QStringLiteral(" and %1 = :count").arg(c.count);
-        params << SqlParam{QStringLiteral(":count"), number(admission.ruyuancount)};
+        params << SqlParam{QStringLiteral(":count"), QueryBuilders::integerKey(admission.ruyuancount)};
     }
     TQuery query;
     const int rows = RecordSql::Open(query, statement, params);
@@ -102,7 +96,7 @@ bool IsDischarged(const Admission &admission)
     SqlParams params{{QStringLiteral(":zyh"), admission.zyh}};
     if (admission.byCount) {
         statement += QStringLiteral(" and RuYuanCount = :count");
-        params << SqlParam{QStringLiteral(":count"), number(admission.ruyuancount)};
+        params << SqlParam{QStringLiteral(":count"), QueryBuilders::integerKey(admission.ruyuancount)};
     }
     TQuery query;
     if (RecordSql::Open(query, statement, params) == 0)
@@ -114,7 +108,7 @@ int FrontPage(const QString &item, const QString &zyh)
 {
     TQuery query;
     if (RecordSql::Open(query, QStringLiteral("select BH from EMR_BGBLB where YwyNo = :item and ZYH = :zyh order by BH"),
-             {{QStringLiteral(":item"), number(item)}, {QStringLiteral(":zyh"), zyh}})
+             {{QStringLiteral(":item"), QueryBuilders::integerKey(item)}, {QStringLiteral(":zyh"), zyh}})
         == 0)
         return 0;
     return query.AsInteger(QStringLiteral("BH"));
@@ -124,7 +118,7 @@ bool RecordAdmission(const QString &recordNo, QString *zyh, QString *ruyuancount
 {
     TQuery query;
     if (RecordSql::Open(query, QStringLiteral("select ZYH, RuYuanCount from EMR_BGBLB where BH = :bh"),
-             {{QStringLiteral(":bh"), number(recordNo)}})
+             {{QStringLiteral(":bh"), QueryBuilders::integerKey(recordNo)}})
         == 0)
         return false;
     *zyh = query.AsString(QStringLiteral("ZYH"));
@@ -147,11 +141,7 @@ bool AppendTrace(const Trace &trace)
 {
     QString peopleName, caseNo;
     TQuery patient;
-    if (RecordSql::Open(patient,
-             QStringLiteral("select PeopleName, BingAnHao from EMR_DOC_EMR_INFO "
-                            "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-             {{QStringLiteral(":zyh"), trace.zyh}, {QStringLiteral(":count"), number(trace.ruyuancount)}})
-        > 0) {
+    if (RecordSql::ReadAdmission(patient, QStringLiteral("PeopleName, BingAnHao"), trace.zyh, trace.ruyuancount) > 0) {
         peopleName = patient.AsString(QStringLiteral("PeopleName"));
         caseNo = patient.AsString(QStringLiteral("BingAnHao"));
     }

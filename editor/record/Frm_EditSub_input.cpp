@@ -108,11 +108,7 @@ void Tfm_EditSub::TraceEdit()
         return;
     QString peopleName, caseNo;
     TQuery patient;
-    if (DMod->DataBase->ExecSql(patient,
-                                QStringLiteral("select PeopleName, BingAnHao from EMR_DOC_EMR_INFO "
-                                               "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-                                {{QStringLiteral(":zyh"), PatientNo}, {QStringLiteral(":count"), PatientCount.toInt()}})
-        > 0) {
+    if (RecordSql::ReadAdmission(patient, QStringLiteral("PeopleName, BingAnHao"), PatientNo, PatientCount) > 0) {
         peopleName = patient.AsString(QStringLiteral("PeopleName"));
         caseNo = patient.AsString(QStringLiteral("BingAnHao"));
     }

@@ -1,6 +1,7 @@
 #include "editor/record/recordsql.h"
 
 #include "core/datamodule/tdmod.h"
+#include "core/db/admissionrow.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -19,6 +20,12 @@ int Open(TQuery &query, const QString &statement, const SqlParams &params)
 {
     TDataBase *database = db();
     return database ? database->ExecSql(query, statement, params) : 0;
+}
+
+int ReadAdmission(TQuery &query, const QString &columns, const QString &zhuYuanNo, const QString &ruYuanCount)
+{
+    TDataBase *database = db();
+    return database ? AdmissionRow::Read(*database, query, columns, zhuYuanNo, ruYuanCount) : 0;
 }
 
 bool Exec(const QString &statement, const SqlParams &params)
@@ -94,11 +101,7 @@ void PatientDoctorAndDepartment(const QString &zhuYuanNo, const QString &ruYuanC
                                 QString *department)
 {
     TQuery query;
-    if (Open(query,
-             QStringLiteral("select zhuzhiyishenguid, TagReciveUnitID from EMR_DOC_EMR_INFO "
-                            "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
-             {{QStringLiteral(":zyh"), zhuYuanNo}, {QStringLiteral(":count"), ruYuanCount.toInt()}})
-        == 0)
+    if (ReadAdmission(query, QStringLiteral("zhuzhiyishenguid, TagReciveUnitID"), zhuYuanNo, ruYuanCount) == 0)
         return;
     *doctorCard = query.AsString(QStringLiteral("zhuzhiyishenguid"));
     *department = query.AsString(QStringLiteral("TagReciveUnitID"));

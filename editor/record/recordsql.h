@@ -11,6 +11,8 @@ class TQuery;
 namespace RecordSql {
 // Runs one query; its row count as the statement runner gives it, 0 without a database.
 int Open(TQuery &query, const QString &statement, const SqlParams &params);
+// The columns of an admission's row (AdmissionRow::Read); 0 without a database or a row.
+int ReadAdmission(TQuery &query, const QString &columns, const QString &zhuYuanNo, const QString &ruYuanCount);
 // Runs one statement; false when it failed (reported by the statement runner).
 bool Exec(const QString &statement, const SqlParams &params);
 // YWHDNO of a template; "" without a row.
