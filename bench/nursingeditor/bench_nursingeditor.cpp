@@ -1,6 +1,7 @@
 // The nursing record editor on a stored 30-page nursing record with 300 elements: opening it (load,
 // fill, first paint), one repaint of the body while the continuation line follows the caret, and
 // saving it (stream, zlib, row) on each back end.
+#include "core/datamodule/tdmod.h"
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchrecord.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
 
         double best = 1e9;
         for (int round = 0; round < 3; ++round) {
-            Tfm_Edt_Bl editor;
+            Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
             editor.resize(1000, 800);
             editor.show();
             QPixmap shot(editor.Editor()->viewport()->size());
@@ -77,7 +78,7 @@ int main(int argc, char **argv)
         }
         met &= bench::reportFigure(("nursing_open_ms_" + backend).toUtf8().constData(), best, "ms", 250);
 
-        Tfm_Edt_Bl editor;
+        Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
         editor.resize(1000, 800);
         editor.show();
         editor.OpenRecord(QStringLiteral("1"), QStringLiteral("601"));

@@ -1,5 +1,6 @@
 // The continuation line on a 30-page nursing record: the repaint a caret move asks for while the
 // line follows the caret, against the same without the line.
+#include "core/datamodule/tdmod.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchtiming.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     auto *editor = new PageEditor(&host);
     layout->addWidget(editor);
     host.resize(1000, 800);
-    NursingPrinting printing(*editor, host);
+    NursingPrinting printing(*editor, host, TDMod::DocumentContextOf(DMod));
     fill(*editor->document(), 30);
     printing.ShowRecordStyle(2, true);
     host.show();

@@ -1,5 +1,6 @@
 // The record editor on a stored 50-page record with 500 elements: opening it in a tab on each back
 // end, and the autosave hand-over's hold on the user-interface thread.
+#include "core/datamodule/tdmod.h"
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "bench/support/benchrecord.h"
@@ -64,13 +65,13 @@ int main(int argc, char **argv)
         const QByteArray name = ("record_open_ms_" + backend).toUtf8();
         double best = 1e9;
         for (int round = 0; round < 3; ++round) {
-            Tfm_Edit frame;
+            Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
             best = qMin(best, bench::elapsedMs([&] { frame.OpenRecord(1, false); }));
         }
         met &= bench::reportFigure(name.constData(), best, "ms", 300);
 
         // The hand-over: the page serialises its body on this thread while the worker waits.
-        Tfm_Edit frame;
+        Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
         frame.OpenRecord(1, false);
         Tfm_EditSub *page = frame.CurrentPage;
         QVector<double> holds;

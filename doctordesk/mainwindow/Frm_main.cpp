@@ -120,7 +120,7 @@ Tfm_main::Tfm_main(QWidget *owner) : QDialog(owner)
 
     BrList = new Tfm_BrList(Pl_BrList, *DMod, ProgramProfile::current());
     listLayout->addWidget(BrList);
-    Frame = new Tfm_Edit(Pl_BrEdt);
+    Frame = new Tfm_Edit(Pl_BrEdt, TDMod::DocumentContextOf(DMod));
     editLayout->addWidget(Frame, 1);
     editLayout->addWidget(AdvToolPanelTab1);
     const RecordPanels panels = MakeRecordPanels(*Frame, AdvToolPanelTab1);

@@ -231,7 +231,7 @@ void Tfm_main::connectCommands()
         connect(&exchange, &Tfm_datagroupdaocr::DataGroupsChanged, AdvToolPanel4, &TypicalCasePanel::DataGroupsChanged);
         exchange.exec();
     });
-    connect(btn_ckbg, &QToolButton::clicked, this, [this] { TBG_Fmain(this, DMod->ZhuYuanNo).exec(); });
+    connect(btn_ckbg, &QToolButton::clicked, this, [this] { TBG_Fmain(this, TDMod::DocumentContextOf(DMod), DMod->ZhuYuanNo).exec(); });
     connect(btn_Close, &QToolButton::clicked, this, &Tfm_main::btn_CloseClick);
 
     // The windows of the tool bar's menus open once the menu and its button have closed, so the
@@ -253,7 +253,7 @@ void Tfm_main::connectCommands()
         dialog.SetCard(DMod->Person->GZKH);
         dialog.exec();
     }, later);
-    connect(N3, &QAction::triggered, this, [this] { Tfm_PrintHistory(this).exec(); }, later);
+    connect(N3, &QAction::triggered, this, [this] { Tfm_PrintHistory(this, TDMod::DocumentContextOf(DMod)).exec(); }, later);
     connect(N4, &QAction::triggered, this, &Tfm_main::N4Click, later);
     connect(N9, &QAction::triggered, this, &Tfm_main::N4Click, later);
     connect(mniN5, &QAction::triggered, this, [this] { ShowDelegation(this); }, later);

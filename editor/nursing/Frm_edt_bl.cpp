@@ -8,7 +8,6 @@
 #include "core/access/cemrerror.h"
 #include "core/access/unsavedinput.h"
 #include "platform/messageservice.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "document/Frm_Input.h"
 #include "document/elementcommands.h"
@@ -32,20 +31,29 @@ const QString kNote = QStringLiteral("提示：");
 const QString kError = QStringLiteral("错误：");
 const QString kSaveFailed = QStringLiteral("病历保存失败！");
 
+// The context with the editor's own profile, which the dialogs it opens follow.
+DocumentContext withProfile(DocumentContext context, const ProgramProfile &profile)
+{
+    context.profile = &profile;
+    return context;
+}
+
 } // namespace
 
-Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner) : Tfm_Edt_Bl(owner, ProgramProfile::current()) {}
+Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner, const DocumentContext &context) : Tfm_Edt_Bl(owner, context, context.Profile())
+{
+}
 
-Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner, const ProgramProfile &profile) : QWidget(owner), m_profile(profile)
+Tfm_Edt_Bl::Tfm_Edt_Bl(QWidget *owner, const DocumentContext &context, const ProgramProfile &profile)
+    : QWidget(owner), m_profile(profile), m_context(withProfile(context, m_profile))
 {
     setObjectName(QStringLiteral("fm_Edt_Bl"));
     setWindowTitle(QStringLiteral("编辑器_病历"));
-    m_doc = std::make_unique<TDoc>(m_profile, TDMod::DocumentContextOf(DMod));
-    m_emr = std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod));
+    m_doc = std::make_unique<TDoc>(m_profile, m_context);
+    m_emr = std::make_unique<CEmr>(m_context);
     m_elements = std::make_unique<ElementCommands>(*m_doc);
     buildForm();
-    if (DMod)
-        DMod->RecordOpen = false;
+    m_context.SetRecordOpen(false);
     SetEditState(false);
 }
 
@@ -56,7 +64,7 @@ void Tfm_Edt_Bl::buildForm()
     SRichViewEdit1 = new PageEditor(this);
     SRichViewEdit1->setObjectName(QStringLiteral("SRichViewEdit1"));
     setUpEditor();
-    Printing = new NursingPrinting(*SRichViewEdit1, *this);
+    Printing = new NursingPrinting(*SRichViewEdit1, *this, m_context);
     N44 = Printing->N44;
     N11 = Printing->N11;
     N12 = Printing->N12;
@@ -123,9 +131,10 @@ QString Tfm_Edt_Bl::Table() const
 NursingRecordSql::Admission Tfm_Edt_Bl::currentAdmission() const
 {
     NursingRecordSql::Admission a;
-    if (DMod) {
-        a.zyh = DMod->ZhuYuanNo;
-        a.ruyuancount = DMod->RuYuanCount;
+    if (m_context.database) {
+        const DocumentAdmission admission = m_context.Admission();
+        a.zyh = admission.zhuYuanNo;
+        a.ruyuancount = admission.ruYuanCount;
     }
     a.byCount = m_profile.nursingEditor.byAdmissionCount;
     return a;
@@ -156,7 +165,7 @@ void Tfm_Edt_Bl::SetEditState(bool editable)
 
 bool Tfm_Edt_Bl::IsDischarged() const
 {
-    return NursingRecordSql::IsDischarged(HasRecord() ? m_admission : currentAdmission());
+    return NursingRecordSql::IsDischarged(m_context.database, HasRecord() ? m_admission : currentAdmission());
 }
 
 bool Tfm_Edt_Bl::IsModified() const
@@ -180,8 +189,7 @@ void Tfm_Edt_Bl::CloseRecord()
     SRichViewEdit1->setModified(false);
     refreshRulers();
     SetEditState(false);
-    if (DMod)
-        DMod->RecordOpen = false;
+    m_context.SetRecordOpen(false);
 }
 
 void Tfm_Edt_Bl::refreshRulers()
@@ -208,7 +216,7 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
     m_unnumberedTraces.clear();
     takeCurrentAdmission();
     m_doc->LoadTemplate(*SRichViewEdit1, templateNo.toInt());
-    const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(templateNo);
+    const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(m_context.database, templateNo);
     fillPatientFields();
     refreshRulers();
     SRichViewEdit1->setModified(false);
@@ -220,7 +228,7 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
         Printing->SetShowPageNo(settings.showPageNo);
     }
     bool editable = !m_profile.nursingEditor.readOnlyView;
-    if (DMod && DMod->GuiDang)
+    if (m_context.Archived())
         editable = false;
     m_recordEditable = editable;
     SetEditState(editable);
@@ -233,7 +241,7 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     const ProgramProfile::NursingEditor &copy = m_profile.nursingEditor;
     QString number = recordNo;
     if (copy.readOnlyView && number.trimmed().isEmpty()) {
-        const int front = NursingRecordSql::FrontPage(businessItem, DMod ? DMod->ZhuYuanNo : QString());
+        const int front = NursingRecordSql::FrontPage(m_context.database, businessItem, m_context.Admission().zhuYuanNo);
         if (front == 0) {
             emit showPatientList();
             CEmrError::ShowError(kError, QStringLiteral("该病人没有病案首页！"));
@@ -252,7 +260,7 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
         RecordKind = TDoc::RecordKindFromText(kindText).value_or(TDoc::RecordKind::Nursing);
     // A stored body that cannot be read opens empty and read-only: nothing may be saved over it.
     const bool damaged = m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind) == TDoc::LoadResult::Failed;
-    const NursingRecordSql::RecordSettings settings = NursingRecordSql::ReadRecord(RecordKind, number);
+    const NursingRecordSql::RecordSettings settings = NursingRecordSql::ReadRecord(m_context.database, RecordKind, number);
     if (m_profile.nursingEditor.pageNumberStyles)
         Printing->ShowRecordStyle(settings.gkbz, settings.showPageNo);
     else
@@ -263,14 +271,14 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     fillPatientFields();
     SRichViewEdit1->setModified(false);
 
-    const bool archived = DMod && DMod->GuiDang;
+    const bool archived = m_context.Archived();
     bool editable;
     if (copy.readOnlyView) {
         editable = false;
     } else if (copy.rightsEditState) {
         editable = !archived;
-        if (editable && DMod && DMod->OtherUsersPatient)
-            editable = DMod->Person->EditRight || DMod->Person->DeleteRight;
+        if (editable && m_context.OtherUsersPatient())
+            editable = m_context.User().editRight || m_context.User().deleteRight;
     } else if (RecordKind == TDoc::RecordKind::Doctor) {
         editable = !archived && (businessItem == QLatin1String("24") || businessItem == QLatin1String("25"));
     } else {
@@ -282,7 +290,7 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
 
 bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
 {
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = m_context.database;
     if (!db)
         return false;
     const int bh = RecordNo.toInt();
@@ -291,7 +299,7 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
         // A save the document object refused has said why already.
         const bool saved = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false);
         const bool stored = saved
-                            && NursingRecordSql::WritePageFlags(
+                            && NursingRecordSql::WritePageFlags(m_context.database,
                                 RecordKind, bh, Printing->ShowPageNo(),
                                 writeStyle && m_profile.nursingEditor.pageNumberStyles
                                     ? std::optional<int>(Printing->PageNumberStyle())
@@ -310,15 +318,15 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
 
 bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
 {
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = m_context.database;
     if (!db)
         return false;
     const NursingRecordSql::Admission &a = m_admission;
-    const QString base = NursingRecordSql::ItemName(BusinessItem);
-    const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(TemplateNo);
+    const QString base = NursingRecordSql::ItemName(m_context.database, BusinessItem);
+    const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(m_context.database, TemplateNo);
     QString name = base;
     if (settings.copies) {
-        name = NursingRecordSql::NamePreset(RecordKind, base, BusinessItem, a);
+        name = NursingRecordSql::NamePreset(m_context.database, RecordKind, base, BusinessItem, a);
         if (withQuestions) {
             Tfm_Input box(this, m_doc->Context(), 1, QStringLiteral("病历名称"));
             box.setWindowTitle(QStringLiteral("病历名称"));
@@ -340,11 +348,11 @@ bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
                                       TemplateNo, TDoc::SaveDialogs::Caller);
         const bool complete =
             stored
-            && NursingRecordSql::WritePageFlags(RecordKind, *stored, Printing->ShowPageNo(),
+            && NursingRecordSql::WritePageFlags(m_context.database, RecordKind, *stored, Printing->ShowPageNo(),
                                                 withQuestions && m_profile.nursingEditor.pageNumberStyles
                                                     ? std::optional<int>(Printing->PageNumberStyle())
                                                     : std::nullopt)
-            && NursingRecordSql::NumberTraces(m_unnumberedTraces, *stored, RecordKind);
+            && NursingRecordSql::NumberTraces(m_context.database, m_unnumberedTraces, *stored, RecordKind);
         if (!complete || !transaction.Commit()) {
             SRichViewEdit1->setModified(true);
             CEmrError::ShowError(kError, kSaveFailed);
@@ -390,7 +398,7 @@ void Tfm_Edt_Bl::SaveRecord()
 
 void Tfm_Edt_Bl::RzToolButton10Click()
 {
-    if (!(DMod && DMod->GuiDang) && IsModified())
+    if (!(m_context.Archived()) && IsModified())
         SaveRecord();
     emit showPatientList();
 }

@@ -35,13 +35,15 @@ public:
     static inline const QString DoctorKindText = QStringLiteral("住院病历");
 
     // Without a profile, the program's.
-    explicit Tfm_Edt_Bl(QWidget *owner = nullptr);
-    Tfm_Edt_Bl(QWidget *owner, const ProgramProfile &profile);
+    // The records of the context's current admission, as the context's profile says.
+    Tfm_Edt_Bl(QWidget *owner, const DocumentContext &context);
+    // As profile says (kept as a copy), on the context's database.
+    Tfm_Edt_Bl(QWidget *owner, const DocumentContext &context, const ProgramProfile &profile);
     ~Tfm_Edt_Bl() override;
 
-    // The record is started for the data module's current admission, and its saves go there.
+    // The record is started for the context's current admission, and its saves go there.
     void NewRecord(const QString &templateNo, const QString &businessItem);
-    // Opens the record as one of the data module's current admission, to which its saves go.
+    // Opens the record as one of the context's current admission, to which its saves go.
     // kindText "护理记录" or "住院病历"; the copies that keep every record in EMR_BGBLB ignore it.
     // recorddesk: an empty record number opens the admission's record of the item (the front page).
     void OpenRecord(const QString &recordNo, const QString &businessItem, const QString &kindText = NursingKindText);
@@ -147,7 +149,7 @@ private:
     void fillPatientFields();
     QList<QToolButton *> stateButtons() const;
 
-    // The data module's current admission; taken as the record's when one is opened or started.
+    // The context's current admission; taken as the record's when one is opened or started.
     NursingRecordSql::Admission currentAdmission() const;
     void takeCurrentAdmission();
     // The saves: the row of the open record, or the first row of a new one.
@@ -156,7 +158,8 @@ private:
 
     int styleConversion(int styleNo, int code);
 
-    const ProgramProfile &m_profile;
+    const ProgramProfile m_profile;
+    const DocumentContext m_context;
     std::unique_ptr<TDoc> m_doc;
     std::unique_ptr<CEmr> m_emr;
     std::unique_ptr<ElementCommands> m_elements;

@@ -180,7 +180,7 @@ void Tfm_Edt_Bl::buildContextMenu()
         AdvPopupMenu2->addSeparator();
         entry(AdvPopupMenu2, "N12_zk", QStringLiteral("质控消息发送"), [this] {
             QString zyh, count;
-            if (!Saved || !NursingRecordSql::RecordAdmission(RecordNo, &zyh, &count))
+            if (!Saved || !NursingRecordSql::RecordAdmission(m_context.database, RecordNo, &zyh, &count))
                 return;
             if (qualityMessageHook())
                 qualityMessageHook()(this, RecordNo, count, zyh);
@@ -207,9 +207,7 @@ void Tfm_Edt_Bl::SaveAsTemplate()
 
 void Tfm_Edt_Bl::IcdPicker()
 {
-    DocumentContext context = m_doc->Context();
-    context.profile = &m_profile;
-    Tfm_ICD10 picker(this, context, QStringLiteral("病历编辑"));
+    Tfm_ICD10 picker(this, m_context, QStringLiteral("病历编辑"));
     if (picker.exec() != QDialog::Accepted || SRichViewEdit1->isReadOnly())
         return;
     SRichViewEdit1->setActiveArea(EditorArea::Body);

@@ -5,7 +5,6 @@
 #include "editor/record/recordsql.h"
 #include "editor/record/tracedchange.h"
 
-#include "core/datamodule/tdmod.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
 #include "pageeditor/model/documentitem.h"
@@ -33,7 +32,8 @@ void Tfm_Edt_Bl::buildOptionPanel()
     ShowSelTab = new OptionPanel(this, *SRichViewEdit1, *m_doc, *m_elements, look);
 
     SRichViewEdit1->setTextRunPainter(OldTracePainter(SRichViewEdit1));
-    SRichViewEdit1->setItemHintHandler([](const QString &hint) { return RecordSql::TraceHint(hint); });
+    SRichViewEdit1->setItemHintHandler(
+        [db = m_context.database](const QString &hint) { return RecordSql::TraceHint(db, hint); });
 }
 
 int Tfm_Edt_Bl::styleConversion(int styleNo, int code)
@@ -62,17 +62,17 @@ void Tfm_Edt_Bl::TraceEdit()
 {
     // The active area's cursor is the edited cell's when the caret is in a table.
     const QString id = MarkTracedChange(SRichViewEdit1, this, QStringLiteral("OK"), QStringLiteral("Cancel"));
-    if (id.isEmpty() || !DMod)
+    if (id.isEmpty() || !m_context.database)
         return;
     NursingRecordSql::Trace trace;
     trace.id = id;
-    trace.userName = DMod->Person->Name;
-    trace.userCard = DMod->Person->GZKH;
+    trace.userName = m_context.User().name;
+    trace.userCard = m_context.User().workNumber;
     trace.zyh = m_admission.zyh;
     trace.ruyuancount = m_admission.ruyuancount;
     trace.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     trace.recordNo = Saved ? RecordNo : QString();
     trace.kind = RecordKind;
-    if (NursingRecordSql::AppendTrace(trace) && !Saved)
+    if (NursingRecordSql::AppendTrace(m_context.database, trace) && !Saved)
         m_unnumberedTraces << id;
 }

@@ -30,11 +30,11 @@ QString Table(TDoc::RecordKind kind)
     return kind == TDoc::RecordKind::Nursing ? QStringLiteral("EMR_NURSEHULI") : QStringLiteral("EMR_BGBLB");
 }
 
-TemplateSettings ReadTemplate(const QString &templateNo)
+TemplateSettings ReadTemplate(TDataBase *db, const QString &templateNo)
 {
     TemplateSettings settings;
     TQuery query;
-    if (RecordSql::Open(query, QStringLiteral("select showPageNo, Sort, issingle from Emr_BlGSNew where GSBH = :no"),
+    if (RecordSql::Open(db, query, QStringLiteral("select showPageNo, Sort, issingle from Emr_BlGSNew where GSBH = :no"),
              {{QStringLiteral(":no"), QueryBuilders::integerKey(templateNo)}})
         == 0)
         return settings;
@@ -44,11 +44,11 @@ TemplateSettings ReadTemplate(const QString &templateNo)
     return settings;
 }
 
-RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
+RecordSettings ReadRecord(TDataBase *db, TDoc::RecordKind kind, const QString &recordNo)
 {
     RecordSettings settings;
     TQuery query;
-    if (RecordSql::Open(query, QStringLiteral("select showPageNo, GKBZ from %1 where BH = :bh").arg(Table(kind)),
+    if (RecordSql::Open(db, query, QStringLiteral("select showPageNo, GKBZ from %1 where BH = :bh").arg(Table(kind)),
              {{QStringLiteral(":bh"), QueryBuilders::integerKey(recordNo)}})
         == 0)
         return settings;
@@ -57,17 +57,17 @@ RecordSettings ReadRecord(TDoc::RecordKind kind, const QString &recordNo)
     return settings;
 }
 
-QString ItemName(const QString &item)
+QString ItemName(TDataBase *db, const QString &item)
 {
     TQuery query;
-    if (RecordSql::Open(query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"),
+    if (RecordSql::Open(db, query, QStringLiteral("select mc from Emr_ywhdMx where id = :id"),
                         {{QStringLiteral(":id"), QueryBuilders::integerKey(item)}})
         == 0)
         return QString();
     return query.AsString(QStringLiteral("mc"));
 }
 
-QString NamePreset(TDoc::RecordKind kind, const QString &base, const QString &item, const Admission &admission)
+QString NamePreset(TDataBase *db, TDoc::RecordKind kind, const QString &base, const QString &item, const Admission &admission)
 {
     const Columns c = columns(kind);
     QString statement = QStringLiteral("select BLMC from %1 where %2 = :item and %3 = :zyh")
@@ -78,7 +78,7 @@ QString NamePreset(TDoc::RecordKind kind, const QString &base, const QString &it
         params << SqlParam{QStringLiteral(":count"), QueryBuilders::integerKey(admission.ruyuancount)};
     }
     TQuery query;
-    const int rows = RecordSql::Open(query, statement, params);
+    const int rows = RecordSql::Open(db, query, statement, params);
     QSet<QString> taken;
     for (int row = 0; row < rows; ++row) {
         query.Seek(row);
@@ -90,7 +90,7 @@ QString NamePreset(TDoc::RecordKind kind, const QString &base, const QString &it
     return base + QString::number(n);
 }
 
-bool IsDischarged(const Admission &admission)
+bool IsDischarged(TDataBase *db, const Admission &admission)
 {
     QString statement = QStringLiteral("select PeopleEmrState from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh");
     SqlParams params{{QStringLiteral(":zyh"), admission.zyh}};
@@ -99,25 +99,25 @@ bool IsDischarged(const Admission &admission)
         params << SqlParam{QStringLiteral(":count"), QueryBuilders::integerKey(admission.ruyuancount)};
     }
     TQuery query;
-    if (RecordSql::Open(query, statement, params) == 0)
+    if (RecordSql::Open(db, query, statement, params) == 0)
         return false;
     return query.AsString(QStringLiteral("PeopleEmrState")) == QStringLiteral("出院");
 }
 
-int FrontPage(const QString &item, const QString &zyh)
+int FrontPage(TDataBase *db, const QString &item, const QString &zyh)
 {
     TQuery query;
-    if (RecordSql::Open(query, QStringLiteral("select BH from EMR_BGBLB where YwyNo = :item and ZYH = :zyh order by BH"),
+    if (RecordSql::Open(db, query, QStringLiteral("select BH from EMR_BGBLB where YwyNo = :item and ZYH = :zyh order by BH"),
              {{QStringLiteral(":item"), QueryBuilders::integerKey(item)}, {QStringLiteral(":zyh"), zyh}})
         == 0)
         return 0;
     return query.AsInteger(QStringLiteral("BH"));
 }
 
-bool RecordAdmission(const QString &recordNo, QString *zyh, QString *ruyuancount)
+bool RecordAdmission(TDataBase *db, const QString &recordNo, QString *zyh, QString *ruyuancount)
 {
     TQuery query;
-    if (RecordSql::Open(query, QStringLiteral("select ZYH, RuYuanCount from EMR_BGBLB where BH = :bh"),
+    if (RecordSql::Open(db, query, QStringLiteral("select ZYH, RuYuanCount from EMR_BGBLB where BH = :bh"),
              {{QStringLiteral(":bh"), QueryBuilders::integerKey(recordNo)}})
         == 0)
         return false;
@@ -126,7 +126,7 @@ bool RecordAdmission(const QString &recordNo, QString *zyh, QString *ruyuancount
     return true;
 }
 
-bool WritePageFlags(TDoc::RecordKind kind, int recordNo, bool showPageNo, std::optional<int> gkbz)
+bool WritePageFlags(TDataBase *db, TDoc::RecordKind kind, int recordNo, bool showPageNo, std::optional<int> gkbz)
 {
     SqlParams params{{QStringLiteral(":show"), showPageNo ? 1 : 0}, {QStringLiteral(":bh"), recordNo}};
     QString set = QStringLiteral("showPageNo = :show");
@@ -134,18 +134,18 @@ bool WritePageFlags(TDoc::RecordKind kind, int recordNo, bool showPageNo, std::o
         set += QStringLiteral(", GKBZ = :gkbz");
         params << SqlParam{QStringLiteral(":gkbz"), *gkbz};
     }
-    return RecordSql::Exec(QStringLiteral("update %1 set %2 where BH = :bh").arg(Table(kind), set), params);
+    return RecordSql::Exec(db, QStringLiteral("update %1 set %2 where BH = :bh").arg(Table(kind), set), params);
 }
 
-bool AppendTrace(const Trace &trace)
+bool AppendTrace(TDataBase *db, const Trace &trace)
 {
     QString peopleName, caseNo;
     TQuery patient;
-    if (RecordSql::ReadAdmission(patient, QStringLiteral("PeopleName, BingAnHao"), trace.zyh, trace.ruyuancount) > 0) {
+    if (RecordSql::ReadAdmission(db, patient, QStringLiteral("PeopleName, BingAnHao"), trace.zyh, trace.ruyuancount) > 0) {
         peopleName = patient.AsString(QStringLiteral("PeopleName"));
         caseNo = patient.AsString(QStringLiteral("BingAnHao"));
     }
-    return RecordSql::Exec(QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
+    return RecordSql::Exec(db, QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
                                "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
                                ":time, :blno, :kind)"),
                 {{QStringLiteral(":id"), trace.id},
@@ -160,10 +160,10 @@ bool AppendTrace(const Trace &trace)
                  {QStringLiteral(":kind"), trace.kind == TDoc::RecordKind::Nursing ? 1 : 0}});
 }
 
-bool NumberTraces(const QStringList &ids, int recordNo, TDoc::RecordKind kind)
+bool NumberTraces(TDataBase *db, const QStringList &ids, int recordNo, TDoc::RecordKind kind)
 {
     for (const QString &id : ids)
-        if (!RecordSql::Exec(QStringLiteral("update EMR_Trace set blNo = :blno where gdui = :id and blKind = :kind"),
+        if (!RecordSql::Exec(db, QStringLiteral("update EMR_Trace set blNo = :blno where gdui = :id and blKind = :kind"),
                   {{QStringLiteral(":blno"), QString::number(recordNo)},
                    {QStringLiteral(":id"), id},
                    {QStringLiteral(":kind"), kind == TDoc::RecordKind::Nursing ? 1 : 0}}))

@@ -17,8 +17,8 @@ const QString kBackToEditing = QStringLiteral("返回编辑");
 
 }
 
-NursingPrinting::NursingPrinting(PageEditor &editor, QWidget &host)
-    : QObject(&host), m_editor(editor), m_host(host), m_line(editor)
+NursingPrinting::NursingPrinting(PageEditor &editor, QWidget &host, const DocumentContext &context)
+    : QObject(&host), m_editor(editor), m_host(host), m_context(context), m_line(editor)
 {
     N44 = checkItem("N44", QStringLiteral("是否显示页数"), &NursingPrinting::N44Click);
     N11 = checkItem("N11", QStringLiteral("<共 页 第 页>"), &NursingPrinting::N11Click);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "editor/nursingprint/continuationline.h"
 
 #include <QObject>
@@ -21,7 +22,8 @@ class NursingPrinting : public QObject {
     Q_OBJECT
 public:
     // `host` is the form: it parents the hidden print copy and the print dialogs.
-    NursingPrinting(PageEditor &editor, QWidget &host);
+    // Prints with the context's print settings.
+    NursingPrinting(PageEditor &editor, QWidget &host, const DocumentContext &context);
     ~NursingPrinting() override;
 
     // "是否显示页数" with its style items "<共 页 第 页>" and "<第 页>", each a check item of its own.
@@ -97,6 +99,7 @@ private:
 
     PageEditor &m_editor;
     QWidget &m_host;
+    const DocumentContext m_context;
     PageEditor *m_copy = nullptr;
     QPrinter m_printer{QPrinter::HighResolution};
     QPrinter m_copyPrinter{QPrinter::HighResolution};

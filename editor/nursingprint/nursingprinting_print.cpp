@@ -1,6 +1,5 @@
 #include "editor/nursingprint/nursingprinting.h"
 
-#include "core/datamodule/tdmod.h"
 #include "core/access/cemrerror.h"
 #include "document/services/cemr.h"
 #include "pageeditor/model/documentstream.h"
@@ -56,7 +55,7 @@ void NursingPrinting::N42Click()
                                           return path;
                                       });
         repaint();
-        CEmr emr(TDMod::DocumentContextOf(DMod));
+        CEmr emr(m_context);
         emr.PrintFrom(m_editor, m_printer, true, linePage);
     }
     repaint();
@@ -67,7 +66,7 @@ void NursingPrinting::N28Click()
     if (m_dischargeTest && m_dischargeTest()
         && !CEmrError::Confirm(QStringLiteral("提示："), QStringLiteral("病人已归档，是否打印?")))
         return;
-    CEmr emr(TDMod::DocumentContextOf(DMod));
+    CEmr emr(m_context);
     if (!m_pageNumberStyles) {
         emr.Print(m_editor, m_printer, true);
         return;

@@ -5,7 +5,6 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/rights.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/Frm_Input.h"
@@ -35,15 +34,15 @@ namespace {
 const QString kNote = QStringLiteral("提示：");
 
 // Reads the record format numbered `templateNo` with `statement`; false without a database or a row.
-bool readFormat(TQuery &query, const QString &statement, int templateNo)
+bool readFormat(TDataBase *db, TQuery &query, const QString &statement, int templateNo)
 {
-    return DMod && DMod->DataBase
-           && DMod->DataBase->ExecSql(query, statement, {{QStringLiteral(":no"), templateNo}}) > 0;
+    return db && db->ExecSql(query, statement, {{QStringLiteral(":no"), templateNo}}) > 0;
 }
 
 } // namespace
 
-Tfm_Edit::Tfm_Edit(QWidget *owner, bool preview) : QWidget(owner), m_preview(preview)
+Tfm_Edit::Tfm_Edit(QWidget *owner, const DocumentContext &context, bool preview)
+    : QWidget(owner), m_context(context), m_preview(preview)
 {
     setObjectName(QStringLiteral("fm_Edit"));
     Actions = new EditorActions(this);
@@ -160,8 +159,7 @@ void Tfm_Edit::buildForm()
     connect(AdvGlowButton4, &QPushButton::clicked, this, &Tfm_Edit::Refresh);
     connect(AdvGlowButton1, &QPushButton::clicked, this, &Tfm_Edit::SaveTypicalCase);
     connect(AdvGlowButton3, &QPushButton::clicked, this, [this] {
-        if (DMod)
-            DMod->RecordOpen = false;
+        m_context.SetRecordOpen(false);
         CloseAllPages();
     });
     connect(AdvGlowMenuButton9, &QToolButton::clicked, this, &Tfm_Edit::PrintCurrent);
@@ -228,7 +226,7 @@ void Tfm_Edit::setCommandsEnabled(bool on)
 
 Tfm_EditSub *Tfm_Edit::makePage(const QString &docNo, const QString &item, int isNew, TDoc::RecordKind kind)
 {
-    auto *page = new Tfm_EditSub(nullptr, docNo, item, isNew, cmbFont, cmbFontSize, cmbZoom, kind);
+    auto *page = new Tfm_EditSub(nullptr, m_context, docNo, item, isNew, cmbFont, cmbFontSize, cmbZoom, kind);
     page->DataGroupTree = DataGroupTree;
     page->TypicalCaseTree = TypicalCaseTree;
     if (!m_preview) {
@@ -241,7 +239,7 @@ Tfm_EditSub *Tfm_Edit::makePage(const QString &docNo, const QString &item, int i
 Tfm_Edit::TTabInfo *Tfm_Edit::addTab(std::unique_ptr<TTabInfo> owned)
 {
     TTabInfo *info = owned.get();
-    if (DMod) {
+    if (m_context.database) {
         info->ZhuYuanNo = info->Page->PatientNo;
         info->RuYuanCount = info->Page->PatientCount;
     }
@@ -269,21 +267,21 @@ Tfm_EditSub *Tfm_Edit::addNewRecordTab(const TQuery *format, const QString &docN
         name = format->AsString(QStringLiteral("GsMc"));
         copies = format->AsInteger(QStringLiteral("IsSingle")) != 0;
     }
-    if (copies && DMod) {
+    if (copies && m_context.database) {
         // This admission's records of the same business item come before the new one.
         TQuery count;
-        DMod->DataBase->ExecSql(count,
+        m_context.database->ExecSql(count,
                                 QStringLiteral("select count(*) as n from EMR_BGBLB where ZYH = :zyh "
                                                "and RuYuanCount = :count and YwyNo = :item"),
-                                {{QStringLiteral(":zyh"), DMod->ZhuYuanNo},
-                                 {QStringLiteral(":count"), DMod->RuYuanCount.toInt()},
+                                {{QStringLiteral(":zyh"), m_context.Admission().zhuYuanNo},
+                                 {QStringLiteral(":count"), m_context.Admission().ruYuanCount.toInt()},
                                  {QStringLiteral(":item"), item.toInt()}});
         name += QString::number(count.AsInteger(QStringLiteral("n")) + 1);
     }
     Tfm_EditSub *page = makePage(docNo, item, 1, TDoc::RecordKind::Doctor);
     auto owned = std::make_unique<TTabInfo>(TTabInfo{name, item, docNo, 1, page});
     TTabInfo *info = owned.get();
-    info->Archived = DMod && DMod->GuiDang;
+    info->Archived = m_context.Archived();
     info->Editable = !info->Archived;
     page->SetReadOnly(!info->Editable);
     addTab(std::move(owned));
@@ -294,7 +292,7 @@ void Tfm_Edit::NewRecord(int templateNo)
 {
     cmbZoom->setCurrentIndex(3);
     TQuery query;
-    const bool found = readFormat(query,
+    const bool found = readFormat(m_context.database, query,
                                   QStringLiteral("select YWHDNO, GsMc, IsSingle, Sort from Emr_BlGSNew "
                                                  "where GSBH = :no"),
                                   templateNo);
@@ -310,7 +308,7 @@ void Tfm_Edit::NewRecordFromWebTemplate(int templateNo)
 {
     cmbZoom->setCurrentIndex(3);
     TQuery query;
-    const bool found = readFormat(query,
+    const bool found = readFormat(m_context.database, query,
                                   QStringLiteral("select YWHDNO, GsMc, IsSingle from Emr_WebBlGSNew "
                                                  "where GSBH = :no"),
                                   templateNo);
@@ -324,8 +322,8 @@ bool Tfm_Edit::applyEditRight(TTabInfo *tab)
     if (tab->Kind == TDoc::RecordKind::Nursing || tab->Archived)
         return false;
     QString doctor, department;
-    RecordSql::PatientDoctorAndDepartment(tab->ZhuYuanNo, tab->RuYuanCount, &doctor, &department);
-    const QString card = DMod ? DMod->Person->GZKH : QString();
+    RecordSql::PatientDoctorAndDepartment(m_context.database, tab->ZhuYuanNo, tab->RuYuanCount, &doctor, &department);
+    const QString card = m_context.User().workNumber;
     if (card != doctor)
         return CheckPower(card, QStringLiteral("病历修改管理权限"));
     return true;
@@ -346,8 +344,8 @@ void Tfm_Edit::OpenRecord(int recordNo, bool isNursingRecord)
     TQuery query;
     QString item, name;
     int pageStyle = 0;
-    if (DMod && DMod->DataBase
-        && DMod->DataBase->ExecSql(query, QStringLiteral("select ywyno, BLMC, GKBZ from %1 where BH = :bh").arg(table),
+    if (m_context.database
+        && m_context.database->ExecSql(query, QStringLiteral("select ywyno, BLMC, GKBZ from %1 where BH = :bh").arg(table),
                                    {{QStringLiteral(":bh"), recordNo}})
                > 0) {
         item = query.AsString(QStringLiteral("ywyno"));
@@ -360,7 +358,7 @@ void Tfm_Edit::OpenRecord(int recordNo, bool isNursingRecord)
     info->Kind = kind;
     info->ZhuYuanNo = page->PatientNo;
     info->RuYuanCount = page->PatientCount;
-    info->Archived = DMod && DMod->GuiDang;
+    info->Archived = m_context.Archived();
     info->Editable = applyEditRight(info);
     page->SetReadOnly(!info->Editable);
     addTab(std::move(owned));
@@ -408,7 +406,7 @@ void Tfm_Edit::DeleteRecord(int recordNo)
 
 void Tfm_Edit::RenameRecord(int recordNo, const QString &newName)
 {
-    RecordSql::Exec(QStringLiteral("update EMR_BGBLB set BLMC = :name where BH = :bh"),
+    RecordSql::Exec(m_context.database, QStringLiteral("update EMR_BGBLB set BLMC = :name where BH = :bh"),
                     {{QStringLiteral(":name"), newName}, {QStringLiteral(":bh"), recordNo}});
 }
 
@@ -419,9 +417,9 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
     for (int recordNo : recordNos) {
         // Each body through the document object's read rule (plain, zlib or text form), with its elements.
         TDoc part(page->Doc().Profile(), page->Doc().Context());
-        PageEditor reader;
+        PageDocument reader;
         if (part.LoadRecord(reader, recordNo, TDoc::RecordKind::Doctor) != TDoc::LoadResult::Loaded
-            || !page->AppendStream(DocumentStream::save(*reader.document()), first)) {
+            || !page->AppendStream(DocumentStream::save(reader), first)) {
             CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("病历解压缩失败！"));
             delete page;
             return;
@@ -433,7 +431,7 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
     page->Doc().WriteElementXml();
     auto owned = std::make_unique<TTabInfo>(TTabInfo{QStringLiteral("合并"), businessItemNo, QString(), 1, page, true});
     TTabInfo *info = owned.get();
-    info->Archived = DMod && DMod->GuiDang;
+    info->Archived = m_context.Archived();
     info->Editable = !info->Archived;
     page->SetReadOnly(!info->Editable);
     addTab(std::move(owned));
@@ -443,16 +441,17 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
 
 void Tfm_Edit::PreviewTemplateFile(const QString &path)
 {
-    if (!DMod)
+    if (!m_context.exchange)
         return;
-    DMod->ADO_Acs.close();
-    DMod->ADO_Acs.setDatabaseName(path);
-    if (!DMod->ADO_Acs.open())
-        MessageService::warn(QStringLiteral("错误"), DMod->ADO_Acs.lastError().text());
+    QSqlDatabase &exchange = *m_context.exchange;
+    exchange.close();
+    exchange.setDatabaseName(path);
+    if (!exchange.open())
+        MessageService::warn(QStringLiteral("错误"), exchange.lastError().text());
     AdvOfficePager1->setTabsClosable(false);
     TQuery query;
     QString item, name;
-    if (DMod->ExecAcsSql(query, QStringLiteral("select YWHDNO, GsMc from Emr_BlGSNew limit 1")) > 0) {
+    if (TDataBase::ExecOn(exchange, query, QStringLiteral("select YWHDNO, GsMc from Emr_BlGSNew limit 1")) > 0) {
         item = query.AsString(QStringLiteral("YWHDNO"));
         name = query.AsString(QStringLiteral("GsMc"));
     }
@@ -466,12 +465,12 @@ void Tfm_Edit::PreviewTemplateFile(const QString &path)
     tabChanged();
 }
 
-void Tfm_Edit::ShowPreview(QWidget *owner, const QString &path)
+void Tfm_Edit::ShowPreview(QWidget *owner, const DocumentContext &context, const QString &path)
 {
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("dlgPreview"));
     dialog.setWindowTitle(QStringLiteral("预览网上模版"));
-    auto *frame = new Tfm_Edit(&dialog, true);
+    auto *frame = new Tfm_Edit(&dialog, context, true);
     auto *layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
@@ -486,7 +485,7 @@ bool Tfm_Edit::SaveCurrentPage(TTabInfo *tab)
         return false;
     if (tab->IsNewRecord == 1) {
         if (tab->IsMerged) {
-            Tfm_Input box(this, TDMod::DocumentContextOf(DMod), 1, QStringLiteral("合并后病历名称"));
+            Tfm_Input box(this, m_context, 1, QStringLiteral("合并后病历名称"));
             box.setWindowTitle(QStringLiteral("合并后病历名称"));
             if (box.exec() == QDialog::Accepted)
                 tab->RecordName = box.Text();
@@ -503,7 +502,7 @@ bool Tfm_Edit::SaveCurrentPage(TTabInfo *tab)
     } else if (!tab->Page->SaveRecord(tab->DocNo)) {
         return false;
     }
-    RecordSql::Exec(
+    RecordSql::Exec(m_context.database,
         QStringLiteral("update EMR_BGBLB set GKBZ = :style where BH = :bh"),
         {{QStringLiteral(":style"), tab->Page->PageNumberStyle}, {QStringLiteral(":bh"), tab->DocNo.toInt()}});
     return true;

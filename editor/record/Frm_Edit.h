@@ -47,7 +47,8 @@ public:
     };
 
     // preview: the frame of a template preview (no close buttons, no own tool bar, no host).
-    explicit Tfm_Edit(QWidget *owner = nullptr, bool preview = false);
+    // The records of the context's current admission, on the context's database, for its user.
+    Tfm_Edit(QWidget *owner, const DocumentContext &context, bool preview = false);
     ~Tfm_Edit() override;
 
     void NewRecord(int templateNo);
@@ -60,7 +61,7 @@ public:
     void MergeRecords(const QList<int> &recordNos, const QString &businessItemNo);
     void PreviewTemplateFile(const QString &path);
     // The preview window "预览网上模版" of a template file, modal.
-    static void ShowPreview(QWidget *owner, const QString &path);
+    static void ShowPreview(QWidget *owner, const DocumentContext &context, const QString &path);
 
     // Saves the tab; false when nothing was stored (read-only tabs never save).
     bool SaveCurrentPage(TTabInfo *tab);
@@ -158,6 +159,7 @@ private:
     void countPrint(const TTabInfo *tab);
     TTabInfo *tabOf(const Tfm_EditSub *page) const;
 
+    const DocumentContext m_context;
     std::vector<std::unique_ptr<TTabInfo>> m_tabs;
     QList<QWidget *> m_commands;
     bool m_preview;

@@ -11,7 +11,6 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/temrrz.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/Frm_Input.h"
@@ -54,24 +53,25 @@ PageSetup recordPage()
 
 } // namespace
 
-Tfm_EditSub::Tfm_EditSub(QWidget *owner, const QString &docNo, const QString &businessItemNo, int isNew,
-                         QComboBox *fontBox, QComboBox *fontSizeBox, QComboBox *zoomBox, TDoc::RecordKind kind)
-    : QWidget(owner), BusinessItemNo(businessItemNo), DocNo(docNo), IsNewRecord(isNew), m_kind(kind),
+Tfm_EditSub::Tfm_EditSub(QWidget *owner, const DocumentContext &context, const QString &docNo,
+                         const QString &businessItemNo, int isNew, QComboBox *fontBox, QComboBox *fontSizeBox,
+                         QComboBox *zoomBox, TDoc::RecordKind kind)
+    : QWidget(owner), BusinessItemNo(businessItemNo), DocNo(docNo), IsNewRecord(isNew), m_context(context), m_kind(kind),
       m_fontBox(fontBox), m_fontSizeBox(fontSizeBox), m_zoomBox(zoomBox)
 {
     setObjectName(QStringLiteral("fm_EditSub"));
-    if (DMod) {
-        PatientNo = DMod->ZhuYuanNo;
-        PatientCount = DMod->RuYuanCount;
+    if (m_context.database) {
+        const DocumentAdmission admission = m_context.Admission();
+        PatientNo = admission.zhuYuanNo;
+        PatientCount = admission.ruYuanCount;
     }
     if (TEmrRz *log = TEmrRz::current())
         log->SetModule(QStringLiteral("病历编辑"));
-    m_doc = std::make_unique<TDoc>(ProgramProfile::current(), TDMod::DocumentContextOf(DMod));
-    m_emr = std::make_unique<CEmr>(TDMod::DocumentContextOf(DMod));
+    m_doc = std::make_unique<TDoc>(m_context.Profile(), m_context);
+    m_emr = std::make_unique<CEmr>(m_context);
     m_elements = std::make_unique<ElementCommands>(*m_doc);
     buildForm();
-    if (DMod)
-        DMod->Refreshing = false;
+    m_context.SetRefreshing(false);
     applyWrapMode();
     StartAutoSave();
 }
@@ -203,12 +203,13 @@ void Tfm_EditSub::setUpEditor(PageEditor *editor, bool printCopy)
                 });
     }
     if (!printCopy)
-        editor->setItemHintHandler([this](const QString &hint) { return RecordSql::TraceHint(hint); });
+        editor->setItemHintHandler(
+            [db = m_context.database](const QString &hint) { return RecordSql::TraceHint(db, hint); });
 }
 
 void Tfm_EditSub::applyWrapMode()
 {
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = m_context.database;
     int mode = 0;
     if (db) {
         TQuery query;
@@ -236,9 +237,9 @@ void Tfm_EditSub::afterLoad()
 TDoc::LoadResult Tfm_EditSub::LoadTemplate(int templateNo)
 {
     const TDoc::LoadResult result = m_doc->LoadTemplate(*SRichViewEdit1, templateNo);
-    if (DMod)
+    if (m_context.database)
         m_doc->SetPatient(PatientNo, PatientCount);
-    if (RecordSql::TemplateItem(templateNo) == BasicInformationItem)
+    if (RecordSql::TemplateItem(m_context.database, templateNo) == BasicInformationItem)
         FillDataGroupTables(false);
     m_doc->FillElements(*SRichViewEdit1);
     afterLoad();
@@ -248,7 +249,7 @@ TDoc::LoadResult Tfm_EditSub::LoadTemplate(int templateNo)
 TDoc::LoadResult Tfm_EditSub::LoadWebTemplate(int templateNo)
 {
     const TDoc::LoadResult result = m_doc->LoadWebTemplate(*SRichViewEdit1, templateNo);
-    if (DMod)
+    if (m_context.database)
         m_doc->SetPatient(PatientNo, PatientCount);
     m_doc->FillElements(*SRichViewEdit1);
     afterLoad();
@@ -259,9 +260,9 @@ TDoc::LoadResult Tfm_EditSub::LoadRecord(int recordNo, TDoc::RecordKind kind)
 {
     const TDoc::LoadResult result = m_doc->LoadRecord(*SRichViewEdit1, recordNo, kind);
     if (kind == TDoc::RecordKind::Doctor) {
-        if (RecordSql::RecordItem(RecordTable(), recordNo) == BasicInformationItem)
+        if (RecordSql::RecordItem(m_context.database, RecordTable(), recordNo) == BasicInformationItem)
             FillDataGroupTables(false);
-        if (DMod)
+        if (m_context.database)
             m_doc->SetPatient(PatientNo, PatientCount);
     }
     afterLoad();
@@ -299,17 +300,17 @@ QByteArray Tfm_EditSub::BodyStream() const
 bool Tfm_EditSub::writeLog(const QString &operation, const QString &name)
 {
     TEmrRz *log = TEmrRz::current();
-    if (!log || !DMod)
+    if (!log || !m_context.database)
         return true;
     return log->WriteLog(operation,
                   QStringLiteral("住院号:") + PatientNo + QStringLiteral(" 住院次数:") + PatientCount
                       + QStringLiteral(" 的 ") + name,
-                  DMod->Person->Name, DMod->Person->GZKH);
+                  m_context.User().name, m_context.User().workNumber);
 }
 
 bool Tfm_EditSub::clearShowPageNo(int recordNo)
 {
-    return RecordSql::Exec(QStringLiteral("update %1 set showPageNo = 0 where BH = :bh").arg(RecordTable()),
+    return RecordSql::Exec(m_context.database, QStringLiteral("update %1 set showPageNo = 0 where BH = :bh").arg(RecordTable()),
                     {{QStringLiteral(":bh"), recordNo}});
 }
 
@@ -317,11 +318,11 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
 {
     recordNo->clear();
     *recordName = name;
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = m_context.database;
     if (!db)
         return;
     QString finalName = name;
-    if (RecordSql::TemplateAllowsCopies(templateNo.toInt())) {
+    if (RecordSql::TemplateAllowsCopies(m_context.database, templateNo.toInt())) {
         Tfm_Input box(this, m_doc->Context(), 1, QStringLiteral("病历名称"));
         box.setWindowTitle(QStringLiteral("病历名称"));
         box.Edit1->setText(name);
@@ -387,7 +388,7 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
 {
     const int bh = recordNo.toInt();
     QString item, name;
-    RecordSql::RecordItemAndName(RecordTable(), bh, &item, &name);
+    RecordSql::RecordItemAndName(m_context.database, RecordTable(), bh, &item, &name);
     if (item == BasicInformationItem && HasTableOrPictureInCells()) {
         MessageService::inform(QString(), QStringLiteral("基础信息数据组内暂不支持插入表格或图片"));
         return false;
@@ -399,7 +400,7 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
     if (item == BasicInformationItem) {
         ReadDataGroupTables();
         SaveDataGroupInfo();
-        if (DMod)
+        if (m_context.database)
             m_doc->SetPatient(PatientNo, PatientCount);
         emit dataGroupText(QString());
     }
@@ -438,13 +439,13 @@ bool Tfm_EditSub::IsReadOnly() const
 
 void Tfm_EditSub::StartAutoSave()
 {
-    if (AutoSaveThread || IsNewRecord != 0 || m_kind != TDoc::RecordKind::Doctor || !DMod || !DMod->DataBase)
+    if (AutoSaveThread || IsNewRecord != 0 || m_kind != TDoc::RecordKind::Doctor || !m_context.database)
         return;
     bool ok = false;
     const int recordNo = DocNo.toInt(&ok);
-    if (!ok || !RecordSql::AutoSaveOn())
+    if (!ok || !RecordSql::AutoSaveOn(m_context.database))
         return;
-    TDataBase &db = *DMod->DataBase;
+    TDataBase &db = *m_context.database;
     const int kind = db.kind();
     const QString file = ProgramFolder::file(QStringLiteral("emr.mdb"));
     if (!thread_BlAutoSave::CanConnect(kind, db.settings(), file))
@@ -535,8 +536,8 @@ void Tfm_EditSub::curTextStyleChanged()
 
 void Tfm_EditSub::Refill()
 {
-    if (DMod) {
-        DMod->Refreshing = true;
+    if (m_context.database) {
+        m_context.SetRefreshing(true);
         m_doc->SetPatient(PatientNo, PatientCount);
     }
     m_doc->FillElements(*SRichViewEdit1);

@@ -30,8 +30,10 @@ public:
     // The basic-information business item, whose records carry data-group tables.
     static inline const QString BasicInformationItem = QStringLiteral("62");
 
-    Tfm_EditSub(QWidget *owner, const QString &docNo, const QString &businessItemNo, int isNew, QComboBox *fontBox,
-                QComboBox *fontSizeBox, QComboBox *zoomBox, TDoc::RecordKind kind = TDoc::RecordKind::Doctor);
+    // The page of the context's current admission, working with the context's database and user.
+    Tfm_EditSub(QWidget *owner, const DocumentContext &context, const QString &docNo, const QString &businessItemNo,
+                int isNew, QComboBox *fontBox, QComboBox *fontSizeBox, QComboBox *zoomBox,
+                TDoc::RecordKind kind = TDoc::RecordKind::Doctor);
     ~Tfm_EditSub() override;
 
     TDoc::LoadResult LoadTemplate(int templateNo);
@@ -97,7 +99,7 @@ public:
 
     QString BusinessItemNo;
     QString DocNo;
-    // The patient the page was opened for (the data module's current patient then).
+    // The patient the page was opened for (the context's current admission then).
     QString PatientNo;
     QString PatientCount;
     int IsNewRecord = 0;
@@ -162,6 +164,7 @@ private:
     bool updateTypicalCase(int datagroupmbbh, const QString &name);
     QStringList tableParts(const DocumentItem &table) const;
 
+    const DocumentContext m_context;
     std::unique_ptr<TDoc> m_doc;
     std::unique_ptr<CEmr> m_emr;
     std::unique_ptr<ElementCommands> m_elements;

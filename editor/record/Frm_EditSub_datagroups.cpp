@@ -3,7 +3,6 @@
 #include "editor/record/recordsql.h"
 
 #include "core/access/cemrerror.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/Frm_datagroupset.h"
@@ -52,10 +51,10 @@ QString partText(const QString &text)
 
 QString Tfm_EditSub::dataGroupOfTable(const QString &uid) const
 {
-    if (uid.isEmpty() || !DMod || !DMod->DataBase)
+    if (uid.isEmpty() || !m_context.database)
         return QString();
     TQuery query;
-    if (DMod->DataBase->ExecSql(query, QStringLiteral("select EMR_DataGroupID from Emr_DataGroup where UID = :uid"),
+    if (m_context.database->ExecSql(query, QStringLiteral("select EMR_DataGroupID from Emr_DataGroup where UID = :uid"),
                                 {{QStringLiteral(":uid"), uid}})
         == 0)
         return QString();
@@ -96,11 +95,11 @@ QStringList Tfm_EditSub::tableParts(const DocumentItem &table) const
 
 void Tfm_EditSub::startFromPatientValues()
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return;
     m_doc->SetPatient(PatientNo, PatientCount);
     TQuery query;
-    if (DMod->DataBase->ExecSql(query,
+    if (m_context.database->ExecSql(query,
                                 QStringLiteral("select DataGroupXML from EMR_DataGroupInfo "
                                                "where ZhuYuanNo = :zyh and RuYuanCount = :count"),
                                 {{QStringLiteral(":zyh"), PatientNo}, {QStringLiteral(":count"), PatientCount.toInt()}})
@@ -143,19 +142,19 @@ bool Tfm_EditSub::HasTableOrPictureInCells() const
 
 bool Tfm_EditSub::SaveDataGroupInfo()
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return false;
     const QString xml = QString::fromUtf8(m_doc->WorkingDataGroupXml());
     const SqlParams key{{QStringLiteral(":zyh"), PatientNo}, {QStringLiteral(":count"), PatientCount.toInt()}};
     TQuery query;
-    const int rows = DMod->DataBase->ExecSql(
+    const int rows = m_context.database->ExecSql(
         query,
         QStringLiteral("select ZhuYuanNo from EMR_DataGroupInfo where ZhuYuanNo = :zyh and RuYuanCount = :count"), key);
     if (query.Failed())
         return false;
     SqlParams params = key;
     params << SqlParam{QStringLiteral(":xml"), xml};
-    return RecordSql::Exec(rows > 0 ? QStringLiteral("update EMR_DataGroupInfo set DataGroupXML = :xml "
+    return RecordSql::Exec(m_context.database, rows > 0 ? QStringLiteral("update EMR_DataGroupInfo set DataGroupXML = :xml "
                                                      "where ZhuYuanNo = :zyh and RuYuanCount = :count")
                                     : QStringLiteral("insert into EMR_DataGroupInfo (ZhuYuanNo, RuYuanCount, "
                                                      "DataGroupXML) values (:zyh, :count, :xml)"),
@@ -177,12 +176,12 @@ SqlParams Tfm_EditSub::typicalCaseParams(const QString &name) const
 
 bool Tfm_EditSub::updateTypicalCase(int datagroupmbbh, const QString &name)
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return false;
     SqlParams params = typicalCaseParams(name);
     params << SqlParam{QStringLiteral(":no"), datagroupmbbh};
     TQuery query;
-    DMod->DataBase->ExecSql(query,
+    m_context.database->ExecSql(query,
                             QStringLiteral("update EMR_DataGroupMB set datagroupmbname = :name, datagroupmbkind = :kind, "
                                            "datagroupmbnamepy = :py, datagroupmbpeoplename = :people, "
                                            "datagroupmbhospitalname = :hospital, datagroupmbsex = :sex, "
@@ -194,10 +193,10 @@ bool Tfm_EditSub::updateTypicalCase(int datagroupmbbh, const QString &name)
 
 bool Tfm_EditSub::SaveTypicalCase(const QString &name, int kind, const QString &department)
 {
-    if (!DMod || !DMod->DataBase)
+    if (!m_context.database)
         return false;
     TQuery query;
-    const int rows = DMod->DataBase->ExecSql(
+    const int rows = m_context.database->ExecSql(
         query,
         QStringLiteral("select datagroupmbbh from EMR_DataGroupMB where datagroupmbname = :name "
                        "and datagroupmbkind = :kind and datagroupmbkeshiname = :dept order by datagroupmbbh"),
@@ -206,7 +205,7 @@ bool Tfm_EditSub::SaveTypicalCase(const QString &name, int kind, const QString &
         return false;
     if (rows > 0)
         return updateTypicalCase(query.AsInteger(QStringLiteral("datagroupmbbh")), name);
-    return RecordSql::Exec(QStringLiteral("insert into EMR_DataGroupMB (datagroupmbname, datagroupmbkind, "
+    return RecordSql::Exec(m_context.database, QStringLiteral("insert into EMR_DataGroupMB (datagroupmbname, datagroupmbkind, "
                                           "datagroupmbnamepy, datagroupmbpeoplename, datagroupmbhospitalname, "
                                           "datagroupmbsex, datagroupmbkeshiname, datagroupmbxml) values (:name, "
                                           ":kind, :py, :people, :hospital, :sex, :dept, :xml)"),

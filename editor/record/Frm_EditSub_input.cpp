@@ -4,7 +4,6 @@
 #include "editor/record/recordsql.h"
 #include "editor/record/tracedchange.h"
 
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/services/cemr.h"
@@ -104,21 +103,21 @@ bool Tfm_EditSub::keyDown(QKeyEvent *event)
 void Tfm_EditSub::TraceEdit()
 {
     const QString id = MarkTracedChange(SRichViewEdit1, this, QStringLiteral("确定"), QStringLiteral("取消"));
-    if (id.isEmpty() || !DMod)
+    if (id.isEmpty() || !m_context.database)
         return;
     QString peopleName, caseNo;
     TQuery patient;
-    if (RecordSql::ReadAdmission(patient, QStringLiteral("PeopleName, BingAnHao"), PatientNo, PatientCount) > 0) {
+    if (RecordSql::ReadAdmission(m_context.database, patient, QStringLiteral("PeopleName, BingAnHao"), PatientNo, PatientCount) > 0) {
         peopleName = patient.AsString(QStringLiteral("PeopleName"));
         caseNo = patient.AsString(QStringLiteral("BingAnHao"));
     }
-    RecordSql::Exec(
+    RecordSql::Exec(m_context.database,
         QStringLiteral("insert into EMR_Trace (gdui, docname, docno, brzyh, brname, brbianno, "
                        "operatertime, blNo, blKind) values (:id, :name, :card, :zyh, :people, :caseno, "
                        ":time, :blno, :kind)"),
         {{QStringLiteral(":id"), id},
-         {QStringLiteral(":name"), DMod->Person->Name},
-         {QStringLiteral(":card"), DMod->Person->GZKH},
+         {QStringLiteral(":name"), m_context.User().name},
+         {QStringLiteral(":card"), m_context.User().workNumber},
          {QStringLiteral(":zyh"), PatientNo},
          {QStringLiteral(":people"), peopleName},
          {QStringLiteral(":caseno"), caseNo},

@@ -5,7 +5,6 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/rights.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -16,24 +15,24 @@
 
 bool Tfm_Edit::mayPrint(const TTabInfo *tab)
 {
-    if (!DMod)
+    if (!m_context.database)
         return false;
     QString doctor, department;
-    RecordSql::PatientDoctorAndDepartment(tab->ZhuYuanNo, tab->RuYuanCount, &doctor, &department);
-    const QString card = DMod->Person->GZKH;
+    RecordSql::PatientDoctorAndDepartment(m_context.database, tab->ZhuYuanNo, tab->RuYuanCount, &doctor, &department);
+    const QString card = m_context.User().workNumber;
     if (card == doctor)
         return true;
-    if (DMod->Person->DeptNo == department && CheckPower(card, QStringLiteral("病历打印管理权限")))
+    if (m_context.User().deptNo == department && CheckPower(card, QStringLiteral("病历打印管理权限")))
         return true;
     return CheckPower(card, QStringLiteral("全院病历打印管理权限"));
 }
 
 void Tfm_Edit::countPrint(const TTabInfo *tab)
 {
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = m_context.database;
     if (!db)
         return;
-    const QString user = DMod->Person->Name;
+    const QString user = m_context.User().name;
     // A stored record is counted by its number, a new one by its name until it is stored.
     const bool stored = tab->IsNewRecord == 0;
     SqlParams key{{QStringLiteral(":user"), user}};
@@ -72,7 +71,7 @@ void Tfm_Edit::countPrint(const TTabInfo *tab)
                                                            + QStringLiteral("' 不是有效的整数"));
         return;
     }
-    RecordSql::Exec(QStringLiteral("update EMR_PrintHistory set PrintTime = :time, PrintCount = :count, "
+    RecordSql::Exec(m_context.database, QStringLiteral("update EMR_PrintHistory set PrintTime = :time, PrintCount = :count, "
                                    "PrintBlName = :name where PrintID = :id"),
                     {{QStringLiteral(":time"), now},
                      {QStringLiteral(":count"), QString::number(count + 1)},

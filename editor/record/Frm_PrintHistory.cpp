@@ -1,6 +1,6 @@
 #include "editor/record/Frm_PrintHistory.h"
 
-#include "core/datamodule/tdmod.h"
+#include "core/datamodule/documentcontext.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -33,7 +33,8 @@ QString likeEscaped(const QString &text)
 
 } // namespace
 
-Tfm_PrintHistory::Tfm_PrintHistory(QWidget *owner) : QDialog(owner)
+Tfm_PrintHistory::Tfm_PrintHistory(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_db(context.database)
 {
     setObjectName(QStringLiteral("fm_PrintHistory"));
     setWindowTitle(QStringLiteral("打印记录查询"));
@@ -115,7 +116,7 @@ QLineEdit *Tfm_PrintHistory::dateBox(const char *name)
 void Tfm_PrintHistory::btnqueryClick()
 {
     dbgrdh->setRowCount(0);
-    TDataBase *db = DMod ? DMod->DataBase.get() : nullptr;
+    TDataBase *db = m_db;
     if (!db)
         return;
     QString statement =

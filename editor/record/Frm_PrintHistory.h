@@ -6,12 +6,15 @@
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TDataBase;
+struct DocumentContext;
 
 // "打印记录查询": the print counts by doctor name and print day.
 class Tfm_PrintHistory : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_PrintHistory(QWidget *owner = nullptr);
+    // The history stored in the context's database.
+    Tfm_PrintHistory(QWidget *owner, const DocumentContext &context);
 
     void btnqueryClick();
 
@@ -23,5 +26,6 @@ public:
     QTableWidget *dbgrdh;
 
 private:
+    TDataBase *const m_db;
     QLineEdit *dateBox(const char *name);
 };

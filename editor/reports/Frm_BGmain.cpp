@@ -11,7 +11,6 @@
 #include "pageeditor/pageeditor.h"
 #include "pageeditor/pageprinter.h"
 #include "core/db/tdatabase.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
 #include <QCheckBox>
@@ -68,8 +67,8 @@ SqlStatement withKey(const SqlStatement &base, const QString &column, const QStr
 
 }
 
-TBG_Fmain::TBG_Fmain(QWidget *owner, const QString &zhuYuanNo)
-    : QDialog(owner), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+TBG_Fmain::TBG_Fmain(QWidget *owner, const DocumentContext &context, const QString &zhuYuanNo)
+    : QDialog(owner), m_context(context), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("BG_Fmain"));
     setWindowTitle(QStringLiteral("查看电子报告单"));
@@ -231,7 +230,7 @@ QWidget *TBG_Fmain::buildExamPage()
 void TBG_Fmain::readLink(Outside &link, const QString &where)
 {
     TQuery query;
-    if (DMod->DataBase->ExecSql(query, QStringLiteral("select * from EMR_InterfaceConfig where ") + where) <= 0)
+    if (m_context.database->ExecSql(query, QStringLiteral("select * from EMR_InterfaceConfig where ") + where) <= 0)
         return;
     link.enabled = true;
     link.settings = {query.AsString(QStringLiteral("Server")), query.AsString(QStringLiteral("DataBase")),
@@ -426,7 +425,7 @@ void TBG_Fmain::PrintJYDExecute()
         MessageService::inform(QString(), QStringLiteral("请先选择要打印的报告"));
         return;
     }
-    const QString title = DMod->GetHospitalName() + QStringLiteral("检验报告单");
+    const QString title = m_context.StoredHospitalName() + QStringLiteral("检验报告单");
     // Every checked report goes into one print job: a job per report would leave only the last in a
     // file.
     QVector<LabReportLayout::Report> reports;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "core/db/connectionsettings.h"
 #include "core/db/outsidedatabase.h"
 #include "editor/reports/reportinterface.h"
@@ -24,11 +25,11 @@ class TQuery;
 // "查看电子报告单": one patient's laboratory and examination reports, read straight from the
 // hospital's LIS and PACS databases as the interface configuration database describes them, and
 // printed. Nothing is written anywhere. The outside rows of EMR_InterfaceConfig are read on the
-// data module's database object.
+// context's database object.
 class TBG_Fmain : public QDialog {
     Q_OBJECT
 public:
-    TBG_Fmain(QWidget *owner, const QString &zhuYuanNo);
+    TBG_Fmain(QWidget *owner, const DocumentContext &context, const QString &zhuYuanNo);
     ~TBG_Fmain() override;
 
     // The printer chosen by "打印设置", used by both prints.
@@ -73,6 +74,7 @@ private:
     SqlStatement LisSql;
     QString LisOrderField;
     SqlStatement PacsSql;
+    const DocumentContext m_context;
     std::unique_ptr<QPrinter> m_printer;
 
     QLineEdit *ed_jyblh = nullptr;

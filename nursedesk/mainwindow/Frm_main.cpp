@@ -93,7 +93,7 @@ Tfm_main::Tfm_main(const StationHooks &station, QWidget *owner) : QDialog(owner)
     nb_main->addWidget(Pl_BrEdt);
     BrList = new Tfm_BrList(Pl_BrList, *DMod, ProgramProfile::current());
     listLayout->addWidget(BrList);
-    Editor = new Tfm_Edt_Bl(Pl_BrEdt);
+    Editor = new Tfm_Edt_Bl(Pl_BrEdt, TDMod::DocumentContextOf(DMod));
     editLayout->addWidget(Editor, 1);
     buildSubTemplatePanel();
     editLayout->addWidget(AdvToolPanelTab1);

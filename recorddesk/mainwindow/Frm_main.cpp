@@ -237,7 +237,7 @@ void Tfm_main::buildPages()
 
     BrList = new Tfm_BrList(BR_list, m_module, ProgramProfile::current());
     BR_list->layout()->addWidget(BrList);
-    BrEdit = new Tfm_Edt_Bl(BR_Brinfo);
+    BrEdit = new Tfm_Edt_Bl(BR_Brinfo, TDMod::DocumentContextOf(&m_module));
     BR_Brinfo->layout()->addWidget(BrEdit);
     BrInfo = new Tfm_BrInfo(BR_Info, m_module);
     BR_Info->layout()->addWidget(BrInfo);

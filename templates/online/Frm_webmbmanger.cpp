@@ -193,5 +193,5 @@ void Tfm_WebMbManger::PreviewClick(int row)
 void Tfm_WebMbManger::PreviewFile(const QString &localPath)
 {
     if (WebTemplateFile::check(m_context, localPath))
-        Tfm_Edit::ShowPreview(this, localPath);
+        Tfm_Edit::ShowPreview(this, m_context, localPath);
 }

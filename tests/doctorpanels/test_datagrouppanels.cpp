@@ -121,7 +121,7 @@ public:
     QStringList messages() { return w.fixture().messages().texts(); }
 
     RecordWorld w;
-    Tfm_Edit frame;
+    Tfm_Edit frame{nullptr, TDMod::DocumentContextOf(DMod)};
     Tfm_EditSub *page = nullptr;
     bool valid = false;
     DataGroupPanel groups{nullptr, [this] { return page; }};
@@ -571,7 +571,7 @@ void TestDataGroupPanels::editorReportsReachThePanels()
     QVERIFY(p.w.exec(QStringLiteral("insert into EMR_SUBMB (SUBMBBH, Kind, SUBMBMC, ksName, ywyNo, ywy, Doc, DocEnable, "
                                     "zhxgr, Py, iszip) values ('000001', 0, '查体', '内科', 3, '病程记录', '', 0, 'x', "
                                     "'CT', 0)")));
-    Tfm_Edit edit;
+    Tfm_Edit edit(nullptr, TDMod::DocumentContextOf(DMod));
     QWidget host;
     const RecordPanels panels = MakeRecordPanels(edit, &host);
     QVERIFY(panels.subTemplates && panels.dataGroups && panels.typicalCases);

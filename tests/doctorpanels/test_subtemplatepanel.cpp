@@ -249,7 +249,7 @@ void TestSubTemplatePanel::doubleClicksInsert()
     QVERIFY(add(w, {"000001", 0, "B查体", "内科", 3, "病程记录", "体格检查", 1, "x", "CT"}, QStringLiteral("心肺无异常")));
     QVERIFY(add(w, {"000002", 0, "A主诉", "内科", 3, "病程记录", "", 0, "x", "ZS"}, QStringLiteral("咳嗽三天")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程记录"), RecordWorld::stream(QStringLiteral("原文"))));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     Tfm_EditSub *page = frame.CurrentPage;
     QVERIFY(page);

@@ -329,7 +329,7 @@ void TestNurseTree::patientChangeKeepsTheRecordsAdmission()
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB where ZYH = :zyh"),
                      {{QStringLiteral(":zyh"), NursingWorld::Patient}}),
              1);
-    Tfm_Edt_Bl reader;
+    Tfm_Edt_Bl reader(nullptr, TDMod::DocumentContextOf(DMod));
     w.choose(NursingWorld::Patient, 1);
     reader.OpenRecord(QString::number(record), QString::number(NursingWorld::Item));
     QVERIFY(NursingWorld::shown(*reader.Editor()).contains(QStringLiteral("体温正常")));
@@ -478,7 +478,7 @@ void TestNurseTree::closeWithUnsavedRecord()
     }
     QCOMPARE(main.isVisible(), !closes);
     QCOMPARE(main.Editor->IsModified(), !written);
-    Tfm_Edt_Bl reader;
+    Tfm_Edt_Bl reader(nullptr, TDMod::DocumentContextOf(DMod));
     w.choose(NursingWorld::Patient, 1);
     reader.OpenRecord(QString::number(record), QString::number(NursingWorld::Item));
     QCOMPARE(NursingWorld::shown(*reader.Editor()).contains(QStringLiteral("体温正常")), written);

@@ -45,7 +45,7 @@ void TestNursingAdmission::newRecordKeepsItsAdmission()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item));
     QVERIFY(w.addPatient(kOther, 2));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     QVERIFY(!editor.HasRecord());
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     QCOMPARE(editor.RecordAdmission().zyh, NursingWorld::Patient);
@@ -69,7 +69,7 @@ void TestNursingAdmission::openedRecordKeepsItsAdmission()
     QVERIFY(w.addPatient(kOther, 2));
     const int bh = w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, QStringLiteral("旧记录"));
     QVERIFY(bh != 0);
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     QCOMPARE(editor.RecordAdmission().zyh, NursingWorld::Patient);
     w.choose(kOther, 2);
@@ -88,7 +88,7 @@ void TestNursingAdmission::closeRecord()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     typeSomething(editor);
     PageDocument *doc = editor.Editor()->document();

@@ -101,7 +101,7 @@ void TestNursingInput::panelWritesChoice()
     QFETCH(QString, expected);
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.resize(900, 700);
     QVERIFY(newWithElement(w, editor, kind, multi, split));
     // A left press on the element opens the panel beside it, inside the editor.
@@ -130,7 +130,7 @@ void TestNursingInput::headerNeverOpensPanel()
 {
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     QVERIFY(newWithElement(w, editor, kFixed, false, QStringLiteral("、")));
     editor.Editor()->setActiveArea(EditorArea::Header);
     editor.ShowSelTab->ShowOptionPanel();
@@ -161,7 +161,7 @@ void TestNursingInput::traceRow()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, false, 0, NursingWorld::stream(QStringLiteral("体温三十八度"))));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     if (savedFirst)
         editor.RzToolButton1Click();
@@ -197,7 +197,7 @@ void TestNursingInput::traceRow()
     QCOMPARE(row.AsInteger(QStringLiteral("blKind")), 1);
     QCOMPARE(row.AsString(QStringLiteral("blNo")), savedFirst ? editor.RecordNo : QString());
     const QString time = row.AsString(QStringLiteral("operatertime"));
-    QCOMPARE(RecordSql::TraceHint(id), NursingWorld::NurseName + QLatin1Char(' ') + time);
+    QCOMPARE(RecordSql::TraceHint(DMod->DataBase.get(), id), NursingWorld::NurseName + QLatin1Char(' ') + time);
     if (!savedFirst) {
         editor.RzToolButton1Click();
         QVERIFY(editor.Saved);
@@ -211,7 +211,7 @@ void TestNursingInput::traceCancelled()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, false, 0, NursingWorld::stream(QStringLiteral("体温三十八度"))));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     editor.TraceEdit();
     editor.Editor()->selectItems(0, 2, 0, 5);
@@ -234,7 +234,7 @@ void TestNursingInput::traceInTableCell()
     QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
     doc.insertText(cell, QStringLiteral("脉搏八十"), 0);
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, false, 0, DocumentStream::save(doc)));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     PageEditor *e = editor.Editor();
     QTextTable *shownTable = nullptr;
@@ -262,7 +262,7 @@ void TestNursingInput::traceInTableCell()
 
 void TestNursingInput::traceStyleComparesNames()
 {
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("warddesk")));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("warddesk")));
     PageEditor *e = editor.Editor();
     editor.SetEditState(true);
     StyleTable *styles = e->document()->styles();
@@ -350,7 +350,7 @@ void TestNursingInput::timeCaptions()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, captions);
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(program));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(program));
     QMenu *times = editor.findChild<QMenu *>(QStringLiteral("N46"));
     QVERIFY(times);
     QStringList shown;
@@ -361,7 +361,7 @@ void TestNursingInput::timeCaptions()
 
 void TestNursingInput::zoomCapped()
 {
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("warddesk")));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("warddesk")));
     editor.Editor()->setZoomPercent(150);
     QCOMPARE(editor.Editor()->zoomPercent(), 100);
     editor.Editor()->setZoomPercent(75);

@@ -66,7 +66,7 @@ void typeSomething(Tfm_Edt_Bl &editor)
 // The body of a stored record as a second editor opens it.
 QString bodyOf(const QString &table, int bh)
 {
-    Tfm_Edt_Bl reader;
+    Tfm_Edt_Bl reader(nullptr, TDMod::DocumentContextOf(DMod));
     reader.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item),
                       table == QLatin1String("EMR_BGBLB") ? Tfm_Edt_Bl::DoctorKindText : Tfm_Edt_Bl::NursingKindText);
     return NursingWorld::shown(*reader.Editor());
@@ -79,7 +79,7 @@ void TestNursingSave::sortZeroSavesStyleOne()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, false, 0));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     SignalLog log(editor);
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     QVERIFY(editor.N44->isChecked());
@@ -106,7 +106,7 @@ void TestNursingSave::numberOfTheInsertedRow()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     int other = 0;
     // Another nurse's seat appends a record of the same item and admission right after ours.
     QObject::connect(&editor, &Tfm_Edt_Bl::recordsChanged, &editor,
@@ -159,7 +159,7 @@ void TestNursingSave::namePreset()
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), 602, QStringLiteral("护理记录9")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, expected, 0, NursingWorld::Patient, 2));
     const NursingRecordSql::Admission admission{NursingWorld::Patient, QStringLiteral("1"), true};
-    QCOMPARE(NursingRecordSql::NamePreset(TDoc::RecordKind::Nursing, NursingWorld::ItemName,
+    QCOMPARE(NursingRecordSql::NamePreset(DMod->DataBase.get(), TDoc::RecordKind::Nursing, NursingWorld::ItemName,
                                           QString::number(NursingWorld::Item), admission),
              expected);
 }
@@ -171,7 +171,7 @@ void TestNursingSave::presetInNameDialog()
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, true));
     for (const char *name : {"护理记录1", "护理记录2", "护理记录3"})
         QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, QString::fromUtf8(name)));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     typeSomething(editor);
     QString preset;
@@ -205,7 +205,7 @@ void TestNursingSave::replaceQuestion()
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, false));
     const int stored = w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, NursingWorld::ItemName);
     QVERIFY(stored);
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     SignalLog log(editor);
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     typeSomething(editor);
@@ -233,7 +233,7 @@ void TestNursingSave::cancelledNameStoresNothing()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, true, 2));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     SignalLog log(editor);
     editor.NewRecord(QString::number(kTemplate), QString::number(NursingWorld::Item));
     typeSomething(editor);
@@ -279,7 +279,7 @@ void TestNursingSave::discharged()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.exec(QStringLiteral("update EMR_DOC_EMR_INFO set PeopleEmrState = '出院'")));
     const int bh = w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, QStringLiteral("旧"));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     if (modified)
         typeSomething(editor);
@@ -315,7 +315,7 @@ void TestNursingSave::archivedOpensReadOnly()
                                                                      : QStringLiteral("EMR_NURSEHULI");
     const int bh = w.addRecord(table, NursingWorld::Item, QStringLiteral("旧"));
     w.choose(NursingWorld::Patient, 1, true);
-    Tfm_Edt_Bl editor(nullptr, profile);
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), profile);
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     QVERIFY(editor.Editor()->isReadOnly());
     QVERIFY(!editor.RzToolButton1->isEnabled());
@@ -352,7 +352,7 @@ void TestNursingSave::doctorRecordItems()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), item, QStringLiteral("医生"), 7));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), item, QStringLiteral("护士"), 7));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.OpenRecord(QStringLiteral("7"), QString::number(item), Tfm_Edt_Bl::DoctorKindText);
     QCOMPARE(NursingWorld::shown(*editor.Editor()), QStringLiteral("医生"));
     QCOMPARE(editor.Table(), QStringLiteral("EMR_BGBLB"));
@@ -372,7 +372,7 @@ void TestNursingSave::vanishedRowFails()
     NursingWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     const int bh = w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, QStringLiteral("旧"));
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     typeSomething(editor);
     QVERIFY(w.exec(QStringLiteral("delete from EMR_NURSEHULI")));
@@ -392,7 +392,7 @@ void TestNursingSave::styleZeroStaysZero()
                                NursingWorld::Patient, 1, 0);
     const int two = w.addRecord(QStringLiteral("EMR_NURSEHULI"), NursingWorld::Item, QStringLiteral("二"), 0,
                                 NursingWorld::Patient, 1, 2);
-    Tfm_Edt_Bl editor;
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod));
     editor.OpenRecord(QString::number(two), QString::number(NursingWorld::Item));
     QVERIFY(editor.N11->isChecked());
     QCOMPARE(editor.Printing->PageNumberStyle(), 2);
@@ -416,7 +416,7 @@ void TestNursingSave::nurseStationCountsTheStay()
     QVERIFY(w.addTemplate(kTemplate, NursingWorld::Item, true));
     for (const char *name : {"护理记录1", "护理记录2", "护理记录3"})
         QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), NursingWorld::Item, QString::fromUtf8(name)));
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("nursedesk")));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("nursedesk")));
     w.choose(NursingWorld::Patient, 2);
     QVERIFY(editor.IsDischarged());
     w.choose(NursingWorld::Patient, 1);
@@ -433,7 +433,7 @@ void TestNursingSave::recordViewFrontPage()
     NursingWorld w(QStringLiteral("recorddesk"));
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addItem(5, QStringLiteral("病案首页")));
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("recorddesk")));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("recorddesk")));
     SignalLog log(editor);
     editor.OpenRecord(QString(), QStringLiteral("5"));
     QCOMPARE(log.signalNames, QStringList{QStringLiteral("showPatientList")});
@@ -479,7 +479,7 @@ void TestNursingSave::nurseStationRights()
     DMod->OtherUsersPatient = otherUsers;
     DMod->Person->EditRight = editRight;
     DMod->Person->DeleteRight = deleteRight;
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("nursedesk")));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("nursedesk")));
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     QCOMPARE(editor.Editor()->isReadOnly(), !editable);
     QCOMPARE(editor.btn_trace->isEnabled(), editable);
@@ -497,7 +497,7 @@ void TestNursingSave::qualityMessage()
     Tfm_Edt_Bl::SetQualityMessageHook([&](QWidget *, const QString &record, const QString &count, const QString &zyh) {
         sent << record << count << zyh;
     });
-    Tfm_Edt_Bl editor(nullptr, ProgramProfile::forProgram(QStringLiteral("recorddesk")));
+    Tfm_Edt_Bl editor(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("recorddesk")));
     editor.OpenRecord(QString::number(bh), QString::number(NursingWorld::Item));
     QAction *item = editor.findChild<QAction *>(QStringLiteral("N12_zk"));
     QVERIFY(item);
@@ -505,7 +505,7 @@ void TestNursingSave::qualityMessage()
     item->trigger();
     Tfm_Edt_Bl::SetQualityMessageHook({});
     QCOMPARE(sent, (QStringList{QString::number(bh), QStringLiteral("2"), NursingWorld::Patient}));
-    Tfm_Edt_Bl ward(nullptr, ProgramProfile::forProgram(QStringLiteral("warddesk")));
+    Tfm_Edt_Bl ward(nullptr, TDMod::DocumentContextOf(DMod), ProgramProfile::forProgram(QStringLiteral("warddesk")));
     QVERIFY(!ward.findChild<QAction *>(QStringLiteral("N12_zk")));
 }
 

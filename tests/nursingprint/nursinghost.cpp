@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "tests/nursingprint/nursinghost.h"
 
 #include "editor/nursingprint/nursingprinting.h"
@@ -15,7 +16,7 @@ NursingHost::NursingHost()
     m_editor->setObjectName(QStringLiteral("SRichViewEdit1"));
     layout->addWidget(m_editor);
     resize(900, 700);
-    m_printing = new NursingPrinting(*m_editor, *this);
+    m_printing = new NursingPrinting(*m_editor, *this, TDMod::DocumentContextOf(DMod));
     m_printing->setSaveEnabler([this](bool enabled) {
         saveEnabled = enabled;
         ++saveEnablings;

@@ -159,7 +159,7 @@ void TestAutoSave::whichPagesSave()
     QVERIFY(w.addTemplate(10, QStringLiteral("首次病程"), 3));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), RecordWorld::stream("a")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), 5, 3, QStringLiteral("护理"), RecordWorld::stream("n")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     frame.OpenRecord(5, true);
     frame.NewRecord(10);

@@ -113,7 +113,7 @@ void TestElementInput::submit()
     QFETCH(QString, expected);
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     Tfm_EditSub *page = openElement(frame, w, kind, multi, split);
     QVERIFY(page);
     page->ShowSelTab->ShowOptionPanel();
@@ -141,7 +141,7 @@ void TestElementInput::panelByClick()
 {
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.resize(900, 700);
     frame.show();
     Tfm_EditSub *page = openElement(frame, w, kFixed, true, QStringLiteral(","));
@@ -176,7 +176,7 @@ void TestElementInput::otherKindsHidePanel()
 {
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     Tfm_EditSub *page = openElement(frame, w, QStringLiteral("数据字段"), false, QString());
     QVERIFY(page);
     page->ShowSelTab->show();
@@ -207,7 +207,7 @@ void TestElementInput::conversions()
     QFETCH(int, code);
     QFETCH(bool, printCopy);
     QFETCH(QString, change);
-    Tfm_EditSub page(nullptr, QString(), QStringLiteral("3"), 1, nullptr, nullptr, nullptr);
+    Tfm_EditSub page(nullptr, TDMod::DocumentContextOf(DMod), QString(), QStringLiteral("3"), 1, nullptr, nullptr, nullptr);
     PageEditor *editor = printCopy ? page.SRichViewEdit2 : page.SRichViewEdit1;
     StyleTable *styles = editor->document()->styles();
     TextStyle keywords = styles->textStyle(1);
@@ -251,7 +251,7 @@ void TestElementInput::typingAfterElementIsPlain()
 {
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     Tfm_EditSub *page = openElement(frame, w, kFixed, false, QStringLiteral(","));
     QVERIFY(page);
     PageEditor *editor = page->Editor();
@@ -286,7 +286,7 @@ void TestElementInput::traceEdit()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"),
                         inCell ? tableBody(QStringLiteral("原文字")) : RecordWorld::stream(QStringLiteral("原文字"))));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
     PageEditor *editor = page->Editor();
@@ -331,9 +331,9 @@ void TestElementInput::traceEdit()
         QDateTime::fromString(row.AsString(QStringLiteral("operatertime")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY(at.isValid());
     // Hovering shows the doctor and the time; any other hint shows nothing.
-    QCOMPARE(RecordSql::TraceHint(id),
+    QCOMPARE(RecordSql::TraceHint(DMod->DataBase.get(), id),
              RecordWorld::DoctorName + QLatin1Char(' ') + row.AsString(QStringLiteral("operatertime")));
-    QCOMPARE(RecordSql::TraceHint(QStringLiteral("nothing")), QString());
+    QCOMPARE(RecordSql::TraceHint(DMod->DataBase.get(), QStringLiteral("nothing")), QString());
     frame.resize(900, 700);
     frame.show();
     const QPoint over = editor->pointOfPosition(EditorArea::Body, start + 3) + QPoint(4, 0);
@@ -356,7 +356,7 @@ void TestElementInput::icdCodeCell()
 {
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     // One record per place of the diagnosis table among the body's items.
     for (int place = 13; place <= 17; ++place) {
         PageDocument doc;

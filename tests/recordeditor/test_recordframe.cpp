@@ -124,7 +124,7 @@ void TestRecordFrame::editRights()
     const QByteArray body = RecordWorld::stream(QStringLiteral("原文"));
     QVERIFY(w.addRecord(table, 5, 3, QStringLiteral("病程记录"), body));
 
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     auto watch = answerRights(kGrantor, dialog == QLatin1String("grant"));
     frame.OpenRecord(5, nursing);
     QCOMPARE(frame.TabList().size(), 1);
@@ -150,7 +150,7 @@ void TestRecordFrame::commandsFollowTabs()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), 5, 3, QStringLiteral("护理"), RecordWorld::stream("n")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 6, 3, QStringLiteral("病程"), RecordWorld::stream("d")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, true);
     frame.OpenRecord(6, false);
     QVERIFY(frame.btn_Save->isEnabled());
@@ -175,7 +175,7 @@ void TestRecordFrame::doctorAndNursingApart()
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 7, 3, QStringLiteral("医生记录"),
                         RecordWorld::stream(QStringLiteral("医生内容"))));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), 7, 4, QStringLiteral("护理记录"), nursingBody));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(7, false);
     frame.OpenRecord(7, true);
     QCOMPARE(frame.TabList().size(), 2);
@@ -204,7 +204,7 @@ void TestRecordFrame::hostSequence()
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 4, QStringLiteral("B"), RecordWorld::stream("b")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 5, QStringLiteral("C"), RecordWorld::stream("c"), QByteArray(),
                         QStringLiteral("Z200")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     QStringList calls;
     connect(&frame, &Tfm_Edit::subTemplateFilter, this, [&](const QString &item) { calls << "filter " + item; });
     connect(&frame, &Tfm_Edit::dataGroupText, this, [&](const QString &id) { calls << "groups " + id; });
@@ -234,7 +234,7 @@ void TestRecordFrame::closeQuestions()
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 1, 3, QStringLiteral("A"), RecordWorld::stream("a")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 4, QStringLiteral("B"), RecordWorld::stream("b")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 4, QStringLiteral("C"), RecordWorld::stream("c")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     int patientList = 0;
     connect(&frame, &Tfm_Edit::showPatientList, this, [&] { ++patientList; });
     for (int no : {1, 2, 3})
@@ -286,7 +286,7 @@ void TestRecordFrame::closeOneTab()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 1, 3, QStringLiteral("A"), RecordWorld::stream("a")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 4, QStringLiteral("B"), RecordWorld::stream("b")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     int patientList = 0;
     connect(&frame, &Tfm_Edit::showPatientList, this, [&] { ++patientList; });
     frame.OpenRecord(1, false);
@@ -321,7 +321,7 @@ void TestRecordFrame::mergeBodies()
     QVERIFY(
         w.addRecord(QStringLiteral("EMR_BGBLB"), 2, 3, QStringLiteral("b"), zipped, RecordWorld::elementXml({"E2"})));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 3, QStringLiteral("c"), text, RecordWorld::elementXml({"E3"})));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.MergeRecords({3, 1, 2}, QStringLiteral("3"));
     QCOMPARE(frame.TabList().size(), 1);
     QCOMPARE(frame.AdvOfficePager1->tabText(0), QStringLiteral("合并"));
@@ -367,7 +367,7 @@ void TestRecordFrame::copyNumber()
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 3, 3, QStringLiteral("x"), RecordWorld::stream("c"), QByteArray(),
                         RecordWorld::Patient, 2));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 4, 4, QStringLiteral("y"), RecordWorld::stream("d")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.NewRecord(10);
     frame.NewRecord(11);
     QCOMPARE(frame.AdvOfficePager1->tabText(0), QStringLiteral("病程记录3"));
@@ -381,7 +381,7 @@ void TestRecordFrame::deleteClosesOnlyItsTab()
     QVERIFY(w.addTemplate(5, QStringLiteral("模板5"), 3));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("记录5"), RecordWorld::stream("a")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_NURSEHULI"), 5, 3, QStringLiteral("护理5"), RecordWorld::stream("n")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.NewRecord(5);         // a new tab whose template number is 5
     frame.OpenRecord(5, true);  // the nursing record 5
     frame.OpenRecord(5, false); // the doctor's record 5
@@ -419,7 +419,7 @@ void TestRecordFrame::fontBoxesShowTheOpenedPage()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 6, 3, QStringLiteral("病程"), styledStream("血压正常", "宋体", 11)));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 7, 3, QStringLiteral("查房"), styledStream("心率齐", "黑体", 16)));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.show();
     frame.OpenRecord(6, false);
     QCOMPARE(frame.cmbFont->currentText(), QStringLiteral("宋体"));

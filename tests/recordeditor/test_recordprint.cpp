@@ -184,7 +184,7 @@ void TestRecordPrint::printRights()
         w.signIn(QStringLiteral("2001"), QStringLiteral("李医生"),
                  sameDept ? QStringLiteral("01") : QStringLiteral("02"));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(3)));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     int grants = 0;
     auto refuse = refuseGrants(&grants);
     frame.OpenRecord(5, false);
@@ -224,7 +224,7 @@ void TestRecordPrint::pageNumbers()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(95)));
     QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set GKBZ = :s where BH = 5"), {{":s", style}}));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
     QCOMPARE(page->Editor()->pageCount(), 3);
@@ -265,7 +265,7 @@ void TestRecordPrint::continuedPrint()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(60, true)));
     QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set GKBZ = 2 where BH = 5")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
     QVERIFY(page->Editor()->pageCount() >= 2);
@@ -313,7 +313,7 @@ void TestRecordPrint::continuedFromOtherPage()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(95)));
     QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set GKBZ = 1 where BH = 5")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
     frame.N43->trigger();
@@ -335,7 +335,7 @@ void TestRecordPrint::continuedNeedsLine()
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(3)));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     PdfPrints prints;
     Answers answers;
@@ -353,7 +353,7 @@ void TestRecordPrint::history()
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 5, 3, QStringLiteral("病程"), linesBody(3)));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 6, 3, QStringLiteral("病程"), linesBody(3), QByteArray(),
                         QStringLiteral("Z200")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(5, false);
     {
         PdfPrints cancelled(false);
@@ -396,7 +396,7 @@ void TestRecordPrint::historyQuery()
                        {{":id", QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'))},
                         {":ry", row.first},
                         {":t", w.fixture().db().DateTimeValue(row.second)}}));
-    Tfm_PrintHistory form;
+    Tfm_PrintHistory form(nullptr, TDMod::DocumentContextOf(DMod));
     auto ids = [&] {
         QStringList out;
         for (int r = 0; r < form.dbgrdh->rowCount(); ++r)

@@ -180,7 +180,7 @@ void TestRecordSave::firstSave()
             w.addRecord(QStringLiteral("EMR_BGBLB"), 40, 3, QStringLiteral("病程记录"), RecordWorld::stream("old")));
     const int before = w.count(QStringLiteral("select count(*) from EMR_BGBLB"));
 
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     int changed = 0;
     connect(&frame, &Tfm_Edit::recordsChanged, this, [&] { ++changed; });
     frame.NewRecord(10);
@@ -237,7 +237,7 @@ void TestRecordSave::laterSave()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
     QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set showPageNo = 1, GKBZ = 2 where BH = 8")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(8, false);
     Tfm_Edit::TTabInfo *tab = frame.TabList().first();
     QVERIFY(frame.findChild<QAction *>(QStringLiteral("N47"))->isChecked());
@@ -266,7 +266,7 @@ void TestRecordSave::saveAndLogRowTogether()
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
     QVERIFY(w.exec(QStringLiteral("update EMR_BGBLB set showPageNo = 1 where BH = 8")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(8, false);
     Tfm_Edit::TTabInfo *tab = frame.TabList().first();
     tab->Page->Editor()->setFocus();
@@ -315,7 +315,7 @@ void TestRecordSave::refusedSaveKeepsTheText()
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(8, false);
     Tfm_Edit::TTabInfo *tab = frame.TabList().first();
     tab->Page->Editor()->setFocus();
@@ -350,8 +350,8 @@ void TestRecordSave::secondSeatIsRefused()
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
-    Tfm_Edit first;
-    Tfm_Edit second;
+    Tfm_Edit first(nullptr, TDMod::DocumentContextOf(DMod));
+    Tfm_Edit second(nullptr, TDMod::DocumentContextOf(DMod));
     first.OpenRecord(8, false);
     second.OpenRecord(8, false);
     Tfm_EditSub *a = first.TabList().first()->Page;
@@ -448,7 +448,7 @@ void TestRecordSave::damagedBodyOpensReadOnly()
     const QByteArray whole = RecordWorld::zlib(RecordWorld::stream(QStringLiteral("原来的病历内容").repeated(20)));
     const QByteArray cut = whole.left(whole.size() / 2);
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), cut));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     {
         Answers answers;
         frame.OpenRecord(8, false);
@@ -473,7 +473,7 @@ void TestRecordSave::newRecordsOfOneNameAtOnce()
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addTemplate(10, QStringLiteral("病程记录"), 3));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.NewRecord(10);
     Tfm_Edit::TTabInfo *tab = frame.TabList().first();
     tab->Page->Editor()->setFocus();
@@ -530,7 +530,7 @@ void TestRecordSave::savedAsPersonalTemplate()
     QVERIFY(w.exec(QStringLiteral("insert into Emr_ywhdMx (id, bh, mc, enable, sort) values"
                                   " (99, 'EMR019901', '另存项目', 1, 1)")));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("主诉发热")));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(8, false);
     auto watch = whenShown(QStringLiteral("fm_mdsx"), [](QWidget *form) {
         form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("我的首程"));
@@ -557,7 +557,7 @@ void TestRecordSave::basicInformation()
     QVERIFY(storeValues(w, {{"S.01", "a,b,c,"}, {"S.03", "x,y,"}, {"S.07", "keep,"}}));
     const QByteArray body = tablesBody({{"000001", 1, 1, 3}, {"000002", 1, 2, 1}});
     QVERIFY(w.addTemplate(62, QStringLiteral("基础信息"), 62, false, 0, body));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     QStringList groupCalls;
     connect(&frame, &Tfm_Edit::dataGroupText, this, [&](const QString &id) { groupCalls << id; });
     frame.NewRecord(62);
@@ -623,7 +623,7 @@ void TestRecordSave::fillParts()
     QVERIFY(storeValues(w, {{"S.01", value}, {"S.07", "keep,"}}));
     QVERIFY(
         w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 3}})));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(9, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
     QCOMPARE(cellTexts(*page->Editor(), 0), items);
@@ -641,7 +641,7 @@ void TestRecordSave::refusesTablesInCells()
     QVERIFY(
         w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 1}})));
     const QByteArray before = w.value(QStringLiteral("select BLNR from EMR_BGBLB where BH = 9")).toByteArray();
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(9, false);
     Tfm_EditSub *page = frame.TabList().first()->Page;
     PageDocument *doc = page->Editor()->document();
@@ -665,7 +665,7 @@ void TestRecordSave::selectionAsDataGroup()
     QVERIFY(addGroups(w));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 3, QStringLiteral("病程"),
                         RecordWorld::stream(QStringLiteral("头痛三天"))));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     QStringList groupCalls;
     connect(&frame, &Tfm_Edit::dataGroupText, this, [&](const QString &id) { groupCalls << id; });
     frame.OpenRecord(9, false);
@@ -697,7 +697,7 @@ void TestRecordSave::typicalCase()
     QVERIFY(storeValues(w, {{"S.01", "a,b,c,"}, {"S.07", "keep,"}}));
     QVERIFY(
         w.addRecord(QStringLiteral("EMR_BGBLB"), 9, 62, QStringLiteral("基础信息"), tablesBody({{"000001", 1, 1, 3}})));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     int casesChanged = 0;
     connect(&frame, &Tfm_Edit::dataGroupsChanged, this, [&] { ++casesChanged; });
     frame.OpenRecord(9, false);

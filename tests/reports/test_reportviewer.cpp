@@ -1,3 +1,4 @@
+#include "core/datamodule/tdmod.h"
 #include "core/config/configmanage.h"
 #include "pageeditor/model/documentstream.h"
 #include "editor/reports/Frm_BGmain.h"
@@ -233,7 +234,7 @@ void TestReportViewer::labSearch()
     QVERIFY(makeStandIns(f, config));
     QVERIFY(addLinks(f));
 
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     QCOMPARE(f.messages().count(), 0);
     QCOMPARE(form.findChild<QLineEdit *>("ed_jyblh")->text(), QStringLiteral("Z001"));
     QCOMPARE(form.findChild<QLineEdit *>("ed_jcblh")->text(), QStringLiteral("Z001"));
@@ -295,7 +296,7 @@ void TestReportViewer::refusedConfiguration()
     QVERIFY(makeStandIns(f, config));
     QVERIFY(addLinks(f));
 
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     click(&form, "JYDCX");
     QCOMPARE(f.messages().texts(), QStringList{lisFailed});
     QCOMPARE(nodes(&form, "tv_jyls"), QStringList());
@@ -317,7 +318,7 @@ void TestReportViewer::notEnabled()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(makeStandIns(f, {}));
     QVERIFY(addLinks(f, false, false));
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     QCOMPARE(f.messages().texts(), QStringList{"接口未启用"});
     f.messages().clear();
     click(&form, "JYDCX");
@@ -367,7 +368,7 @@ void TestReportViewer::driverSetting()
     } else {
         GetIniFile().WriteString("SQL_LINK", "Driver_r", driverR);
     }
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     if (!opens) {
         QCOMPARE(f.messages().count(), 2); // the interface database, then "接口未启用"
         QCOMPARE(f.messages().texts().last(), QStringLiteral("接口未启用"));
@@ -390,7 +391,7 @@ void TestReportViewer::labReport()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(makeStandIns(f, {}));
     QVERIFY(addLinks(f));
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     click(&form, "JYDCX");
     auto *tree = form.findChild<QTreeWidget *>("tv_jyls");
     QTreeWidgetItem *r1 = tree->findItems("血常规仪", Qt::MatchStartsWith).value(0);
@@ -454,7 +455,7 @@ void TestReportViewer::labPrint()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(makeStandIns(f, {}));
     QVERIFY(addLinks(f));
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     form.findChild<QCheckBox *>("cb_jybxrq")->setChecked(true);
     click(&form, "JYDCX");
     click(&form, "PrintJYD");
@@ -503,7 +504,7 @@ void TestReportViewer::examination()
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(makeStandIns(f, {}));
     QVERIFY(addLinks(f));
-    TBG_Fmain form(nullptr, "Z001");
+    TBG_Fmain form(nullptr, TDMod::DocumentContextOf(DMod), "Z001");
     click(&form, "JCDCX");
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     QStringList expected{"X(" + today + " 10:00:00)",

@@ -181,7 +181,7 @@ void Tfm_main::buildPages()
     Twd = page("Twd");
     BrList = new Tfm_BrList(BR_list, *DMod, ProgramProfile::current());
     BR_list->layout()->addWidget(BrList);
-    Editor = new Tfm_Edt_Bl(BR_Brinfo);
+    Editor = new Tfm_Edt_Bl(BR_Brinfo, TDMod::DocumentContextOf(DMod));
     BR_Brinfo->layout()->addWidget(Editor);
     nb_main->setCurrentIndex(ListPage);
 }
