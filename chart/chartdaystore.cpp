@@ -150,10 +150,7 @@ QString Save(TDataBase &db, const ChartDayEntry &entry, const QStringList &repla
         SqlParams params{{QStringLiteral(":twdno"), number}, {QStringLiteral(":htime"), point.hour}};
         for (int c = 0; c < PointColumns().size(); ++c)
             params.append({QLatin1Char(':') + PointColumns().at(c), point.values.value(c)});
-        QVariant at(QMetaType(QMetaType::QString));
-        if (point.eventTime.isValid())
-            at = db.isSqlite() ? QVariant(point.eventTime.toString(QStringLiteral("HH:mm:ss"))) : QVariant(point.eventTime);
-        params.append({QStringLiteral(":eventtime"), at});
+        params.append({QStringLiteral(":eventtime"), db.TimeValue(point.eventTime)});
         db.ExecSql(query, insert, params, false);
         if (query.Failed())
             return failed();

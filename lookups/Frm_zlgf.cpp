@@ -149,7 +149,7 @@ void Tfm_zlgf::SearchGuidelines()
 {
     // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
     const QString column =
-        m_db.isSqlite() ? QStringLiteral("JiBingMingCheng") : QStringLiteral("lower(JiBingMingCheng)");
+        m_db.FoldedColumn(QStringLiteral("JiBingMingCheng"));
     listGuidelines(QStringLiteral("select JiBingMingCheng, Content from Emr_ZhenLiaoFangAn where ") + column
                        + QStringLiteral(" like :name escape '\\' order by ID"),
                    {{QStringLiteral(":name"), QueryBuilders::containsPattern(suiEdit1->text()).toLower()}});

@@ -54,19 +54,17 @@ bool DrugStore::ListDirectory(int directoryId, QVector<DrugEntry> *entries)
 
 bool DrugStore::Search(const QString &name, const QString &content, QVector<DrugEntry> *entries)
 {
-    // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
-    const QString c = m_db.isSqlite() ? QStringLiteral("%1") : QStringLiteral("lower(%1)");
     QStringList conditions;
     SqlParams params;
     if (!name.trimmed().isEmpty()) {
         conditions << QStringLiteral("(%1 like :name escape '\\' or %2 like :name escape '\\' "
                                      "or %3 like :name escape '\\')")
-                          .arg(c.arg(QStringLiteral("Name_CN")), c.arg(QStringLiteral("name_cnpy")),
-                               c.arg(QStringLiteral("name_cnpyall")));
+                          .arg(m_db.FoldedColumn(QStringLiteral("Name_CN")), m_db.FoldedColumn(QStringLiteral("name_cnpy")),
+                               m_db.FoldedColumn(QStringLiteral("name_cnpyall")));
         params.append({QStringLiteral(":name"), QueryBuilders::containsPattern(name).toLower()});
     }
     if (!content.trimmed().isEmpty()) {
-        conditions << c.arg(QStringLiteral("Content")) + QStringLiteral(" like :content escape '\\'");
+        conditions << m_db.FoldedColumn(QStringLiteral("Content")) + QStringLiteral(" like :content escape '\\'");
         params.append({QStringLiteral(":content"), QueryBuilders::containsPattern(content).toLower()});
     }
     QString statement = QLatin1String(entryColumns);

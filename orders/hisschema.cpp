@@ -1,7 +1,8 @@
 #include "orders/hisschema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "core/db/outsidedatabase.h"
+#include "core/db/tquery.h"
+
 #include <QStringList>
 #include <QVariantList>
 
@@ -118,71 +119,36 @@ QString sheetView(const QString &view, const QString &table, const QString &time
         .arg(view, table, timeColumn, doctorColumn, names, joins);
 }
 
-bool run(QSqlDatabase &db, const QString &statement, const QVariantList &values, QString *error)
+bool run(SqlSession &db, const QString &statement, const SqlParams &params, QString *error)
 {
-    QSqlQuery query(db);
-    // PostgreSQL prepares no DDL.
-    if (values.isEmpty()) {
-        if (query.exec(statement))
-            return true;
-        *error = query.lastError().text() + QStringLiteral(" (") + statement + QLatin1Char(')');
-        return false;
-    }
-    if (!query.prepare(statement)) {
-        *error = query.lastError().text();
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
+    TQuery query;
+    db.ExecSqlQuiet(query, statement, params, false);
+    if (!query.Failed())
         return true;
-    *error = query.lastError().text() + QStringLiteral(" (") + statement + QLatin1Char(')');
+    *error = query.ErrorText() + QStringLiteral(" (") + statement + QLatin1Char(')');
     return false;
 }
 
-bool insertRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+bool insertRows(SqlSession &db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
                 QString *error)
 {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral(":c%1").arg(i, 2, 10, QLatin1Char('0'));
     const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, columns.join(QStringLiteral(", ")),
-                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    for (const QVariantList &row : rows)
-        if (!run(db, statement, row, error))
+                                  .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    for (const QVariantList &row : rows) {
+        SqlParams params;
+        for (int i = 0; i < marks.size() && i < row.size(); ++i)
+            params.append({marks.at(i), row.at(i)});
+        if (!run(db, statement, params, error))
             return false;
+    }
     return true;
 }
 
-} // namespace
-
-bool HisSchema::create(QSqlDatabase &db, bool sample, QString *error)
-{
-    const bool server = db.driverName() == QLatin1String("QPSQL");
-    if (!db.transaction()) {
-        *error = db.lastError().text();
-        return false;
-    }
-    bool ok = true;
-    for (const HisTableDef &table : tables())
-        ok = ok && run(db, createTable(server, table), {}, error);
-    // The order window looks drugs up by name and by pinyin.
-    ok = ok && run(db, QStringLiteral("CREATE INDEX MZ_XDCFYP_SPMC ON MZ_XDCFYP (SPMC)"), {}, error)
-        && run(db, QStringLiteral("CREATE INDEX MZ_XDCFYP_PYJM ON MZ_XDCFYP (PYJM)"), {}, error);
-    ok = ok && run(db, sheetView(QStringLiteral("VIEW_EMRCQYZ"), QStringLiteral("CQYZD"), QStringLiteral("KSSJ"),
-                                 QStringLiteral("KSYS"), QStringLiteral("'5','6','7','8','T','X','W','A'"), true),
-                   {}, error);
-    ok = ok && run(db, sheetView(QStringLiteral("VIEW_EMRLSYZ"), QStringLiteral("LSYZD"), QStringLiteral("KYZSJ"),
-                                 QStringLiteral("KYZYS"), QStringLiteral("'4','3','A','T','X','N','5','W','D','B'"), false),
-                   {}, error);
-    ok = ok && (!sample || addSampleRows(db, error));
-    if (ok && db.commit())
-        return true;
-    if (ok)
-        *error = db.lastError().text();
-    db.rollback();
-    return false;
-}
-
-bool HisSchema::addSampleRows(QSqlDatabase &db, QString *error)
+// A few dictionary rows of each kind.
+bool addSampleRows(SqlSession &db, QString *error)
 {
     using Rows = QList<QVariantList>;
     return insertRows(db, QStringLiteral("KB"), {"BH", "KSMC", "XYCFFYYF"},
@@ -252,6 +218,37 @@ bool HisSchema::addSampleRows(QSqlDatabase &db, QString *error)
         && insertRows(db, QStringLiteral("SFXMBZB"), {"BH", "MC", "DW", "DJ", "PYJM", "CYBZ"},
                       Rows{{"01", "静脉输液费", "次", 5.0, "JMSYF", "A"}, {"02", "注射费", "次", 2.0, "ZSF", "A"}},
                       error);
+}
+
+} // namespace
+
+bool HisSchema::create(QSqlDatabase &connection, bool sample, QString *error)
+{
+    OutsideDatabase db(connection);
+    const bool server = db.dialect() == EmrSchema::Dialect::PostgreSql;
+    SqlSession::Transaction transaction(db);
+    if (!transaction.Active()) {
+        *error = db.LastError();
+        return false;
+    }
+    bool ok = true;
+    for (const HisTableDef &table : tables())
+        ok = ok && run(db, createTable(server, table), {}, error);
+    // The order window looks drugs up by name and by pinyin.
+    ok = ok && run(db, QStringLiteral("CREATE INDEX MZ_XDCFYP_SPMC ON MZ_XDCFYP (SPMC)"), {}, error)
+        && run(db, QStringLiteral("CREATE INDEX MZ_XDCFYP_PYJM ON MZ_XDCFYP (PYJM)"), {}, error);
+    ok = ok && run(db, sheetView(QStringLiteral("VIEW_EMRCQYZ"), QStringLiteral("CQYZD"), QStringLiteral("KSSJ"),
+                                 QStringLiteral("KSYS"), QStringLiteral("'5','6','7','8','T','X','W','A'"), true),
+                   {}, error);
+    ok = ok && run(db, sheetView(QStringLiteral("VIEW_EMRLSYZ"), QStringLiteral("LSYZD"), QStringLiteral("KYZSJ"),
+                                 QStringLiteral("KYZYS"), QStringLiteral("'4','3','A','T','X','N','5','W','D','B'"), false),
+                   {}, error);
+    ok = ok && (!sample || addSampleRows(db, error));
+    if (ok && transaction.Commit())
+        return true;
+    if (ok)
+        *error = db.LastError();
+    return false;
 }
 
 int HisSchema::columnWidth(const QString &table, const QString &column)

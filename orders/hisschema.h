@@ -9,7 +9,6 @@
 class HisSchema {
 public:
     static bool create(QSqlDatabase &db, bool sample, QString *error);
-    static bool addSampleRows(QSqlDatabase &db, QString *error);
     // The characters a text column of the server's tables holds; 0 for a column that is no text
     // or that the tables lack.
     static int columnWidth(const QString &table, const QString &column);

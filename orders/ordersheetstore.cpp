@@ -3,8 +3,6 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
-#include <QSqlError>
-
 namespace {
 
 struct Column {
@@ -33,10 +31,10 @@ Columns temporaryColumns(const LzDate &r, const QVariant &start)
 }
 
 // One statement of the save; false with *error set when it failed.
-bool run(const QSqlDatabase &his, TQuery &query, const QString &statement, const SqlParams &params, bool open,
+bool run(SqlSession &his, TQuery &query, const QString &statement, const SqlParams &params, bool open,
          QString *error, bool *keyConflict = nullptr)
 {
-    query.Run(his, statement, params, open);
+    his.ExecSqlQuiet(query, statement, params, open);
     if (!query.Failed())
         return true;
     *error = query.ErrorText();
@@ -79,7 +77,7 @@ QVariantMap OrderSheetStore::LineValues(const TQuery &query)
 bool OrderSheetStore::IsMarkedDrug(const QString &code, bool *failed)
 {
     TQuery &query = statement(kMarkStatement);
-    TDataBase::ExecOn(m_his, query, kMarkStatement, {{QStringLiteral(":ypbh"), code}});
+    m_his.ExecSql(query, kMarkStatement, {{QStringLiteral(":ypbh"), code}});
     if (failed)
         *failed = query.Failed();
     const QString kind = query.AsString(QStringLiteral("YBXMLB"));
@@ -89,8 +87,8 @@ bool OrderSheetStore::IsMarkedDrug(const QString &code, bool *failed)
 bool OrderSheetStore::storedAsLoaded(const Sheet &sheet, int hh, QString *error)
 {
     TQuery query;
-    const int rows = TDataBase::ExecOn(
-        m_his, query,
+    const int rows = m_his.ExecSql(
+        query,
         QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
             .arg(sheet.longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD")),
         {{QStringLiteral(":zyh"), sheet.inpatientNo}, {QStringLiteral(":logno"), QString::number(sheet.admissionCount)},
@@ -128,16 +126,17 @@ bool OrderSheetStore::writeOnce(const Sheet &sheet, Outcome *outcome, bool *keyC
     QString *error = &outcome->error;
     outcome->refused.clear();
     outcome->written.clear();
-    if (!m_his.transaction()) {
-        *error = m_his.lastError().text();
+    SqlSession::Transaction transaction(m_his);
+    if (!transaction.Active()) {
+        *error = m_his.LastError();
         return false;
     }
     const bool longTerm = sheet.longTerm;
     const QString table = longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD");
     const SqlParams admission{{QStringLiteral(":zyh"), sheet.inpatientNo},
                               {QStringLiteral(":logno"), QString::number(sheet.admissionCount)}};
-    const auto rollBack = [this]() {
-        m_his.rollback();
+    const auto rollBack = [&transaction]() {
+        transaction.Rollback();
         return false;
     };
     TQuery query;
@@ -154,7 +153,7 @@ bool OrderSheetStore::writeOnce(const Sheet &sheet, Outcome *outcome, bool *keyC
     const QString liquid = longTerm ? QStringLiteral("6") : QStringLiteral("4");
     const QString added = longTerm ? QStringLiteral("5") : QStringLiteral("3");
     const auto time = [this](const QDateTime &value) {
-        return value.isValid() ? TDataBase::DateTimeValue(m_his, value) : QVariant(QMetaType(QMetaType::QString));
+        return value.isValid() ? TDataBase::DateTimeValue(m_his.connection(), value) : QVariant(QMetaType(QMetaType::QString));
     };
     for (int i = 0; i < count; ++i) {
         const OrderLine &line = longTerm ? static_cast<const OrderLine &>(sheet.longTermLines[i])
@@ -254,8 +253,8 @@ bool OrderSheetStore::writeOnce(const Sheet &sheet, Outcome *outcome, bool *keyC
         if (longTerm)
             ++next;
     }
-    if (m_his.commit())
+    if (transaction.Commit())
         return true;
-    *error = m_his.lastError().text();
-    return rollBack();
+    *error = m_his.LastError();
+    return false;
 }

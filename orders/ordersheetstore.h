@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/outsidedatabase.h"
 #include "orders/lzdate.h"
 #include "orders/tczdate.h"
 
@@ -54,6 +55,6 @@ private:
     // One query object per statement text, so that a statement run once per line is prepared once.
     TQuery &statement(const QString &text);
 
-    QSqlDatabase m_his;
+    OutsideDatabase m_his;
     QHash<QString, std::shared_ptr<TQuery>> m_statements;
 };

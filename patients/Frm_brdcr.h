@@ -1,27 +1,25 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSqlDatabase;
 class QTreeWidget;
-class ImportedRow;
 class QWidget;
+class PatientFileStore;
 class TQuery;
 
 // "患者导出导入": chosen admissions with all their records into a ".br" file, deleted afterwards on
-// request, and the admissions of such files into the database for the signed-in user. nurse: the
-// nurse station's form (fewer columns, no doctor filter, no deletion).
+// request, and the admissions of such files into the database for the signed-in user, through
+// PatientFileStore. nurse: the nurse station's form (fewer columns, no doctor filter, no deletion).
 class Tfm_BrDCR : public QDialog {
     Q_OBJECT
 public:
@@ -49,37 +47,10 @@ private:
     void exportChecked();
     void importChecked();
     void deleteExported(const QList<Admission> &admissions);
-    bool copyPatientRows(QSqlDatabase &file, TQuery &admissions, QProgressBar *progress);
-    struct PlannedAdmission {
-        QString path;
-        Admission admission;
-        bool exists; // to be replaced
-    };
-    // Whether the file's admission is to be written: asks before an existing one is replaced. An
-    // admission whose row may not be written is refused: *refusal names it and why.
-    bool planAdmission(PlannedAdmission *plan, bool plannedAlready, ImportedRow &check, QString *refusal);
-    // A table of the database as the import writes it: its columns, and its bytea columns on a server.
-    struct TargetTable {
-        QStringList columns;
-        QSet<QString> bytea;
-    };
-    // The admission with its records; name: how the patient is named to the user. Every record is
-    // checked before anything is written: *refusal says which one may not be written and why.
-    bool writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
-                        const TargetTable &recordTable, ImportedRow &check, QString *name, QString *refusal);
-    // The keys of the file's records of an inpatient number, read once per file; null when the file
-    // gives none.
-    const QList<qint64> *recordKeys(QSqlDatabase &file, const QString &path, const QString &zhuYuanNo);
-
     bool m_importMode;
     bool m_nurse;
     bool m_askReplace = true;
-    // Inpatient numbers of files whose records, carrying no admission count, came in already.
-    QSet<QString> m_recordsTaken;
-    // The signature of the last patient file found sound.
-    QString m_checkedFile;
-    QString m_keyedFile;
-    QHash<QString, QList<qint64>> m_recordKeys;
+    std::unique_ptr<PatientFileStore> m_store;
 
     QWidget *Panel3;
     QLineEdit *edt_BinAnno;

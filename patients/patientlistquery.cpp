@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
 #include <optional>
 
@@ -48,12 +47,12 @@ struct Fields {
     int bed, name, zhuYuanNo, count, state, caseNo, zhage, years, months, days, diagnosis, sex, archived, doctorCard;
 };
 
-QString text(const QSqlQuery &row, int field)
+QString text(const TQuery::Row &row, int field)
 {
     return field < 0 ? QString() : row.value(field).toString();
 }
 
-int number(const QSqlQuery &row, int field)
+int number(const TQuery::Row &row, int field)
 {
     return field < 0 ? 0 : row.value(field).toInt();
 }
@@ -62,7 +61,7 @@ int number(const QSqlQuery &row, int field)
 // shared by the rows that repeat them instead of being formatted for each row.
 class RepeatedTexts {
 public:
-    QString count(const QSqlQuery &row, int field)
+    QString count(const TQuery::Row &row, int field)
     {
         if (field < 0)
             return {};
@@ -95,7 +94,7 @@ private:
     QHash<int, QString> m_ages;
 };
 
-TRoomDate readRow(const QSqlQuery &q, const Fields &f, bool archived, RepeatedTexts &texts)
+TRoomDate readRow(const TQuery::Row &q, const Fields &f, bool archived, RepeatedTexts &texts)
 {
     TRoomDate r;
     r.bed = text(q, f.bed);
@@ -126,7 +125,7 @@ bool readRows(TDataBase &db, const SqlStatement &statement, bool archived, int *
     TQuery q;
     std::optional<Fields> fields;
     RepeatedTexts texts;
-    q.SetRowReader([&](const QSqlQuery &row) {
+    q.SetRowReader([&](const TQuery::Row &row) {
         if (!fields)
             fields.emplace(q);
         take(readRow(row, *fields, archived, texts));
@@ -155,10 +154,9 @@ bool PatientListQuery::DateRangesValid(const PatientListFilter &f)
 SqlStatement PatientListQuery::MainStatement(const PatientListFilter &f) const
 {
     using S = PatientListSettings;
-    const QueryBuilders::Dialect dialect =
-        m_db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql;
+    const QueryBuilders::Dialect dialect = m_db.dialect();
     // Both back ends match without regard to case, as the list always has.
-    const QString like = m_db.isSqlite() ? QStringLiteral(" like ") : QStringLiteral(" ilike ");
+    const QString like = m_db.CaselessLike();
     SqlStatement s;
     s.text = QStringLiteral("select ") + columns(m_settings) + QStringLiteral(" from EMR_DOC_EMR_INFO where 1 = 1");
     auto add = [&s](const QString &condition, const QString &name, const QVariant &value) {

@@ -85,7 +85,7 @@ bool NormStore::NormsOfUnit(int unitId, QVector<Norm> *norms)
 
 bool NormStore::Search(const QString &name, QVector<Norm> *norms)
 {
-    const QString column = m_db.isSqlite() ? QStringLiteral("JiBingMingCheng") : QStringLiteral("lower(JiBingMingCheng)");
+    const QString column = m_db.FoldedColumn(QStringLiteral("JiBingMingCheng"));
     TQuery query;
     m_db.ExecSql(query, QLatin1String(normColumns) + QStringLiteral(" where ") + column
                      + QStringLiteral(" like :name escape '\\' order by ID"),

@@ -6,7 +6,6 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/emrcolumnvalue.h"
 #include "core/db/hisfieldmap.h"
-#include "core/db/outsideconnection.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/password/workpassword.h"
@@ -16,7 +15,6 @@
 #include <QHash>
 #include <QSqlRecord>
 #include <QTableWidget>
-#include <QUuid>
 
 namespace admindesk {
 
@@ -54,21 +52,13 @@ QString THisInterface::TableOfKind(int kind)
 
 THisInterface::THisInterface(TDataBase &emr) : m_emr(emr)
 {
-    m_name = QStringLiteral("admin_his_") + QUuid::createUuid().toString(QUuid::Id128);
     const ConfigManage &config = GetConfigManage();
     QString error;
-    if (!OpenOutsideConnection(m_his, m_name, HisDriverName(),
-                               {config.Server_s, config.Database_s, config.User_s, config.Password_s}, &error)) {
+    if (!m_his.Open(HisDriverName(), {config.Server_s, config.Database_s, config.User_s, config.Password_s}, &error)) {
         MessageService::inform(QString(), QStringLiteral("连接数据库失败"));
         return;
     }
     LoadHisTables();
-}
-
-THisInterface::~THisInterface()
-{
-    TQuery::ForgetPrepared(m_name);
-    CloseOutsideConnection(m_his, m_name);
 }
 
 void THisInterface::LoadHisTables()
@@ -76,7 +66,8 @@ void THisInterface::LoadHisTables()
     m_tables.clear();
     if (!m_his.isOpen())
         return;
-    m_tables = m_his.tables(QSql::Tables) + m_his.tables(QSql::Views);
+    const QSqlDatabase his = m_his.connection();
+    m_tables = his.tables(QSql::Tables) + his.tables(QSql::Views);
 }
 
 void THisInterface::LoadHisColumns(const QString &table)
@@ -90,7 +81,7 @@ void THisInterface::LoadHisColumns(const QString &table)
     }
     if (listed.isEmpty())
         return;
-    const QSqlRecord record = m_his.record(listed);
+    const QSqlRecord record = m_his.connection().record(listed);
     if (record.isEmpty()) {
         MessageService::inform(QString(), QStringLiteral("获取表字段出错，请检查是否存在该表名"));
         return;
@@ -163,22 +154,21 @@ bool THisInterface::SaveColumnMap(int kind, const QTableWidget *grid)
             return false;
         }
     }
-    const QSqlDatabase emr = m_emr.connection();
     TDataBase::Transaction transaction(m_emr);
     TQuery query;
     for (int row = 0; row < grid->rowCount(); ++row) {
         const SqlParams params{{QStringLiteral(":t"), cell(grid, row, 0)},  {QStringLiteral(":f"), cell(grid, row, 1)},
                                {QStringLiteral(":ty"), cell(grid, row, 2)}, {QStringLiteral(":yt"), cell(grid, row, 4)},
                                {QStringLiteral(":yf"), cell(grid, row, 5)}};
-        query.Run(emr,
-                  QStringLiteral("update Emr_HisInterfaceSet set filedtype = :ty, yourtable = :yt, yourfiled = :yf "
-                                 "where emrtable = :t and filedname = :f"),
-                  params, false);
+        m_emr.ExecSqlQuiet(query,
+                           QStringLiteral("update Emr_HisInterfaceSet set filedtype = :ty, yourtable = :yt, yourfiled = :yf "
+                                          "where emrtable = :t and filedname = :f"),
+                           params, false);
         if (!query.Failed() && query.RowsAffected() == 0)
-            query.Run(emr,
-                      QStringLiteral("insert into Emr_HisInterfaceSet (emrtable, filedname, filedtype, yourtable, "
-                                     "yourfiled) values (:t, :f, :ty, :yt, :yf)"),
-                      params, false);
+            m_emr.ExecSqlQuiet(query,
+                               QStringLiteral("insert into Emr_HisInterfaceSet (emrtable, filedname, filedtype, yourtable, "
+                                              "yourfiled) values (:t, :f, :ty, :yt, :yf)"),
+                               params, false);
         if (query.Failed()) {
             transaction.Rollback();
             MessageService::inform(QString(), query.ErrorText());
@@ -216,7 +206,7 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
         return false;
     }
     TQuery his;
-    his.Run(m_his, QStringLiteral("select ") + selectList + QStringLiteral(" from ") + hisTable, {}, true);
+    m_his.ExecSqlQuiet(his, QStringLiteral("select ") + selectList + QStringLiteral(" from ") + hisTable);
     if (his.Failed()) {
         *error = his.ErrorText();
         return false;
@@ -233,10 +223,10 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
     };
     if (clear) {
         const QString me = DMod && DMod->Person ? DMod->Person->GZKH : QString();
-        query.Run(emr,
-                  users ? QStringLiteral("delete from EMR_YHB where GZKH <> :me and coalesce(qxzid, 0) <> 10")
-                        : QStringLiteral("delete from ") + table,
-                  users ? SqlParams{{QStringLiteral(":me"), me}} : SqlParams{}, false);
+        m_emr.ExecSqlQuiet(query,
+                           users ? QStringLiteral("delete from EMR_YHB where GZKH <> :me and coalesce(qxzid, 0) <> 10")
+                                 : QStringLiteral("delete from ") + table,
+                           users ? SqlParams{{QStringLiteral(":me"), me}} : SqlParams{}, false);
         if (query.Failed())
             return failed(query.ErrorText());
     }
@@ -260,7 +250,7 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
         + QLatin1Char(')');
     // The keys held, read once: a HIS row finds its row by the first mapped column.
     TQuery found;
-    found.Run(emr, QStringLiteral("select ") + key + QStringLiteral(" from ") + table, {}, true);
+    m_emr.ExecSqlQuiet(found, QStringLiteral("select ") + key + QStringLiteral(" from ") + table);
     if (found.Failed())
         return failed(found.ErrorText());
     QSet<QString> keys;
@@ -283,7 +273,7 @@ bool THisInterface::CopyHisRows(const QString &table, const QString &hisTable, c
         const QString keyValue = params.first().value.toString();
         const bool held = keys.contains(keyValue);
         TQuery &write = held ? updated : inserted;
-        write.Run(emr, held ? update : insert, params, false);
+        m_emr.ExecSqlQuiet(write, held ? update : insert, params, false);
         if (write.Failed())
             return failed(write.ErrorText());
         keys.insert(keyValue);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSqlDatabase>
+#include "core/db/outsidedatabase.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,6 @@ public:
     static QString TableOfKind(int kind);
 
     explicit THisInterface(TDataBase &emr);
-    ~THisInterface();
     THisInterface(const THisInterface &) = delete;
     THisInterface &operator=(const THisInterface &) = delete;
 
@@ -46,8 +46,7 @@ private:
     QString listRefusal(const QString &emrTable, const QTableWidget *grid);
 
     TDataBase &m_emr;
-    QString m_name;
-    QSqlDatabase m_his;
+    OutsideDatabase m_his;
     QStringList m_tables;
     QStringList m_columns;
     QStringList m_headers;

@@ -4,7 +4,6 @@
 #include "core/db/tquery.h"
 #include "core/db/writelock.h"
 
-#include <QSqlQuery>
 
 NurseBedStore::NurseBedStore(TDataBase &db) : m_db(db) {}
 
@@ -13,7 +12,7 @@ bool NurseBedStore::Admissions(QVector<Admission> *admissions)
     admissions->clear();
     TQuery query;
     // Many thousands of rows: read one at a time rather than kept twice.
-    query.SetRowReader([admissions](const QSqlQuery &row) {
+    query.SetRowReader([admissions](const TQuery::Row &row) {
         admissions->append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
                             row.value(3).toString(), row.value(4).toString()});
     });

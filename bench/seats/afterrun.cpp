@@ -1,5 +1,6 @@
 #include "bench/seats/afterrun.h"
 
+#include "core/db/tdatabase.h"
 #include "document/tdoc.h"
 #include "pageeditor/model/pagedocument.h"
 #include "tests/support/testdatabase.h"
@@ -173,7 +174,7 @@ AfterRun checkAfterRun(TestDatabase &database, TestDatabase &his, const ProgramP
     }
     for (const MessageNote &message : notes.messages) {
         const int rows = database.value(QStringLiteral("select count(*) from Emr_Message_ZK where bh = :bh and JSR = :zyh "
-                                                       "and BLBH = :record and ZKRL = :rule and QRJS = 0"),
+                                                       "and BLBH = :record and ZKRL = :rule"),
                                         {{QStringLiteral(":bh"), message.bh},
                                          {QStringLiteral(":zyh"), message.zyh},
                                          {QStringLiteral(":record"), message.record},
@@ -182,6 +183,42 @@ AfterRun checkAfterRun(TestDatabase &database, TestDatabase &his, const ProgramP
         if (rows != 1) {
             ++run.lostMessages;
             note(run, QStringLiteral("message %1 (%2) is lost").arg(message.bh).arg(message.marker));
+        }
+    }
+
+    // Confirmations: each one a seat was told is in the row with the receive time told, one seat only
+    // was told it marked a message, and a message no seat confirmed is still unconfirmed.
+    QSet<int> read;
+    QSet<int> marked;
+    for (const ReadNote &told : notes.reads) {
+        read.insert(told.bh);
+        if (told.marked && marked.contains(told.bh)) {
+            ++run.wrongReads;
+            note(run, QStringLiteral("message %1 told marked to two seats").arg(told.bh));
+        }
+        if (told.marked)
+            marked.insert(told.bh);
+        const int rows = database.value(QStringLiteral("select count(*) from Emr_Message_ZK where bh = :bh and QRJS = 1 "
+                                                       "and JSSJ = :at"),
+                                        {{QStringLiteral(":bh"), told.bh},
+                                         {QStringLiteral(":at"), database.db().DateTimeValue(told.receivedAt)}})
+                             .toInt();
+        if (rows != 1) {
+            ++run.wrongReads;
+            note(run, QStringLiteral("message %1 is not confirmed at %2")
+                          .arg(told.bh)
+                          .arg(told.receivedAt.toString(Qt::ISODateWithMs)));
+        }
+    }
+    for (const MessageNote &message : notes.messages) {
+        if (read.contains(int(message.bh)))
+            continue;
+        if (database.value(QStringLiteral("select QRJS from Emr_Message_ZK where bh = :bh"),
+                           {{QStringLiteral(":bh"), message.bh}})
+                .toInt()
+            != 0) {
+            ++run.wrongReads;
+            note(run, QStringLiteral("message %1 is confirmed, by no seat").arg(message.bh));
         }
     }
 

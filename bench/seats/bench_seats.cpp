@@ -32,7 +32,8 @@ double target(seats::Operation operation)
     case seats::Operation::NewRecord: return 200;
     case seats::Operation::ChartDay: return 50;
     case seats::Operation::OrderSheet: return 150;
-    case seats::Operation::QcMessage: return 0; // none: its figures are shown
+    case seats::Operation::QcMessage: // none: their figures are shown
+    case seats::Operation::QcReceive: return 0;
     case seats::Operation::Count: break;
     }
     return 0;
@@ -172,6 +173,7 @@ int main(int argc, char *argv[])
                                       + after.lostMessages,
                                   "saves", 0)
             && met;
+        met = bench::reportFigure((prefix + "wrong_reads").constData(), after.wrongReads, "messages", 0) && met;
         met = bench::reportFigure((prefix + "orphans").constData(), after.orphans + after.logMissing, "rows", 0) && met;
     }
     met = bench::reportFigure("seats_whole_run", whole.elapsed() / 1000.0, "s", 900) && met;

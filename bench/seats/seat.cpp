@@ -17,6 +17,7 @@
 #include "pageeditor/model/pagedocument.h"
 #include "patients/patientlistquery.h"
 #include "platform/messageservice.h"
+#include "qcdatagram/qcinbox.h"
 #include "recorddesk/messages/qcmessagestore.h"
 
 #include <QDate>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace seats {
 
@@ -47,6 +49,7 @@ const Weight mix[] = {
     {Operation::ChartDay, 1},
     {Operation::OrderSheet, 1},
     {Operation::QcMessage, 1},
+    {Operation::QcReceive, 2},
 };
 
 // A long-term order page of five lines: an infusion with its added drug and three oral drugs, each
@@ -106,6 +109,7 @@ const char *operationName(Operation operation)
     case Operation::ChartDay: return "chart_day_save";
     case Operation::OrderSheet: return "order_sheet_save";
     case Operation::QcMessage: return "qc_message_send";
+    case Operation::QcReceive: return "qc_message_receive";
     case Operation::Count: break;
     }
     return "?";
@@ -229,7 +233,7 @@ void Seat::Run()
             break;
         static const Operation inTurn[] = {Operation::PatientList, Operation::RecordOpen, Operation::RecordSave,
                                            Operation::NewRecord,   Operation::ChartDay,   Operation::OrderSheet,
-                                           Operation::QcMessage};
+                                           Operation::QcMessage,   Operation::QcReceive};
         Operation next = m_plan.everyOperationFirst && step < int(std::size(inTurn)) ? inTurn[step] : choose(random);
         if (patients.isEmpty())
             next = Operation::PatientList;
@@ -404,6 +408,35 @@ void Seat::Run()
                 m_result.notes.messages << MessageNote{bh, openZyh, openBh, marker};
             else
                 fail(QStringLiteral("qc message"));
+            break;
+        }
+        case Operation::QcReceive: {
+            // The doctor looks through the week's unread messages, as the reminder window lists them,
+            // and confirms the first.
+            QcInbox::Filter inbox;
+            inbox.card = card;
+            inbox.confirmed = false;
+            inbox.to = QDate::currentDate();
+            inbox.from = inbox.to.addDays(-7);
+            std::optional<ReadNote> read;
+            const bool done = timed(next, [&] {
+                bool ok = false;
+                const QList<QcInbox::Message> unread = QcInbox::Search(*db, inbox, &ok);
+                if (!ok)
+                    return false;
+                if (unread.isEmpty())
+                    return true;
+                const QcInbox::Receipt receipt =
+                    QcInbox::Confirm(*db, unread.first().bh, QDateTime::currentDateTime());
+                if (!receipt.ok || !receipt.confirmed)
+                    return false;
+                read = ReadNote{unread.first().bh, receipt.receivedAt, receipt.marked};
+                return true;
+            });
+            if (!done)
+                fail(QStringLiteral("qc message receive"));
+            else if (read)
+                m_result.notes.reads << *read;
             break;
         }
         case Operation::Login:

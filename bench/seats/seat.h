@@ -1,12 +1,13 @@
 // One seat of a many-seat run: a doctor at a workstation, in a thread of its own with its own
 // connections (the suite's database and the HIS), working through the programs' own units (login
 // check, patient list, document tree, document model, operation log, chart day store, order sheet
-// store, quality-control message store) in the mix of a ward morning.
+// store, quality-control message store and the doctor's messages) in the mix of a ward morning.
 #pragma once
 
 #include "bench/seats/hospitaldata.h"
 #include "core/db/connectionsettings.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,18 @@ struct ProgramProfile;
 
 namespace seats {
 
-enum class Operation { Login, PatientList, RecordOpen, RecordSave, NewRecord, ChartDay, OrderSheet, QcMessage, Count };
+enum class Operation {
+    Login,
+    PatientList,
+    RecordOpen,
+    RecordSave,
+    NewRecord,
+    ChartDay,
+    OrderSheet,
+    QcMessage,
+    QcReceive,
+    Count
+};
 constexpr int operationCount = int(Operation::Count);
 const char *operationName(Operation operation);
 
@@ -72,6 +84,14 @@ struct MessageNote {
     QString marker;   // its rule text
 };
 
+// A quality-control message the seat confirmed as its doctor: the receive time it was told, and
+// whether its own confirmation marked the message (false: the doctor's other seat did first).
+struct ReadNote {
+    int bh = 0;
+    QDateTime receivedAt;
+    bool marked = false;
+};
+
 // What seats were told of their writes, for the checks after the run.
 struct RunNotes {
     QVector<SaveNote> saves;
@@ -79,6 +99,7 @@ struct RunNotes {
     QVector<ChartNote> chartDays;
     QVector<OrderNote> orders;
     QVector<MessageNote> messages;
+    QVector<ReadNote> reads;
 
     void append(const RunNotes &other)
     {
@@ -87,6 +108,7 @@ struct RunNotes {
         chartDays << other.chartDays;
         orders << other.orders;
         messages << other.messages;
+        reads << other.reads;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/access/inputcodes.h"
 
+#include "core/db/outsidedatabase.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
 
@@ -102,35 +102,41 @@ bool readSource(const QString &sourceFile, QHash<QString, CharacterCodes> *codes
         if (!source.open()) {
             *error = source.lastError().text();
         } else {
+            OutsideDatabase tables(source);
             // Rows in table order, so that of equally frequent readings the first one listed wins.
-            QSqlQuery readings(source);
-            ok = readings.exec(QStringLiteral("select zi, pinyin, freq from pinyin order by rowid"));
-            while (ok && readings.next()) {
-                CharacterCodes &c = (*codes)[readings.value(0).toString()];
-                const qint64 freq = readings.value(2).toLongLong();
+            TQuery readings;
+            readings.SetRowReader([codes](const TQuery::Row &row) {
+                CharacterCodes &c = (*codes)[row.value(0).toString()];
+                const qint64 freq = row.value(2).toLongLong();
                 if (freq > c.readingFreq) {
-                    c.reading = readings.value(1).toString();
+                    c.reading = row.value(1).toString();
                     c.readingFreq = freq;
                 }
-            }
+            });
+            tables.ExecSqlQuiet(readings, QStringLiteral("select zi, pinyin, freq from pinyin order by rowid"));
+            ok = !readings.Failed();
             if (!ok)
-                *error = readings.lastError().text();
+                *error = readings.ErrorText();
             // Of a character's codes the longest is its full code; short codes are typing aids.
-            QSqlQuery wubi(source);
-            ok = ok && wubi.exec(QStringLiteral("select phrase, tabkeys, freq from phrases where length(phrase) = 1 order by id"));
-            while (ok && wubi.next()) {
-                const auto it = codes->find(wubi.value(0).toString());
+            TQuery wubi;
+            wubi.SetRowReader([codes](const TQuery::Row &row) {
+                const auto it = codes->find(row.value(0).toString());
                 if (it == codes->end())
-                    continue;
-                const QString keys = wubi.value(1).toString();
-                const qint64 freq = wubi.value(2).toLongLong();
+                    return;
+                const QString keys = row.value(1).toString();
+                const qint64 freq = row.value(2).toLongLong();
                 if (keys.size() > it->wubi.size() || (keys.size() == it->wubi.size() && freq > it->wubiFreq)) {
                     it->wubi = keys;
                     it->wubiFreq = freq;
                 }
+            });
+            if (ok) {
+                tables.ExecSqlQuiet(
+                    wubi, QStringLiteral("select phrase, tabkeys, freq from phrases where length(phrase) = 1 order by id"));
+                ok = !wubi.Failed();
+                if (!ok)
+                    *error = wubi.ErrorText();
             }
-            if (!ok && error->isEmpty())
-                *error = wubi.lastError().text();
         }
         source.close();
     }
@@ -150,33 +156,31 @@ QString initialOf(const QString &character, const CharacterCodes &codes)
     return codes.reading.left(1).toUpper();
 }
 
-bool insertRows(QSqlDatabase &db, const QStringList &characters, const QHash<QString, CharacterCodes> &codes,
+bool insertRows(QSqlDatabase &connection, const QStringList &characters, const QHash<QString, CharacterCodes> &codes,
                 QString *error)
 {
     constexpr int kRowsPerStatement = 200;
-    QSqlQuery insert(db);
-    QString preparedFor;
+    OutsideDatabase db(connection);
+    TQuery insert;
     for (int first = 0; first < characters.size(); first += kRowsPerStatement) {
         const int count = std::min(kRowsPerStatement, int(characters.size()) - first);
-        QString statement = QStringLiteral("insert into MP_SRFDZB (HZNM, Pyjm, WBJM) values (?, ?, ?)");
-        for (int i = 1; i < count; ++i)
-            statement += QStringLiteral(", (?, ?, ?)");
-        if (statement != preparedFor) {
-            if (!insert.prepare(statement)) {
-                *error = insert.lastError().text();
-                return false;
-            }
-            preparedFor = statement;
-        }
+        QStringList rows;
+        SqlParams params;
+        params.reserve(count * 3);
         for (int i = 0; i < count; ++i) {
+            const QString n = QString::number(i);
+            rows << QStringLiteral("(:h%1, :p%1, :w%1)").arg(n);
             const QString &character = characters[first + i];
             const CharacterCodes &c = codes[character];
-            insert.addBindValue(character);
-            insert.addBindValue(initialOf(character, c));
-            insert.addBindValue(c.wubi.toUpper());
+            params.append({QStringLiteral(":h") + n, character});
+            params.append({QStringLiteral(":p") + n, initialOf(character, c)});
+            params.append({QStringLiteral(":w") + n, c.wubi.toUpper()});
         }
-        if (!insert.exec()) {
-            *error = insert.lastError().text();
+        db.ExecSqlQuiet(insert,
+                        QStringLiteral("insert into MP_SRFDZB (HZNM, Pyjm, WBJM) values ") + rows.join(QStringLiteral(", ")),
+                        params, false);
+        if (insert.Failed()) {
+            *error = insert.ErrorText();
             return false;
         }
     }

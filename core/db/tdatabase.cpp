@@ -1,6 +1,7 @@
 #include "core/db/tdatabase.h"
 
 #include "core/db/databaseerrortext.h"
+#include "core/db/numberclashpause.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/taccessdatebase.h"
 #include "core/db/tquery.h"
@@ -11,7 +12,6 @@
 #include "platform/programfolder.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QIODevice>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,19 +33,9 @@ int nextObjectNumber()
     return ++counter;
 }
 
-void showPrompt(const QString &text)
-{
-    MessageService::inform(QStringLiteral("提示"), text);
-}
-
 void showDatabaseError(const QString &text)
 {
     MessageService::ask({QStringLiteral("数据库错误"), text, MessageIcon::Critical, {MessageButton::Ok}});
-}
-
-bool isSqliteConnection(const QSqlDatabase &db)
-{
-    return db.driverName() == fileDriver;
 }
 
 // Whole non-negative numbers only; anything else is no key.
@@ -61,21 +51,6 @@ bool wholeNumber(const QString &text, qint64 *number)
     return true;
 }
 
-bool runPlain(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    return query.exec(statement);
-}
-
-// A write transaction. On the file it takes the write lock at once, so that a seat meeting another's
-// write waits through the busy timeout instead of failing when it first reads and then writes.
-bool beginWrite(QSqlDatabase &db)
-{
-    if (db.driverName() == fileDriver)
-        return runPlain(db, QStringLiteral("BEGIN IMMEDIATE"));
-    return db.transaction();
-}
-
 // A port after the comma must be a number from 1 to 65535; the driver's default is taken only where
 // none is given.
 QString portRefusal(const ConnectionSettings &settings, const QString &setting)
@@ -86,16 +61,6 @@ QString portRefusal(const ConnectionSettings &settings, const QString &setting)
         .arg(setting, settings.Server.section(QLatin1Char(','), 1, 1).trimmed());
 }
 
-// The message of a write that waited for another seat's write lock longer than the busy timeout.
-QString lockedText()
-{
-    return QStringLiteral("数据库正被其他工作站写入，等待超时，请稍后再试。");
-}
-
-bool isLockError(const QString &text)
-{
-    return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked"));
-}
 }
 
 TDataBase::TDataBase(const ConnectionSettings &settings, const DatabaseContext &context)
@@ -158,9 +123,7 @@ void TDataBase::Close()
         db.close();
     }
     m_kind = -1;
-    m_transDepth = 0;
-    m_savepoints = 0;
-    m_transFailed = false;
+    forgetTransactions();
 }
 
 QSqlDatabase TDataBase::freshMain(const QString &driver)
@@ -232,10 +195,10 @@ bool TDataBase::connectFile()
         showPlain(QStringLiteral("无法链接系统所需的数据库文件,主要原因:") + error + QStringLiteral("系统即将退出！"));
         return false;
     }
-    runPlain(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    RunPlain(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     // Long lists (patients, drugs) visit pages all over the file; mapped, they are read where the
     // system's file cache holds them instead of being copied into a private cache of 2 MB.
-    runPlain(db, QStringLiteral("PRAGMA mmap_size = 268435456"));
+    RunPlain(db, QStringLiteral("PRAGMA mmap_size = 268435456"));
     m_kind = 2;
     return true;
 }
@@ -283,8 +246,6 @@ bool TDataBase::connectLocalInstance()
 
 int TDataBase::kind() const { return m_kind; }
 
-bool TDataBase::isSqlite() const { return isSqliteConnection(connection()); }
-
 bool TDataBase::isConnected() const { return m_kind >= 0 && connection().isOpen(); }
 
 const ConnectionSettings &TDataBase::settings() const { return m_settings; }
@@ -328,30 +289,18 @@ void TDataBase::CloseSecond()
 
 QString TDataBase::cleanError(const QString &text) const
 {
-    if (isLockError(text))
-        return lockedText();
+    QString cleaned = SqlSession::cleanError(text);
     if (m_settings.Password.size() < 3)
-        return text;
-    QString cleaned = text;
+        return cleaned;
     cleaned.replace(m_settings.Password, QStringLiteral("***"));
     return cleaned;
-}
-
-void TDataBase::noteResult(const TQuery &query)
-{
-    m_lastFailed = query.Failed();
-    m_lastError = m_lastFailed ? cleanError(query.ErrorText()) : QString();
-    if (m_lastFailed && m_transDepth > 0)
-        m_transFailed = true;
 }
 
 int TDataBase::runOwnTransaction(QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
                                  bool open, bool ownTransaction)
 {
-    if (ownTransaction && !beginWrite(db)) {
-        query.fail(TQuery::Stage::Execute, db.lastError().text().isEmpty() ? QStringLiteral("database is locked")
-                                                                            : db.lastError().text(),
-                   QString());
+    if (ownTransaction && !BeginWrite(db)) {
+        MarkFailed(query, db.lastError().text().isEmpty() ? QStringLiteral("database is locked") : db.lastError().text());
         return 0;
     }
     const int count = query.Run(db, statement, params, open);
@@ -359,40 +308,33 @@ int TDataBase::runOwnTransaction(QSqlDatabase &db, TQuery &query, const QString 
         if (query.Failed()) {
             db.rollback();
         } else if (!db.commit()) {
-            query.fail(TQuery::Stage::Execute, db.lastError().text(), QString());
+            MarkFailed(query, db.lastError().text());
             db.rollback();
         }
     }
     return count;
 }
 
-int TDataBase::runMain(TQuery &query, const QString &statement, const SqlParams &params, bool open,
-                       bool quietUnique)
+int TDataBase::runStatement(TQuery &query, const QString &statement, const SqlParams &params, bool open,
+                            Messages messages)
 {
     const ProgramProfile::ExecErrors mode = profile().execErrors;
     QSqlDatabase db = connection();
-    const bool ownTransaction = !open && mode == ProgramProfile::ExecErrors::Transaction && m_transDepth == 0
+    const bool ownTransaction = !open && mode == ProgramProfile::ExecErrors::Transaction && !InTransaction()
         && db.isOpen();
     const int count = runOwnTransaction(db, query, statement, params, open, ownTransaction);
     noteResult(query);
     if (!query.Failed())
         return count;
+    if (messages == Messages::None)
+        return 0;
     if (query.FailedStage() != TQuery::Stage::Execute) {
-        showPrompt(DatabaseErrorText::ForStatement(statement, m_lastError, params));
-    } else if (mode == ProgramProfile::ExecErrors::Report && !(quietUnique && query.UniqueViolation())) {
+        ShowPrompt(statement, m_lastError, params);
+    } else if (mode == ProgramProfile::ExecErrors::Report
+               && !(messages == Messages::QuietUnique && query.UniqueViolation())) {
         showDatabaseError(DatabaseErrorText::ForStatement(statement, m_lastError, params));
     }
     return 0;
-}
-
-int TDataBase::ExecSql(TQuery &query, const QString &statement, const SqlParams &params, bool open)
-{
-    return runMain(query, statement, params, open, false);
-}
-
-int TDataBase::ExecSql(TQuery &query, const SqlStatement &statement, bool open)
-{
-    return runMain(query, statement.text, statement.params, open, false);
 }
 
 int TDataBase::ExecSqlTrans(TQuery &query, const QString &statement, const SqlParams &params, bool open)
@@ -402,147 +344,17 @@ int TDataBase::ExecSqlTrans(TQuery &query, const QString &statement, const SqlPa
     m_lastFailed = query.Failed();
     m_lastError = m_lastFailed ? cleanError(query.ErrorText()) : QString();
     if (m_lastFailed && query.FailedStage() != TQuery::Stage::Execute)
-        showPrompt(DatabaseErrorText::ForStatement(statement, m_lastError, params));
+        ShowPrompt(statement, m_lastError, params);
     return m_lastFailed ? 0 : count;
 }
-
-bool TDataBase::LastFailed() const { return m_lastFailed; }
-
-QString TDataBase::LastError() const { return m_lastError; }
 
 int TDataBase::ExecOn(const QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
                       bool open)
 {
     const int count = query.Run(db, statement, params, open);
     if (query.Failed() && query.FailedStage() != TQuery::Stage::Execute)
-        showPrompt(DatabaseErrorText::ForStatement(statement, query.ErrorText(), params));
+        ShowPrompt(statement, query.ErrorText(), params);
     return count;
-}
-
-bool TDataBase::BeginTrans()
-{
-    if (m_transDepth > 0) {
-        ++m_transDepth;
-        return true;
-    }
-    QSqlDatabase db = connection();
-    if (!db.isOpen() || !beginWrite(db)) {
-        m_lastFailed = true;
-        m_lastError = cleanError(QStringLiteral("database is locked"));
-        return false;
-    }
-    m_transDepth = 1;
-    m_transFailed = false;
-    return true;
-}
-
-bool TDataBase::CommitTrans()
-{
-    if (m_transDepth == 0)
-        return false;
-    if (--m_transDepth > 0)
-        return !m_transFailed;
-    QSqlDatabase db = connection();
-    if (m_transFailed) {
-        db.rollback();
-        m_transFailed = false;
-        return false;
-    }
-    if (db.commit())
-        return true;
-    m_lastFailed = true;
-    m_lastError = cleanError(db.lastError().text());
-    db.rollback();
-    return false;
-}
-
-void TDataBase::RollbackTrans()
-{
-    if (m_transDepth == 0)
-        return;
-    if (--m_transDepth > 0) {
-        m_transFailed = true;
-        return;
-    }
-    connection().rollback();
-    m_transFailed = false;
-}
-
-bool TDataBase::InTransaction() const { return m_transDepth > 0; }
-
-TDataBase::Transaction::Transaction(TDataBase &db)
-    : m_db(db), m_active(db.BeginTrans())
-{
-}
-
-TDataBase::Transaction::~Transaction()
-{
-    Rollback();
-}
-
-bool TDataBase::Transaction::Active() const { return m_active; }
-
-bool TDataBase::Transaction::Commit()
-{
-    if (!m_active)
-        return false;
-    m_active = false;
-    return m_db.CommitTrans();
-}
-
-void TDataBase::Transaction::Rollback()
-{
-    if (!m_active)
-        return;
-    m_active = false;
-    m_db.RollbackTrans();
-}
-
-TDataBase::Savepoint::Savepoint(TDataBase &db)
-    : m_db(db)
-    , m_name(QStringLiteral("emr_part_%1").arg(db.m_savepoints + 1))
-    , m_failedBefore(db.m_transFailed)
-{
-    m_active = db.InTransaction() && runPlain(db.connection(), QStringLiteral("SAVEPOINT ") + m_name);
-    if (m_active)
-        ++db.m_savepoints;
-}
-
-TDataBase::Savepoint::~Savepoint()
-{
-    Rollback();
-}
-
-bool TDataBase::Savepoint::Active() const { return m_active; }
-
-bool TDataBase::Savepoint::Release()
-{
-    if (!m_active)
-        return false;
-    if (m_db.m_transFailed && !m_failedBefore) {
-        Rollback();
-        return false;
-    }
-    m_active = false;
-    --m_db.m_savepoints;
-    if (runPlain(m_db.connection(), QStringLiteral("RELEASE SAVEPOINT ") + m_name))
-        return true;
-    m_db.m_transFailed = true;
-    return false;
-}
-
-void TDataBase::Savepoint::Rollback()
-{
-    if (!m_active)
-        return;
-    m_active = false;
-    --m_db.m_savepoints;
-    const QSqlDatabase db = m_db.connection();
-    if (runPlain(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name)
-        && runPlain(db, QStringLiteral("RELEASE SAVEPOINT ") + m_name))
-        m_db.m_transFailed = m_failedBefore;
-    else
-        m_db.m_transFailed = true;
 }
 
 bool TDataBase::TableExists(const QString &table)
@@ -589,7 +401,6 @@ int TDataBase::NextNumber(TQuery &query, const QString &statement, const QString
 
 int TDataBase::InsertWithNextNumber(TQuery &query, const NumberedInsert &insert)
 {
-    const QString savepoint = QStringLiteral("emr_numbered_insert");
     for (int attempt = 1; attempt <= NumberAttempts; ++attempt) {
         if (attempt > 1) {
             ++m_numberRetries;
@@ -601,28 +412,22 @@ int TDataBase::InsertWithNextNumber(TQuery &query, const NumberedInsert &insert)
         SqlParams params = insert.params;
         params.append({insert.numberParam, insert.format ? insert.format(number) : QVariant(number)});
         // Inside a transaction a failed insert would spoil it on PostgreSQL; a savepoint keeps it usable.
-        const bool guarded = InTransaction() && runPlain(connection(), QStringLiteral("SAVEPOINT ") + savepoint);
-        const bool failedBefore = m_transFailed;
-        runMain(query, insert.insertStatement, params, false, true);
+        Savepoint part(*this);
+        runStatement(query, insert.insertStatement, params, false, Messages::QuietUnique);
         if (!query.Failed()) {
-            if (guarded)
-                runPlain(connection(), QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+            part.Release();
             return number;
         }
-        const bool clash = query.UniqueViolation();
-        if (guarded) {
-            runPlain(connection(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
-            if (clash)
-                m_transFailed = failedBefore;
-        }
-        if (!clash)
+        part.Rollback();
+        if (!query.UniqueViolation()) {
+            // Any other failure spoils the transaction as ExecSql's would.
+            if (InTransaction())
+                setTransactionFailed(true);
             return 0;
+        }
     }
     // Every number tried was taken: the insert failed, and a transaction it belongs to is refused.
-    m_lastFailed = true;
-    m_lastError = NumberTakenText();
-    if (m_transDepth > 0)
-        m_transFailed = true;
+    noteFailure(NumberTakenText());
     if (profile().execErrors == ProgramProfile::ExecErrors::Report)
         showDatabaseError(m_lastError);
     return 0;
@@ -635,8 +440,7 @@ QString TDataBase::NumberTakenText()
 
 void TDataBase::PauseAfterNumberClash(int attempt)
 {
-    const int most = 1 << std::min(attempt, 6);
-    QThread::msleep(ulong(1 + QRandomGenerator::global()->bounded(most)));
+    QThread::msleep(ulong(NumberClashPause::Draw(attempt)));
 }
 
 bool TDataBase::LoadSymbols(QIODevice &stream)
@@ -692,14 +496,14 @@ QVariant TDataBase::DateTimeValue(const QSqlDatabase &db, const QDateTime &value
 {
     // The PostgreSQL driver sends a QDateTime as an instant in UTC, which the server turns into its
     // own time zone's clock; the wall-clock text reaches a timestamp column unchanged on both engines.
-    if (!isSqliteConnection(db) && !value.isValid())
+    if (db.driverName() != fileDriver && !value.isValid())
         return QVariant(QMetaType::fromType<QDateTime>());
     return value.isValid() ? QVariant(value.toString(sqliteDateTimeFormat)) : QVariant(QMetaType::fromType<QString>());
 }
 
 QVariant TDataBase::DateValue(const QSqlDatabase &db, const QDate &value)
 {
-    if (!isSqliteConnection(db))
+    if (db.driverName() != fileDriver)
         return value.isValid() ? QVariant(value) : QVariant(QMetaType::fromType<QDate>());
     return value.isValid() ? QVariant(value.toString(sqliteDateFormat)) : QVariant(QMetaType::fromType<QString>());
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/connectionsettings.h"
 #include "core/db/databasecontext.h"
+#include "core/db/sqlsession.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDate>
@@ -18,12 +19,9 @@ class TQuery;
 // connection for a side database (the migration file of the schema upgrade), the statement
 // runners, table and field tests, numeric keys, the symbol set, and the dialect operations whose
 // statements differ between the server (TSqlDateBase, PostgreSQL) and the local file
-// (TAccessDateBase, SQLite "emr.mdb").
-//
-// Every runner takes a caller-owned TQuery, one statement and its named parameters. The integer
-// result is the record count (0 for an executed statement, for no rows and for a failure); a failure
-// is told apart by TQuery::Failed() or LastFailed().
-class TDataBase {
+// (TAccessDateBase, SQLite "emr.mdb"). The runner, transactions and savepoints are those of every
+// connection (SqlSession); execution errors are reported per program profile.
+class TDataBase : public SqlSession {
 public:
     // The twelve filter texts of QueryPatients, in the order of the patient export form.
     struct PatientFilter {
@@ -57,14 +55,13 @@ public:
     bool Connect(int kind);
     void Close();
     int kind() const;              // the kind of the last successful Connect; -1 before
-    bool isSqlite() const;         // the main connection speaks SQLite
     bool isConnected() const;
     const ConnectionSettings &settings() const;
     const DatabaseContext &context() const { return m_context; }
     const ProgramProfile &profile() const { return *m_context.profile; }
 
     // The handles, for callers that work on the connection itself (backup, schema upgrade).
-    QSqlDatabase connection() const;
+    QSqlDatabase connection() const override;
     // The second connection: a SQLite connection that its user points at an existing file.
     QSqlDatabase secondConnection() const;
     // Opens the second connection on an existing SQLite file (never creates it); false when missing,
@@ -72,66 +69,17 @@ public:
     bool OpenSecond(const QString &file);
     void CloseSecond();
 
-    // The main runner on the main connection. Execution errors are reported per program profile
+    // ExecSql runs on the main connection. Execution errors are reported per program profile
     // ("数据库错误", silent, or every execution in a transaction rolled back silently); preparing and
     // opening errors show "提示".
-    int ExecSql(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
-    int ExecSql(TQuery &query, const SqlStatement &statement, bool open = true);
     // As ExecSql on the second connection; an execution runs inside a transaction of that
     // connection and an error rolls back silently.
     int ExecSqlTrans(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
-    bool LastFailed() const;       // the last statement of ExecSql/ExecSqlTrans failed
-    QString LastError() const;     // its error text, without any password
 
     // The runner of the data module's own connections (exchange files, HIS database): preparing and
     // opening errors show "提示", execution errors give 0 silently.
     static int ExecOn(const QSqlDatabase &db, TQuery &query, const QString &statement,
                       const SqlParams &params = {}, bool open = true);
-
-    // Transactions on the main connection, for delete-then-insert sequences. Nested begins join the
-    // outer transaction. CommitTrans refuses (rolls back, gives false) when a statement of the
-    // transaction failed.
-    bool BeginTrans();
-    bool CommitTrans();
-    void RollbackTrans();
-    bool InTransaction() const;
-
-    // A transaction that rolls back unless committed.
-    class Transaction {
-    public:
-        explicit Transaction(TDataBase &db);
-        ~Transaction();
-        Transaction(const Transaction &) = delete;
-        Transaction &operator=(const Transaction &) = delete;
-        bool Active() const;       // begun and neither committed nor rolled back
-        bool Commit();
-        void Rollback();
-
-    private:
-        TDataBase &m_db;
-        bool m_active = false;
-    };
-
-    // A part of the open transaction that can be taken back alone: a failed statement inside it
-    // spoils only the part (on PostgreSQL too), and rolling it back leaves the transaction usable.
-    // Rolls back unless released. Inactive outside a transaction.
-    class Savepoint {
-    public:
-        explicit Savepoint(TDataBase &db);
-        ~Savepoint();
-        Savepoint(const Savepoint &) = delete;
-        Savepoint &operator=(const Savepoint &) = delete;
-        bool Active() const;
-        // Keeps the part; false (and rolled back) when a statement inside it failed.
-        bool Release();
-        void Rollback();
-
-    private:
-        TDataBase &m_db;
-        QString m_name;
-        bool m_active = false;
-        bool m_failedBefore = false;
-    };
 
     // Names matched without regard to case; views count as tables. FieldExists on a missing table
     // gives false without a message.
@@ -214,7 +162,9 @@ public:
 
 protected:
     // The error text shown or kept, with the connection password removed.
-    QString cleanError(const QString &text) const;
+    QString cleanError(const QString &text) const override;
+    int runStatement(TQuery &query, const QString &statement, const SqlParams &params, bool open,
+                     Messages messages) override;
     // " and coalesce(<login column>, 0) <> 0" for the program's login column; "" when the program has
     // none, or (inCheckLogin) when its login check does not test it.
     QString loginColumnTest(bool inCheckLogin) const;
@@ -231,18 +181,11 @@ private:
     void showPlain(const QString &text) const;
     static int runOwnTransaction(QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
                                  bool open, bool ownTransaction);
-    int runMain(TQuery &query, const QString &statement, const SqlParams &params, bool open, bool quietUnique);
-    void noteResult(const TQuery &query);
 
     ConnectionSettings m_settings;
     DatabaseContext m_context;
     QString m_mainName;
     QString m_secondName;
     int m_kind = -1;
-    int m_transDepth = 0;
-    int m_savepoints = 0;
-    bool m_transFailed = false;
-    bool m_lastFailed = false;
-    QString m_lastError;
     int m_numberRetries = 0;
 };

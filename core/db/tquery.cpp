@@ -177,7 +177,7 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
         }
         while (m_query->next()) {
             if (m_reader) {
-                m_reader(*m_query);
+                m_reader(Row(*m_query));
                 ++m_rowsRead;
                 continue;
             }
@@ -200,6 +200,11 @@ int TQuery::Run(const QSqlDatabase &db, const QString &statement, const SqlParam
     // Releases the statement's read lock on SQLite; the prepared statement stays for reuse.
     m_query->finish();
     return open ? int(m_rows.size()) + m_rowsRead : 0;
+}
+
+QVariant TQuery::Row::value(int field) const
+{
+    return m_query.value(field);
 }
 
 void TQuery::SetRowReader(RowReader reader)

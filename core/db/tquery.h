@@ -43,11 +43,22 @@ public:
     // schema change); a query object's own prepared statement stays.
     static void ForgetShared(const QString &connectionName);
 
-    // Hands the rows of the following statements to reader one at a time, on the positioned query,
-    // instead of keeping them: the result stays empty and the statement gives the number of rows
-    // read. Field names and FieldIndex are known when the reader is called. After a failure the
-    // reader may have seen some rows. An empty reader keeps rows again.
-    using RowReader = std::function<void(const QSqlQuery &row)>;
+    // One row handed to a row reader, valid during the call only.
+    class Row {
+    public:
+        explicit Row(const QSqlQuery &query) : m_query(query) {}
+        // The value of a column by its number (FieldIndex); invalid when there is no such column.
+        QVariant value(int field) const;
+
+    private:
+        const QSqlQuery &m_query;
+    };
+
+    // Hands the rows of the following statements to reader one at a time instead of keeping them:
+    // the result stays empty and the statement gives the number of rows read. Field names and
+    // FieldIndex are known when the reader is called. After a failure the reader may have seen some
+    // rows. An empty reader keeps rows again.
+    using RowReader = std::function<void(const Row &row)>;
     void SetRowReader(RowReader reader);
 
     // Drops the result (the prepared statement stays for reuse).
@@ -91,7 +102,7 @@ public:
     QDate AsDate(const QString &name) const;
 
 private:
-    friend class TDataBase;
+    friend class SqlSession;
 
     void clearResult();
     void fail(Stage stage, const QString &text, const QString &nativeCode);

@@ -167,7 +167,7 @@ bool BuiltinSteps::createTable(const QString &table, const QString &status, bool
     if (m_aborted || m_db.TableExists(table))
         return false;
     const bool made = inTransaction([&] {
-        const auto dialect = m_db.isSqlite() ? EmrSchema::Dialect::Sqlite : EmrSchema::Dialect::PostgreSql;
+        const auto dialect = m_db.dialect();
         if (!exec(EmrSchema::createTableStatement(table, dialect)))
             return false;
         if (!status.isEmpty())

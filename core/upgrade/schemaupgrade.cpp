@@ -95,7 +95,7 @@ SchemaUpgrade::Result SchemaUpgrade::runFullForm()
 // reported by the runner and retried at the next start.
 bool SchemaUpgrade::createExpressionIndexes()
 {
-    const EmrSchema::Dialect dialect = m_db.isSqlite() ? EmrSchema::Dialect::Sqlite : EmrSchema::Dialect::PostgreSql;
+    const EmrSchema::Dialect dialect = m_db.dialect();
     const QStringList statements =
         EmrSchema::expressionIndexStatements(dialect, [this](const QString &table) { return m_db.TableExists(table); });
     for (const QString &statement : statements) {
@@ -174,7 +174,7 @@ bool SchemaUpgrade::ensureUpdateLog()
 {
     if (m_db.TableExists(QStringLiteral("UpdateSql")))
         return true;
-    const auto dialect = m_db.isSqlite() ? EmrSchema::Dialect::Sqlite : EmrSchema::Dialect::PostgreSql;
+    const auto dialect = m_db.dialect();
     TQuery query;
     m_db.ExecSql(query, EmrSchema::createTableStatement(QStringLiteral("UpdateSql"), dialect), {}, false);
     return !m_db.LastFailed();

@@ -52,6 +52,7 @@ LocalCompaction::Result LocalCompaction::Run(TDataBase &db)
     if (!keepBackup(db, FilePath(), BackupPath()))
         return Result::Failed;
     TQuery query;
-    query.Run(db.connection(), QStringLiteral("vacuum"), {}, false);
+    // Opened as a read, so that no transaction of the runner wraps it.
+    db.ExecSqlQuiet(query, QStringLiteral("vacuum"), {}, true);
     return query.Failed() ? Result::Failed : Result::Done;
 }

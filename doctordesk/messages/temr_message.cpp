@@ -1,11 +1,11 @@
 #include "doctordesk/messages/temr_message.h"
 
 #include "core/datamodule/tdmod.h"
-#include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "frame/programservices.h"
 #include "qcdatagram/qcdatagram.h"
+#include "qcdatagram/qcinbox.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -25,6 +25,14 @@ TDataBase *database()
 QString signedInCard()
 {
     return DMod ? DMod->Person->GZKH : QString();
+}
+
+// The message number a datagram names; 0 for no number.
+qint64 messageNumber(const QString &id)
+{
+    bool number = false;
+    const qint64 bh = id.trimmed().toLongLong(&number);
+    return number ? bh : 0;
 }
 
 } // namespace
@@ -164,35 +172,23 @@ void TEmr_Message::OnUDPRead(const QByteArray &data)
     emit MessageShown(id);
 }
 
-// One statement decides and reads: the message, its record and that record's own admission, which
-// the signed-in user must attend.
+// One statement decides: the message, its record and that record's own admission, which the signed-in
+// user must attend.
 bool TEmr_Message::concernsUser(const QString &id)
 {
     TDataBase *db = database();
-    if (!db || id.isEmpty())
-        return false;
-    TQuery query;
-    return db->ExecSql(query,
-                       QStringLiteral("select m.bh from Emr_Message_ZK m join EMR_BGBLB b on b.BH = m.BLBH"
-                                      " join EMR_DOC_EMR_INFO i on i.ZhuYuanNo = b.ZYH and i.RuYuanCount = b.RuYuanCount"
-                                      " where m.bh = :bh and i.ZhuZhiYiShengUid = :card"),
-                       {{QStringLiteral(":bh"), QueryBuilders::integerKey(id)}, {QStringLiteral(":card"), signedInCard()}})
-        > 0;
+    const qint64 bh = messageNumber(id);
+    return db && bh != 0 && QcInbox::Concerns(*db, bh, signedInCard());
 }
 
 void TEmr_Message::ShowQcMessage(const QString &id)
 {
     TDataBase *db = database();
-    if (!id.isEmpty() && db) {
-        TQuery query;
-        db->ExecSql(query,
-                    QStringLiteral("select i.PeopleName, b.BLMC, m.ZKRL from Emr_Message_ZK m"
-                                   " join EMR_BGBLB b on b.BH = m.BLBH join EMR_DOC_EMR_INFO i on i.ZhuYuanNo = b.ZYH"
-                                   " and i.RuYuanCount = b.RuYuanCount where m.bh = :bh"),
-                    {{QStringLiteral(":bh"), QueryBuilders::integerKey(id)}});
-        m_popup->mmo1->setPlainText(query.AsString(QStringLiteral("PeopleName")) + QLatin1Char('[')
-                                    + query.AsString(QStringLiteral("BLMC")) + QStringLiteral("][")
-                                    + query.AsString(QStringLiteral("ZKRL")) + QLatin1Char(']'));
+    const qint64 bh = messageNumber(id);
+    if (bh != 0 && db) {
+        const QcInbox::Message message = QcInbox::Find(*db, bh).value_or(QcInbox::Message{});
+        m_popup->mmo1->setPlainText(message.patient + QLatin1Char('[') + message.record + QStringLiteral("][")
+                                    + message.content + QLatin1Char(']'));
         m_popup->show();
         m_popup->raise();
         const int first = m_ids.indexOf(id);

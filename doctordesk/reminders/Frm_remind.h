@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qcdatagram/qcinbox.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QList>
@@ -37,15 +39,6 @@ public:
     enum MessageColumn { PatientName, RecordName, Item, Content, Sender, SentAt, Confirmed, ReceivedAt };
 
 private:
-    struct MessageRow {
-        int bh = 0;
-        QString values[4];      // patient, record, item, content
-        QString sender;
-        QDateTime sentAt;
-        bool confirmed = false;
-        QDateTime receivedAt;
-    };
-
     QWidget *makeWritePage();
     QWidget *makeArchivePage();
     QWidget *makeMessagePage();
@@ -56,7 +49,7 @@ private:
 
     QString m_card;
     QString m_deptNo;
-    QList<MessageRow> m_messages;
+    QList<QcInbox::Message> m_messages;
     int m_sortColumn = -1;
     bool m_sortDescending = false;
 

@@ -1,5 +1,6 @@
 #include "document/services/exchangefile.h"
 
+#include "core/db/outsidedatabase.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/typicalcasefile.h"
@@ -43,7 +44,8 @@ bool readable(const QSqlDatabase &db, int kind)
         tooLarge << QStringLiteral("length(%1) > :cap").arg(column);
     const QString statement =
         QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, tooLarge.join(QStringLiteral(" or ")));
-    return probe.Run(db, statement, {{QStringLiteral(":cap"), ExchangeFile::MaxBodySize}}, true) == 0
+    OutsideDatabase file(db);
+    return file.ExecSqlQuiet(probe, statement, {{QStringLiteral(":cap"), ExchangeFile::MaxBodySize}}) == 0
            && !probe.Failed();
 }
 
@@ -125,18 +127,21 @@ bool ExchangeFile::openForReading(QSqlDatabase &db, const QString &path, int kin
 bool ExchangeFile::isWhole(const QSqlDatabase &db)
 {
     // A damaged or truncated file fails here even where its first pages still read.
+    OutsideDatabase file(db);
     TQuery probe;
-    return probe.Run(db, QStringLiteral("pragma quick_check"), {}, true) > 0
+    return file.ExecSqlQuiet(probe, QStringLiteral("pragma quick_check")) > 0
            && probe.Value(0).toString() == QLatin1String("ok");
 }
 
 bool ExchangeFile::holdsTable(const QSqlDatabase &db, const QString &table, const QStringList &columns)
 {
+    OutsideDatabase file(db);
     TQuery probe;
-    if (probe.Run(db, QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = :name"),
-                  {{QStringLiteral(":name"), table.toLower()}}, true) < 1)
+    if (file.ExecSqlQuiet(probe,
+                          QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = :name"),
+                          {{QStringLiteral(":name"), table.toLower()}}) < 1)
         return false;
-    probe.Run(db, QStringLiteral("select * from %1 limit 0").arg(table), {}, true);
+    file.ExecSqlQuiet(probe, QStringLiteral("select * from %1 limit 0").arg(table));
     if (probe.Failed())
         return false;
     for (const QString &column : columns) {

@@ -55,15 +55,13 @@ bool Icd10Store::CodesOfKind(int kindId, QVector<Icd10Code> *codes)
 
 bool Icd10Store::Search(const QString &code, const QString &name, const QString &pinyin, QVector<Icd10Code> *codes)
 {
-    // SQLite's like already ignores ASCII case; on PostgreSQL lower() and like outrun ilike.
-    const QString column = m_db.isSqlite() ? QStringLiteral("%1") : QStringLiteral("lower(%1)");
     QStringList conditions;
     SqlParams params;
     auto contains = [&](const QString &name, const QString &value) {
         if (value.trimmed().isEmpty())
             return;
         const QString param = QStringLiteral(":p%1").arg(params.size());
-        conditions << column.arg(name) + QStringLiteral(" like ") + param + QStringLiteral(" escape '\\'");
+        conditions << m_db.FoldedColumn(name) + QStringLiteral(" like ") + param + QStringLiteral(" escape '\\'");
         params.append({param, QueryBuilders::containsPattern(value).toLower()});
     };
     contains(QStringLiteral("ICD10"), code);
@@ -172,11 +170,11 @@ bool Icd10Store::CodesOfBigKind(const QString &bigKindCode, QVector<Icd10Code> *
 
 bool Icd10Store::SearchCodeAndName(const QString &code, const QString &nameOrPinyin, QVector<Icd10Code> *codes)
 {
-    const QString c = m_db.isSqlite() ? QStringLiteral("%1") : QStringLiteral("lower(%1)");
     const QString statement = QLatin1String(codeColumns)
         + QStringLiteral(" where %1 like :code escape '\\' and (%2 like :name escape '\\' or %3 like :name escape '\\')"
                          " order by ID")
-              .arg(c.arg(QStringLiteral("ICD10")), c.arg(QStringLiteral("ICD10Name")), c.arg(QStringLiteral("ICD10HeadPY")));
+              .arg(m_db.FoldedColumn(QStringLiteral("ICD10")), m_db.FoldedColumn(QStringLiteral("ICD10Name")),
+                   m_db.FoldedColumn(QStringLiteral("ICD10HeadPY")));
     TQuery query;
     m_db.ExecSql(query, statement,
                  {{QStringLiteral(":code"), QueryBuilders::containsPattern(code).toLower()},

@@ -1,14 +1,15 @@
 #include "editor/record/thread_blautosave.h"
 
+#include "core/db/outsidedatabase.h"
 #include "core/db/sqlitefileuri.h"
 #include "core/db/tdatabase.h"
+#include "core/db/tquery.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 #include <QWaitCondition>
 
@@ -45,12 +46,21 @@ bool openOn(const QString &name, int kind, const ConnectionSettings &settings, c
 }
 
 // blzdbcsj of the settings row; -1 when it cannot be read.
-int readInterval(const QSqlDatabase &db)
+int readInterval(const QSqlDatabase &connection)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("select BLZDBCSJ from Emr_Gconfig order by ID")))
+    OutsideDatabase db(connection);
+    TQuery query;
+    db.ExecSqlQuiet(query, QStringLiteral("select BLZDBCSJ from Emr_Gconfig order by ID"));
+    if (query.Failed())
         return -1;
-    return query.next() ? query.value(0).toInt() : 0;
+    return query.IsEmpty() ? 0 : query.Value(0).toInt();
+}
+
+// The worker's statements go with its connection, on the worker's thread.
+void closeConnection(const QString &name)
+{
+    TQuery::ForgetPrepared(name);
+    QSqlDatabase::database(name, false).close();
 }
 
 } // namespace
@@ -87,7 +97,7 @@ bool thread_BlAutoSave::CanConnect(int kind, const ConnectionSettings &settings,
     bool ok = false;
     {
         ok = openOn(name, kind, settings, file) && readInterval(QSqlDatabase::database(name, false)) >= 0;
-        QSqlDatabase::database(name, false).close();
+        closeConnection(name);
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
@@ -126,7 +136,7 @@ void thread_BlAutoSave::run()
                     msleep(qMin(kSliceMs, m_pollMs - waited));
             }
         }
-        QSqlDatabase::database(name, false).close();
+        closeConnection(name);
     }
     QSqlDatabase::removeDatabase(name);
 }
@@ -166,43 +176,39 @@ QByteArray thread_BlAutoSave::takeBody()
 
 bool thread_BlAutoSave::cycle(const QString &connection, const QByteArray &body)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection, false);
-    QSqlQuery time(db);
-    if (!time.exec(m_kind == 2 ? QStringLiteral("select datetime('now', 'localtime') as mytime")
-                               : QStringLiteral("select localtimestamp(0) as mytime"))
-        || !time.next())
+    OutsideDatabase db(QSqlDatabase::database(connection, false));
+    TQuery query;
+    db.ExecSqlQuiet(query, m_kind == 2 ? QStringLiteral("select datetime('now', 'localtime') as mytime")
+                                       : QStringLiteral("select localtimestamp(0) as mytime"));
+    if (query.Failed() || query.IsEmpty())
         return false;
-    QDateTime now = time.value(0).toDateTime();
+    QDateTime now = query.Value(0).toDateTime();
     if (!now.isValid())
-        now = QDateTime::fromString(time.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QSqlQuery count(db);
-    count.prepare(QStringLiteral("select count(*) from Emr_BLBCLIST where blno = :blno"));
-    count.bindValue(QStringLiteral(":blno"), m_recordNo);
-    if (!count.exec() || !count.next())
+        now = QDateTime::fromString(query.Value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const SqlParams record{{QStringLiteral(":blno"), m_recordNo}};
+    db.ExecSqlQuiet(query, QStringLiteral("select count(*) from Emr_BLBCLIST where blno = :blno"), record);
+    if (query.Failed() || query.IsEmpty())
         return false;
-    const int versions = count.value(0).toInt();
+    const int versions = query.Value(0).toInt();
     // The oldest version goes and the new one is added, so the order of writing stays in the keys
     // even for versions of one second.
-    if (!db.transaction())
+    SqlSession::Transaction transaction(db);
+    if (!transaction.Active())
         return false;
     if (versions >= MaxVersions) {
-        QSqlQuery drop(db);
-        drop.prepare(QStringLiteral("delete from Emr_BLBCLIST where id = "
-                                    "(select id from Emr_BLBCLIST where blno = :blno order by bcsj, id limit 1)"));
-        drop.bindValue(QStringLiteral(":blno"), m_recordNo);
-        if (!drop.exec()) {
-            db.rollback();
+        db.ExecSqlQuiet(query,
+                        QStringLiteral("delete from Emr_BLBCLIST where id = "
+                                       "(select id from Emr_BLBCLIST where blno = :blno order by bcsj, id limit 1)"),
+                        record, false);
+        if (query.Failed())
             return false;
-        }
     }
-    QSqlQuery write(db);
-    write.prepare(QStringLiteral("insert into Emr_BLBCLIST (blno, rvfdate, bcsj) values (:blno, :body, :time)"));
-    write.bindValue(QStringLiteral(":blno"), m_recordNo);
-    write.bindValue(QStringLiteral(":body"), body);
-    write.bindValue(QStringLiteral(":time"), TDataBase::DateTimeValue(db, now));
-    if (!write.exec()) {
-        db.rollback();
+    db.ExecSqlQuiet(query, QStringLiteral("insert into Emr_BLBCLIST (blno, rvfdate, bcsj) values (:blno, :body, :time)"),
+                    {{QStringLiteral(":blno"), m_recordNo},
+                     {QStringLiteral(":body"), body},
+                     {QStringLiteral(":time"), TDataBase::DateTimeValue(db.connection(), now)}},
+                    false);
+    if (query.Failed())
         return false;
-    }
-    return db.commit();
+    return transaction.Commit();
 }

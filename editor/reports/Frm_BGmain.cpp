@@ -6,7 +6,6 @@
 #include "core/ui/namedwidget.h"
 #include "editor/reports/labreportlayout.h"
 #include "platform/messageservice.h"
-#include "core/db/outsideconnection.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/pageeditor.h"
@@ -93,10 +92,6 @@ TBG_Fmain::TBG_Fmain(QWidget *owner, const QString &zhuYuanNo)
         m_to[tab]->setDate(today);
     }
 
-    const QString ownName = QUuid::createUuid().toString(QUuid::Id128);
-    m_pacs.name = QStringLiteral("conpacs_") + ownName;
-    m_lis.name = QStringLiteral("conlis_") + ownName;
-    m_jk.name = QStringLiteral("conjk_") + ownName;
     m_pacs.caption = QStringLiteral("检查");
     m_lis.caption = QStringLiteral("检验");
     m_jk.caption = QStringLiteral("报告接口");
@@ -108,17 +103,7 @@ TBG_Fmain::TBG_Fmain(QWidget *owner, const QString &zhuYuanNo)
         MessageService::inform(QString(), QStringLiteral("接口未启用"));
 }
 
-TBG_Fmain::~TBG_Fmain()
-{
-    for (Outside *link : {&m_pacs, &m_lis, &m_jk}) {
-        TQuery::ForgetPrepared(link->name);
-        if (link->db.isValid()) {
-            link->db.close();
-            link->db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(link->name);
-        }
-    }
-}
+TBG_Fmain::~TBG_Fmain() = default;
 
 QWidget *TBG_Fmain::searchPanel(bool lab)
 {
@@ -258,8 +243,7 @@ bool TBG_Fmain::openLink(Outside &link)
     if (link.db.isOpen())
         return true;
     QString error;
-    TQuery::ForgetPrepared(link.name);
-    if (OpenOutsideConnection(link.db, link.name, m_driver, link.settings, &error))
+    if (link.db.Open(m_driver, link.settings, &error))
         return true;
     MessageService::inform(QString(), DatabaseErrorText::ForOutsideLink(link.caption, error));
     return false;
@@ -314,12 +298,12 @@ void TBG_Fmain::JYDCXExecute()
         MessageService::inform(QString(), lisFailed);
         return;
     }
-    const SqlStatement conditions = m_labInterface.Conditions(m_lis.db, s, QStringLiteral("JYSJ"));
+    const SqlStatement conditions = m_labInterface.Conditions(m_lis.db.connection(), s, QStringLiteral("JYSJ"));
     LisSql = m_labInterface.ReportSql(conditions);
     LisOrderField = m_labInterface.Column(QStringLiteral("DYSX"));
     const SqlStatement list = m_labInterface.LabListSql(conditions);
     TQuery query;
-    query.Run(m_lis.db, list.text, list.params, true);
+    m_lis.db.ExecSqlQuiet(query, list.text, list.params);
     if (query.Failed()) {
         MessageService::inform(QString(), lisFailed);
         return;
@@ -339,7 +323,7 @@ bool TBG_Fmain::showLabReport(const QString &jyh, TQuery &rows)
 {
     SqlStatement s = withKey(LisSql, QStringLiteral("JYH"), QStringLiteral(":jyh"), jyh);
     s.text += QStringLiteral(" ORDER BY ") + LisOrderField;
-    rows.Run(m_lis.db, s.text, s.params, true);
+    m_lis.db.ExecSqlQuiet(rows, s.text, s.params);
     m_results->setRowCount(0);
     rows.First();
     for (auto it = m_header.cbegin(); it != m_header.cend(); ++it)
@@ -392,9 +376,9 @@ void TBG_Fmain::JCDCXExecute()
         MessageService::inform(QString(), pacsFailed);
         return;
     }
-    PacsSql = m_examInterface.ReportSql(m_examInterface.Conditions(m_pacs.db, s, QStringLiteral("ZDRQ")));
+    PacsSql = m_examInterface.ReportSql(m_examInterface.Conditions(m_pacs.db.connection(), s, QStringLiteral("ZDRQ")));
     TQuery query;
-    query.Run(m_pacs.db, PacsSql.text, PacsSql.params, true);
+    m_pacs.db.ExecSqlQuiet(query, PacsSql.text, PacsSql.params);
     if (query.Failed()) {
         MessageService::inform(QString(), pacsFailed);
         return;
@@ -417,7 +401,7 @@ void TBG_Fmain::tv_jclsClick()
         return;
     const SqlStatement s = withKey(PacsSql, QStringLiteral("BGBH"), QStringLiteral(":bgbh"), node->data(0, KeyRole).toString());
     TQuery query;
-    query.Run(m_pacs.db, s.text, s.params, true);
+    m_pacs.db.ExecSqlQuiet(query, s.text, s.params);
     if (query.Failed()) {
         MessageService::inform(QString(), query.ErrorText());
         return;

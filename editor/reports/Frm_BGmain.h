@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/db/connectionsettings.h"
+#include "core/db/outsidedatabase.h"
 #include "editor/reports/reportinterface.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDialog>
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 
@@ -51,8 +51,7 @@ private:
     struct Outside {
         bool enabled = false;
         ConnectionSettings settings;
-        QSqlDatabase db;
-        QString name;
+        OutsideDatabase db;
         QString caption; // what users call the link: "检验", "检查", "接口"
     };
 

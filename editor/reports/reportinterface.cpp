@@ -4,13 +4,13 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
-bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QStringList &roles, bool tables)
+bool ReportInterface::Read(SqlSession &jk, const QString &kind, const QStringList &roles, bool tables)
 {
     m_columns.clear();
     m_tables.clear();
     TQuery query;
-    if (query.Run(jk, QStringLiteral("select BH, SQL_WHERE, SQL from JK_LX where LX = :lx"),
-                          {{QStringLiteral(":lx"), kind}}, true) <= 0)
+    if (jk.ExecSqlQuiet(query, QStringLiteral("select BH, SQL_WHERE, SQL from JK_LX where LX = :lx"),
+                        {{QStringLiteral(":lx"), kind}}) <= 0)
         return false;
     m_bh = query.AsString(QStringLiteral("BH"));
     m_sql = query.AsString(QStringLiteral("SQL")).trimmed();
@@ -18,8 +18,8 @@ bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QS
     if (!OutsideSql::IsSelect(m_sql) || !OutsideSql::IsWhere(m_where))
         return false;
     for (const QString &role : roles) {
-        query.Run(jk, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :role"),
-                          {{QStringLiteral(":bh"), m_bh}, {QStringLiteral(":role"), role}}, true);
+        jk.ExecSqlQuiet(query, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :role"),
+                        {{QStringLiteral(":bh"), m_bh}, {QStringLiteral(":role"), role}});
         const QString column = query.AsString(QStringLiteral("DZZD")).trimmed();
         if (query.Failed() || !OutsideSql::IsIdentifier(column))
             return false;
@@ -27,8 +27,8 @@ bool ReportInterface::Read(const QSqlDatabase &jk, const QString &kind, const QS
     }
     if (!tables)
         return true;
-    query.Run(jk, QStringLiteral("select JK_TABLE from JK_TABLE where JKBH = :bh"),
-              {{QStringLiteral(":bh"), m_bh}}, true);
+    jk.ExecSqlQuiet(query, QStringLiteral("select JK_TABLE from JK_TABLE where JKBH = :bh"),
+                    {{QStringLiteral(":bh"), m_bh}});
     if (query.Failed() || query.IsEmpty())
         return false;
     for (query.First(); !query.Eof(); query.Next()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/sqlsession.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ public:
 
     // Reads the interface of kind ("JYBG", "JCBG") with the roles' columns (and, with tables, its
     // JK_TABLE list). False when a statement failed or the configuration is not acceptable.
-    bool Read(const QSqlDatabase &jk, const QString &kind, const QStringList &roles, bool tables);
+    bool Read(SqlSession &jk, const QString &kind, const QStringList &roles, bool tables);
 
     QString Column(const QString &role) const { return m_columns.value(role); }
     QString Sql() const { return m_sql; }

@@ -182,7 +182,7 @@ void Tfm_BrDR::btnqueryClick()
         || !expression(QStringLiteral("RUYUANCOUNT"), &count))
         return;
 
-    const QSqlDatabase &his = m_link->His();
+    OutsideDatabase &his = m_link->His();
     QStringList parts{department + QStringLiteral(" = :dept")};
     SqlParams params{{QStringLiteral(":dept"), DMod->Person->DeptNo}};
     int serial = 0;
@@ -202,7 +202,7 @@ void Tfm_BrDR::btnqueryClick()
             return false;
         const QDate date = upper ? box->date().addDays(1) : box->date();
         add(*column + (upper ? QStringLiteral(" < :p") : QStringLiteral(" >= :p")),
-            TDataBase::DateTimeValue(his, date.startOfDay()));
+            TDataBase::DateTimeValue(his.connection(), date.startOfDay()));
         return true;
     };
     like(number, edt_BinAnno);
@@ -235,8 +235,8 @@ void Tfm_BrDR::btnqueryClick()
     m_countExpression = count;
 
     TQuery query;
-    query.Run(his, m_lastQuery.text + QStringLiteral(" order by ") + number + QLatin1Char(',') + name,
-              m_lastQuery.params, true);
+    his.ExecSqlQuiet(query, m_lastQuery.text + QStringLiteral(" order by ") + number + QLatin1Char(',') + name,
+                     m_lastQuery.params);
     if (query.Failed()) {
         showError(query.ErrorText());
         return;
@@ -319,7 +319,7 @@ void Tfm_BrDR::suiButton3Click()
         keys.append({QStringLiteral(":k1"), item->text(Number)});
         keys.append({QStringLiteral(":k2"), item->text(Count)});
         TQuery his;
-        his.Run(m_link->His(), repeated, keys, true);
+        m_link->His().ExecSqlQuiet(his, repeated, keys);
         if (his.Failed()) {
             showError(his.ErrorText());
             stopped = true;
@@ -333,7 +333,7 @@ void Tfm_BrDR::suiButton3Click()
             break;
         }
         TQuery row;
-        row.Run(DMod->DataBase->connection(), insert, values, false);
+        DMod->DataBase->ExecSqlQuiet(row, insert, values, false);
         if (!row.Failed()) {
             ++written;
         } else if (!row.UniqueViolation()) {

@@ -38,7 +38,7 @@ HisDischarge QueryHisDischarge(TDataBase &emr, const QString &zhuYuanNo, const Q
                                    {QStringLiteral(":count"), ruYuanCount}}};
     const SqlStatement statement = link.Query(conditions);
     TQuery query;
-    query.Run(link.His(), statement.text, statement.params, true);
+    link.His().ExecSqlQuiet(query, statement.text, statement.params);
     if (query.Failed()) {
         showFailure(query.ErrorText());
         return HisDischarge::Failed;

@@ -1,13 +1,10 @@
 #include "patients/his/hispatientinterface.h"
 
 #include "core/config/outsidedrivers.h"
-#include "core/db/outsideconnection.h"
 #include "core/db/outsidesql.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/schema/emrschema.h"
-
-#include <QUuid>
 
 namespace {
 
@@ -20,20 +17,7 @@ QString refused(const QString &where)
 
 }
 
-HisPatientInterface::HisPatientInterface(TDataBase &emr) : m_emr(emr)
-{
-    const QString own = QUuid::createUuid().toString(QUuid::Id128);
-    m_interfaceName = QStringLiteral("his_jk_") + own;
-    m_hisName = QStringLiteral("his_brxx_") + own;
-}
-
-HisPatientInterface::~HisPatientInterface()
-{
-    TQuery::ForgetPrepared(m_hisName);
-    TQuery::ForgetPrepared(m_interfaceName);
-    CloseOutsideConnection(m_his, m_hisName);
-    CloseOutsideConnection(m_interface, m_interfaceName);
-}
+HisPatientInterface::HisPatientInterface(TDataBase &emr) : m_emr(emr) {}
 
 bool HisPatientInterface::HasJkRow(TDataBase &emr)
 {
@@ -52,15 +36,14 @@ bool HisPatientInterface::OpenInterface(QString *error)
     }
     m_jk = {query.AsString(QStringLiteral("Server")), query.AsString(QStringLiteral("DataBase")),
             query.AsString(QStringLiteral("user")), query.AsString(QStringLiteral("PassWord"))};
-    TQuery::ForgetPrepared(m_interfaceName);
-    return OpenOutsideConnection(m_interface, m_interfaceName, InterfaceDriverName(), m_jk, error);
+    return m_interface.Open(InterfaceDriverName(), m_jk, error);
 }
 
 bool HisPatientInterface::ReadKind(const QString &kind, QString *error)
 {
     TQuery query;
-    query.Run(m_interface, QStringLiteral("select BH, JKLX, SQL, SQL_WHERE from JK_LX where LX = :lx order by BH"),
-              {{QStringLiteral(":lx"), kind}}, true);
+    m_interface.ExecSqlQuiet(query, QStringLiteral("select BH, JKLX, SQL, SQL_WHERE from JK_LX where LX = :lx order by BH"),
+                       {{QStringLiteral(":lx"), kind}});
     if (query.Failed() || query.IsEmpty()) {
         *error = query.Failed() ? query.ErrorText() : refused(QStringLiteral("JK_LX ") + kind);
         return false;
@@ -74,9 +57,9 @@ bool HisPatientInterface::ReadKind(const QString &kind, QString *error)
         return false;
     }
     const QString columns = QStringLiteral("select DBLX, SERVER, DATANAME, USID, PASS, connectstring from JK_CON");
-    query.Run(m_interface, columns + QStringLiteral(" where JKLX = :jklx"), {{QStringLiteral(":jklx"), jklx}}, true);
+    m_interface.ExecSqlQuiet(query, columns + QStringLiteral(" where JKLX = :jklx"), {{QStringLiteral(":jklx"), jklx}});
     if (!query.Failed() && query.IsEmpty())
-        query.Run(m_interface, columns + QStringLiteral(" order by JKLX"), {}, true);
+        m_interface.ExecSqlQuiet(query, columns + QStringLiteral(" order by JKLX"), {});
     if (query.Failed() || query.IsEmpty()) {
         *error = query.Failed() ? query.ErrorText() : refused(QStringLiteral("JK_CON"));
         return false;
@@ -90,12 +73,10 @@ bool HisPatientInterface::ReadKind(const QString &kind, QString *error)
 
 bool HisPatientInterface::OpenHis(QString *error)
 {
-    TQuery::ForgetPrepared(m_hisName);
     if (m_dblx == QLatin1String("SQL Server"))
-        return OpenOutsideConnection(m_his, m_hisName, InterfaceDriverName(), m_con.Server.isEmpty() ? m_jk : m_con,
-                                     error);
+        return m_his.Open(InterfaceDriverName(), m_con.Server.isEmpty() ? m_jk : m_con, error);
     if (!m_connectString.isEmpty())
-        return OpenOutsideConnectString(m_his, m_hisName, m_connectString, error);
+        return m_his.OpenConnectString(m_connectString, error);
     *error = QStringLiteral("SQL 以外的数据库连接没有设置");
     return false;
 }
@@ -103,8 +84,8 @@ bool HisPatientInterface::OpenHis(QString *error)
 bool HisPatientInterface::Expression(const QString &zdmc, QString *expression, QString *error)
 {
     TQuery query;
-    query.Run(m_interface, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :zdmc"),
-              {{QStringLiteral(":bh"), m_number}, {QStringLiteral(":zdmc"), zdmc}}, true);
+    m_interface.ExecSqlQuiet(query, QStringLiteral("select DZZD from JK_DZ where JKBH = :bh and ZDMC = :zdmc"),
+                       {{QStringLiteral(":bh"), m_number}, {QStringLiteral(":zdmc"), zdmc}});
     if (query.Failed()) {
         *error = query.ErrorText();
         return false;
@@ -120,8 +101,8 @@ bool HisPatientInterface::MappedFields(QStringList *fields, QString *error)
 {
     fields->clear();
     TQuery query;
-    query.Run(m_interface, QStringLiteral("select ZDMC, DZZD from JK_DZ where JKBH = :bh order by ZDMC"),
-              {{QStringLiteral(":bh"), m_number}}, true);
+    m_interface.ExecSqlQuiet(query, QStringLiteral("select ZDMC, DZZD from JK_DZ where JKBH = :bh order by ZDMC"),
+                       {{QStringLiteral(":bh"), m_number}});
     if (query.Failed()) {
         *error = query.ErrorText();
         return false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/db/connectionsettings.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/sqlstatement.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +17,6 @@ class TDataBase;
 class HisPatientInterface {
 public:
     explicit HisPatientInterface(TDataBase &emr);
-    ~HisPatientInterface();
     HisPatientInterface(const HisPatientInterface &) = delete;
     HisPatientInterface &operator=(const HisPatientInterface &) = delete;
 
@@ -41,16 +40,13 @@ public:
     // The interface query with the conditions (joined by " and ").
     SqlStatement Query(const SqlStatement &conditions) const;
 
-    const QSqlDatabase &Interface() const { return m_interface; }
-    const QSqlDatabase &His() const { return m_his; }
+    OutsideDatabase &His() { return m_his; }
     bool HisOpen() const { return m_his.isOpen(); }
 
 private:
     TDataBase &m_emr;
-    QString m_interfaceName;
-    QString m_hisName;
-    QSqlDatabase m_interface;
-    QSqlDatabase m_his;
+    OutsideDatabase m_interface;
+    OutsideDatabase m_his;
     ConnectionSettings m_jk;
     QString m_number;
     QString m_sql;

@@ -3,7 +3,6 @@
 #include "core/db/emrcolumnvalue.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "patients/his/guardedstatement.h"
 #include "platform/messageservice.h"
 
 #include <QDateTime>
@@ -93,6 +92,16 @@ QString THisInterface::SexText(const QString &code)
     return {};
 }
 
+bool THisInterface::runPart(TQuery &query, const QString &statement, const SqlParams &params)
+{
+    TDataBase::Savepoint part(m_emr);
+    m_emr.ExecSqlQuiet(query, statement, params, false);
+    if (query.Failed())
+        return false;
+    part.Release();
+    return true;
+}
+
 void THisInterface::showRejected(const QString &text)
 {
     MessageService::ask({QStringLiteral("数据库错误"), text, MessageIcon::Critical, {MessageButton::Ok}});
@@ -149,7 +158,7 @@ bool THisInterface::readHis(const QString &statement, const SqlParams &params, T
         MessageService::inform(QString(), QStringLiteral("HIS 数据库没有连接"));
         return false;
     }
-    query.Run(m_his, statement, params, true);
+    m_his.ExecSqlQuiet(query, statement, params);
     if (!query.Failed())
         return true;
     MessageService::inform(QString(), query.ErrorText());
@@ -204,7 +213,7 @@ void THisInterface::ImportNewPatients(const QString &deptNo, QProgressBar *bar)
             }
             if (!ok) {
                 showRejected(his.AsString(numberColumn) + QStringLiteral(": ") + error);
-            } else if (RunGuarded(emr, row, insert, params)) {
+            } else if (runPart(row, insert, params)) {
                 keys.insert(key);
             } else if (!row.UniqueViolation()) {
                 showRejected(his.AsString(numberColumn) + QStringLiteral(": ") + row.ErrorText());
@@ -309,7 +318,7 @@ void THisInterface::UpdatePatients(const QString &deptNo, QProgressBar *bar)
             continue;
         const QString update = QStringLiteral("update EMR_DOC_EMR_INFO set ") + change.set.join(QLatin1Char(','))
             + QStringLiteral(" where ZhuYuanNo = :kzyh and RuYuanCount = :kn");
-        if (!RunGuarded(emr, row, update, change.params))
+        if (!runPart(row, update, change.params))
             showRejected(change.number + QStringLiteral(": ") + row.ErrorText());
     }
     if (!transaction.Commit())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/hisfieldmap.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/sqlstatement.h"
 
 #include <QSet>
@@ -36,8 +37,11 @@ private:
     bool readHis(const QString &statement, const SqlParams &params, TQuery &query);
     // The admission keys the EMR holds of the inpatient numbers of the HIS rows.
     bool readHeldKeys(TQuery &his, QSet<QString> *keys);
+    // One write of the EMR inside the caller's transaction, behind a savepoint: a rejected row leaves
+    // the transaction usable and the other rows can still commit. Nothing is shown.
+    bool runPart(TQuery &query, const QString &statement, const SqlParams &params);
     void showRejected(const QString &text);
 
     TDataBase &m_emr;
-    QSqlDatabase m_his;
+    OutsideDatabase m_his;
 };

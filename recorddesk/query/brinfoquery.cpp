@@ -5,7 +5,6 @@
 #include "core/db/tquery.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 
 namespace {
 
@@ -32,8 +31,7 @@ namespace BrInfoQuery {
 
 SqlStatement Statement(const TDataBase &db, const BrInfoFilter &filter)
 {
-    const QueryBuilders::Dialect dialect =
-        db.isSqlite() ? QueryBuilders::Dialect::Sqlite : QueryBuilders::Dialect::PostgreSql;
+    const QueryBuilders::Dialect dialect = db.dialect();
     SqlStatement s;
     s.text = QStringLiteral("select A.BingQu, A.PeopleName, A.Sex, A.ZhuYuanNo, ")
         + QueryBuilders::timeText(dialect, QStringLiteral("A.RuYuanDate")) + QStringLiteral(", ")
@@ -92,7 +90,7 @@ QVector<BrInfoRow> Run(TDataBase &db, const BrInfoFilter &filter, bool *ok)
     QVector<BrInfoRow> rows;
     TQuery query;
     // The rows go straight into the grid's records, without a second copy of every value.
-    query.SetRowReader([&rows](const QSqlQuery &r) {
+    query.SetRowReader([&rows](const TQuery::Row &r) {
         BrInfoRow row;
         row.ward = r.value(0).toString();
         row.name = r.value(1).toString();

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace WriteReminders {
 
@@ -74,7 +73,7 @@ QList<Row> Rows(TDataBase &db, const Filter &filter, const QDateTime &now)
 
     QSet<QString> written;
     TQuery records;
-    records.SetRowReader([&written](const QSqlQuery &row) {
+    records.SetRowReader([&written](const TQuery::Row &row) {
         written.insert(key(row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()));
     });
     db.ExecSql(records,
@@ -84,7 +83,7 @@ QList<Row> Rows(TDataBase &db, const Filter &filter, const QDateTime &now)
                params);
     QSet<QString> unlocked;
     TQuery unlocks;
-    unlocks.SetRowReader([&unlocked](const QSqlQuery &row) {
+    unlocks.SetRowReader([&unlocked](const TQuery::Row &row) {
         unlocked.insert(key(row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()));
     });
     db.ExecSql(unlocks,
@@ -98,7 +97,7 @@ QList<Row> Rows(TDataBase &db, const Filter &filter, const QDateTime &now)
     const QDateTime clock = WallClock(now);
     QList<Row> rows;
     TQuery admissions;
-    admissions.SetRowReader([&](const QSqlQuery &row) {
+    admissions.SetRowReader([&](const TQuery::Row &row) {
         const QString zhuYuanNo = row.value(0).toString();
         const QString count = row.value(2).toString();
         const QDateTime admitted = WallClock(row.value(3));

@@ -3,7 +3,6 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <cmath>
@@ -47,7 +46,7 @@ QList<Row> Rows(TDataBase &db, const QString &department, const QString &card)
     statement += QStringLiteral(" order by i.ZhuYuanNo, i.RuYuanCount");
     TQuery query;
     QList<Row> rows;
-    query.SetRowReader([&rows](const QSqlQuery &row) {
+    query.SetRowReader([&rows](const TQuery::Row &row) {
         Row r;
         r.zhuYuanNo = row.value(0).toString();
         r.count = row.value(1).toInt();

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -114,7 +113,7 @@ void SubTemplateTree::Fill(QTreeWidget *tree, TDataBase &db, const Options &opti
     // Columns by position, read straight from the driver: the rows are many, the names few.
     QList<Row> rows;
     const bool owners = !options.ownerName.isEmpty();
-    query.SetRowReader([&rows, owners](const QSqlQuery &row) {
+    query.SetRowReader([&rows, owners](const TQuery::Row &row) {
         auto text = [&row](int field) {
             const QVariant value = row.value(field);
             return value.isNull() ? QString() : value.toString();

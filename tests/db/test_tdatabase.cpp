@@ -1,3 +1,4 @@
+#include "core/db/numberclashpause.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -10,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <thread>
 
 // Statement runners, names, numbers, symbols, transactions and date binding on both back ends.
@@ -94,7 +96,7 @@ private slots:
         MessageRecorder messages;
         TQuery q;
         QStringList seen;
-        q.SetRowReader([&](const QSqlQuery &row) {
+        q.SetRowReader([&](const TQuery::Row &row) {
             seen << row.value(q.FieldIndex("NAME")).toString() + "/" + QString::number(row.value(q.FieldIndex("id")).toInt());
         });
         QCOMPARE(t.db().ExecSql(q, "select id, name from t_read where id > :low order by id", {{":low", 0}}), 3);
@@ -239,6 +241,35 @@ private slots:
         QCOMPARE(t.count("select count(*) from t_num"), 2 * perSeat);
         QCOMPARE(t.value("select max(cast(bh as integer)) from t_num").toInt(), 2 * perSeat);
         qInfo("retries: %d and %d", runs[0].retries, runs[1].retries);
+    }
+
+    // The pause between tries: on the event loop's thread (a window saving) every pause is short, so
+    // all the tries together hold the window under 15 ms; on a thread of its own the pause grows.
+    void numberClashPauses()
+    {
+        int eventThreadWorst = 0;
+        for (int attempt = 2; attempt <= TDataBase::NumberAttempts; ++attempt) {
+            QVERIFY(NumberClashPause::Bound(attempt, true) <= NumberClashPause::EventThreadPauseMs);
+            eventThreadWorst += NumberClashPause::Bound(attempt, true);
+        }
+        QVERIFY2(eventThreadWorst < 15, qPrintable(QString::number(eventThreadWorst)));
+        QCOMPARE(NumberClashPause::Bound(2, false), 4);
+        QCOMPARE(NumberClashPause::Bound(TDataBase::NumberAttempts, false), 64);
+
+        const auto draws = [](int attempt) {
+            QVector<int> pauses;
+            for (int i = 0; i < 200; ++i)
+                pauses << NumberClashPause::Draw(attempt);
+            return pauses;
+        };
+        const QVector<int> here = draws(TDataBase::NumberAttempts);
+        QVector<int> worker;
+        std::thread([&] { worker = draws(TDataBase::NumberAttempts); }).join();
+        QCOMPARE(*std::min_element(here.begin(), here.end()), 1);
+        QCOMPARE(*std::max_element(here.begin(), here.end()), NumberClashPause::EventThreadPauseMs);
+        QVERIFY(*std::min_element(worker.begin(), worker.end()) >= 1);
+        QVERIFY(*std::max_element(worker.begin(), worker.end()) <= 64);
+        QVERIFY2(*std::max_element(worker.begin(), worker.end()) > 16, "a worker's pauses do not grow");
     }
 
     void tableAndFieldNames_data()

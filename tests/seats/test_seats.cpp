@@ -6,9 +6,12 @@
 #include "bench/seats/hospitaldata.h"
 #include "bench/seats/scenario.h"
 #include "core/profile/programprofile.h"
+#include "core/db/tdatabase.h"
+#include "qcdatagram/qcinbox.h"
 #include "tests/support/testdatabase.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -79,13 +82,13 @@ void TestSeats::eightSeatsLoseNothing()
     for (const seats::SaveNote &save : r.notes.saves)
         stored += save.refused ? 0 : 1;
     QVERIFY2(stored > 0 && !r.notes.created.isEmpty() && !r.notes.chartDays.isEmpty() && !r.notes.orders.isEmpty()
-                 && !r.notes.messages.isEmpty(),
+                 && !r.notes.messages.isEmpty() && !r.notes.reads.isEmpty(),
              "the seats saved nothing");
     QVERIFY(r.maxConnections >= 1 && r.maxConnections <= 8);
     qInfo("%d operations, %d saves stored, %d refused, %d new records, %d chart days, %d order sheets, %d messages, "
-          "%d numbers taken again",
+          "%d messages confirmed, %d numbers taken again",
           r.operations, stored, r.refused, int(r.notes.created.size()), int(r.notes.chartDays.size()),
-          int(r.notes.orders.size()), int(r.notes.messages.size()), r.numberRetries);
+          int(r.notes.orders.size()), int(r.notes.messages.size()), int(r.notes.reads.size()), r.numberRetries);
 
     const seats::AfterRun after = seats::checkAfterRun(database, his, m_profile, r.notes);
     QVERIFY2(after.total() == 0, qPrintable(after.details.join(QLatin1Char('\n'))));
@@ -104,6 +107,10 @@ void TestSeats::checksFindFaults_data()
     QTest::newRow("order line told twice") << QStringLiteral("order twice");
     QTest::newRow("message gone") << QStringLiteral("message");
     QTest::newRow("message without record") << QStringLiteral("message orphan");
+    QTest::newRow("message marked by two seats") << QStringLiteral("read twice");
+    QTest::newRow("confirmed message unconfirmed") << QStringLiteral("unread");
+    QTest::newRow("receive time written over") << QStringLiteral("read over");
+    QTest::newRow("message confirmed by no seat") << QStringLiteral("read by nobody");
 }
 
 // One seat stores a save and a new record; then the fault is made by hand and the checks must name it.
@@ -133,6 +140,12 @@ void TestSeats::checksFindFaults()
     QVERIFY(!r.notes.chartDays.isEmpty());
     QVERIFY(!r.notes.orders.isEmpty());
     QVERIFY(!r.notes.messages.isEmpty());
+    // The message's doctor confirms it at another seat (the seat attends one patient of its
+    // department, so its own receive may have found nothing).
+    const int sent = int(r.notes.messages.first().bh);
+    const QcInbox::Receipt receipt = QcInbox::Confirm(database.db(), sent, QDateTime::currentDateTime());
+    QVERIFY(receipt.ok && receipt.confirmed);
+    r.notes.reads << seats::ReadNote{sent, receipt.receivedAt, receipt.marked};
     QCOMPARE(seats::checkAfterRun(database, his, m_profile, r.notes).total(), 0);
 
     const seats::SaveNote save = r.notes.saves.first();
@@ -184,6 +197,25 @@ void TestSeats::checksFindFaults()
         QVERIFY(database.exec(QStringLiteral("insert into Emr_Message_ZK (bh, JSR, BLBH, ZKRL, QRJS) "
                                              "values (999999, 'Z0000001', -1, '无病历', 0)")));
         finding = &seats::AfterRun::orphans;
+        expected = 1;
+    } else if (fault == QLatin1String("read twice")) {
+        // Once marked at one seat (this test's or the run's own): a second seat told the same.
+        r.notes.reads << seats::ReadNote{sent, receipt.receivedAt, true};
+        finding = &seats::AfterRun::wrongReads;
+        expected = 1;
+    } else if (fault == QLatin1String("unread")) {
+        QVERIFY(database.exec(QStringLiteral("update Emr_Message_ZK set QRJS = 0 where bh = :bh"),
+                              {{QStringLiteral(":bh"), sent}}));
+        finding = &seats::AfterRun::wrongReads;
+    } else if (fault == QLatin1String("read over")) {
+        QVERIFY(database.exec(QStringLiteral("update Emr_Message_ZK set JSSJ = JSSJ + interval '1 minute' where bh = :bh"),
+                              {{QStringLiteral(":bh"), sent}}));
+        finding = &seats::AfterRun::wrongReads;
+    } else if (fault == QLatin1String("read by nobody")) {
+        r.notes.reads.erase(std::remove_if(r.notes.reads.begin(), r.notes.reads.end(),
+                                           [sent](const seats::ReadNote &read) { return read.bh == sent; }),
+                            r.notes.reads.end());
+        finding = &seats::AfterRun::wrongReads;
         expected = 1;
     } else {
         QVERIFY(database.exec(QStringLiteral("delete from EMR_BGBLB where BH = :bh"),
