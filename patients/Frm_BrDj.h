@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QByteArray>
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,9 @@ public:
     QPushButton *btn_save;
     QPushButton *btn_exit;
 
+    // Esc, the title-bar close and "退出": with something typed since the window opened, asks first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -93,4 +97,5 @@ private:
     bool m_readerChecked = false;
     QByteArray m_photo;
     QString m_photoType;
+    QStringList m_opened;   // what the boxes held when the window opened
 };
