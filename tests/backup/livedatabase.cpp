@@ -53,10 +53,7 @@ bool LiveDatabase::exec(const QString &statement, const SqlParams &params)
 
 QVariant LiveDatabase::value(const QString &statement, const SqlParams &params)
 {
-    TQuery query;
-    if (db().ExecSql(query, statement, params) == 0)
-        return {};
-    return query.Value(0);
+    return TestDatabase::valueOf(db(), statement, params);
 }
 
 QString LiveDatabase::hospital()

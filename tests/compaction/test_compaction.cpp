@@ -41,11 +41,7 @@ public:
         QSqlQuery query(db());
         return query.exec(statement);
     }
-    QVariant value(const QString &statement)
-    {
-        QSqlQuery query(db());
-        return query.exec(statement) && query.next() ? query.value(0) : QVariant();
-    }
+    QVariant value(const QString &statement) { return TestDatabase::valueOn(db(), statement); }
 
 private:
     QString m_name;

@@ -92,15 +92,7 @@ bool HisFixture::insert(const QString &table, const QVariantMap &values)
 
 QVariant HisFixture::value(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query(m_his.connection());
-    query.prepare(statement);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec() || !query.next()) {
-        qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
-        return QVariant();
-    }
-    return query.value(0);
+    return TestDatabase::valueOn(m_his.connection(), statement, values);
 }
 
 QVariant HisFixture::time(const QDateTime &value) const

@@ -28,13 +28,7 @@ private:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    static QVariant value(QSqlDatabase db, const QString &statement)
-    {
-        QSqlQuery query(db);
-        if (!query.exec(statement) || !query.next())
-            return QVariant();
-        return query.value(0);
-    }
+    static QVariant value(QSqlDatabase db, const QString &statement) { return TestDatabase::valueOn(db, statement); }
 };
 
 void TestCreateHis::createsTablesKeysViewsAndSamples()

@@ -13,13 +13,7 @@ class TestSchema : public QObject {
 private:
     static QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &params = {})
     {
-        QSqlQuery query(db);
-        query.prepare(sql);
-        for (const QVariant &p : params)
-            query.addBindValue(p);
-        if (!query.exec() || !query.next())
-            return QStringLiteral("<failed: %1>").arg(query.lastError().text());
-        return query.value(0);
+        return TestDatabase::valueOn(db, sql, params);
     }
     static bool exec(QSqlDatabase db, const QString &sql, const QVariantList &params = {}, QString *error = nullptr)
     {

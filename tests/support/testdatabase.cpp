@@ -293,10 +293,29 @@ int TestDatabase::kind() const
 
 QVariant TestDatabase::value(const QString &statement, const SqlParams &params)
 {
+    return valueOf(db(), statement, params);
+}
+
+QVariant TestDatabase::valueOf(TDataBase &db, const QString &statement, const SqlParams &params)
+{
     TQuery query;
-    if (db().ExecSql(query, statement, params) == 0)
+    if (db.ExecSql(query, statement, params) == 0)
         return QVariant();
     return query.Value(0);
+}
+
+QVariant TestDatabase::valueOn(const QSqlDatabase &connection, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(connection);
+    bool ok = query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    if (!ok) {
+        qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+        return QStringLiteral("<failed: %1>").arg(query.lastError().text());
+    }
+    return query.next() ? query.value(0) : QVariant();
 }
 
 int TestDatabase::count(const QString &statement, const SqlParams &params)

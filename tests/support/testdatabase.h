@@ -61,9 +61,14 @@ public:
     bool exec(const QString &statement, const SqlParams &params = {});
     // The first column of the first row a query gives through db(); null without a row.
     QVariant value(const QString &statement, const SqlParams &params = {});
+    // The same through another database object.
+    static QVariant valueOf(TDataBase &db, const QString &statement, const SqlParams &params = {});
     // The first column of the first row as a number, for "select count(*) ...": 0 without a row,
     // -1 when the statement failed.
     int count(const QString &statement, const SqlParams &params = {});
+    // The first column of the first row a query gives on a connection of its own (values bound in
+    // order): null without a row, the text "<failed: …>" (and a warning) when the query failed.
+    static QVariant valueOn(const QSqlDatabase &connection, const QString &statement, const QVariantList &values = {});
     // Every row a query gives through db(), its columns' texts joined by "|".
     QStringList rows(const QString &statement, const SqlParams &params = {});
 
