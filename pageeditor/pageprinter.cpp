@@ -70,6 +70,7 @@ void PagePrinter::preview(PageEditor &editor, QWidget *parent)
     // The preview lays its pages out at the printer's resolution: the one print() draws at.
     printer.setResolution(96);
     QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("dlgPrintPreview"));
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&editor](QPrinter *p) { printAll(editor, *p); });

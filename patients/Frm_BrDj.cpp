@@ -14,6 +14,7 @@
 #include "core/access/temrrz.h"
 #include "core/db/tquery.h"
 #include "core/widgets/columnlength.h"
+#include "core/widgets/enteredinput.h"
 #include "core/widgets/formhelpers.h"
 
 #include <QCheckBox>
@@ -102,6 +103,13 @@ Tfm_BrDj::Tfm_BrDj(QWidget *owner, const DocumentContext &context, const QString
     } else {
         loadAdmission();
     }
+    m_opened = EnteredInput::Of(this);
+}
+
+void Tfm_BrDj::reject()
+{
+    if (EnteredInput::MayReject(this, m_opened, [this] { saveClick(); }))
+        QDialog::reject();
 }
 
 Tfm_BrDj::~Tfm_BrDj() = default;

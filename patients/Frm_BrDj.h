@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QByteArray>
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,9 @@ public:
     QPushButton *btn_save;
     QPushButton *btn_exit;
 
+    // Esc, the title-bar close and "退出": with something typed since the window opened, asks first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -96,4 +100,5 @@ private:
     bool m_readerChecked = false;
     QByteArray m_photo;
     QString m_photoType;
+    QStringList m_opened;   // what the boxes held when the window opened
 };

@@ -61,6 +61,8 @@ public:
     // Printing: the page's numbers, continued mark and line, and the two print paths.
     // True when a print job printed.
     bool Print();
+    // The print preview of what Print() prints: the copy without element highlighting.
+    void Preview();
     bool PrintContinued();
     // The body as RVF.
     QByteArray BodyStream() const;

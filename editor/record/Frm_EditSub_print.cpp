@@ -137,6 +137,13 @@ bool Tfm_EditSub::Print()
     return printed;
 }
 
+void Tfm_EditSub::Preview()
+{
+    loadPrintCopy(*SRichViewEdit2);
+    PagePrinter::preview(*SRichViewEdit2, this);
+    SRichViewEdit2->reformat();
+}
+
 bool Tfm_EditSub::PrintContinued()
 {
     if (!ContinueLineMode) {

@@ -15,7 +15,6 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagesetup.h"
 #include "pageeditor/pageeditor.h"
-#include "pageeditor/pageprinter.h"
 
 #include <QActionGroup>
 #include <QDateTime>
@@ -92,7 +91,7 @@ void Tfm_Edit::buildMenus()
     });
     entry(Pp_print, "MenuItem11", QStringLiteral("预    览"), [this] {
         if (CurrentPage)
-            PagePrinter::preview(*CurrentPage->Editor(), this);
+            CurrentPage->Preview();
     });
     MenuItem12 = entry(Pp_print, "MenuItem12", QStringLiteral("打    印"), [this] { PrintCurrent(); });
     N43 = entry(Pp_print, "N43", QStringLiteral("调整续打线"), [this] { ToggleContinueLine(); });

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace PageNumberLabel {
 
@@ -34,8 +35,18 @@ QRectF rect(const PageEditor &editor, const QRectF &pageRect, const QString &tex
     const QFontMetrics metrics(labelFont(editor));
     const int width = metrics.horizontalAdvance(text);
     const int left = (int(pageRect.left()) + int(pageRect.right()) - width) / 2;
-    const double bottomMargin = PageSetup::mmToPixels(editor.document()->pageSetup().bottomMm);
-    const double top = pageRect.bottom() - bottomMargin + 15;
+    const PageDocument &doc = *editor.document();
+    const double bottomMargin = PageSetup::mmToPixels(doc.pageSetup().bottomMm);
+    double top = pageRect.bottom() - bottomMargin + 15;
+    // A footer that holds text, or is being edited with its frame drawn, keeps its place: the label
+    // goes below it rather than across its first line.
+    const QTextDocument *footer = doc.area(EditorArea::Footer);
+    if (!footer->toPlainText().trimmed().isEmpty() || editor.activeArea() == EditorArea::Footer) {
+        const double footerBottom = pageRect.bottom() - PageSetup::mmToPixels(doc.pageSetup().footerMm);
+        const double footerTop = footerBottom - qMax(20.0, footer->size().height());
+        if (top < footerBottom && top + metrics.height() > footerTop)
+            top = footerBottom + 2;
+    }
     return QRectF(left, top, width, metrics.height());
 }
 

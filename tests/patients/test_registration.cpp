@@ -311,6 +311,64 @@ private slots:
         QCOMPARE(again.result(), int(QDialog::Rejected));
     }
 
+    // Esc with something typed asks before it is thrown away: "否" closes, "取消" keeps the window and
+    // what was typed, "是" saves first; with nothing typed Esc closes at once.
+    void escapeAsks_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("number"); // the admission edited; empty for a new one
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        for (const QString &b : TestDatabase::backendNames()) {
+            for (const char *number : {"", "N1"}) {
+                const QString kind = *number ? "edit" : "new";
+                auto row = [&](const char *name) -> QTestData & {
+                    return QTest::addRow("%s %s %s", qPrintable(b), qPrintable(kind), name) << b << QString(number);
+                };
+                row("nothing typed") << false << int(MessageButton::No) << true;
+                row("typed, 否") << true << int(MessageButton::No) << true;
+                row("typed, 取消") << true << int(MessageButton::Cancel) << false;
+                row("typed, 是") << true << int(MessageButton::Yes) << true;
+            }
+        }
+    }
+    void escapeAsks()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        DeskFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        if (!number.isEmpty()) {
+            AdmissionRow a{"N1", 1, "甲", "在院", "01", "D1", "7"};
+            a.doctorName = "张医生";
+            QVERIFY(addAdmission(f.database(), a));
+            DMod->ZhuYuanNo = "N1";
+            DMod->RuYuanCount = "1";
+        }
+        Tfm_BrDj form(nullptr, number);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (typed) {
+            if (number.isEmpty())
+                fillRequired(form, "N9");
+            type(form, "Address", "新地址");
+        }
+        MessageRecorder answers{MessageButton(answer)};
+        QTest::keyClick(form.edt_PeopleName, Qt::Key_Escape);
+        QVERIFY2(answers.texts() == (typed ? QStringList{QStringLiteral("是否保存？")} : QStringList()),
+                 qPrintable(answers.texts().join('|')));
+        QCOMPARE(form.isVisible(), !closed);
+        const QString stored = number.isEmpty() ? "N9" : "N1";
+        const bool saved = typed && answer == int(MessageButton::Yes);
+        QCOMPARE(f.value(stored, 1, "Address").toString() == QStringLiteral("新地址"), saved);
+        QCOMPARE(form.result(), saved ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (!closed)
+            QCOMPARE(qobject_cast<QLineEdit *>(form.Field("Address"))->text(), QStringLiteral("新地址"));
+    }
+
     void diagnosisPicker_data() { TestDatabase::addBackendRows(); }
     void diagnosisPicker()
     {

@@ -11,10 +11,15 @@
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
+#include "pageeditor/model/pagesetup.h"
+#include "pageeditor/model/styletable.h"
+#include "pageeditor/model/textstyle.h"
 #include "pageeditor/pageeditor.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -38,6 +43,8 @@ private slots:
     void continuedFromOtherPage();
     void continuedNeedsLine_data() { TestDatabase::addBackendRows(); }
     void continuedNeedsLine();
+    void previewAsPrinted_data() { TestDatabase::addBackendRows(); }
+    void previewAsPrinted();
     void history_data() { TestDatabase::addBackendRows(); }
     void history();
     void historyQuery_data() { TestDatabase::addBackendRows(); }
@@ -343,6 +350,63 @@ void TestRecordPrint::continuedNeedsLine()
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("请调整续打线！")});
     QCOMPARE(prints.asked(), 0);
     QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_PrintHistory")), 0);
+}
+
+// The preview shows the page as it prints: the element marking that the print leaves out is left
+// out of the preview too, while the page on screen keeps it.
+void TestRecordPrint::previewAsPrinted()
+{
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    const QColor mark(0, 200, 0);
+    PageDocument doc;
+    TextStyle marked = doc.styles()->textStyle(0);
+    marked.backColor = mark;
+    const int style = doc.styles()->appendTextStyle(marked);
+    QTextCursor c(doc.area(EditorArea::Body));
+    doc.insertText(c, QString(30, QChar(0x6807)), style);
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), DocumentStream::save(doc)));
+    Tfm_Edit frame;
+    frame.OpenRecord(8, false);
+    // Pixels of the marking's colour, and of ink (the text itself).
+    const auto count = [](const QImage &image, const std::function<bool(const QColor &)> &of) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += of(image.pixelColor(x, y));
+        return n;
+    };
+    const auto marking = [&](const QImage &image) {
+        return count(image, [&mark](const QColor &p) {
+            return qAbs(p.red() - mark.red()) < 30 && qAbs(p.green() - mark.green()) < 30 && qAbs(p.blue() - mark.blue()) < 30;
+        });
+    };
+    const auto ink = [&](const QImage &image) {
+        return count(image, [](const QColor &p) { return p.red() < 90 && p.green() < 90 && p.blue() < 90; });
+    };
+    PageEditor *editor = frame.TabList().first()->Page->Editor();
+    QImage screen(editor->document()->pageSetup().pageSizePixels().toSize(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        editor->paintPage(&painter, 0, false);
+    }
+    QVERIFY(marking(screen) > 0);
+    int previewed = -1;
+    int inked = 0;
+    auto watch = whenShown(QStringLiteral("dlgPrintPreview"), [&](QWidget *dialog) {
+        auto *view = dialog->findChild<QPrintPreviewWidget *>();
+        QVERIFY(view);
+        view->fitInView();
+        QApplication::processEvents();
+        const QImage shown = view->grab().toImage();
+        previewed = marking(shown);
+        inked = ink(shown);
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    frame.findChild<QAction *>(QStringLiteral("MenuItem11"))->trigger();
+    QCOMPARE(previewed, 0);
+    QVERIFY(inked > 0);
 }
 
 void TestRecordPrint::history()

@@ -5,8 +5,10 @@
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
 #include "templates/designer/Frm_mbxj.h"
+#include "templates/subtemplates/Frm_submbxj.h"
 
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 // Esc in a designer holding unsaved text asks before it throws the text away, and keeps the window
@@ -40,10 +42,30 @@ private:
         return {std::move(dialog), editor};
     }
 
+    // The sub-template designer on one stored sub-template, chosen in its tree.
+    static Open subTemplateDesigner(TemplateFixture &f)
+    {
+        if (!f.addSubTemplate({"000001", 0, "一", "内科", "首次病程", 0, ""}))
+            return {};
+        auto dialog = std::make_unique<TFm_SubMbXj>(nullptr, TDMod::DocumentContextOf(DMod));
+        auto *tree = dialog->findChild<QTreeWidget *>("RzCheckTree");
+        if (!tree)
+            return {};
+        const QList<QTreeWidgetItem *> leaves = tree->findItems("一", Qt::MatchExactly | Qt::MatchRecursive);
+        if (leaves.size() != 1)
+            return {};
+        tree->setCurrentItem(leaves.first());
+        emit tree->itemClicked(leaves.first(), 0);
+        PageEditor *editor = dialog->editor();
+        return {std::move(dialog), editor};
+    }
+
     static Open open(const QString &designer, TemplateFixture &f)
     {
         if (designer == QLatin1String("template"))
             return templateDesigner(f);
+        if (designer == QLatin1String("sub-template"))
+            return subTemplateDesigner(f);
         return groupDesigner(f);
     }
 
@@ -56,7 +78,7 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closed");
         for (const QString &b : TestDatabase::backendNames()) {
-            for (const char *designer : {"template", "group"}) {
+            for (const char *designer : {"template", "group", "sub-template"}) {
                 const QString d = QString::fromLatin1(designer);
                 auto row = [&](const char *name) -> QTestData & {
                     return QTest::addRow("%s %s %s", qPrintable(b), designer, name) << b << d;

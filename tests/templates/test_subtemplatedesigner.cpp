@@ -1,5 +1,4 @@
 #include "tests/templates/templatefixture.h"
-#include "tests/support/messagerecorder.h"
 
 #include "core/datamodule/tdmod.h"
 #include "pageeditor/model/pagedocument.h"
@@ -180,48 +179,6 @@ private slots:
         QVERIFY(exportButton && exportButton->isEnabled());
         exportButton->click();
         QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("请选择要导出的子模板")});
-    }
-
-    // Esc with an unsaved sub-template asks before the text is thrown away; "否" keeps the window
-    // and the text. With nothing unsaved it closes at once.
-    void escapeAsks_data()
-    {
-        TestDatabase::addBackendColumn();
-        QTest::addColumn<bool>("typed");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("closed");
-        for (const QString &b : TestDatabase::backendNames()) {
-            QTest::addRow("%s nothing typed", qPrintable(b)) << b << false << int(MessageButton::No) << true;
-            QTest::addRow("%s typed, 否", qPrintable(b)) << b << true << int(MessageButton::No) << false;
-            QTest::addRow("%s typed, 是", qPrintable(b)) << b << true << int(MessageButton::Yes) << true;
-        }
-    }
-    void escapeAsks()
-    {
-        QFETCH(bool, typed);
-        QFETCH(int, answer);
-        QFETCH(bool, closed);
-        TemplateFixture f;
-        QVERIFY2(f.isValid(), qPrintable(f.error()));
-        QVERIFY(f.addSubTemplate({"000001", 0, "一", "内科", "首次病程", 0, ""}));
-        TFm_SubMbXj form(nullptr, TDMod::DocumentContextOf(DMod));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        click(form, node(form, "标准专科模板/内科/首次病程/一"));
-        PageEditor *editor = form.editor();
-        editor->setFocus();
-        if (typed) {
-            QVERIFY(!editor->isReadOnly());
-            QTest::keyClicks(editor, QStringLiteral("chest"));
-            QVERIFY(editor->isModified());
-        }
-        f.messages().clear();
-        MessageRecorder answers{MessageButton(answer)};
-        QTest::keyClick(editor, Qt::Key_Escape);
-        QCOMPARE(answers.texts(), typed ? QStringList{QStringLiteral("模板没有保存，确定退出?")} : QStringList());
-        QCOMPARE(form.isVisible(), !closed);
-        if (!closed)
-            QVERIFY(body(form).contains(QStringLiteral("chest")));
     }
 
     void switchingAsks_data()

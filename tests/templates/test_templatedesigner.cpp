@@ -196,6 +196,48 @@ private slots:
         QVERIFY(action(reopened, "N_PageAll")->isChecked());
     }
 
+    // The label keeps clear of a footer that holds text, on screen and on paper, and of the frame of
+    // a footer being edited; below a footer it stays on the page. Without a footer it keeps its place
+    // 15 pixels below the top of the bottom margin.
+    void labelClearOfTheFooter_data()
+    {
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("no footer") << "" << false;
+        QTest::newRow("empty footer edited") << "" << true;
+        QTest::newRow("footer text") << "科室：内科" << false;
+        QTest::newRow("two footer lines") << "科室：内科\n电话：1234" << false;
+    }
+    void labelClearOfTheFooter()
+    {
+        QFETCH(QString, footer);
+        QFETCH(bool, editing);
+        TemplateFixture f("sqlite", "doctordesk");
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 2)));
+        PageEditor *editor = designer.editor();
+        if (!footer.isEmpty() || editing) {
+            editor->setActiveArea(EditorArea::Footer);
+            editor->insertText(footer);
+        }
+        if (!editing)
+            editor->setActiveArea(EditorArea::Body);
+        const PageSetup &setup = editor->document()->pageSetup();
+        const QRectF page(0, 0, PageSetup::mmToPixels(setup.widthMm), PageSetup::mmToPixels(setup.heightMm));
+        const QRectF label = PageNumberLabel::rect(*editor, page, PageNumberLabel::text(2, 1, 1));
+        if (footer.isEmpty() && !editing) {
+            QCOMPARE(label.top(), page.bottom() - PageSetup::mmToPixels(setup.bottomMm) + 15);
+            return;
+        }
+        const double footerBottom = page.bottom() - PageSetup::mmToPixels(setup.footerMm);
+        const double footerHeight = qMax(20.0, editor->document()->area(EditorArea::Footer)->size().height());
+        const QRectF frame(page.left(), footerBottom - footerHeight, page.width(), footerHeight);
+        QVERIFY2(!label.intersects(frame), qPrintable(QString("label %1..%2, footer %3..%4")
+                                                          .arg(label.top()).arg(label.bottom())
+                                                          .arg(frame.top()).arg(frame.bottom())));
+        QVERIFY(label.bottom() <= page.bottom());
+    }
+
     void zoomBox_data()
     {
         QTest::addColumn<QString>("backend");
