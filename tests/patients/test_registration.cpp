@@ -348,7 +348,7 @@ private slots:
             DMod->ZhuYuanNo = "N1";
             DMod->RuYuanCount = "1";
         }
-        Tfm_BrDj form(nullptr, number);
+        Tfm_BrDj form(nullptr, TDMod::DocumentContextOf(DMod), number);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (typed) {

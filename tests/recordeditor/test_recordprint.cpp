@@ -366,7 +366,7 @@ void TestRecordPrint::previewAsPrinted()
     QTextCursor c(doc.area(EditorArea::Body));
     doc.insertText(c, QString(30, QChar(0x6807)), style);
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), DocumentStream::save(doc)));
-    Tfm_Edit frame;
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
     frame.OpenRecord(8, false);
     // Pixels of the marking's colour, and of ink (the text itself).
     const auto count = [](const QImage &image, const std::function<bool(const QColor &)> &of) {

@@ -214,7 +214,7 @@ private slots:
         QFETCH(bool, editing);
         TemplateFixture f("sqlite", "doctordesk");
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        TFm_MbXj designer(nullptr, 0, QString::number(emptyTemplate(f, 2)));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(emptyTemplate(f, 2)));
         PageEditor *editor = designer.editor();
         if (!footer.isEmpty() || editing) {
             editor->setActiveArea(EditorArea::Footer);
