@@ -9,12 +9,6 @@ namespace {
 
 const char entryColumns[] = "select ID, Name_CN, Content from EMR_YAOPINLIST";
 const char memberOf[] = "';' || AllPara like '%;' || :dir || ';%'";
-// The same test for SQLite, which pays per row for each function and each text it builds: the number
-// between two ";" anywhere, or first and followed by ";".
-const char sqliteMemberOf[] = "(instr(AllPara, :inside) > 0 or substr(AllPara, 1, :length) = :first)";
-// The listing on PostgreSQL: the index of the path's parts finds the candidates, the first test decides.
-const char indexedMemberOf[] =
-    "string_to_array(AllPara, ';') @> array[cast(:dir as text)] and ';' || AllPara like '%;' || :dir || ';%'";
 
 }
 
@@ -36,19 +30,10 @@ bool DrugStore::LoadDirectories(QList<TYanPinDate> *rows)
 
 bool DrugStore::ListDirectory(int directoryId, QVector<DrugEntry> *entries)
 {
-    const QString id = QString::number(directoryId);
-    const QString where = QLatin1String(entryColumns) + QStringLiteral(" where ");
-    const QString order = QStringLiteral(" order by ID");
+    const SqlStatement member = m_db.ListHoldsPart(QStringLiteral("AllPara"), QString::number(directoryId));
     TQuery query;
-    if (m_db.isSqlite()) {
-        const QString first = id + QLatin1Char(';');
-        m_db.ExecSql(query, where + QLatin1String(sqliteMemberOf) + order,
-                     {{QStringLiteral(":inside"), QLatin1Char(';') + first},
-                      {QStringLiteral(":length"), int(first.size())},
-                      {QStringLiteral(":first"), first}});
-    } else {
-        m_db.ExecSql(query, where + QLatin1String(indexedMemberOf) + order, {{QStringLiteral(":dir"), id}});
-    }
+    m_db.ExecSql(query, QLatin1String(entryColumns) + QStringLiteral(" where ") + member.text + QStringLiteral(" order by ID"),
+                 member.params);
     return readEntries(query, entries);
 }
 

@@ -410,4 +410,18 @@ SqlStatement headerFooterList(const QString &levelName, const QString &kindName)
     return s;
 }
 
+SqlStatement subTemplates(Dialect dialect, const QVariant &item, const QString &dept, const QString &search)
+{
+    SqlStatement s;
+    s.params = {{QStringLiteral(":item"), item}, {QStringLiteral(":dept"), dept}};
+    s.text = QStringLiteral("select submbbh, submbmc as 名称 from EMR_SUBMB where ")
+             + (dialect == Dialect::Sqlite ? QStringLiteral("ywyno = :item and ksname = :dept")
+                                           : QStringLiteral("((ywyno = :item and ksname = :dept) or ywyno is null)"));
+    if (!search.isEmpty()) {
+        s.text += QStringLiteral(" and (lower(submbmc) like :search escape '\\' or lower(py) like :search escape '\\')");
+        s.params.append({QStringLiteral(":search"), containsPattern(search).toLower()});
+    }
+    return s;
+}
+
 } // namespace QueryBuilders

@@ -53,5 +53,9 @@ SqlStatement categories(const QString &deptNo, bool restrict, const QStringList 
 SqlStatement subItems(const QString &categoryCode, bool onlyEnabled, bool codes);
 SqlStatement allSubItems(const QStringList &ownCategories);
 SqlStatement headerFooterList(const QString &levelName, const QString &kindName);
+// The sub-templates of a business item (an integer key) and department as submbbh and 名称, those
+// whose name or spelling code holds search where it is not empty. The server also offers the
+// sub-templates of no business item; the local file never did.
+SqlStatement subTemplates(Dialect dialect, const QVariant &item, const QString &dept, const QString &search);
 
 } // namespace QueryBuilders

@@ -45,6 +45,54 @@ QVariant SqlSession::TimeValue(const QTime &value) const
     return isSqlite() ? QVariant(value.toString(QStringLiteral("HH:mm:ss"))) : QVariant(value);
 }
 
+QString SqlSession::LocalTimeNow() const
+{
+    return isSqlite() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString SqlSession::DateTimeColumnType() const
+{
+    return isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("timestamp(0)");
+}
+
+QString SqlSession::ViewDefinitionStatement() const
+{
+    return isSqlite() ? QStringLiteral("select sql as definition from sqlite_master where type = 'view'"
+                                       " and lower(name) = lower(:view)")
+                      : QStringLiteral("select definition from pg_views where viewname = lower(:view)");
+}
+
+SqlStatement SqlSession::ListHoldsPart(const QString &column, const QString &part) const
+{
+    // SQLite pays per row for each function and each text it builds: the part between two ";"
+    // anywhere, or first and followed by ";".
+    if (isSqlite()) {
+        const QString first = part + QLatin1Char(';');
+        return {QStringLiteral("(instr(%1, :inside) > 0 or substr(%1, 1, :length) = :first)").arg(column),
+                {{QStringLiteral(":inside"), QLatin1Char(';') + first},
+                 {QStringLiteral(":length"), int(first.size())},
+                 {QStringLiteral(":first"), first}}};
+    }
+    // The index of the list's parts finds the candidates; the second test decides.
+    return {QStringLiteral("string_to_array(%1, ';') @> array[cast(:part as text)] and ';' || %1 like '%;' || :part "
+                           "|| ';%'")
+                .arg(column),
+            {{QStringLiteral(":part"), part}}};
+}
+
+bool SqlSession::MoveIdentityPastKeys(const QString &table, const QString &column)
+{
+    if (isSqlite())
+        return true;
+    TQuery query;
+    ExecSql(query,
+            QStringLiteral("select setval(pg_get_serial_sequence(:tableName, :column), "
+                           "(select max(%1) from %2)) where exists (select 1 from %2)")
+                .arg(column, table),
+            {{QStringLiteral(":tableName"), table.toLower()}, {QStringLiteral(":column"), column.toLower()}});
+    return !LastFailed();
+}
+
 bool SqlSession::RunPlain(const QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);

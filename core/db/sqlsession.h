@@ -44,6 +44,22 @@ public:
     // A time of day as a time column takes it: the text "HH:mm:ss" on SQLite, the value itself on
     // PostgreSQL; a null text for an invalid time.
     QVariant TimeValue(const QTime &value) const;
+    // The database's local time to the second, as an expression of a statement.
+    QString LocalTimeNow() const;
+    // The type of a date-time column added to an existing table: "TEXT" on SQLite, which keeps the
+    // text "yyyy-MM-dd HH:mm:ss", "timestamp(0)" on PostgreSQL.
+    QString DateTimeColumnType() const;
+    // The statement that reads the definition of the view named by the parameter ":view", as the
+    // column "definition" (one row; none without such a view).
+    QString ViewDefinitionStatement() const;
+    // Whether a text column that lists parts each closed by ";" (e.g. "3;12;") holds part, as a
+    // condition with its parameters (":inside", ":length", ":first" on SQLite, ":part" on
+    // PostgreSQL, where the condition takes the form an index on string_to_array(column, ';') serves).
+    SqlStatement ListHoldsPart(const QString &column, const QString &part) const;
+    // After rows were written with explicit keys: moves the identity of the table's key column past
+    // the largest key, so that the next row the database numbers gets a free key. PostgreSQL only:
+    // SQLite numbers after the largest key anyway. False when the statement failed (LastError).
+    bool MoveIdentityPastKeys(const QString &table, const QString &column);
 
     int ExecSql(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
     int ExecSql(TQuery &query, const SqlStatement &statement, bool open = true);

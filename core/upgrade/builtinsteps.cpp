@@ -142,7 +142,7 @@ SchemaUpgrade::Outcome BuiltinSteps::Run()
     for (const QString &table : {QStringLiteral("EMR_BGBLB"), QStringLiteral("EMR_NURSEHULI")}) {
         addColumn(table, QStringLiteral("XGBB"), QStringLiteral("INTEGER"), QString(), false);
         addColumn(table, QStringLiteral("BBXGR"), textColumn("BBXGR", 40), QString(), false);
-        addColumn(table, QStringLiteral("BBXGSJ"), m_db.isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("timestamp(0)"),
+        addColumn(table, QStringLiteral("BBXGSJ"), m_db.DateTimeColumnType(),
                   QString(), false);
     }
     if (m_scope == Scope::Full) {
@@ -213,11 +213,7 @@ bool BuiltinSteps::viewDefinitionHas(const QString &view, const QString &text)
 {
     m_progress.Pump();
     TQuery query;
-    const QString statement = m_db.isSqlite()
-                                  ? QStringLiteral("select sql as definition from sqlite_master where type = 'view'"
-                                                   " and lower(name) = lower(:view)")
-                                  : QStringLiteral("select definition from pg_views where viewname = lower(:view)");
-    if (m_db.ExecSql(query, statement, {{QStringLiteral(":view"), view}}) == 0)
+    if (m_db.ExecSql(query, m_db.ViewDefinitionStatement(), {{QStringLiteral(":view"), view}}) == 0)
         return false;
     return query.AsString(QStringLiteral("definition")).contains(text, Qt::CaseInsensitive);
 }

@@ -400,17 +400,9 @@ bool MigrationRunner::CopyRows(TDataBase &db, SchemaUpgrade::Progress &progress,
     }
 
     // Explicit keys leave a PostgreSQL identity behind; move it past the largest key copied.
-    if (!db.isSqlite()) {
-        for (const QString &key : copiedKeys) {
-            TQuery query;
-            db.ExecSql(query,
-                       QStringLiteral("select setval(pg_get_serial_sequence(:tableName, :column), "
-                                      "(select max(%1) from %2)) where exists (select 1 from %2)")
-                           .arg(key, target),
-                       {{QStringLiteral(":tableName"), target.toLower()}, {QStringLiteral(":column"), key.toLower()}});
-            if (db.LastFailed())
-                return fail(error, db.LastError());
-        }
+    for (const QString &key : copiedKeys) {
+        if (!db.MoveIdentityPastKeys(target, key))
+            return fail(error, db.LastError());
     }
     return true;
 }

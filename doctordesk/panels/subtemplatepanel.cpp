@@ -207,21 +207,11 @@ void SubTemplatePanel::QuerySubTemplateList(const QString &search)
     TDataBase *db = database();
     if (!db)
         return;
-    SqlParams params{{QStringLiteral(":item"), QueryBuilders::integerKey(CurYwyNo)},
-                     {QStringLiteral(":dept"), department()}};
-    QString condition;
-    if (!search.isEmpty()) {
-        condition = QStringLiteral(" and (lower(submbmc) like :search escape '\\' or lower(py) like :search escape '\\')");
-        params << SqlParam{QStringLiteral(":search"), QueryBuilders::containsPattern(search).toLower()};
-    }
-    // The server also offers the sub-templates of no business item; the local file never did.
-    const QString rowsOf = db->isSqlite() ? QStringLiteral("ywyno = :item and ksname = :dept")
-                                          : QStringLiteral("((ywyno = :item and ksname = :dept) or ywyno is null)");
+    SqlStatement statement =
+        QueryBuilders::subTemplates(db->dialect(), QueryBuilders::integerKey(CurYwyNo), department(), search);
+    statement.text += QStringLiteral(" order by submbmc, submbbh");
     TQuery query;
-    const int rows = db->ExecSql(query,
-                                 QStringLiteral("select submbbh, submbmc as 名称 from EMR_SUBMB where ") + rowsOf
-                                     + condition + QStringLiteral(" order by submbmc, submbbh"),
-                                 params);
+    const int rows = db->ExecSql(query, statement);
     DBGridEh1->setRowCount(rows);
     for (int i = 0; i < rows; ++i) {
         query.Seek(i);
