@@ -11,14 +11,21 @@ PlacedFile::PlacedFile(const QString &target, const QString &prefix)
 
 bool PlacedFile::Create()
 {
-    if (!m_file.open())
+    if (!Open())
         return false;
     m_file.close();
-    return m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool PlacedFile::Open()
+{
+    return m_file.open() && m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool PlacedFile::Place()
 {
+    if (m_file.isOpen())
+        m_file.close();
     // QFile::rename refuses an existing target; the rename of the system replaces it in one step.
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(),
                     QFile::encodeName(m_target.absoluteFilePath()).constData())

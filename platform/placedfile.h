@@ -15,8 +15,13 @@ public:
     // Makes the empty temporary file, owner-only, for a writer that opens it by FileName; false
     // when it cannot be made.
     bool Create();
+    // Makes the temporary file, owner-only, and keeps it open for a writer that writes through
+    // Device (e.g. as a transfer goes on); false when it cannot be made.
+    bool Open();
+    QFileDevice &Device() { return m_file; }
     QString FileName() const { return m_file.fileName(); }
-    // Renames the temporary file over the target; false when that fails.
+    // Closes the temporary file when it is open and renames it over the target; false when that
+    // fails. A writer through Device flushes first to know that every byte was written.
     bool Place();
 
 private:

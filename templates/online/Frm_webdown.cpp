@@ -1,20 +1,18 @@
 #include "templates/online/Frm_webdown.h"
 
 #include "core/access/cemrerror.h"
+#include "platform/placedfile.h"
 #include "templates/online/webtemplatefile.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 Tfm_WebDown::Tfm_WebDown(QWidget *owner, const QString &address, const QString &localPath)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -55,28 +53,26 @@ void Tfm_WebDown::start()
         fail(QStringLiteral("地址无效 ") + m_address);
         return;
     }
-    const QFileInfo target(m_localPath);
-    m_file = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                              + QStringLiteral(".XXXXXX"));
-    if (!m_file->open()) {
-        fail(m_file->errorString());
+    m_file = std::make_unique<PlacedFile>(m_localPath);
+    if (!m_file->Open()) {
+        fail(m_file->Device().errorString());
         return;
     }
     QNetworkRequest request{QUrl(m_address)};
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        if (m_file->size() + m_reply->bytesAvailable() > MaxFileSize) {
+        if (m_file->Device().size() + m_reply->bytesAvailable() > MaxFileSize) {
             m_failure = QStringLiteral("文件超过64 MB");
             m_reply->abort();
             return;
         }
-        if (m_file->write(m_reply->readAll()) < 0) {
-            m_failure = m_file->errorString();
+        if (m_file->Device().write(m_reply->readAll()) < 0) {
+            m_failure = m_file->Device().errorString();
             m_reply->abort();
             return;
         }
         // Qt holds back progress signals that come in quick succession; what was written counts.
-        DownloadProgress(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), m_file->size());
+        DownloadProgress(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), m_file->Device().size());
     });
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (total > MaxFileSize) {
@@ -109,16 +105,15 @@ void Tfm_WebDown::finished()
         fail(reply->errorString());
         return;
     }
-    if (m_file->write(reply->readAll()) < 0 || !m_file->flush() || m_file->size() > MaxFileSize) {
-        fail(m_file->size() > MaxFileSize ? QStringLiteral("文件超过64 MB") : m_file->errorString());
+    QFileDevice &file = m_file->Device();
+    if (file.write(reply->readAll()) < 0 || !file.flush() || file.size() > MaxFileSize) {
+        fail(file.size() > MaxFileSize ? QStringLiteral("文件超过64 MB") : file.errorString());
         return;
     }
-    m_file->close();
-    if (std::rename(QFile::encodeName(m_file->fileName()).constData(), QFile::encodeName(m_localPath).constData()) != 0) {
+    if (!m_file->Place()) {
         fail(QStringLiteral("无法写入 ") + m_localPath);
         return;
     }
-    m_file->setAutoRemove(false);
     m_file.reset();
     DownloadDone(true);
 }

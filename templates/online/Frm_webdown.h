@@ -9,7 +9,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QPushButton;
-class QTemporaryFile;
+class PlacedFile;
 
 // "下载": one template file fetched on the user-interface thread into a private temporary file
 // beside its place, put in place only when complete; OK then, cancel on "取消" or a failure (told
@@ -38,7 +38,7 @@ private:
     QString m_localPath;
     QNetworkAccessManager *m_network;
     QNetworkReply *m_reply = nullptr;
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<PlacedFile> m_file;
     QString m_failure;
 
     QLabel *Label1;

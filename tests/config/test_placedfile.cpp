@@ -28,31 +28,41 @@ void TestPlacedFile::placeReplacesTheTarget_data()
 {
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("new file") << false << ".";
-    QTest::newRow("existing file") << true << ".";
-    QTest::newRow("own prefix") << true << "~emr-";
+    QTest::addColumn<bool>("open");
+    QTest::newRow("new file") << false << "." << false;
+    QTest::newRow("existing file") << true << "." << false;
+    QTest::newRow("own prefix") << true << "~emr-" << false;
+    QTest::newRow("written while open") << true << "." << true;
 }
 
-// The temporary file lies in the target's folder under the prefix, owner-only, and becomes the target.
+// The temporary file lies in the target's folder under the prefix, owner-only, and becomes the target;
+// a file kept open for its writer is closed when it is put in place.
 void TestPlacedFile::placeReplacesTheTarget()
 {
     QFETCH(bool, existing);
     QFETCH(QString, prefix);
+    QFETCH(bool, open);
     QTemporaryDir dir;
     const QString target = dir.filePath("out.br");
     if (existing)
         TestFiles::writeAll(target, "old");
     PlacedFile placed(target, prefix);
-    QVERIFY(placed.Create());
+    QVERIFY(open ? placed.Open() : placed.Create());
     const QFileInfo temporary(placed.FileName());
     QCOMPARE(temporary.absolutePath(), QFileInfo(target).absolutePath());
     QVERIFY(temporary.fileName().startsWith(prefix + "out.br."));
     QCOMPARE(temporary.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                         | QFileDevice::WriteOther),
              QFileDevice::Permissions());
-    TestFiles::writeAll(placed.FileName(), "new");
+    if (open) {
+        QCOMPARE(placed.Device().write("new"), qint64(3));
+        QVERIFY(placed.Device().flush());
+    } else {
+        TestFiles::writeAll(placed.FileName(), "new");
+    }
     QCOMPARE(TestFiles::readAll(target), existing ? QByteArray("old") : QByteArray());
     QVERIFY(placed.Place());
+    QVERIFY(!placed.Device().isOpen());
     QCOMPARE(TestFiles::readAll(target), QByteArray("new"));
     QCOMPARE(othersIn(dir, "out.br"), QStringList());
 }
@@ -91,6 +101,7 @@ void TestPlacedFile::missingFolderIsRefused()
     QTemporaryDir dir;
     PlacedFile placed(dir.filePath("missing/out.br"));
     QVERIFY(!placed.Create());
+    QVERIFY(!placed.Open());
     QVERIFY(!placed.Place());
     QVERIFY(!QFileInfo::exists(dir.filePath("missing/out.br")));
 }
