@@ -94,13 +94,13 @@ TDataBase *TDoc::db() const
 }
 
 TDoc::Row TDoc::readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
-                        const QString &xmlColumn, bool exchangeFile)
+                        const QString &xmlColumn, SqlSession *exchangeFile)
 {
     Row row;
     TQuery query;
     int rows = 0;
     if (exchangeFile) {
-        rows = m_context.exchange ? TDataBase::ExecOn(*m_context.exchange, query, statement) : 0;
+        rows = exchangeFile->ExecSql(query, statement);
     } else if (TDataBase *database = db()) {
         rows = database->ExecSql(query, statement, {{QStringLiteral(":key"), key}});
     } else {
@@ -272,10 +272,10 @@ TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kin
     return result;
 }
 
-TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor)
+TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor, SqlSession &file)
 {
     const Row row = readRow(QStringLiteral("select GsRL, XML from Emr_BlGSNew limit 1"), QVariant(),
-                            QStringLiteral("GsRL"), QStringLiteral("XML"), true);
+                            QStringLiteral("GsRL"), QStringLiteral("XML"), &file);
     return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
 }
 

@@ -22,6 +22,7 @@ class PageEditor;
 class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SqlSession;
 class TDataBase;
 class TplCodecClient;
 
@@ -61,11 +62,10 @@ public:
         QString hospitalname;
     };
 
-    // context: the program's database, exchange connection and current admission the document works
-    // with. codecLibrary: the codec library's path; empty takes the one of the program folder.
+    // context: the program's database and current admission the document works with. codecLibrary: the codec library's path; empty takes the one of the program folder.
     TDoc(const ProgramProfile &profile, const DocumentContext &context, const QString &codecLibrary = QString());
-    // A document object of its own database object (a seat that is no program's window): no exchange
-    // connection, user or admission.
+    // A document object of its own database object (a seat that is no program's window): no user or
+    // admission.
     TDoc(TDataBase &database, const ProgramProfile &profile, const QString &codecLibrary = QString());
     ~TDoc();
     TDoc(const TDoc &) = delete;
@@ -81,8 +81,8 @@ public:
     // versions do besides is the view's (repaint, read-only, modified flag).
     LoadResult LoadTemplate(PageDocument &document, int gsbh);
     LoadResult LoadRecord(PageDocument &document, int bh, RecordKind kind);
-    // The first template of the exchange file open on the context's exchange connection.
-    LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
+    // The first template of the exchange file open on file.
+    LoadResult LoadTemplateFromExchangeFile(PageEditor &editor, SqlSession &file);
 
     // Savers: true when the row took body, element XML and flags. A saver that did not write says
     // why ("保存失败：…") and leaves the editor modified. A row whose stored body could not be read
@@ -177,7 +177,7 @@ private:
     };
     enum class TextStep { Yes, WithLimit };
     Row readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
-                const QString &xmlColumn, bool exchangeFile = false);
+                const QString &xmlColumn, SqlSession *exchangeFile = nullptr);
     LoadResult loadRow(PageDocument &document, const Row &row, TextStep textStep);
     // The editor after a load of its document: laid out again, repainted, read-only when damaged.
     LoadResult showLoad(PageEditor &editor, const QString &table, const QVariant &key, LoadResult result);

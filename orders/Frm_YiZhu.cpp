@@ -157,7 +157,7 @@ QString Tfm_YiZhu::TimeText(const QDateTime &time)
     return time.isValid() ? time.toString(QLatin1String(TimeFormat)) : QString();
 }
 
-Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, const DocumentContext &context, const QSqlDatabase &his, int admissionCount,
+Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, const DocumentContext &context, SqlSession &his, int admissionCount,
                      const QString &inpatientNo)
     : QDialog(owner), InpatientNo(inpatientNo), AdmissionCount(admissionCount),
       m_context(context), m_emr(*m_context.database), m_his(his),
@@ -167,12 +167,12 @@ Tfm_YiZhu::Tfm_YiZhu(QWidget *owner, const DocumentContext &context, const QSqlD
     setWindowTitle(QStringLiteral("医生工作站_医嘱"));
     buildControls();
     prepareGrids();
-    if (!m_his.isOpen()) {
+    if (!m_his.connection().isOpen()) {
         MessageService::inform(QStringLiteral("提示"), QStringLiteral("未连接HIS数据库，不能打开医嘱"));
         return;
     }
     Dictionaries = std::make_unique<TEmr_Yz>(m_his, m_emr, m_context.User().deptName, InpatientNo, AdmissionCount);
-    m_sheets = std::make_unique<OrderSheetStore>(m_his);
+    m_sheets = std::make_unique<OrderSheetStore>(m_his.connection());
     fillHeader();
     readParameters();
     readSheetHeader();
@@ -318,10 +318,10 @@ void Tfm_YiZhu::fillHeader()
 void Tfm_YiZhu::readParameters()
 {
     TQuery query;
-    TDataBase::ExecOn(m_his, query, QStringLiteral("select SZ from MZ_XTCS where ZDM = 'BQGLGZYP'"));
+    m_his.ExecSql(query, QStringLiteral("select SZ from MZ_XTCS where ZDM = 'BQGLGZYP'"));
     XjbzValue = query.AsString(QStringLiteral("SZ")) == QLatin1String("Y") ? QStringLiteral("1") : QStringLiteral("0");
-    TDataBase::ExecOn(m_his, query, QStringLiteral("select XYCFFYYF from KB where BH = :bh"),
-                      {{QStringLiteral(":bh"), m_userDeptNo}});
+    m_his.ExecSql(query, QStringLiteral("select XYCFFYYF from KB where BH = :bh"),
+                  {{QStringLiteral(":bh"), m_userDeptNo}});
     DispensingPharmacy = query.AsString(QStringLiteral("XYCFFYYF"));
 }
 
@@ -378,9 +378,9 @@ void Tfm_YiZhu::LoadLongTermOrders()
     if (!chk1->isChecked())
         statement += QStringLiteral(" and o.EMR = 1");
     TQuery query;
-    LongTermCount = TDataBase::ExecOn(m_his, query, statement + QStringLiteral(" order by o.HH"),
-                                      {{QStringLiteral(":zyh"), InpatientNo},
-                                       {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
+    LongTermCount = m_his.ExecSql(query, statement + QStringLiteral(" order by o.HH"),
+                                  {{QStringLiteral(":zyh"), InpatientNo},
+                                   {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     grid->cells()->setDataRowCount(qMax(1, LongTermCount));
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
@@ -458,9 +458,9 @@ void Tfm_YiZhu::LoadTemporaryOrders()
     if (!chk1->isChecked())
         statement += QStringLiteral(" and o.EMR = 1");
     TQuery query;
-    TemporaryCount = TDataBase::ExecOn(m_his, query, statement + QStringLiteral(" order by o.HH"),
-                                       {{QStringLiteral(":zyh"), InpatientNo},
-                                        {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
+    TemporaryCount = m_his.ExecSql(query, statement + QStringLiteral(" order by o.HH"),
+                                   {{QStringLiteral(":zyh"), InpatientNo},
+                                    {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     grid->cells()->setDataRowCount(qMax(1, TemporaryCount));
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {

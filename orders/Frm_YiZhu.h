@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QVariantMap>
 #include <QString>
 #include <functional>
@@ -34,7 +33,7 @@ struct SheetData;
 class Tfm_YiZhu : public QDialog {
     Q_OBJECT
 public:
-    Tfm_YiZhu(QWidget *owner, const DocumentContext &context, const QSqlDatabase &his, int admissionCount,
+    Tfm_YiZhu(QWidget *owner, const DocumentContext &context, SqlSession &his, int admissionCount,
               const QString &inpatientNo);
     ~Tfm_YiZhu() override;
 
@@ -103,7 +102,7 @@ private:
     // is made.
     DocumentContext m_context;
     TDataBase &m_emr;
-    QSqlDatabase m_his;
+    SqlSession &m_his;
     QString m_userName;
     QString m_userDeptNo;
     void buildControls();

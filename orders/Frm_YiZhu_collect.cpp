@@ -83,7 +83,7 @@ bool Tfm_YiZhu::drugRow(OrderGrid *grid, int row, const QString &name, QString *
 {
     const QString statement = QStringLiteral("select YPBH, JL, JLDW, KCDW from MZ_XDCFYP where SPMC = :spmc");
     TQuery &query = Dictionaries->Statement(statement);
-    TDataBase::ExecOn(m_his, query, statement, {{QStringLiteral(":spmc"), name}});
+    m_his.ExecSql(query, statement, {{QStringLiteral(":spmc"), name}});
     if (query.Failed())
         return false;
     *yp = query.AsString(QStringLiteral("YPBH"));

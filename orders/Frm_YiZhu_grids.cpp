@@ -59,10 +59,10 @@ bool kindTable(bool longTerm, const QString &label, Table *table, QString *itemT
     return true;
 }
 
-QString departmentName(const QSqlDatabase &his, const QString &code)
+QString departmentName(SqlSession &his, const QString &code)
 {
     TQuery query;
-    TDataBase::ExecOn(his, query, QStringLiteral("select KSMC from KB where BH = :bh"), {{QStringLiteral(":bh"), code}});
+    his.ExecSql(query, QStringLiteral("select KSMC from KB where BH = :bh"), {{QStringLiteral(":bh"), code}});
     return query.AsString(QStringLiteral("KSMC"));
 }
 
@@ -160,8 +160,8 @@ void Tfm_YiZhu::selectCell(bool longTerm, int column, int row)
     if (longTerm) {
         if (column == 4 && !isFrozen(true, row) && grid->cell(5, row).trimmed().isEmpty()) {
             TQuery query;
-            TDataBase::ExecOn(m_his, query, QStringLiteral("select SL from YF where MC = :mc"),
-                              {{QStringLiteral(":mc"), grid->cell(4, row)}});
+            m_his.ExecSql(query, QStringLiteral("select SL from YF where MC = :mc"),
+                          {{QStringLiteral(":mc"), grid->cell(4, row)}});
             grid->setCell(5, row, query.AsString(QStringLiteral("SL")));
         }
         if (column == 1)
@@ -356,14 +356,14 @@ void Tfm_YiZhu::fillFromItem(bool longTerm, int row, const QString &label, const
     TQuery item;
     const SqlParams key{{QStringLiteral(":code"), code}};
     if (table == Table::MZ_XDCFYP) {
-        TDataBase::ExecOn(m_his, item,
-                          QStringLiteral("select d.SPMC, u.MC as JLDWMC, k.MC as KCDWMC from MZ_XDCFYP d left join "
-                                         "YPDW u on u.BH = d.JLDW left join YPDW k on k.BH = d.KCDW where "
-                                         "d.YPBH = :code"),
-                          key);
+        m_his.ExecSql(item,
+                      QStringLiteral("select d.SPMC, u.MC as JLDWMC, k.MC as KCDWMC from MZ_XDCFYP d left join "
+                                     "YPDW u on u.BH = d.JLDW left join YPDW k on k.BH = d.KCDW where "
+                                     "d.YPBH = :code"),
+                      key);
     } else {
-        TDataBase::ExecOn(m_his, item, QStringLiteral("select * from %1 where BH = :code").arg(TEmr_Yz::TableName(table)),
-                          key);
+        m_his.ExecSql(item, QStringLiteral("select * from %1 where BH = :code").arg(TEmr_Yz::TableName(table)),
+                      key);
     }
     if (item.Failed())
         return;

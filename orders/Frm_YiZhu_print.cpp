@@ -53,13 +53,13 @@ void Tfm_YiZhu::printSheet(int mode)
         return;
     const bool longTerm = CurrentPage == 0;
     TQuery query;
-    TDataBase::ExecOn(m_his, query,
-                      QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and (YPLX = '0' or YPLX "
-                                     "is null) and (YFBH = :yfbh or YFBH is null) order by ZYH, LOGNO, HH")
-                          .arg(longTerm ? QStringLiteral("VIEW_EMRCQYZ") : QStringLiteral("VIEW_EMRLSYZ")),
-                      {{QStringLiteral(":zyh"), InpatientNo},
-                       {QStringLiteral(":logno"), QString::number(AdmissionCount)},
-                       {QStringLiteral(":yfbh"), DispensingPharmacy}});
+    m_his.ExecSql(query,
+                  QStringLiteral("select * from %1 where ZYH = :zyh and LOGNO = :logno and (YPLX = '0' or YPLX "
+                                 "is null) and (YFBH = :yfbh or YFBH is null) order by ZYH, LOGNO, HH")
+                      .arg(longTerm ? QStringLiteral("VIEW_EMRCQYZ") : QStringLiteral("VIEW_EMRLSYZ")),
+                  {{QStringLiteral(":zyh"), InpatientNo},
+                   {QStringLiteral(":logno"), QString::number(AdmissionCount)},
+                   {QStringLiteral(":yfbh"), DispensingPharmacy}});
     if (query.Failed())
         return;
     QList<SheetRow> rows;
@@ -133,13 +133,13 @@ void Tfm_YiZhu::printSheet(int mode)
     const QString table = longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD");
     QString error;
     for (const SheetRow &row : rows) {
-        TDataBase::ExecOn(m_his, query,
-                          QStringLiteral("update %1 set Printed = 1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
-                              .arg(table),
-                          {{QStringLiteral(":zyh"), InpatientNo},
-                           {QStringLiteral(":logno"), QString::number(AdmissionCount)},
-                           {QStringLiteral(":hh"), row.HH}},
-                          false);
+        m_his.ExecSql(query,
+                      QStringLiteral("update %1 set Printed = 1 where ZYH = :zyh and LOGNO = :logno and HH = :hh")
+                          .arg(table),
+                      {{QStringLiteral(":zyh"), InpatientNo},
+                       {QStringLiteral(":logno"), QString::number(AdmissionCount)},
+                       {QStringLiteral(":hh"), row.HH}},
+                      false);
         if (query.Failed() && query.FailedStage() == TQuery::Stage::Execute && error.isEmpty())
             error = query.ErrorText();
     }

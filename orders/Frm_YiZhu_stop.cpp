@@ -55,20 +55,17 @@ QString Tfm_YiZhu::askStopState(int row, int loadedLines)
 // The state, the server's time and the doctor go to the line at once on both sheets.
 bool Tfm_YiZhu::storeState(bool longTerm, int hh, const QString &state)
 {
-    const QString now = m_his.driverName() == QLatin1String("QPSQL")
-                            ? QStringLiteral("LOCALTIMESTAMP(0)")
-                            : QStringLiteral("datetime('now','localtime')");
     TQuery query;
-    TDataBase::ExecOn(m_his, query,
-                      QStringLiteral("update %1 set ZT = :zt, TZSJ = %2, TZYS = :tzys where HH = :hh and ZYH = :zyh "
-                                     "and LOGNO = :logno")
-                          .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD"), now),
-                      {{QStringLiteral(":zt"), state},
-                       {QStringLiteral(":tzys"), m_userName},
-                       {QStringLiteral(":hh"), hh},
-                       {QStringLiteral(":zyh"), InpatientNo},
-                       {QStringLiteral(":logno"), QString::number(AdmissionCount)}},
-                      false);
+    m_his.ExecSql(query,
+                  QStringLiteral("update %1 set ZT = :zt, TZSJ = %2, TZYS = :tzys where HH = :hh and ZYH = :zyh "
+                                 "and LOGNO = :logno")
+                      .arg(longTerm ? QStringLiteral("CQYZD") : QStringLiteral("LSYZD"), m_his.LocalTimeNow()),
+                  {{QStringLiteral(":zt"), state},
+                   {QStringLiteral(":tzys"), m_userName},
+                   {QStringLiteral(":hh"), hh},
+                   {QStringLiteral(":zyh"), InpatientNo},
+                   {QStringLiteral(":logno"), QString::number(AdmissionCount)}},
+                  false);
     if (!query.Failed())
         return true;
     if (query.FailedStage() == TQuery::Stage::Execute)

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfm_helpwind::Tfm_helpwind(QWidget *owner, const QSqlDatabase &his, const QString &kindLabel,
+Tfm_helpwind::Tfm_helpwind(QWidget *owner, SqlSession &his, const QString &kindLabel,
                            const QString &searchText)
     : QDialog(owner), KindLabel(kindLabel), m_his(his), m_rows(new QStandardItemModel(this))
 {

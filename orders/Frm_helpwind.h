@@ -1,20 +1,20 @@
 #pragma once
 
 #include <QDialog>
-#include <QSqlDatabase>
 #include <QString>
 
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class SqlSession;
 
 // "项目输入帮助窗口": the dictionary rows of an item kind whose codes begin with the typed text, for
 // the doctor to pick one, read from the HIS connection his through ItemDictionary.
 class Tfm_helpwind : public QDialog {
     Q_OBJECT
 public:
-    Tfm_helpwind(QWidget *owner, const QSqlDatabase &his, const QString &kindLabel, const QString &searchText);
+    Tfm_helpwind(QWidget *owner, SqlSession &his, const QString &kindLabel, const QString &searchText);
 
     QString KindLabel;
     QString ChosenCode;
@@ -37,6 +37,6 @@ private:
     void currentRowChanged();
 
     // The data module's HIS connection, taken when the window is made.
-    QSqlDatabase m_his;
+    SqlSession &m_his;
     QStandardItemModel *m_rows;
 };

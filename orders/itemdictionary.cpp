@@ -8,10 +8,10 @@ namespace ItemDictionary {
 
 namespace {
 
-QString parameter(const QSqlDatabase &his, const QString &name)
+QString parameter(SqlSession &his, const QString &name)
 {
     TQuery query;
-    TDataBase::ExecOn(his, query, QStringLiteral("select SZ from MZ_XTCS where ZDM = :zdm"), {{QStringLiteral(":zdm"), name}});
+    his.ExecSql(query, QStringLiteral("select SZ from MZ_XTCS where ZDM = :zdm"), {{QStringLiteral(":zdm"), name}});
     return query.AsString(QStringLiteral("SZ"));
 }
 
@@ -20,17 +20,17 @@ const QStringList westernDrugLabels{"F:输液液体", "G:输液添加药", "I:�
 
 } // namespace
 
-QString WesternDrugPharmacy(const QSqlDatabase &his)
+QString WesternDrugPharmacy(SqlSession &his)
 {
     return parameter(his, QStringLiteral("ZXYFYK"));
 }
 
-QString HerbalDrugPharmacy(const QSqlDatabase &his)
+QString HerbalDrugPharmacy(SqlSession &his)
 {
     return parameter(his, QStringLiteral("MZZYF"));
 }
 
-bool Search(const QSqlDatabase &his, const QString &kindLabel, const QString &typed, Rows *rows)
+bool Search(SqlSession &his, const QString &kindLabel, const QString &typed, Rows *rows)
 {
     rows->titles.clear();
     rows->values.clear();
@@ -75,7 +75,7 @@ bool Search(const QSqlDatabase &his, const QString &kindLabel, const QString &ty
         return false;
     }
     TQuery query;
-    TDataBase::ExecOn(his, query, statement, params);
+    his.ExecSql(query, statement, params);
     if (query.Failed())
         return false;
     const QStringList fields = query.FieldNames();

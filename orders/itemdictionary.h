@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+class SqlSession;
 
 // The HIS dictionary rows an order item of one kind ("K:口服药", "1:护理项目", …) is chosen from: the
 // rows whose spelling code (for some kinds also name or code) begins with the typed text, taken
@@ -16,10 +17,10 @@ struct Rows {
 };
 
 // False when the kind has no list or the statement failed (the database layer has said so).
-bool Search(const QSqlDatabase &his, const QString &kindLabel, const QString &typed, Rows *rows);
+bool Search(SqlSession &his, const QString &kindLabel, const QString &typed, Rows *rows);
 
 // The pharmacies of the HIS parameters ZXYFYK and MZZYF.
-QString WesternDrugPharmacy(const QSqlDatabase &his);
-QString HerbalDrugPharmacy(const QSqlDatabase &his);
+QString WesternDrugPharmacy(SqlSession &his);
+QString HerbalDrugPharmacy(SqlSession &his);
 
 } // namespace ItemDictionary

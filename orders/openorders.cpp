@@ -5,7 +5,7 @@
 #include "platform/messageservice.h"
 #include "core/datamodule/documentcontext.h"
 
-void OpenOrderWindow(QWidget *owner, const DocumentContext &context, const QSqlDatabase &his)
+void OpenOrderWindow(QWidget *owner, const DocumentContext &context, SqlSession &his)
 {
     const DocumentAdmission admission = context.Admission();
     if (admission.zhuYuanNo.trimmed().isEmpty()) {

@@ -3,15 +3,15 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
-bool OrderHistory::Load(const QSqlDatabase &his, const QString &inpatientNo, int admissionCount)
+bool OrderHistory::Load(SqlSession &his, const QString &inpatientNo, int admissionCount)
 {
     ZYH = inpatientNo;
     LOGNO = admissionCount;
     BS.clear();
     Stored = false;
     TQuery query;
-    const int count = TDataBase::ExecOn(his, query, QStringLiteral("select BS from EMR_YZ where ZYH = :zyh and LOGNO = :logno"),
-                                        {{QStringLiteral(":zyh"), ZYH}, {QStringLiteral(":logno"), LOGNO}});
+    const int count = his.ExecSql(query, QStringLiteral("select BS from EMR_YZ where ZYH = :zyh and LOGNO = :logno"),
+                                  {{QStringLiteral(":zyh"), ZYH}, {QStringLiteral(":logno"), LOGNO}});
     if (query.Failed())
         return false;
     Stored = count > 0;
@@ -20,14 +20,14 @@ bool OrderHistory::Load(const QSqlDatabase &his, const QString &inpatientNo, int
     return true;
 }
 
-bool OrderHistory::Store(const QSqlDatabase &his, QString *error)
+bool OrderHistory::Store(SqlSession &his, QString *error)
 {
     const SqlParams params{{QStringLiteral(":zyh"), ZYH}, {QStringLiteral(":logno"), LOGNO}, {QStringLiteral(":bs"), BS}};
     TQuery query;
-    TDataBase::ExecOn(his, query,
-                      Stored ? QStringLiteral("update EMR_YZ set BS = :bs where ZYH = :zyh and LOGNO = :logno")
-                             : QStringLiteral("insert into EMR_YZ (ZYH, LOGNO, BS) values (:zyh, :logno, :bs)"),
-                      params, false);
+    his.ExecSql(query,
+                Stored ? QStringLiteral("update EMR_YZ set BS = :bs where ZYH = :zyh and LOGNO = :logno")
+                       : QStringLiteral("insert into EMR_YZ (ZYH, LOGNO, BS) values (:zyh, :logno, :bs)"),
+                params, false);
     if (query.Failed()) {
         *error = query.ErrorText();
         return false;

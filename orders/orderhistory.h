@@ -2,16 +2,16 @@
 
 #include <QString>
 
-class QSqlDatabase;
+class SqlSession;
 
 // The admission's EMR_YZ row held by the order window: read when the window opens, stored at every
 // save (inserted the first time), never on another path.
 class OrderHistory {
 public:
     // On the HIS connection his. False when the statement failed (its message is shown).
-    bool Load(const QSqlDatabase &his, const QString &inpatientNo, int admissionCount);
+    bool Load(SqlSession &his, const QString &inpatientNo, int admissionCount);
     // False with *error set when the row could not be written.
-    bool Store(const QSqlDatabase &his, QString *error);
+    bool Store(SqlSession &his, QString *error);
 
     QString ZYH;
     int LOGNO = 0;

@@ -49,7 +49,7 @@ QString escapeLike(QString text)
 
 } // namespace
 
-TEmr_Yz::TEmr_Yz(const QSqlDatabase &his, TDataBase &emr, const QString &deptName, const QString &inpatientNo,
+TEmr_Yz::TEmr_Yz(SqlSession &his, TDataBase &emr, const QString &deptName, const QString &inpatientNo,
                  int admissionCount)
     : LongTermKinds(LongTermLabels()), TemporaryKinds(TemporaryLabels()), InpatientNo(inpatientNo),
       AdmissionCount(admissionCount), m_his(his), m_emr(emr)
@@ -95,7 +95,7 @@ QStringList TEmr_Yz::readList(const QString &statement) const
 {
     QStringList list;
     TQuery query;
-    TDataBase::ExecOn(m_his, query, statement);
+    m_his.ExecSql(query, statement);
     for (query.First(); !query.Eof(); query.Next())
         list << query.AsString(QStringLiteral("MC"));
     return list;
@@ -149,7 +149,7 @@ QString TEmr_Yz::NameColumn(Table table)
 QString TEmr_Yz::lookUp(const QString &statement, const QString &value, Outcome *outcome) const
 {
     TQuery &query = Statement(statement);
-    const int count = TDataBase::ExecOn(m_his, query, statement, {{QStringLiteral(":v"), value}});
+    const int count = m_his.ExecSql(query, statement, {{QStringLiteral(":v"), value}});
     if (outcome)
         *outcome = query.Failed() ? TEmr_Yz::Outcome::Failed
                                   : (count > 0 ? TEmr_Yz::Outcome::Found : TEmr_Yz::Outcome::NotFound);
@@ -184,7 +184,7 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
     if (failed)
         *failed = false;
     TQuery &query = Statement(exact);
-    int count = TDataBase::ExecOn(m_his, query, exact, params);
+    int count = m_his.ExecSql(query, exact, params);
     if (query.Failed() && failed)
         *failed = true;
     if (count == 1) {
@@ -194,8 +194,8 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
     if (count == 0) {
         const QString prefix = QStringLiteral("select BH from %1 where PYJM like :p escape '\\'").arg(from);
         TQuery &second = Statement(prefix);
-        count = TDataBase::ExecOn(m_his, second, prefix,
-                                  {{QStringLiteral(":p"), escapeLike(text) + QLatin1Char('%')}});
+        count = m_his.ExecSql(second, prefix,
+                              {{QStringLiteral(":p"), escapeLike(text) + QLatin1Char('%')}});
         if (second.Failed() && failed)
             *failed = true;
         if (count == 1) {
@@ -209,12 +209,12 @@ int TEmr_Yz::FindByPinyin(Table table, QString &text, const QString &itemType, b
 bool TEmr_Yz::OrderLineExists(Table table, int lineNo, bool *failed) const
 {
     TQuery query;
-    TDataBase::ExecOn(m_his, query,
-                      QStringLiteral("select count(*) as n from %1 where HH = :hh and ZYH = :zyh and LOGNO = :logno")
-                          .arg(TableName(table)),
-                      {{QStringLiteral(":hh"), lineNo},
-                       {QStringLiteral(":zyh"), InpatientNo},
-                       {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
+    m_his.ExecSql(query,
+                  QStringLiteral("select count(*) as n from %1 where HH = :hh and ZYH = :zyh and LOGNO = :logno")
+                      .arg(TableName(table)),
+                  {{QStringLiteral(":hh"), lineNo},
+                   {QStringLiteral(":zyh"), InpatientNo},
+                   {QStringLiteral(":logno"), QString::number(AdmissionCount)}});
     if (failed)
         *failed = query.Failed();
     return query.AsInteger(QStringLiteral("n")) > 0;

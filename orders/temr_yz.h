@@ -6,11 +6,11 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class SqlSession;
 class TDataBase;
 class TQuery;
 
@@ -28,7 +28,7 @@ public:
 
     // his: the HIS connection the dictionaries and orders are read on; emr: the database of the
     // admission's row; deptName: the signed-in user's department.
-    TEmr_Yz(const QSqlDatabase &his, TDataBase &emr, const QString &deptName, const QString &inpatientNo,
+    TEmr_Yz(SqlSession &his, TDataBase &emr, const QString &deptName, const QString &inpatientNo,
             int admissionCount);
     ~TEmr_Yz();
 
@@ -75,7 +75,7 @@ private:
     void readPatient(const QString &deptName);
     QStringList readList(const QString &statement) const;
 
-    QSqlDatabase m_his;
+    SqlSession &m_his;
     TDataBase &m_emr;
     mutable QHash<QString, std::shared_ptr<TQuery>> m_statements;
 };

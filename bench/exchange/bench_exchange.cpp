@@ -110,8 +110,7 @@ int main(int argc, char **argv)
             QTreeWidget list;
             TQuery rows;
             const bool read = importer.OpenTemplateFiles(&list, 0) == 0
-                              && importer.ReadTemplateFileRow(rows, file, QStringLiteral("1"), 0)
-                              && module.ExecAcsSql(rows, QStringLiteral("select * from Emr_BlGSNew")) == Templates;
+                              && importer.ReadTemplateFileRows(rows, file, 0) && rows.RecordCount() == Templates;
             const int result = read ? importer.ImportTemplates(rows, nullptr, 0) : 1;
             importBest = qMin(importBest, elapsedMs(timer));
             if (result != 0 || !allImported(module)) {

@@ -5,6 +5,7 @@
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"
 #include "core/config/configmanage.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/tdatabase.h"
 #include "core/profile/programprofile.h"
 #include "patients/his/thisinterface.h"
@@ -129,7 +130,8 @@ bool measure(const QString &backend)
     QElapsedTimer timer;
     timer.start();
     {
-        THisInterface link(*module.DataBase, his.connection());
+        OutsideDatabase hisLink(his.connection());
+        THisInterface link(*module.DataBase, hisLink);
         link.ImportNewPatients("01", nullptr);
         link.UpdatePatients("01", nullptr);
     }

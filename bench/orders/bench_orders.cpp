@@ -86,7 +86,7 @@ bool measure(const QString &backend)
     module.Person->SetDataBase(module.DataBase.get());
     module.Person->Name = QStringLiteral("张医生");
     module.Person->DeptNo = QStringLiteral("01");
-    module.ADoCon_Interface = his.connection();
+    module.ADoCon_Interface.Hold(his.connection());
 
     QList<double> opening;
     for (int run = 0; run < runs; ++run) {
@@ -123,7 +123,7 @@ bool measure(const QString &backend)
             return false;
         }
     }
-    module.ADoCon_Interface = QSqlDatabase();
+    module.ADoCon_Interface.Close();
     const QByteArray name = backend == QLatin1String("sqlite") ? "SQLite" : "PostgreSQL";
     const bool opened = bench::reportFigure(("order window: open on 500 + 500 lines over 20,000 drugs, " + name).constData(),
                                             bench::median(opening), "ms", 400);

@@ -6,7 +6,6 @@
 #include <functional>
 
 struct ProgramProfile;
-class QSqlDatabase;
 class TDataBase;
 
 // The signed-in user as the documents and their dialogs see it.
@@ -33,8 +32,6 @@ struct DocumentContext {
     // Never null once made by the data module: the program's profile.
     const ProgramProfile *profile = nullptr;
     TDataBase *database = nullptr;
-    // The connection the exchange files are opened on, one file at a time.
-    QSqlDatabase *exchange = nullptr;
     std::function<DocumentUser()> user;
     std::function<DocumentAdmission()> admission;
     // The hospital name the program keeps (from its settings, or its table at the start).

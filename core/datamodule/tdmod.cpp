@@ -4,8 +4,6 @@
 #include "core/config/configmanage.h"
 #include "core/config/outsidedrivers.h"
 #include "core/db/databaseerrortext.h"
-#include "core/db/outsideconnection.h"
-#include "core/db/sqlitefileuri.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -20,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlError>
 #include <QUuid>
 
 TDMod *DMod = nullptr;
@@ -29,36 +26,16 @@ namespace {
 
 const QLatin1String kHospitalTable("EMR_HOSPITALSET");
 
-// Each data module gets connection names of its own, so a test may hold two at once.
-QString connectionName(const QString &base)
-{
-    static int counter = 0;
-    return base + QLatin1Char('.') + QString::number(++counter);
-}
-
-void dropConnection(QSqlDatabase &db, const QString &name)
-{
-    TQuery::ForgetPrepared(name);
-    if (db.isOpen())
-        db.close();
-    db = QSqlDatabase();
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
-}
-
 using InterfaceCall = void (*)(TDMod *);
 
 }
 
 TDMod::TDMod(QObject *parent)
-    : QObject(parent),
-      m_acsName(connectionName(QStringLiteral("ADO_Acs"))),
-      m_interfaceName(connectionName(QStringLiteral("ADoCon_Interface")))
+    : QObject(parent)
 {
     Person = std::make_unique<CPerson>();
     const ProgramProfile &profile = ProgramProfile::current();
     Product = profile.product;
-    ADO_Acs = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_acsName);
     if (profile.hospitalName == ProgramProfile::HospitalNameSource::Settings)
         HospitalName = QStringLiteral("xxxx");
     if (profile.startsServerLauncher)
@@ -94,7 +71,6 @@ DocumentContext TDMod::DocumentContextOf(TDMod *module)
     if (!module)
         return context;
     context.database = module->DataBase.get();
-    context.exchange = &module->ADO_Acs;
     context.user = [module] {
         const CPerson *person = module->Person.get();
         return person ? DocumentUser{person->GZKH, person->Name, person->DeptNo, person->DeptName, person->EditRight,
@@ -195,7 +171,7 @@ bool TDMod::openHisLink()
     ConnectionSettings settings{config.Server_s, config.Database_s, config.User_s, config.Password_s};
 
     QString error;
-    if (!OpenOutsideConnection(ADoCon_Interface, m_interfaceName, driver, settings, &error)) {
+    if (!ADoCon_Interface.Open(driver, settings, &error)) {
         MessageService::inform(QString(), DatabaseErrorText::ForOutsideLink(QStringLiteral("HIS"), error));
         return false;
     }
@@ -262,8 +238,7 @@ void TDMod::DataModuleDestroy()
     m_channel = nullptr;
     Person->SetDataBase(nullptr);
     DataBase.reset();
-    dropConnection(ADO_Acs, m_acsName);
-    dropConnection(ADoCon_Interface, m_interfaceName);
+    ADoCon_Interface.Close();
 }
 
 void TDMod::StartSqlServer2000()
@@ -351,12 +326,7 @@ QString TDMod::AnsiToWide(const QByteArray &text)
     return QString::fromLocal8Bit(text);
 }
 
-int TDMod::ExecAcsSql(TQuery &query, const QString &statement, const SqlParams &params, bool open)
-{
-    return TDataBase::ExecOn(ADO_Acs, query, statement, params, open);
-}
-
 int TDMod::ExecInterfaceSql(TQuery &query, const QString &statement, const SqlParams &params, bool open)
 {
-    return TDataBase::ExecOn(ADoCon_Interface, query, statement, params, open);
+    return ADoCon_Interface.ExecSql(query, statement, params, open);
 }

@@ -4,6 +4,7 @@
 #include "core/access/cperson.h"
 #include "core/datamodule/documentcontext.h"
 #include "core/db/databasecontext.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/sqlstatement.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 
@@ -20,8 +20,7 @@ class SingleCopyGuard;
 class TDataBase;
 class TQuery;
 
-// The data module of every program: the database object and connection kind, the exchange-file and
-// HIS connections, the signed-in user, the current patient, the program's version text and the
+// The data module of every program: the database object and connection kind, the HIS connection, the signed-in user, the current patient, the program's version text and the
 // small helpers many forms use. Start() runs the program's start-up up to the login window.
 class TDMod : public QObject {
     Q_OBJECT
@@ -58,7 +57,7 @@ public:
     // user signed in to the data module DMod, and the refusal of an "emr.mdb" of no emr database.
     static DatabaseContext ProgramContext();
     // What the documents of the program's windows work with: the current program profile, and of
-    // module (none for null) the database, the exchange connection, the user and the admission.
+    // module (none for null) the database, the user and the admission.
     static DocumentContext DocumentContextOf(TDMod *module);
     // The database object of the settings of "ConfigEMR.ini", not connected yet.
     static std::unique_ptr<TDataBase> CreateDataBase();
@@ -82,9 +81,7 @@ public:
     // 8-bit text of the system code page as Unicode, whole.
     static QString AnsiToWide(const QByteArray &text);
 
-    // Runners on the exchange-file connection and on the HIS connection; execution errors give 0
-    // silently, others show "提示".
-    int ExecAcsSql(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
+    // The runner on the HIS connection; execution errors give 0 silently, others show "提示".
     int ExecInterfaceSql(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
 
     // The local server of this running program (other programs reach it through it); null when
@@ -122,10 +119,8 @@ public:
     QString ComKind; // as written; the reader checks it is a whole number
     int Free = 0;
 
-    // Exchange files: callers point it at their file and open it.
-    QSqlDatabase ADO_Acs;
     // The HIS database, open after a start with the HIS link.
-    QSqlDatabase ADoCon_Interface;
+    OutsideDatabase ADoCon_Interface;
     // Icons for trees and tool bars.
     QList<QIcon> ico16;
 
@@ -137,8 +132,6 @@ private:
     bool selectHospitalName(QString *name);
     void bindInterfaceLibrary();
 
-    QString m_acsName;
-    QString m_interfaceName;
     SingleCopyGuard *m_channel = nullptr;
     bool m_hospitalNameRead = false;
     QString m_hospitalNameAsRead;

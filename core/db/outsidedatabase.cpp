@@ -4,6 +4,7 @@
 #include "core/db/tquery.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QUrl>
 #include <QUuid>
 
@@ -36,7 +37,7 @@ bool OutsideDatabase::OpenConnectString(const QString &connectString, QString *e
     return OpenOutsideConnectString(m_db, m_name, connectString, error);
 }
 
-bool OutsideDatabase::OpenFile(const QString &path, FileAccess access)
+bool OutsideDatabase::OpenFile(const QString &path, FileAccess access, QString *error)
 {
     Close();
     m_own = true;
@@ -48,8 +49,16 @@ bool OutsideDatabase::OpenFile(const QString &path, FileAccess access)
                          + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (m_db.open())
         return true;
+    if (error)
+        *error = m_db.lastError().text();
     Close();
     return false;
+}
+
+void OutsideDatabase::Hold(const QSqlDatabase &held)
+{
+    Close();
+    m_db = held;
 }
 
 void OutsideDatabase::Close()

@@ -24,9 +24,12 @@ public:
     bool Open(const QString &driver, const ConnectionSettings &settings, QString *error);
     bool OpenConnectString(const QString &connectString, QString *error);
     // Opens an existing SQLite file of its own by its path (never creating it): read-only, or for
-    // reading and writing. False, closed, when the file cannot be opened.
+    // reading and writing. False, closed, when the file cannot be opened, with *error (when given)
+    // set to the driver's text.
     enum class FileAccess { ReadOnly, ReadWrite };
-    bool OpenFile(const QString &path, FileAccess access);
+    bool OpenFile(const QString &path, FileAccess access, QString *error = nullptr);
+    // Works on a connection that another object holds open, in place of any connection the object had.
+    void Hold(const QSqlDatabase &held);
     // Closes a connection of its own; lets go of a held one.
     void Close();
     bool isOpen() const;

@@ -348,15 +348,6 @@ int TDataBase::ExecSqlTrans(TQuery &query, const QString &statement, const SqlPa
     return m_lastFailed ? 0 : count;
 }
 
-int TDataBase::ExecOn(const QSqlDatabase &db, TQuery &query, const QString &statement, const SqlParams &params,
-                      bool open)
-{
-    const int count = query.Run(db, statement, params, open);
-    if (query.Failed() && query.FailedStage() != TQuery::Stage::Execute)
-        ShowPrompt(statement, query.ErrorText(), params);
-    return count;
-}
-
 bool TDataBase::TableExists(const QString &table)
 {
     const QSqlDatabase db = connection();

@@ -76,11 +76,6 @@ public:
     // connection and an error rolls back silently.
     int ExecSqlTrans(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
 
-    // The runner of the data module's own connections (exchange files, HIS database): preparing and
-    // opening errors show "提示", execution errors give 0 silently.
-    static int ExecOn(const QSqlDatabase &db, TQuery &query, const QString &statement,
-                      const SqlParams &params = {}, bool open = true);
-
     // Names matched without regard to case; views count as tables. FieldExists on a missing table
     // gives false without a message.
     bool TableExists(const QString &table);

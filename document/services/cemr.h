@@ -13,6 +13,7 @@
 #include <optional>
 #include <Qt>
 
+class OutsideDatabase;
 class PageDocument;
 class PageEditor;
 class PageRuler;
@@ -22,14 +23,15 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QVariant;
 class QWidget;
+class SqlSession;
 class StyleTable;
 class TDataBase;
 class TDateXML;
 class TQuery;
 
 // The document services every editor and template form owns one of: it fills their trees and
-// runs their document operations on the context's database or exchange connection, never holding a
-// connection of its own.
+// runs their document operations on the context's database, never holding a connection of its own
+// beyond the exchange file one operation opens and closes again.
 class CEmr {
 public:
     // One column of the current patient, as the patient view names it.
@@ -121,28 +123,26 @@ public:
     bool SaveYwhdSub(const TYwhdSub &item);
 
     // Template exchange files: SQLite files of one table, Emr_BlGSNew (".emr") or, where the program
-    // exchanges sub-templates, EMR_SUBMB (".subemr"), worked on only through the context's exchange
-    // connection. kind 0 templates, 1 sub-templates (taken as 0 where the program has none); each
-    // operation makes its kind the one CreateTemplateTable and CopyTemplateRows use.
+    // exchanges sub-templates, EMR_SUBMB (".subemr"), each opened by the operation that works on it and
+    // closed before it returns. kind 0 templates, 1 sub-templates (taken as 0 where the program has
+    // none); each operation makes its kind the one CreateTemplateTable and CopyTemplateRows use.
     // Writes the rows into one file the user names, under a temporary name until it is complete:
     // 0 written, 1 failed or the replacement declined, 2 cancelled. key, the one template exported,
     // proposes its name.
     int ExportTemplates(TQuery &templates, QProgressBar *progress, const QString &key, int kind = 0);
     // Each key's row into a file of its own, named after it, in a chosen folder: 0 when one was written.
     int ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progress, int kind = 0);
-    // The exchange table in the empty file open on the exchange connection; false when it could not
-    // be made.
-    bool CreateTemplateTable();
-    // Appends the rows to that table, the file numbering them, and closes the exchange connection; false
-    // when it failed.
-    bool CopyTemplateRows(TQuery &templates, QProgressBar *progress);
+    // The exchange table in the empty file open on file; false when it could not be made.
+    bool CreateTemplateTable(SqlSession &file);
+    // Appends the rows to that table in one transaction, the file numbering them; false when it failed.
+    bool CopyTemplateRows(SqlSession &file, TQuery &templates, QProgressBar *progress);
     // Lists the rows of the chosen files, one item each: name, 是否多份, 适应性别, 是否必须, 备注, the
     // row's key in its file and the file's path. 0 listed, 1 a file was unreadable (left out), 2 cancelled.
     int OpenTemplateFiles(QTreeWidget *list, int kind = 0);
-    // Points the exchange connection at an exchange file and reads its row of that key into rows;
-    // false when the file is unreadable or has no such row.
+    // Reads the row of that key of an exchange file into rows; false when the file is unreadable or
+    // has no such row.
     bool ReadTemplateFileRow(TQuery &rows, const QString &path, const QString &key, int kind = 0);
-    // Every row of a listed file, in key order, on ADO_Acs as ReadTemplateFileRow leaves it.
+    // Every row of a listed file, in key order.
     bool ReadTemplateFileRows(TQuery &rows, const QString &path, int kind = 0);
     // Whether an imported template of this name and business item is new: 1 append, 0 replace, 2 skip
     // (refused by the replace check, or asked while the prompt flag is set; closing the question
@@ -152,7 +152,7 @@ public:
     // existing row may be replaced. A refused one is skipped with "不能替换模板" + name.
     using ReplaceCheck = std::function<bool(int kind, const QVariant &key)>;
     void SetReplaceCheck(ReplaceCheck check) { m_replaceCheck = std::move(check); }
-    // Imports exchange rows and closes the exchange connection. Every question is asked first; then
+    // Imports exchange rows. Every question is asked first; then
     // the rows are written in one transaction, so a failure writes none of them. 0 when rows were written, 1 when
     // none was (all skipped or failed). An appended template is numbered by the database (a
     // sub-template takes the next SUBMBBH); a replaced one keeps its number and gets the user as Zhxgr.
@@ -238,7 +238,7 @@ private:
     // CheckTemplateExists for a look-up already made (found 1, 0 or -1 as findExisting gives it).
     int replaceDecision(int found, const QString &name, const QVariant &key);
     // Opens a file the list was made from, checked again only when it changed since.
-    bool openListedFile(const QString &path);
+    bool openListedFile(OutsideDatabase &file, const QString &path);
     // The kind of the last exchange operation.
     int m_exportKind = 0;
     ReplaceCheck m_replaceCheck;

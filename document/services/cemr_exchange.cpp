@@ -2,6 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/unsavedinput.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -216,10 +217,11 @@ bool writeExchangeFile(CEmr &emr, const QString &path, TQuery &rows, QProgressBa
     PlacedFile placed(path);
     if (!placed.Create())
         return false;
-    QSqlDatabase &file = *emr.Context().exchange;
-    const bool written = ExchangeFile::openForWriting(file, placed.FileName()) && emr.CreateTemplateTable()
-                         && emr.CopyTemplateRows(rows, progress);
-    ExchangeFile::close(file);
+    OutsideDatabase file;
+    const bool written = file.OpenFile(placed.FileName(), OutsideDatabase::FileAccess::ReadWrite)
+                         && emr.CreateTemplateTable(file) && emr.CopyTemplateRows(file, rows, progress);
+    // Closed before it is put in place.
+    file.Close();
     return written && placed.Place();
 }
 
@@ -261,7 +263,7 @@ int CEmr::ExportTemplates(TQuery &templates, QProgressBar *progress, const QStri
 {
     m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!m_context.exchange || !dialogFolder(m_context, m_exportKind, &folder))
+    if (!dialogFolder(m_context, m_exportKind, &folder))
         return 1;
     QString proposed;
     TQuery row;
@@ -280,7 +282,7 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
 {
     m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!m_context.exchange || !programSubfolder(m_exportKind, &folder))
+    if (!programSubfolder(m_exportKind, &folder))
         return 1;
     const QString chosen = FileDialogs::folder(nullptr, QStringLiteral("导出子模板到:"), folder);
     if (chosen.isEmpty())
@@ -302,24 +304,21 @@ int CEmr::ExportTemplatesToFolder(const QStringList &keys, QProgressBar *progres
     return written > 0 ? 0 : 1;
 }
 
-bool CEmr::CreateTemplateTable()
+bool CEmr::CreateTemplateTable(SqlSession &file)
 {
-    if (!m_context.exchange)
-        return false;
     QString error;
-    const EmrSchema::FileKind file = m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
+    const EmrSchema::FileKind kind = m_exportKind == ExchangeFile::SubTemplates ? EmrSchema::FileKind::SubTemplateFile
                                                                                 : EmrSchema::FileKind::TemplateFile;
-    return EmrSchema::createExchangeFile(*m_context.exchange, file, &error);
+    QSqlDatabase connection = file.connection();
+    return EmrSchema::createExchangeFile(connection, kind, &error);
 }
 
-bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
+bool CEmr::CopyTemplateRows(SqlSession &file, TQuery &templates, QProgressBar *progress)
 {
-    if (!m_context.exchange)
-        return false;
-    QSqlDatabase &acs = *m_context.exchange;
+    const QSqlDatabase target = file.connection();
     const QString table = ExchangeFile::table(m_exportKind);
     TQuery fileColumns;
-    TDataBase::ExecOn(acs, fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
+    file.ExecSql(fileColumns, QStringLiteral("select * from %1 limit 0").arg(table));
     QStringList columns;
     QStringList values;
     for (const QString &column : fileColumns.FieldNames()) {
@@ -329,7 +328,8 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
         values << QStringLiteral(":p%1").arg(columns.size());
         columns << column;
     }
-    bool copied = !fileColumns.Failed() && !columns.isEmpty() && acs.transaction();
+    SqlSession::Transaction transaction(file);
+    bool copied = !fileColumns.Failed() && !columns.isEmpty() && transaction.Active();
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
                                .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     startProgress(progress, templates.RecordCount());
@@ -337,21 +337,18 @@ bool CEmr::CopyTemplateRows(TQuery &templates, QProgressBar *progress)
     for (templates.First(); copied && !templates.Eof(); templates.Next()) {
         SqlParams params;
         for (int i = 0; i < columns.size(); ++i) {
-            QVariant value = ExchangeFile::storedValue(columns.at(i), templates.Value(columns.at(i)), acs);
+            QVariant value = ExchangeFile::storedValue(columns.at(i), templates.Value(columns.at(i)), target);
             // The sub-template file keeps 50 characters of a remark the database allows 200 of.
             if (m_exportKind == ExchangeFile::SubTemplates && !value.isNull()
                 && columns.at(i).compare(QLatin1String("BZ"), Qt::CaseInsensitive) == 0)
                 value = value.toString().left(50);
             params.append({values.at(i), value});
         }
-        TDataBase::ExecOn(acs, query, insert, params, false);
+        file.ExecSql(query, insert, params, false);
         copied = !query.Failed();
         stepProgress(progress);
     }
-    copied = copied && acs.commit();
-    if (!copied && acs.isOpen())
-        acs.rollback();
-    ExchangeFile::close(acs);
+    copied = copied && transaction.Commit();
     startProgress(progress, progress ? progress->maximum() : 0);
     return copied;
 }
@@ -360,7 +357,7 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
 {
     m_exportKind = effectiveKind(m_context, kind);
     QString folder;
-    if (!m_context.exchange || !dialogFolder(m_context, m_exportKind, &folder))
+    if (!dialogFolder(m_context, m_exportKind, &folder))
         return 1;
     const QString filter = ExchangeFile::filter(m_exportKind);
     QStringList files;
@@ -387,14 +384,15 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
         // A file that is no exchange file of the kind (damaged, empty, text, another table's) is named.
         const QString refused = ExchangeFile::notReadableText(
             path, m_exportKind == ExchangeFile::SubTemplates ? QStringLiteral("子模板") : QStringLiteral("模板"));
-        if (!ExchangeFile::openForReading(*m_context.exchange, path, m_exportKind, false)) {
+        OutsideDatabase exchange;
+        if (!ExchangeFile::openForReading(exchange, path, m_exportKind, false)) {
             CEmrError::ShowError(kHint, refused);
             result = 1;
             continue;
         }
         m_checkedFile = ExchangeFile::signature(path, m_exportKind);
-        TDataBase::ExecOn(*m_context.exchange, rows, listing);
-        ExchangeFile::close(*m_context.exchange);
+        exchange.ExecSql(rows, listing);
+        exchange.Close();
         if (rows.Failed()) {
             CEmrError::ShowError(kHint, refused);
             result = 1;
@@ -405,12 +403,10 @@ int CEmr::OpenTemplateFiles(QTreeWidget *list, int kind)
     return result;
 }
 
-bool CEmr::openListedFile(const QString &path)
+bool CEmr::openListedFile(OutsideDatabase &file, const QString &path)
 {
-    if (!m_context.exchange)
-        return false;
     const QString signature = ExchangeFile::signature(path, m_exportKind);
-    if (!ExchangeFile::openForReading(*m_context.exchange, path, m_exportKind, signature == m_checkedFile))
+    if (!ExchangeFile::openForReading(file, path, m_exportKind, signature == m_checkedFile))
         return false;
     m_checkedFile = signature;
     return true;
@@ -421,27 +417,24 @@ bool CEmr::ReadTemplateFileRow(TQuery &rows, const QString &path, const QString 
     m_exportKind = effectiveKind(m_context, kind);
     bool ok = false;
     const QVariant value = keyValue(m_exportKind, key, &ok);
-    if (!ok || !openListedFile(path))
+    OutsideDatabase file;
+    if (!ok || !openListedFile(file, path))
         return false;
-    if (TDataBase::ExecOn(*m_context.exchange, rows, QStringLiteral("select * from %1 where %2 = :key")
-                                    .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
-                          {{QStringLiteral(":key"), value}}) > 0)
-        return true;
-    ExchangeFile::close(*m_context.exchange);
-    return false;
+    return file.ExecSql(rows, QStringLiteral("select * from %1 where %2 = :key")
+                                  .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)),
+                        {{QStringLiteral(":key"), value}})
+           > 0;
 }
 
 bool CEmr::ReadTemplateFileRows(TQuery &rows, const QString &path, int kind)
 {
     m_exportKind = effectiveKind(m_context, kind);
-    if (!openListedFile(path))
+    OutsideDatabase file;
+    if (!openListedFile(file, path))
         return false;
-    TDataBase::ExecOn(*m_context.exchange, rows, QStringLiteral("select * from %1 order by %2")
-                                .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)));
-    if (!rows.Failed())
-        return true;
-    ExchangeFile::close(*m_context.exchange);
-    return false;
+    file.ExecSql(rows, QStringLiteral("select * from %1 order by %2")
+                           .arg(ExchangeFile::table(m_exportKind), ExchangeFile::keyColumn(m_exportKind)));
+    return !rows.Failed();
 }
 
 int CEmr::CheckTemplateExists(const QString &name, const QVariant &item)
@@ -488,11 +481,8 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     m_refused.clear();
     m_written = 0;
     TDataBase *db = this->db();
-    if (!db) {
-        if (m_context.exchange)
-            ExchangeFile::close(*m_context.exchange);
+    if (!db)
         return 1;
-    }
     const QString table = ExchangeFile::table(m_exportKind);
     const QString keyColumn = ExchangeFile::keyColumn(m_exportKind);
     const QString nameColumn = ExchangeFile::nameColumn(m_exportKind);
@@ -508,10 +498,8 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     QSet<QString> planned;
     // Looked up once for all rows: a file of thousands of templates asks no statement per row.
     QHash<QString, QVariant> existing;
-    if (!readExisting(db, m_exportKind, &existing)) {
-        ExchangeFile::close(*m_context.exchange);
+    if (!readExisting(db, m_exportKind, &existing))
         return 1;
-    }
     const int taken = keys.isEmpty() ? rows.RecordCount() : int(keys.size());
     ImportProgress bar(progress, taken);
     ImportedRow checker(*db, table,
@@ -611,8 +599,6 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
             m_refused << rows.AsString(nameColumn) + QStringLiteral("（") + reason + QStringLiteral("）");
         }
     }
-    if (m_context.exchange)
-        ExchangeFile::close(*m_context.exchange);
     startProgress(progress, progress ? progress->maximum() : 0);
     return stored ? 0 : 1;
 }

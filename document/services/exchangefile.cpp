@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -109,18 +108,15 @@ QString ExchangeFile::notReadableText(const QString &path, const QString &what)
     return QStringLiteral("“%1”不是可读的%2交换文件，未列出").arg(QFileInfo(path).fileName(), what);
 }
 
-bool ExchangeFile::openForReading(QSqlDatabase &db, const QString &path, int kind, bool checked)
+bool ExchangeFile::openForReading(OutsideDatabase &file, const QString &path, int kind, bool checked)
 {
-    close(db);
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable())
+    file.Close();
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
         return false;
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=ro"));
-    if (db.open() && (checked || readable(db, kind)))
+    if (file.OpenFile(path, OutsideDatabase::FileAccess::ReadOnly) && (checked || readable(file.connection(), kind)))
         return true;
-    close(db);
+    file.Close();
     return false;
 }
 
@@ -157,25 +153,6 @@ QString ExchangeFile::signature(const QString &path, int kind)
     return QStringList{QString::number(kind), file.absoluteFilePath(), QString::number(file.size()),
                        QString::number(file.lastModified().toMSecsSinceEpoch())}
         .join(QLatin1Char('|'));
-}
-
-bool ExchangeFile::openForWriting(QSqlDatabase &db, const QString &path)
-{
-    close(db);
-    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    if (db.open())
-        return true;
-    close(db);
-    return false;
-}
-
-void ExchangeFile::close(QSqlDatabase &db)
-{
-    TQuery::ForgetPrepared(db.connectionName());
-    db.close();
-    db.setConnectOptions(QString());
 }
 
 QVariant ExchangeFile::storedValue(const QString &column, const QVariant &value, const QSqlDatabase &target)

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QVariant>
 
-// What the two template exchange files are made of, and how a connection is pointed at one: a ".emr"
-// file holds one table Emr_BlGSNew, a ".subemr" file one table EMR_SUBMB, both SQLite databases made
-// from the suite's schema.
+class OutsideDatabase;
+
+// What the two template exchange files are made of, and how one is opened for reading: a ".emr" file
+// holds one table Emr_BlGSNew, a ".subemr" file one table EMR_SUBMB, both SQLite databases made from
+// the suite's schema.
 class ExchangeFile {
 public:
     enum Kind { Templates = 0, SubTemplates = 1 };
@@ -28,20 +30,16 @@ public:
     // What a list says of a chosen file that is no exchange file of its kind ("模板", "子模板", "病人").
     static QString notReadableText(const QString &path, const QString &what);
 
-    // Points db at an existing file, read-only. False, db closed, when the file is no exchange file of
-    // the kind: no SQLite database, damaged or truncated, without its table and columns, or with a body
-    // over MaxBodySize. A file found sound before (checked) is only opened.
-    static bool openForReading(QSqlDatabase &db, const QString &path, int kind, bool checked);
+    // Opens file on an existing file of its own, read-only. False, file closed, when the file is no
+    // exchange file of the kind: no SQLite database, damaged or truncated, without its table and
+    // columns, or with a body over MaxBodySize. A file found sound before (checked) is only opened.
+    static bool openForReading(OutsideDatabase &file, const QString &path, int kind, bool checked);
     // Whether the file open on db is whole (SQLite's quick check) and holds table as a table, not a
     // view, with every one of the columns.
     static bool isWhole(const QSqlDatabase &db);
     static bool holdsTable(const QSqlDatabase &db, const QString &table, const QStringList &columns);
     // Kind, path, size and modification time: a file of the same signature was checked already.
     static QString signature(const QString &path, int kind);
-    // Points db at an existing empty file for writing.
-    static bool openForWriting(QSqlDatabase &db, const QString &path);
-    // Closes db and forgets what was prepared on it, leaving it as its other users expect.
-    static void close(QSqlDatabase &db);
 
     // A column value as the target connection stores it: flags 0 or 1 (null as 0), date-times bound
     // as date-times, everything else unchanged (bodies byte for byte).

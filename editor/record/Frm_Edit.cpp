@@ -5,6 +5,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/rights.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/Frm_Input.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -441,17 +441,15 @@ void Tfm_Edit::MergeRecords(const QList<int> &recordNos, const QString &business
 
 void Tfm_Edit::PreviewTemplateFile(const QString &path)
 {
-    if (!m_context.exchange)
-        return;
-    QSqlDatabase &exchange = *m_context.exchange;
-    exchange.close();
-    exchange.setDatabaseName(path);
-    if (!exchange.open())
-        MessageService::warn(QStringLiteral("错误"), exchange.lastError().text());
+    OutsideDatabase exchange;
+    QString error;
+    if (!exchange.OpenFile(path, OutsideDatabase::FileAccess::ReadOnly, &error))
+        MessageService::warn(QStringLiteral("错误"), error);
     AdvOfficePager1->setTabsClosable(false);
     TQuery query;
     QString item, name;
-    if (TDataBase::ExecOn(exchange, query, QStringLiteral("select YWHDNO, GsMc from Emr_BlGSNew limit 1")) > 0) {
+    if (exchange.isOpen()
+        && exchange.ExecSql(query, QStringLiteral("select YWHDNO, GsMc from Emr_BlGSNew limit 1")) > 0) {
         item = query.AsString(QStringLiteral("YWHDNO"));
         name = query.AsString(QStringLiteral("GsMc"));
     }
@@ -461,7 +459,8 @@ void Tfm_Edit::PreviewTemplateFile(const QString &path)
     TTabInfo *info = owned.get();
     info->Editable = false;
     addTab(std::move(owned));
-    page->LoadTemplateFile();
+    if (exchange.isOpen())
+        page->LoadTemplateFile(exchange);
     tabChanged();
 }
 

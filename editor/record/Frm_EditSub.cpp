@@ -269,9 +269,9 @@ TDoc::LoadResult Tfm_EditSub::LoadRecord(int recordNo, TDoc::RecordKind kind)
     return result;
 }
 
-TDoc::LoadResult Tfm_EditSub::LoadTemplateFile()
+TDoc::LoadResult Tfm_EditSub::LoadTemplateFile(SqlSession &file)
 {
-    const TDoc::LoadResult result = m_doc->LoadTemplateFromExchangeFile(*SRichViewEdit1);
+    const TDoc::LoadResult result = m_doc->LoadTemplateFromExchangeFile(*SRichViewEdit1, file);
     afterLoad();
     return result;
 }

@@ -19,6 +19,7 @@ class QMenu;
 class QPainter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SqlSession;
 class thread_BlAutoSave;
 
 // The page of one open record in the record editor: its page editor with rulers, the document
@@ -39,7 +40,8 @@ public:
     TDoc::LoadResult LoadTemplate(int templateNo);
     TDoc::LoadResult LoadWebTemplate(int templateNo);
     TDoc::LoadResult LoadRecord(int recordNo, TDoc::RecordKind kind);
-    TDoc::LoadResult LoadTemplateFile();
+    // The first template of the exchange file open on file.
+    TDoc::LoadResult LoadTemplateFile(SqlSession &file);
     // Appends the RVF stream at the end of the body; the first call replaces the body.
     bool AppendStream(const QByteArray &stream, bool first);
 

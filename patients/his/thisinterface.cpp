@@ -70,7 +70,7 @@ QDateTime timeOf(const QVariant &value, const QSqlDatabase &emr)
 
 }
 
-THisInterface::THisInterface(TDataBase &emr, const QSqlDatabase &his) : m_emr(emr), m_his(his) {}
+THisInterface::THisInterface(TDataBase &emr, SqlSession &his) : m_emr(emr), m_his(his) {}
 
 QString THisInterface::StateText(const QString &code)
 {
@@ -154,7 +154,7 @@ bool THisInterface::readHeldKeys(TQuery &his, QSet<QString> *keys)
 
 bool THisInterface::readHis(const QString &statement, const SqlParams &params, TQuery &query)
 {
-    if (!m_his.isOpen()) {
+    if (!m_his.connection().isOpen()) {
         MessageService::inform(QString(), QStringLiteral("HIS 数据库没有连接"));
         return false;
     }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/db/hisfieldmap.h"
-#include "core/db/outsidedatabase.h"
+#include "core/db/sqlsession.h"
 #include "core/db/sqlstatement.h"
 
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 
 class QProgressBar;
@@ -19,7 +18,7 @@ class TDataBase;
 // shown and skipped and the other rows are committed.
 class THisInterface {
 public:
-    THisInterface(TDataBase &emr, const QSqlDatabase &his);
+    THisInterface(TDataBase &emr, SqlSession &his);
 
     // bar may be null.
     void ImportNewPatients(const QString &deptNo, QProgressBar *bar);
@@ -43,5 +42,5 @@ private:
     void showRejected(const QString &text);
 
     TDataBase &m_emr;
-    OutsideDatabase m_his;
+    SqlSession &m_his;
 };

@@ -391,8 +391,6 @@ void Tfm_MbDaoCR::suiButton3Click()
         runImport(rows);
     else
         runExport(rows);
-    if (m_context.exchange)
-        ExchangeFile::close(*m_context.exchange);
 }
 
 void Tfm_MbDaoCR::runExport(const QList<QTreeWidgetItem *> &rows)

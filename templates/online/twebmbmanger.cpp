@@ -2,6 +2,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/documentcontext.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/services/exchangefile.h"
@@ -123,24 +124,22 @@ bool TWebMbManger::ImportTemplateFile(const DocumentContext &context, const QStr
     TDataBase *db = context.database;
     if (!db || !WebTemplateFile::check(context, localPath))
         return false;
-    QSqlDatabase &file = *context.exchange;
-    if (!ExchangeFile::openForReading(file, localPath, ExchangeFile::Templates, true))
-        return false;
     TQuery row;
-    TDataBase::ExecOn(file, row, QStringLiteral("select * from Emr_BlGSNew order by gsbh limit 1"));
-    if (row.Failed() || row.RecordCount() < 1) {
-        ExchangeFile::close(file);
-        return false;
+    {
+        OutsideDatabase file;
+        if (!ExchangeFile::openForReading(file, localPath, ExchangeFile::Templates, true))
+            return false;
+        file.ExecSql(row, QStringLiteral("select * from Emr_BlGSNew order by gsbh limit 1"));
     }
+    if (row.Failed() || row.RecordCount() < 1)
+        return false;
     const QString name = row.AsString(QStringLiteral("GsMc"));
 
     TQuery stored;
     db->ExecSql(stored, QStringLiteral("select zhxgrq from Emr_WebBlGSNew where GsMc = :name order by gsbh"),
                 {{QStringLiteral(":name"), name}});
-    if (stored.Failed()) {
-        ExchangeFile::close(file);
+    if (stored.Failed())
         return false;
-    }
     if (stored.RecordCount() > 0) {
         MessageRequest question;
         question.caption = QStringLiteral("询问");
@@ -148,10 +147,8 @@ bool TWebMbManger::ImportTemplateFile(const DocumentContext &context, const QStr
                         + QStringLiteral(")\n是否用") + name + QLatin1Char('(')
                         + shortDate(row.Value(QStringLiteral("zhxgrq"))) + QStringLiteral(") 替换?");
         question.buttons = {MessageButton::Yes, MessageButton::No};
-        if (MessageService::ask(question) != MessageButton::Yes) {
-            ExchangeFile::close(file);
+        if (MessageService::ask(question) != MessageButton::Yes)
             return false;
-        }
     }
 
     TQuery mainColumns;
@@ -172,7 +169,6 @@ bool TWebMbManger::ImportTemplateFile(const DocumentContext &context, const QStr
         params.append({values.last(), value});
         columns << column;
     }
-    ExchangeFile::close(file);
     if (mainColumns.Failed() || columns.isEmpty())
         return false;
 

@@ -1,6 +1,7 @@
 #include "templates/online/webtemplatefile.h"
 
 #include "core/access/cemrerror.h"
+#include "core/db/outsidedatabase.h"
 #include "document/services/exchangefile.h"
 #include "document/tdoc.h"
 #include "pageeditor/pageeditor.h"
@@ -60,17 +61,15 @@ QString WebTemplateFile::localPath(const WSTemplate &record)
 
 bool WebTemplateFile::check(const DocumentContext &context, const QString &path)
 {
-    if (!context.exchange)
-        return false;
-    QSqlDatabase &file = *context.exchange;
+    OutsideDatabase file;
     if (!ExchangeFile::openForReading(file, path, ExchangeFile::Templates, false)) {
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());
         return false;
     }
     PageEditor editor;
     TDoc doc(context.Profile(), context);
-    const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(editor);
-    ExchangeFile::close(file);
+    const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(editor, file);
+    file.Close();
     if (loaded == TDoc::LoadResult::NotFound)
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());
     return loaded == TDoc::LoadResult::Loaded;

@@ -1,4 +1,5 @@
 #include "core/datamodule/tdmod.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
@@ -270,20 +271,21 @@ private slots:
         QVERIFY(other.open());
         MessageRecorder messages;
         {
+            OutsideDatabase runner(other);
             TQuery q;
-            QCOMPARE(TDataBase::ExecOn(other, q, "create table t (id integer primary key)", {}, false), 0);
+            QCOMPARE(runner.ExecSql(q, "create table t (id integer primary key)", {}, false), 0);
             QVERIFY(!q.Failed());
-            TDataBase::ExecOn(other, q, "insert into t (id) values (1)", {}, false);
-            TDataBase::ExecOn(other, q, "insert into t (id) values (1)", {}, false);
+            runner.ExecSql(q, "insert into t (id) values (1)", {}, false);
+            runner.ExecSql(q, "insert into t (id) values (1)", {}, false);
             QVERIFY(q.Failed());
             QCOMPARE(messages.count(), 0);
-            QCOMPARE(TDataBase::ExecOn(other, q, "select id from t"), 1);
-            QCOMPARE(TDataBase::ExecOn(other, q, "select from from"), 0);
+            QCOMPARE(runner.ExecSql(q, "select id from t"), 1);
+            QCOMPARE(runner.ExecSql(q, "select from from"), 0);
             QCOMPARE(messages.captions(), QStringList{"提示"});
 
             // Pointed at another file, the same statement reads that file.
             const QString statement = "select id from t where id >= :id";
-            QCOMPARE(TDataBase::ExecOn(other, q, statement, {{":id", 0}}), 1);
+            QCOMPARE(runner.ExecSql(q, statement, {{":id", 0}}), 1);
             other.close();
             other.setDatabaseName(dir.filePath("y.emr"));
             QVERIFY(other.open());
@@ -291,7 +293,7 @@ private slots:
             QSqlQuery make(other);
             QVERIFY(make.exec("create table t (id integer primary key)"));
             QVERIFY(make.exec("insert into t (id) values (5), (6)"));
-            QCOMPARE(TDataBase::ExecOn(other, q, statement, {{":id", 0}}), 2);
+            QCOMPARE(runner.ExecSql(q, statement, {{":id", 0}}), 2);
         }
         other.close();
         other = QSqlDatabase();

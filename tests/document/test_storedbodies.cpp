@@ -7,7 +7,9 @@
 #include "pageeditor/pageeditor.h"
 #include "tests/support/programfixture.h"
 #include "core/datamodule/tdmod.h"
+#include "core/db/outsidedatabase.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -63,7 +65,7 @@ public:
         return false;
     }
 
-    static TDoc::LoadResult load(TDoc &doc, PageEditor &editor, Loader loader)
+    TDoc::LoadResult load(TDoc &doc, PageEditor &editor, Loader loader)
     {
         switch (loader) {
         case Loader::Template: return doc.LoadTemplate(editor, 7);
@@ -71,18 +73,22 @@ public:
         case Loader::SubTemplate: return doc.LoadSubTemplate(editor, QStringLiteral("7"));
         case Loader::Record: return doc.LoadRecord(editor, 7, TDoc::RecordKind::Doctor);
         case Loader::NursingRecord: return doc.LoadRecord(editor, 7, TDoc::RecordKind::Nursing);
-        case Loader::ExchangeFile: return doc.LoadTemplateFromExchangeFile(editor);
+        case Loader::ExchangeFile: return doc.LoadTemplateFromExchangeFile(editor, m_exchange);
         }
         return TDoc::LoadResult::Failed;
     }
 
     bool exchangeFile(const QByteArray &body, const QByteArray &xml)
     {
-        DMod->ADO_Acs.close();
-        DMod->ADO_Acs.setDatabaseName(m_dir.filePath(QStringLiteral("template.emr")));
-        if (!DMod->ADO_Acs.open())
+        const QString path = m_dir.filePath(QStringLiteral("template.emr"));
+        m_exchange.Close();
+        QFile made(path);
+        if (!made.open(QIODevice::WriteOnly))
             return false;
-        QSqlQuery q(DMod->ADO_Acs);
+        made.close();
+        if (!m_exchange.OpenFile(path, OutsideDatabase::FileAccess::ReadWrite))
+            return false;
+        QSqlQuery q(m_exchange.connection());
         if (!q.exec(QStringLiteral("create table if not exists Emr_BlGSNew (gsbh integer, GsRL blob, XML blob)")))
             return false;
         if (body.isNull())
@@ -96,6 +102,7 @@ public:
 private:
     ProgramFixture &m_fixture;
     QTemporaryDir m_dir;
+    OutsideDatabase m_exchange;
 };
 
 QString loaderName(Loader loader)
@@ -174,7 +181,7 @@ private slots:
             writeElements(*editor.document(), QStringLiteral("原有内容"), {});
             const QByteArray before = DocumentStream::save(*editor.document());
 
-            const TDoc::LoadResult loaded = Rows::load(doc, editor, loader);
+            const TDoc::LoadResult loaded = rows.load(doc, editor, loader);
 
             const QString context = loaderName(loader);
             QVERIFY2(int(loaded) == result, qPrintable(context));
@@ -207,7 +214,7 @@ private slots:
             writeElements(*editor.document(), QStringLiteral("原有内容"), {});
             const QByteArray before = DocumentStream::save(*editor.document());
 
-            QVERIFY2(Rows::load(doc, editor, loader) == TDoc::LoadResult::NotFound, qPrintable(loaderName(loader)));
+            QVERIFY2(rows.load(doc, editor, loader) == TDoc::LoadResult::NotFound, qPrintable(loaderName(loader)));
 
             QCOMPARE(fixture.messages().count(), 0);
             QVERIFY(DocumentStream::save(*editor.document()) == before);
@@ -240,7 +247,7 @@ private slots:
             TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), program == QLatin1String("nursedesk") ? codecLibrary() : QStringLiteral("/nonexistent/libtplcodec.so"));
             PageEditor editor;
 
-            QVERIFY2(Rows::load(doc, editor, loader) == TDoc::LoadResult::Failed, qPrintable(loaderName(loader)));
+            QVERIFY2(rows.load(doc, editor, loader) == TDoc::LoadResult::Failed, qPrintable(loaderName(loader)));
             QCOMPARE(fixture.messages().texts(), QStringList{kCodec});
             QVERIFY(doc.LoadTemplate(editor, 8) == TDoc::LoadResult::Loaded);
             QVERIFY(DocumentStream::save(*editor.document()) == plain);

@@ -13,12 +13,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 // Template and sub-template exchange files: export, listing, import with the replace question, and
 // the files that are refused, on both back ends.
@@ -26,6 +28,18 @@ class TestTemplateExchange : public QObject {
     Q_OBJECT
 
 private:
+    // Whether a connection of this program is still open on the file.
+    static bool openOn(const QString &path)
+    {
+        const QString wanted = QFileInfo(path).absoluteFilePath();
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen() && QUrl::fromPercentEncoding(db.databaseName().toUtf8()).contains(wanted))
+                return true;
+        }
+        return false;
+    }
+
     struct Template {
         QString name;
         int item = 0;
@@ -428,7 +442,7 @@ private slots:
         QCOMPARE(list.topLevelItem(0)->text(6), good);
         TQuery fileRow;
         QVERIFY(!emr.ReadTemplateFileRow(fileRow, bad, "1", kind));
-        QVERIFY(!DMod->ADO_Acs.isOpen());
+        QVERIFY(!openOn(bad));
         QCOMPARE(TestFiles::readAll(bad), before);
         QCOMPARE(f.messages().texts(),
                  QStringList{QString("“bad%1”不是可读的%2交换文件，未列出").arg(suffix, kind == 0 ? "模板" : "子模板")});
@@ -512,8 +526,7 @@ private slots:
 
         emr.SetBodyCap(250000);
         TQuery all;
-        QVERIFY(emr.ReadTemplateFileRow(all, path, "1", kind));
-        DMod->ExecAcsSql(all, QString("select * from %1 order by %2").arg(table, kind == 0 ? "gsbh" : "SUBMBBH"));
+        QVERIFY(emr.ReadTemplateFileRows(all, path, kind));
         QProgressBar bar;
         QCOMPARE(emr.ImportTemplates(all, &bar, kind), 0);
         QCOMPARE(emr.RefusedRows(), QStringList{"病程记录（" + reason + "）"});
@@ -540,8 +553,7 @@ private slots:
         QVERIFY(f.database().exec("delete from Emr_BlGSNew"));
 
         TQuery all;
-        QVERIFY(emr.ReadTemplateFileRow(all, dir.filePath("all.emr"), "1", 0));
-        DMod->ExecAcsSql(all, "select * from Emr_BlGSNew order by gsbh");
+        QVERIFY(emr.ReadTemplateFileRows(all, dir.filePath("all.emr"), 0));
         QProgressBar bar;
         QCOMPARE(emr.ImportTemplates(all, &bar, 0), 0);
         QCOMPARE(bar.value(), 0);
@@ -619,14 +631,13 @@ private slots:
         TQuery tooLong;
         QVERIFY(emr.ReadTemplateFileRow(tooLong, file, "2", 0));
         QCOMPARE(emr.ImportTemplates(tooLong, nullptr, 0), 1);
-        QVERIFY(!DMod->ADO_Acs.isOpen());
+        QVERIFY(!openOn(file));
         QCOMPARE(emr.RefusedRows(), QStringList{QString(60, QChar(0x6A21)) + "（GsMc 超过 50 个字）"});
         QCOMPARE(rows(f.db()), QStringList());
 
         // Both rows at once: the long one is left out before anything is written, the good one is written.
         TQuery both;
-        QVERIFY(emr.ReadTemplateFileRow(both, file, "1", 0));
-        DMod->ExecAcsSql(both, "select * from Emr_BlGSNew order by gsbh");
+        QVERIFY(emr.ReadTemplateFileRows(both, file, 0));
         QCOMPARE(both.RecordCount(), 2);
         QCOMPARE(emr.ImportTemplates(both, nullptr, 0), 0);
         QCOMPARE(emr.RefusedRows().size(), 1);
@@ -727,7 +738,7 @@ private slots:
         TQuery fileRow;
         QVERIFY(emr.ReadTemplateFileRow(fileRow, dir.filePath("入院记录.emr"), "1", 0));
         QCOMPARE(fileRow.AsBytes("GsRl"), twoTemplates().at(0).body);
-        DMod->ADO_Acs.close();
+        QVERIFY(!openOn(dir.filePath("入院记录.emr")));
     }
 
     // One file per name in the chosen folder: separators, colons and control characters dropped, the

@@ -94,9 +94,8 @@ HisDesk::HisDesk(const QString &program, MessageButton answer)
 
 HisDesk::~HisDesk()
 {
-    if (DMod) {
-        CloseOutsideConnection(DMod->ADoCon_Interface, QStringLiteral("hisdesk_link"));
-    }
+    if (DMod)
+        DMod->ADoCon_Interface.Close();
     TQuery::ForgetPrepared(outsideName);
     QSqlDatabase db = QSqlDatabase::database(outsideName, false);
     CloseOutsideConnection(db, outsideName);
@@ -120,8 +119,8 @@ bool HisDesk::isSqlite() const
 bool HisDesk::linkHis()
 {
     QString error;
-    if (OpenOutsideConnection(DMod->ADoCon_Interface, QStringLiteral("hisdesk_link"),
-                              isSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_outside, &error))
+    if (DMod->ADoCon_Interface.Open(isSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_outside,
+                                    &error))
         return true;
     m_error = error;
     return false;

@@ -24,7 +24,7 @@ HisFixture::HisFixture() : m_his(TestDatabase::Schema::None)
     QSqlDatabase db = m_his.connection();
     if (!HisSchema::create(db, false, &m_error))
         return;
-    DMod->ADoCon_Interface = db;
+    DMod->ADoCon_Interface.Hold(db);
     DMod->Person->GZKH = QStringLiteral("D1");
     DMod->Person->Name = Doctor;
     DMod->Person->DeptNo = QStringLiteral("01");
@@ -43,7 +43,7 @@ HisFixture::HisFixture() : m_his(TestDatabase::Schema::None)
 HisFixture::~HisFixture()
 {
     if (DMod)
-        DMod->ADoCon_Interface = QSqlDatabase();
+        DMod->ADoCon_Interface.Close();
 }
 
 bool HisFixture::isValid() const
@@ -102,5 +102,5 @@ QVariant HisFixture::time(const QDateTime &value) const
 
 void HisFixture::unlink()
 {
-    DMod->ADoCon_Interface = QSqlDatabase();
+    DMod->ADoCon_Interface.Close();
 }

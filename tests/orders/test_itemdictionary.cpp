@@ -88,7 +88,7 @@ void TestItemDictionary::search()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    const QSqlDatabase his = DMod->ADoCon_Interface;
+    SqlSession &his = DMod->ADoCon_Interface;
     ItemDictionary::Rows rows;
     rows.values << QStringList{QStringLiteral("left over")};
     QCOMPARE(ItemDictionary::Search(his, label, typed, &rows), listed);
@@ -106,7 +106,7 @@ void TestItemDictionary::titles()
     HisFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(dictionaries(f));
-    const QSqlDatabase his = DMod->ADoCon_Interface;
+    SqlSession &his = DMod->ADoCon_Interface;
     QCOMPARE(ItemDictionary::WesternDrugPharmacy(his), QStringLiteral("Y1"));
     QCOMPARE(ItemDictionary::HerbalDrugPharmacy(his), QStringLiteral("Y3"));
     ItemDictionary::Rows rows;

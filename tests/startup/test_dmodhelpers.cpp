@@ -1,5 +1,6 @@
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"
+#include "core/db/outsidedatabase.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/formhelpers.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -222,26 +224,31 @@ private slots:
         QCOMPARE(FormHelpers::FillCodeList(db, &list, QStringLiteral("shell_code"), QStringLiteral("dm"), QStringLiteral("mc")), 3);
     }
 
+    // An exchange file is a value of its own with the runner of every outside connection.
     void exchangeFileRunner()
     {
         QTemporaryDir folder;
         ProgramSetup::ForKind(folder.path(), QStringLiteral("doctordesk"), 3);
         TDMod dmod;
-        dmod.ADO_Acs.setDatabaseName(folder.filePath(QStringLiteral("export.emr")));
-        QVERIFY(dmod.ADO_Acs.open());
+        const QString path = folder.filePath(QStringLiteral("export.emr"));
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        OutsideDatabase exchange;
+        QVERIFY(exchange.OpenFile(path, OutsideDatabase::FileAccess::ReadWrite));
         MessageRecorder messages;
         TQuery query;
-        QCOMPARE(dmod.ExecAcsSql(query, QStringLiteral("create table t (a integer unique)"), {}, false), 0);
-        QCOMPARE(dmod.ExecAcsSql(query, QStringLiteral("insert into t values (:a)"), {{QStringLiteral(":a"), 7}}, false), 0);
-        QCOMPARE(dmod.ExecAcsSql(query, QStringLiteral("select a from t")), 1);
+        QCOMPARE(exchange.ExecSql(query, QStringLiteral("create table t (a integer unique)"), {}, false), 0);
+        QCOMPARE(exchange.ExecSql(query, QStringLiteral("insert into t values (:a)"), {{QStringLiteral(":a"), 7}}, false), 0);
+        QCOMPARE(exchange.ExecSql(query, QStringLiteral("select a from t")), 1);
         QCOMPARE(query.AsInteger(QStringLiteral("a")), 7);
         QCOMPARE(messages.count(), 0);
 
         // A failing execution gives 0 without a message; a statement that cannot be prepared says so.
-        QCOMPARE(dmod.ExecAcsSql(query, QStringLiteral("insert into t values (:a)"), {{QStringLiteral(":a"), 7}}, false), 0);
+        QCOMPARE(exchange.ExecSql(query, QStringLiteral("insert into t values (:a)"), {{QStringLiteral(":a"), 7}}, false), 0);
         QVERIFY(query.Failed());
         QCOMPARE(messages.count(), 0);
-        QCOMPARE(dmod.ExecAcsSql(query, QStringLiteral("select nothing from missing_table")), 0);
+        QCOMPARE(exchange.ExecSql(query, QStringLiteral("select nothing from missing_table")), 0);
         QCOMPARE(messages.captions(), QStringList{QStringLiteral("提示")});
     }
 
