@@ -11,6 +11,7 @@
 #include "document/dialogs/Frm_datagroupset.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/pageeditor.h"
@@ -162,7 +163,7 @@ void TFm_MbXj::FormCreate()
     if (m_mode != 0) {
         m_emr->LoadHeaderFooter(*e, m_key);
     } else {
-        m_doc->LoadTemplate(*e, m_key.toInt());
+        TDocView::LoadTemplate(*m_doc, *e, m_key.toInt());
         e->setActiveArea(EditorArea::Footer);
         e->insertText(QStringLiteral(" "));
         e->setActiveArea(EditorArea::Body);
@@ -237,7 +238,7 @@ void TFm_MbXj::Save()
         }
         return;
     }
-    bool stored = m_doc->SaveTemplate(*editor(), m_key.toInt());
+    bool stored = m_doc->SaveTemplate(*editor()->document(), m_key.toInt());
     TDataBase *database = m_doc->Context().database;
     if (stored && database) {
         // The page-number form is part of the save: its failure is the save's one message.
