@@ -10,7 +10,6 @@
 #include "pageeditor/model/documentstream.h"
 #include "platform/messageservice.h"
 #include "pageeditor/model/pagedocument.h"
-#include "pageeditor/pageeditor.h"
 #include "core/db/tdatabase.h"
 #include "codec/client/tplcodecclient.h"
 #include "core/db/tquery.h"
@@ -52,6 +51,8 @@ QString rowName(const QString &table, const QVariant &key)
 }
 
 const QString kDamaged = QStringLiteral("存储的内容已损坏，无法读取，不能覆盖保存");
+// A step of the save gave up without a reason of the database's.
+const QString kNotStored = QStringLiteral("病历未能写入数据库");
 
 // Numbers that arrive as text: bound as integers, an empty text as null.
 QVariant number(const QString &text)
@@ -193,22 +194,12 @@ TDoc::LoadResult TDoc::loadRow(PageDocument &document, const Row &row, TextStep 
     return LoadResult::Loaded;
 }
 
-TDoc::LoadResult TDoc::showLoad(PageEditor &editor, const QString &table, const QVariant &key, LoadResult result)
-{
-    if (result == LoadResult::Loaded) {
-        editor.reformat();
-        editor.viewport()->update();
-    }
-    if (!table.isEmpty() && IsDamaged(table, key.toString()))
-        editor.setReadOnly(true);
-    return result;
-}
-
 TDoc::LoadResult TDoc::noteLoad(const QString &table, const QVariant &key, const Row &row, LoadResult result)
 {
     const QString name = rowName(table, key);
     m_damaged.remove(name);
-    if (row.result == LoadResult::Loaded && result == LoadResult::Failed)
+    m_lastLoadDamaged = row.result == LoadResult::Loaded && result == LoadResult::Failed;
+    if (m_lastLoadDamaged)
         m_damaged.insert(name);
     return result;
 }
@@ -226,11 +217,6 @@ bool TDoc::refuseDamaged(const QString &table, const QVariant &key) const
     return true;
 }
 
-TDoc::LoadResult TDoc::LoadTemplate(PageEditor &editor, int gsbh)
-{
-    return showLoad(editor, QStringLiteral("Emr_BlGSNew"), gsbh, LoadTemplate(*editor.document(), gsbh));
-}
-
 TDoc::LoadResult TDoc::LoadTemplate(PageDocument &document, int gsbh)
 {
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_BlGSNew where GSBH = :key"), gsbh,
@@ -238,25 +224,19 @@ TDoc::LoadResult TDoc::LoadTemplate(PageDocument &document, int gsbh)
     return noteLoad(QStringLiteral("Emr_BlGSNew"), gsbh, row, loadRow(document, row, TextStep::WithLimit));
 }
 
-TDoc::LoadResult TDoc::LoadWebTemplate(PageEditor &editor, int gsbh)
+TDoc::LoadResult TDoc::LoadWebTemplate(PageDocument &document, int gsbh)
 {
+    m_lastLoadDamaged = false;
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_WebBlGSNew where GSBH = :key"), gsbh,
                             QStringLiteral("GsRL"), QStringLiteral("XML"));
-    return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
+    return loadRow(document, row, TextStep::Yes);
 }
 
-TDoc::LoadResult TDoc::LoadSubTemplate(PageEditor &editor, const QString &submbbh)
+TDoc::LoadResult TDoc::LoadSubTemplate(PageDocument &document, const QString &submbbh)
 {
     const Row row = readRow(QStringLiteral("select SUBMB, XML, iszip from EMR_SUBMB where SUBMBBH = :key"), submbbh,
                             QStringLiteral("SUBMB"), QStringLiteral("XML"));
-    return showLoad(editor, QStringLiteral("EMR_SUBMB"), submbbh,
-                    noteLoad(QStringLiteral("EMR_SUBMB"), submbbh, row,
-                             loadRow(*editor.document(), row, TextStep::Yes)));
-}
-
-TDoc::LoadResult TDoc::LoadRecord(PageEditor &editor, int bh, RecordKind kind)
-{
-    return showLoad(editor, recordTable(kind).table, bh, LoadRecord(*editor.document(), bh, kind));
+    return noteLoad(QStringLiteral("EMR_SUBMB"), submbbh, row, loadRow(document, row, TextStep::Yes));
 }
 
 TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kind)
@@ -272,11 +252,12 @@ TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kin
     return result;
 }
 
-TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor, SqlSession &file)
+TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageDocument &document, SqlSession &file)
 {
+    m_lastLoadDamaged = false;
     const Row row = readRow(QStringLiteral("select GsRL, XML from Emr_BlGSNew limit 1"), QVariant(),
                             QStringLiteral("GsRL"), QStringLiteral("XML"), &file);
-    return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
+    return loadRow(document, row, TextStep::Yes);
 }
 
 bool TDoc::packDocument(PageDocument &document, const QString &compressError, QByteArray *packed, QByteArray *xml)
@@ -301,7 +282,7 @@ QString TDoc::storeBody(const QString &statement, const SqlParams &params)
     TQuery query;
     database->ExecSql(query, statement, params, false);
     if (query.Failed())
-        return database->LastError();
+        return database->LastFailure();
     if (query.RowsAffected() == 0)
         return QStringLiteral("内容已不存在（可能已被他人删除或修改）");
     return QString();
@@ -315,12 +296,16 @@ bool TDoc::reportStored(const QString &failure)
     return false;
 }
 
-bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
+bool TDoc::SaveTemplate(PageDocument &document, int gsbh)
 {
     if (refuseDamaged(QStringLiteral("Emr_BlGSNew"), gsbh))
         return false;
+    // A failure below ends the save with one message.
+    std::optional<TDataBase::CallerReports> oneMessage;
+    if (TDataBase *database = db())
+        oneMessage.emplace(*database);
     QByteArray packed, xml;
-    if (!packDocument(*editor.document(), QStringLiteral("模板压缩失败！"), &packed, &xml))
+    if (!packDocument(document, QStringLiteral("模板压缩失败！"), &packed, &xml))
         return false;
     QByteArray body = packed;
     if (m_profile.templatesAsText) {
@@ -342,30 +327,24 @@ bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
     if (!reportStored(storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
                    {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}})))
         return false;
-    editor.setModified(false);
+    document.setModified(false);
     return true;
 }
 
-bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
+bool TDoc::SaveSubTemplate(PageDocument &document, const QString &submbbh)
 {
     if (refuseDamaged(QStringLiteral("EMR_SUBMB"), submbbh))
         return false;
+    std::optional<TDataBase::CallerReports> oneMessage;
+    if (TDataBase *database = db())
+        oneMessage.emplace(*database);
     QByteArray packed, xml;
-    if (!packDocument(*editor.document(), QStringLiteral("子模板压缩失败！"), &packed, &xml))
+    if (!packDocument(document, QStringLiteral("子模板压缩失败！"), &packed, &xml))
         return false;
     if (!reportStored(storeBody(QStringLiteral("update EMR_SUBMB set SUBMB = :body, XML = :xml, iszip = 1 where SUBMBBH = :key"),
                    {{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), submbbh}})))
         return false;
-    editor.setModified(false);
-    return true;
-}
-
-bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess,
-                      const std::function<bool()> &alongside)
-{
-    if (!SaveRecord(*editor.document(), bh, kind, tellSuccess, alongside))
-        return false;
-    editor.setModified(false);
+    document.setModified(false);
     return true;
 }
 
@@ -386,6 +365,8 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     TDataBase *database = db();
     if (!database)
         return false;
+    // Every failure below ends the save with one message.
+    TDataBase::CallerReports oneMessage(*database);
     const QString name = rowName(table.table, bh);
     // The row is read again in the transaction that writes it: deleted, archived or stored by another
     // seat since this one loaded it, it is left as it is and the text stays in the window.
@@ -393,14 +374,15 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     // The transaction ends before a refusal is shown: no lock is held while the message is open.
     const auto refuse = [&transaction](const QString &reason) {
         transaction.Rollback();
-        return reportStored(reason);
+        reportStored(reason.isEmpty() ? kNotStored : reason);
+        return false;
     };
     StoredRecordState stored;
     QString error;
     if (!transaction.Active())
-        return refuse(database->LastError());
+        return refuse(database->LastFailure());
     if (!StoredRecordState::LockRecord(*database, table.table, bh))
-        return refuse(database->LastError());
+        return refuse(database->LastFailure());
     if (!StoredRecordState::Read(*database, table.table, table.zyh, table.ruyuancount, bh, &stored, &error))
         return refuse(error);
     const QString refusal = stored.Refusal(m_versions.value(name, -1));
@@ -425,23 +407,16 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     if (!failure.isEmpty())
         return refuse(failure);
     if (alongside && !alongside())
-        return refuse(database->LastError());
-    if (!transaction.Commit())
-        return reportStored(database->LastError());
+        return refuse(database->LastFailure());
+    if (!transaction.Commit()) {
+        reportStored(database->LastFailure().isEmpty() ? kNotStored : database->LastFailure());
+        return false;
+    }
     m_versions.insert(name, stored.version + 1);
+    document.setModified(false);
     if (tellSuccess)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return true;
-}
-
-std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
-                                       const QString &ruyuancount, const QString &ywyno, const QString &blmc,
-                                       const QString &gsbh, SaveDialogs dialogs)
-{
-    const std::optional<int> bh = SaveNewRecord(*editor.document(), kind, zyh, ruyuancount, ywyno, blmc, gsbh, dialogs);
-    if (bh)
-        editor.setModified(false);
-    return bh;
 }
 
 std::optional<int> TDoc::SaveNewRecord(PageDocument &document, RecordKind kind, const QString &zyh,
@@ -500,6 +475,7 @@ std::optional<int> TDoc::SaveNewRecord(PageDocument &document, RecordKind kind, 
         return std::nullopt;
     bh = query.AsInteger(QStringLiteral("BH"));
     m_versions.insert(rowName(t.table, bh), query.AsInteger(QStringLiteral("XGBB")));
+    document.setModified(false);
     if (dialogs == SaveDialogs::Own)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return bh;

@@ -16,6 +16,7 @@
 #include "document/dialogs/Frm_Input.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
+#include "document/tdocview.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagesetup.h"
@@ -236,29 +237,29 @@ void Tfm_EditSub::afterLoad()
 
 TDoc::LoadResult Tfm_EditSub::LoadTemplate(int templateNo)
 {
-    const TDoc::LoadResult result = m_doc->LoadTemplate(*SRichViewEdit1, templateNo);
+    const TDoc::LoadResult result = TDocView::LoadTemplate(*m_doc, *SRichViewEdit1, templateNo);
     if (m_context.database)
         m_doc->SetPatient(PatientNo, PatientCount);
     if (RecordSql::TemplateItem(m_context.database, templateNo) == BasicInformationItem)
         FillDataGroupTables(false);
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
     afterLoad();
     return result;
 }
 
 TDoc::LoadResult Tfm_EditSub::LoadWebTemplate(int templateNo)
 {
-    const TDoc::LoadResult result = m_doc->LoadWebTemplate(*SRichViewEdit1, templateNo);
+    const TDoc::LoadResult result = TDocView::LoadWebTemplate(*m_doc, *SRichViewEdit1, templateNo);
     if (m_context.database)
         m_doc->SetPatient(PatientNo, PatientCount);
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
     afterLoad();
     return result;
 }
 
 TDoc::LoadResult Tfm_EditSub::LoadRecord(int recordNo, TDoc::RecordKind kind)
 {
-    const TDoc::LoadResult result = m_doc->LoadRecord(*SRichViewEdit1, recordNo, kind);
+    const TDoc::LoadResult result = TDocView::LoadRecord(*m_doc, *SRichViewEdit1, recordNo, kind);
     if (kind == TDoc::RecordKind::Doctor) {
         if (RecordSql::RecordItem(m_context.database, RecordTable(), recordNo) == BasicInformationItem)
             FillDataGroupTables(false);
@@ -271,7 +272,7 @@ TDoc::LoadResult Tfm_EditSub::LoadRecord(int recordNo, TDoc::RecordKind kind)
 
 TDoc::LoadResult Tfm_EditSub::LoadTemplateFile(SqlSession &file)
 {
-    const TDoc::LoadResult result = m_doc->LoadTemplateFromExchangeFile(*SRichViewEdit1, file);
+    const TDoc::LoadResult result = TDocView::LoadTemplateFromExchangeFile(*m_doc, *SRichViewEdit1, file);
     afterLoad();
     return result;
 }
@@ -308,10 +309,11 @@ bool Tfm_EditSub::writeLog(const QString &operation, const QString &name)
                   m_context.User().name, m_context.User().workNumber);
 }
 
-bool Tfm_EditSub::clearShowPageNo(int recordNo)
+bool Tfm_EditSub::storePageNumbers(int recordNo)
 {
-    return RecordSql::Exec(m_context.database, QStringLiteral("update %1 set showPageNo = 0 where BH = :bh").arg(RecordTable()),
-                    {{QStringLiteral(":bh"), recordNo}});
+    return RecordSql::Exec(m_context.database,
+                           QStringLiteral("update %1 set showPageNo = 0, GKBZ = :style where BH = :bh").arg(RecordTable()),
+                           {{QStringLiteral(":style"), PageNumberStyle}, {QStringLiteral(":bh"), recordNo}});
 }
 
 void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, QString *recordNo, QString *recordName)
@@ -339,13 +341,15 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
         return;
     std::optional<int> stored;
     {
+        // Every failure below ends the save with one message.
+        TDataBase::CallerReports oneMessage(*db);
         TDataBase::Transaction transaction(*db);
         // The name is checked again under the admission's lock: a record of that name another seat
         // stored since the question above is not replaced unasked.
         int now = 0;
         if (!StoredRecordState::LockAdmission(*db, zyh, count)) {
             transaction.Rollback();
-            UnsavedInput::ReportSaveFailure(db->LastError());
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
         }
         if (m_doc->FindRecord(m_kind, zyh, count, BusinessItemNo, finalName, &now) && now != existing) {
@@ -353,19 +357,25 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
             UnsavedInput::ReportSaveFailure(StoredRecordState::TakenText(finalName));
             return;
         }
-        stored = m_doc->SaveNewRecord(*SRichViewEdit1, m_kind, zyh, count, BusinessItemNo, finalName, templateNo,
+        stored = m_doc->SaveNewRecord(*SRichViewEdit1->document(), m_kind, zyh, count, BusinessItemNo, finalName, templateNo,
                                       TDoc::SaveDialogs::Caller);
-        if (!stored)
+        if (!stored) {
+            transaction.Rollback();
+            // A refusal of the document object's own (an archived admission) was told already.
+            if (db->LastFailed())
+                UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
-        // The record, its flag and its log row are stored together or not at all.
-        if (!clearShowPageNo(*stored) || !writeLog(QStringLiteral("新增"), finalName)) {
+        }
+        // The record, its page-number form and its log row are stored together or not at all.
+        if (!storePageNumbers(*stored) || !writeLog(QStringLiteral("新增"), finalName)) {
             transaction.Rollback();
             SRichViewEdit1->setModified(true);
-            UnsavedInput::ReportSaveFailure(db->LastError());
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
         }
         if (!transaction.Commit()) {
             SRichViewEdit1->setModified(true);
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
         }
     }
@@ -388,13 +398,24 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
 {
     const int bh = recordNo.toInt();
     QString item, name;
-    RecordSql::RecordItemAndName(m_context.database, RecordTable(), bh, &item, &name);
+    TDataBase *db = m_context.database;
+    if (!db)
+        return false;
+    {
+        // A read that failed (another seat's long write, a lost connection) ends the save: what it
+        // decides, the record's item and the name in the log row, is not known.
+        TDataBase::CallerReports oneMessage(*db);
+        if (!RecordSql::RecordItemAndName(db, RecordTable(), bh, &item, &name)) {
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
+            return false;
+        }
+    }
     if (item == BasicInformationItem && HasTableOrPictureInCells()) {
         MessageService::inform(QString(), QStringLiteral("基础信息数据组内暂不支持插入表格或图片"));
         return false;
     }
-    if (!m_doc->SaveRecord(*SRichViewEdit1, bh, m_kind, true,
-                           [&] { return writeLog(QStringLiteral("修改"), name) && clearShowPageNo(bh); }))
+    if (!m_doc->SaveRecord(*SRichViewEdit1->document(), bh, m_kind, true,
+                           [&] { return writeLog(QStringLiteral("修改"), name) && storePageNumbers(bh); }))
         return false;
     SRichViewEdit1->setModified(false);
     if (item == BasicInformationItem) {
@@ -540,7 +561,7 @@ void Tfm_EditSub::Refill()
         m_context.SetRefreshing(true);
         m_doc->SetPatient(PatientNo, PatientCount);
     }
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
 }
 
 void Tfm_EditSub::InsertSymbol()

@@ -4,7 +4,7 @@
 #include "core/db/outsidedatabase.h"
 #include "document/services/exchangefile.h"
 #include "document/tdoc.h"
-#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagedocument.h"
 #include "platform/programfolder.h"
 #include "templates/online/wsrecords.h"
 
@@ -66,9 +66,9 @@ bool WebTemplateFile::check(const DocumentContext &context, const QString &path)
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());
         return false;
     }
-    PageEditor editor;
+    PageDocument document;
     TDoc doc(context.Profile(), context);
-    const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(editor, file);
+    const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(document, file);
     file.Close();
     if (loaded == TDoc::LoadResult::NotFound)
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());
