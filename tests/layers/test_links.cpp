@@ -19,12 +19,12 @@ private slots:
 
 private:
     struct Library {
-        QString folder; // from the project root, "core/db"
+        QStringList folders; // from the project root, "core/db": its own and those adding sources to it
         QStringList publicLinks;
         QStringList privateLinks;
     };
-    // The libraries of the suite a folder's files of one kind ("*.h", "*.cpp") include.
-    QSet<QString> included(const QString &folder, const QString &pattern) const;
+    // The other libraries of the suite a library's files of one kind ("*.h", "*.cpp") include.
+    QSet<QString> included(const QString &name, const QString &pattern) const;
     // name and every library reachable from it through public links.
     QSet<QString> publicClosure(const QString &name) const;
 
@@ -37,6 +37,7 @@ void TestLinks::initTestCase()
     const QDir root(QStringLiteral(EMR_SOURCE_DIR));
     static const QRegularExpression comment(QStringLiteral("#[^\\n]*"));
     static const QRegularExpression library(QStringLiteral("emr_add_library\\(\\s*NAME\\s+(\\S+)"));
+    static const QRegularExpression sources(QStringLiteral("target_sources\\(\\s*(\\S+)"));
     static const QRegularExpression links(QStringLiteral("target_link_libraries\\(\\s*(\\S+)\\s([^)]*)\\)"));
     QHash<QString, QString> texts; // folder -> CMakeLists.txt without comments
     QDirIterator lists(root.path(), {QStringLiteral("CMakeLists.txt")}, QDir::Files, QDirIterator::Subdirectories);
@@ -51,8 +52,18 @@ void TestLinks::initTestCase()
         QRegularExpressionMatchIterator made = library.globalMatch(texts.value(folder));
         while (made.hasNext()) {
             const QString name = made.next().captured(1);
-            m_libraries[name].folder = folder;
+            m_libraries[name].folders.prepend(folder);
             m_byFolder.insert(folder, name);
+        }
+    }
+    for (auto text = texts.cbegin(); text != texts.cend(); ++text) {
+        QRegularExpressionMatchIterator added = sources.globalMatch(text.value());
+        while (added.hasNext()) {
+            const QString name = added.next().captured(1);
+            if (m_libraries.contains(name) && !m_byFolder.contains(text.key())) {
+                m_libraries[name].folders.append(text.key());
+                m_byFolder.insert(text.key(), name);
+            }
         }
     }
     for (const QString &text : std::as_const(texts)) {
@@ -77,21 +88,23 @@ void TestLinks::initTestCase()
     QVERIFY(m_libraries.size() > 10);
 }
 
-QSet<QString> TestLinks::included(const QString &folder, const QString &pattern) const
+QSet<QString> TestLinks::included(const QString &name, const QString &pattern) const
 {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
-    const QDir dir(QDir(QStringLiteral(EMR_SOURCE_DIR)).filePath(folder));
     QSet<QString> libraries;
-    for (const QString &name : dir.entryList({pattern}, QDir::Files)) {
-        QFile source(dir.filePath(name));
-        if (!source.open(QIODevice::ReadOnly))
-            continue;
-        QRegularExpressionMatchIterator hits = include.globalMatch(QString::fromUtf8(source.readAll()));
-        while (hits.hasNext()) {
-            const QString target = m_byFolder.value(QFileInfo(hits.next().captured(1)).path());
-            if (!target.isEmpty() && m_libraries.value(target).folder != folder)
-                libraries.insert(target);
+    for (const QString &folder : m_libraries.value(name).folders) {
+        const QDir dir(QDir(QStringLiteral(EMR_SOURCE_DIR)).filePath(folder));
+        for (const QString &file : dir.entryList({pattern}, QDir::Files)) {
+            QFile source(dir.filePath(file));
+            if (!source.open(QIODevice::ReadOnly))
+                continue;
+            QRegularExpressionMatchIterator hits = include.globalMatch(QString::fromUtf8(source.readAll()));
+            while (hits.hasNext()) {
+                const QString target = m_byFolder.value(QFileInfo(hits.next().captured(1)).path());
+                if (!target.isEmpty() && target != name)
+                    libraries.insert(target);
+            }
         }
     }
     return libraries;
@@ -126,7 +139,7 @@ void TestLinks::linksFollowIncludes_data()
     QStringList names = m_libraries.keys();
     names.sort();
     for (const QString &name : std::as_const(names)) {
-        const QString folder = m_libraries.value(name).folder;
+        const QString folder = m_libraries.value(name).folders.constFirst();
         for (const QString &listed : std::as_const(folders)) {
             if (folder == listed || folder.startsWith(listed + QLatin1Char('/'))) {
                 QTest::newRow(qPrintable(name)) << name;
@@ -140,8 +153,8 @@ void TestLinks::linksFollowIncludes()
 {
     QFETCH(QString, name);
     const Library &library = m_libraries[name];
-    const QSet<QString> byHeaders = included(library.folder, QStringLiteral("*.h"));
-    const QSet<QString> bySources = included(library.folder, QStringLiteral("*.cpp"));
+    const QSet<QString> byHeaders = included(name, QStringLiteral("*.h"));
+    const QSet<QString> bySources = included(name, QStringLiteral("*.cpp"));
     QStringList faults;
     for (const QString &linked : library.publicLinks) {
         if (m_libraries.contains(linked) && !byHeaders.contains(linked))
