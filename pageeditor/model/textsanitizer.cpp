@@ -7,10 +7,25 @@ bool TextSanitizer::isDropped(char16_t u)
 
 QString TextSanitizer::clean(const QString &text)
 {
+    const int n = int(text.size());
+    // Text seldom holds anything to drop: up to the first such unit nothing changes, and text
+    // without one is handed back as it is.
+    int kept = 0;
+    while (kept < n) {
+        const QChar ch = text.at(kept);
+        if (ch.isHighSurrogate() && kept + 1 < n && text.at(kept + 1).isLowSurrogate())
+            kept += 2;
+        else if (ch.isSurrogate() || isDropped(ch.unicode()))
+            break;
+        else
+            ++kept;
+    }
+    if (kept == n && n > 0)
+        return text;
     QString out;
     out.reserve(text.size());
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
+    out.append(text.constData(), kept);
+    for (int i = kept; i < n; ++i) {
         const QChar ch = text.at(i);
         if (ch.isHighSurrogate()) {
             if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
