@@ -601,7 +601,7 @@ void Tfm_BrList::clearCurrentPatient()
 void Tfm_BrList::suiImageButton1Click()
 {
     if (m_module.ConKind == 1 && HisPatientInterface::HasJkRow(*m_module.DataBase)) {
-        Tfm_BrDR form(this);
+        Tfm_BrDR form(this, context());
         if (form.exec() == QDialog::Accepted)
             RefreshList();
         return;
@@ -660,7 +660,7 @@ void Tfm_BrList::suiImageButton4Click()
 
 void Tfm_BrList::openPatientExchange(bool importMode)
 {
-    Tfm_BrDCR exchange(this, importMode, m_settings.actions == PatientListSettings::Actions::Nurse);
+    Tfm_BrDCR exchange(this, context(), importMode, m_settings.actions == PatientListSettings::Actions::Nurse);
     if (exchange.exec() == QDialog::Accepted)
         RefreshList();
 }

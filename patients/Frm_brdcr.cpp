@@ -1,9 +1,7 @@
 #include "patients/Frm_brdcr.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
 #include "core/access/temrrz.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/filedialogs.h"
@@ -34,16 +32,6 @@ const QString kFilter = QStringLiteral("*.br (*.br)");
 constexpr int CountColumn = 6;
 constexpr int PathColumn = 8;
 
-TDataBase &database()
-{
-    return *DMod->DataBase;
-}
-
-CPerson &person()
-{
-    return *DMod->Person;
-}
-
 void tell(const QString &text)
 {
     CEmrError::ShowError(kHint, text);
@@ -70,32 +58,39 @@ PatientFileStore::Progress progressOn(QProgressBar *bar)
 
 } // namespace
 
-Tfm_BrDCR::Tfm_BrDCR(QWidget *owner, bool importMode, bool nurse)
+Tfm_BrDCR::Tfm_BrDCR(QWidget *owner, const DocumentContext &context, bool importMode, bool nurse)
     : QDialog(owner)
+    , m_context(context)
     , m_importMode(importMode)
     , m_nurse(nurse)
 {
     setObjectName(QStringLiteral("fm_BrDCR"));
     setWindowTitle(QStringLiteral("患者导出导入"));
     buildForm();
-    if (!DMod)
+    if (!m_context.database)
         return;
-    m_store = std::make_unique<PatientFileStore>(
-        database(), PatientFileStore::Importer{person().GZKH, person().Name, person().DeptNo});
+    const DocumentUser user = m_context.User();
+    m_store = std::make_unique<PatientFileStore>(database(),
+                                                 PatientFileStore::Importer{user.workNumber, user.name, user.deptNo});
     cbbgzkh->addItem(QStringLiteral("全部"));
     TQuery doctors;
     database().ExecSql(doctors,
                        QStringLiteral("select GZKH from EMR_YHB where Zt <> 0 and DoctorWorkStation <> 0 and KBBH = :dept"),
-                       {{QStringLiteral(":dept"), person().DeptNo}});
+                       {{QStringLiteral(":dept"), user.deptNo}});
     for (doctors.First(); !doctors.Eof(); doctors.Next())
         cbbgzkh->addItem(doctors.AsString(QStringLiteral("GZKH")).trimmed());
-    const int own = cbbgzkh->findText(person().GZKH);
+    const int own = cbbgzkh->findText(user.workNumber);
     cbbgzkh->setCurrentIndex(own >= 0 ? own : -1);
     Panel3->setVisible(!importMode);
     chkdel->setVisible(!importMode && !nurse);
     suiButton5->setVisible(importMode);
     if (!importMode)
         FillPatientList();
+}
+
+TDataBase &Tfm_BrDCR::database() const
+{
+    return *m_context.database;
 }
 
 Tfm_BrDCR::~Tfm_BrDCR() = default;
@@ -191,7 +186,7 @@ void Tfm_BrDCR::buildForm()
 void Tfm_BrDCR::FillPatientList()
 {
     ListView1->clear();
-    if (!DMod)
+    if (!m_context.database)
         return;
     TDataBase::PatientFilter filter;
     filter.BingAnHao = edt_BinAnno->text().trimmed();
@@ -201,7 +196,7 @@ void Tfm_BrDCR::FillPatientList()
     filter.ChuangHao = suiEdit1->text().trimmed();
     filter.RuYuanDateTo = RzDateTimeEdit2->text().trimmed();
     filter.State = ComboBox1->currentText();
-    filter.Department = person().DeptNo;
+    filter.Department = m_context.User().deptNo;
     filter.ChuYuanDateFrom = RzDateTimeEdit3->text().trimmed();
     filter.ChuYuanDateTo = RzDateTimeEdit4->text().trimmed();
     filter.ZhuZhiYiSheng = m_nurse ? QStringLiteral("全部") : cbbgzkh->currentText();
@@ -291,10 +286,11 @@ int Tfm_BrDCR::ExportToFile(TQuery &admissions, QProgressBar *progress)
 
 void Tfm_BrDCR::deleteExported(const QList<Admission> &admissions)
 {
-    AdmissionActions actions(database(), TEmrRz::current(), person().Name, person().GZKH);
+    const DocumentUser user = m_context.User();
+    AdmissionActions actions(database(), TEmrRz::current(), user.name, user.workNumber);
     QStringList kept;
     for (const Admission &a : admissions) {
-        const bool own = actions.DoctorCard(a.first, a.second) == person().GZKH;
+        const bool own = actions.DoctorCard(a.first, a.second) == user.workNumber;
         if (own && actions.Delete(a.first, a.second) == AdmissionActions::DeleteResult::Deleted) {
             for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i) {
                 QTreeWidgetItem *item = ListView1->topLevelItem(i);

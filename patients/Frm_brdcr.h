@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -15,6 +17,7 @@ class QPushButton;
 class QTreeWidget;
 class QWidget;
 class PatientFileStore;
+class TDataBase;
 class TQuery;
 
 // "患者导出导入": chosen admissions with all their records into a ".br" file, deleted afterwards on
@@ -23,7 +26,8 @@ class TQuery;
 class Tfm_BrDCR : public QDialog {
     Q_OBJECT
 public:
-    Tfm_BrDCR(QWidget *owner, bool importMode, bool nurse = false);
+    // The context's database and user; without a database the form lists and writes nothing.
+    Tfm_BrDCR(QWidget *owner, const DocumentContext &context, bool importMode, bool nurse = false);
     ~Tfm_BrDCR() override;
 
     using Admission = QPair<QString, QString>; // inpatient number, admission count
@@ -43,10 +47,12 @@ public:
 
 private:
     void buildForm();
+    TDataBase &database() const;
     QList<Admission> checkedAdmissions() const;
     void exportChecked();
     void importChecked();
     void deleteExported(const QList<Admission> &admissions);
+    const DocumentContext m_context;
     bool m_importMode;
     bool m_nurse;
     bool m_askReplace = true;

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         timer.start();
         int result = 1;
         {
-            Tfm_BrDCR form(nullptr, false);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), false);
             TQuery rows;
             f.moduleDb().ExecSql(rows, QStringLiteral("select * from EMR_DOC_EMR_INFO order by ZhuYuanNo, RuYuanCount"));
             result = rows.RecordCount() == Admissions ? form.ExportToFile(rows, &bar) : 1;
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
         timer.restart();
         int failures = 0;
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             QList<Tfm_BrDCR::FileAdmission> chosen;
             for (int a = 0; a < Admissions; ++a)
                 chosen.append({file, {QStringLiteral("Z%1").arg(a, 5, 10, QLatin1Char('0')), QStringLiteral("1")}});

@@ -1,8 +1,6 @@
 #include "patients/his/Frm_BrDR.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/cperson.h"
-#include "core/datamodule/tdmod.h"
 #include "core/db/emrcolumnvalue.h"
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
@@ -45,7 +43,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 }
 
-Tfm_BrDR::Tfm_BrDR(QWidget *owner) : QDialog(owner), m_link(std::make_unique<HisPatientInterface>(*DMod->DataBase))
+Tfm_BrDR::Tfm_BrDR(QWidget *owner, const DocumentContext &context)
+    : QDialog(owner), m_context(context), m_db(*m_context.database),
+      m_link(std::make_unique<HisPatientInterface>(m_db))
 {
     setObjectName(QStringLiteral("fm_BrDR"));
     setWindowTitle(QStringLiteral("患者导入"));
@@ -139,14 +139,15 @@ void Tfm_BrDR::showError(const QString &text)
 void Tfm_BrDR::fillCards()
 {
     TQuery query;
-    DMod->DataBase->ExecSql(query,
-                            QStringLiteral("select GZKH from EMR_YHB where ZT <> 0 and DoctorWorkStation <> 0 "
-                                           "and KBBH = :kbbh order by GZKH"),
-                            {{QStringLiteral(":kbbh"), DMod->Person->DeptNo}});
+    const DocumentUser user = m_context.User();
+    m_db.ExecSql(query,
+                 QStringLiteral("select GZKH from EMR_YHB where ZT <> 0 and DoctorWorkStation <> 0 "
+                                "and KBBH = :kbbh order by GZKH"),
+                 {{QStringLiteral(":kbbh"), user.deptNo}});
     cbbgzkh->addItem(all);
     for (query.First(); !query.Eof(); query.Next())
         cbbgzkh->addItem(query.AsString(QStringLiteral("GZKH")));
-    cbbgzkh->setCurrentIndex(cbbgzkh->findText(DMod->Person->GZKH));
+    cbbgzkh->setCurrentIndex(cbbgzkh->findText(user.workNumber));
 }
 
 bool Tfm_BrDR::expression(const QString &zdmc, QString *text)
@@ -184,7 +185,7 @@ void Tfm_BrDR::btnqueryClick()
 
     OutsideDatabase &his = m_link->His();
     QStringList parts{department + QStringLiteral(" = :dept")};
-    SqlParams params{{QStringLiteral(":dept"), DMod->Person->DeptNo}};
+    SqlParams params{{QStringLiteral(":dept"), m_context.User().deptNo}};
     int serial = 0;
     auto add = [&](const QString &condition, const QVariant &value) {
         const QString param = QStringLiteral(":f%1").arg(++serial, 2, 10, QLatin1Char('0'));
@@ -245,10 +246,10 @@ void Tfm_BrDR::btnqueryClick()
     for (query.First(); !query.Eof(); query.Next()) {
         const QString zyh = query.AsString(QStringLiteral("ZHUYUANNO"));
         const QString times = query.AsString(QStringLiteral("RUYUANCOUNT"));
-        DMod->DataBase->ExecSql(held,
-                                QStringLiteral("select ZhuYuanNo from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh "
-                                               "and RuYuanCount = :n"),
-                                {{QStringLiteral(":zyh"), zyh}, {QStringLiteral(":n"), QueryBuilders::integerKey(times)}});
+        m_db.ExecSql(held,
+                     QStringLiteral("select ZhuYuanNo from EMR_DOC_EMR_INFO where ZhuYuanNo = :zyh "
+                                    "and RuYuanCount = :n"),
+                     {{QStringLiteral(":zyh"), zyh}, {QStringLiteral(":n"), QueryBuilders::integerKey(times)}});
         if (held.Failed())
             return;
         if (!held.IsEmpty())
@@ -278,8 +279,8 @@ bool Tfm_BrDR::rowValues(const QStringList &columns, TQuery &his, SqlParams *par
         }
         QVariant bound;
         QString error;
-        if (!EmrColumnValue(DMod->DataBase->connection(), admissionTable, columns.at(i), his.Value(columns.at(i)),
-                            &bound, &error)) {
+        if (!EmrColumnValue(m_db.connection(), admissionTable, columns.at(i), his.Value(columns.at(i)), &bound,
+                            &error)) {
             showError(QStringLiteral("HIS 数据不正确：") + error);
             return false;
         }
@@ -333,7 +334,7 @@ void Tfm_BrDR::suiButton3Click()
             break;
         }
         TQuery row;
-        DMod->DataBase->ExecSqlQuiet(row, insert, values, false);
+        m_db.ExecSqlQuiet(row, insert, values, false);
         if (!row.Failed()) {
             ++written;
         } else if (!row.UniqueViolation()) {

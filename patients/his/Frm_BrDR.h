@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/datamodule/documentcontext.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@ class OptionalDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class TDataBase;
 class TQuery;
 
 // "患者导入": lists the HIS admissions of the signed-in user's department that the EMR database does
@@ -19,7 +21,8 @@ class TQuery;
 class Tfm_BrDR : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_BrDR(QWidget *owner = nullptr);
+    // The context's database and user: the admissions are listed for the user's department.
+    Tfm_BrDR(QWidget *owner, const DocumentContext &context);
     ~Tfm_BrDR() override;
 
     QLineEdit *edt_BinAnno;
@@ -50,6 +53,8 @@ private:
     bool rowValues(const QStringList &columns, TQuery &his, SqlParams *params);
     void showError(const QString &text);
 
+    const DocumentContext m_context;
+    TDataBase &m_db;
     std::unique_ptr<HisPatientInterface> m_link;
     bool m_interfaceOpen = false;
     SqlStatement m_lastQuery;

@@ -100,7 +100,7 @@ private slots:
         HisDesk f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
-        Tfm_BrDR form;
+        Tfm_BrDR form(nullptr, TDMod::DocumentContextOf(DMod));
         QCOMPARE(f.messages().texts(), QStringList());
         QStringList cards;
         for (int i = 0; i < form.cbbgzkh->count(); ++i)
@@ -132,7 +132,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
         QVERIFY(f.outsideExec("delete from JK_DZ where ZDMC = 'TAGRECIVEUNITID'"));
-        Tfm_BrDR form;
+        Tfm_BrDR form(nullptr, TDMod::DocumentContextOf(DMod));
         form.btnquery->click();
         QCOMPARE(f.messages().count(), 1);
         QVERIFY(!f.messages().texts().first().isEmpty());
@@ -145,7 +145,7 @@ private slots:
         HisDesk f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
-        Tfm_BrDR form;
+        Tfm_BrDR form(nullptr, TDMod::DocumentContextOf(DMod));
         form.btnquery->click();
         check(form, "Z10", "1");
         check(form, "Z15", "2");
@@ -171,7 +171,7 @@ private slots:
         HisDesk f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
-        Tfm_BrDR form;
+        Tfm_BrDR form(nullptr, TDMod::DocumentContextOf(DMod));
         form.btnquery->click();
         form.suiButton3->click();
         QCOMPARE(f.messages().texts(), QStringList{"请先选择患者！"});
@@ -185,7 +185,7 @@ private slots:
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
         QVERIFY(f.outsideExec("insert into JK_DZ values ('B1', 'NoSuchColumn', 'XM')"));
-        Tfm_BrDR form;
+        Tfm_BrDR form(nullptr, TDMod::DocumentContextOf(DMod));
         form.btnquery->click();
         check(form, "Z10", "1");
         form.suiButton3->click();
@@ -201,7 +201,7 @@ private slots:
         HisDesk f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         QVERIFY2(prepare(f), qPrintable(f.error()));
-        Tfm_BrDR form;
+        Tfm_BrDR form(nullptr, TDMod::DocumentContextOf(DMod));
         form.btnquery->click();
         check(form, "Z10", "1");
         check(form, "Z11", "1");

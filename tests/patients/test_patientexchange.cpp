@@ -96,7 +96,7 @@ private:
     // Exports every admission of the department list to file, as a user does with "全选" and "导出".
     static void exportAll(const QString &file)
     {
-        Tfm_BrDCR form(nullptr, false);
+        Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), false);
         form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
         button(form, "btnquery")->click();
         button(form, "suiButton1")->click();
@@ -154,7 +154,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("甲.br");
         {
-            Tfm_BrDCR form(nullptr, false);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), false);
             form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
             form.findChild<QComboBox *>("cbbgzkh")->setCurrentIndex(0);
             button(form, "btnquery")->click();
@@ -190,7 +190,7 @@ private slots:
             return answers->isEmpty() ? MessageButton::Ok : answers->takeFirst();
         });
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             QCOMPARE(listed(form), 1);
@@ -210,7 +210,7 @@ private slots:
         *answers = {MessageButton::No};
         QVERIFY(f.database().exec("update EMR_DOC_EMR_INFO set PeopleName = '改' where ZhuYuanNo = 'Z1' and RuYuanCount = 1"));
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             button(form, "suiButton3")->click();
@@ -221,7 +221,7 @@ private slots:
         asked->clear();
         *answers = {MessageButton::All};
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             button(form, "suiButton3")->click();
@@ -236,7 +236,7 @@ private slots:
         asked->clear();
         *answers = {MessageButton::Yes};
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             button(form, "suiButton3")->click();
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(f.database().exec("delete from EMR_BGBLB"));
         QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO"));
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             QCOMPARE(listed(form), 2);
@@ -336,7 +336,7 @@ private slots:
         }
         const QList<QVariantList> before = rowsOf(f, QStringLiteral("select * from EMR_DOC_EMR_INFO order by ZhuYuanNo"), {});
         f.program().messages().clear();
-        Tfm_BrDCR form(nullptr, true);
+        Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
         Dialogs dialogs({path});
         button(form, "suiButton5")->click();
         QCOMPARE(listed(form), 0);
@@ -398,7 +398,7 @@ private slots:
         const QList<QVariantList> recordsBefore = rowsOf(f, recordQuery, {});
         {
             MessageRecorder yes(MessageButton::Yes);
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             QCOMPARE(listed(form), 3);
@@ -420,7 +420,7 @@ private slots:
     {
         DeskFixture f;
         QVERIFY2(f.isValid(), qPrintable(f.error()));
-        Tfm_BrDCR form(nullptr, true);
+        Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
         QVERIFY(!form.findChild<QWidget *>("Panel3")->isVisibleTo(&form));
         button(form, "suiButton3")->click();
         QCOMPARE(f.program().messages().texts(), QStringList{"请先选择患者！"});
@@ -457,7 +457,7 @@ private slots:
         QVERIFY(addRecord(f, "Z1", 1, "一", body("1")) && addRecord(f, "Z1", 2, "二", body("2")));
         QTemporaryDir dir;
         {
-            Tfm_BrDCR form(nullptr, false, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), false, true);
             QCOMPARE(button(form, "suiButton2")->text(), QString("全不选"));
             QVERIFY(form.findChild<QTreeWidget *>("ListView1")->isColumnHidden(6));
             QVERIFY(listed(form) > 0);
@@ -491,7 +491,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("甲.br");
         {
-            Tfm_BrDCR form(nullptr, false);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), false);
             form.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(0);
             button(form, "btnquery")->click();
             checkOnly(form, "Z1", "1");
@@ -507,7 +507,7 @@ private slots:
         f.program().messages().clear();
         {
             MessageRecorder yes(MessageButton::Yes);
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             QCOMPARE(listed(form), 1);
@@ -552,7 +552,7 @@ private slots:
             return MessageButton::Yes;
         });
         {
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             QCOMPARE(listed(form), 3);
@@ -638,7 +638,7 @@ private slots:
         QVERIFY(f.database().exec("delete from EMR_DOC_EMR_INFO"));
         {
             MessageRecorder ok(MessageButton::Ok);
-            Tfm_BrDCR form(nullptr, true);
+            Tfm_BrDCR form(nullptr, TDMod::DocumentContextOf(DMod), true);
             Dialogs dialogs({file});
             button(form, "suiButton5")->click();
             QCOMPARE(listed(form), 2);
