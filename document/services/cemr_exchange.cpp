@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
+#include <QVector>
 
 
 namespace {
@@ -98,20 +99,27 @@ void stepProgress(QProgressBar *progress)
 
 // A bar over the two passes of an import, its checks and its writes, that lets its window repaint
 // a few times a second while the work goes on; the user's input waits until the import is over.
+// The bar moves by a thousandth of the work at the least (each move measures the bar's groove
+// again), and shows the work done whenever the window repaints and at the end.
 class ImportProgress {
 public:
     ImportProgress(QProgressBar *bar, int rows)
         : m_bar(bar)
+        , m_total(2 * rows)
+        , m_stride(qMax(1, m_total / 1000))
     {
-        startProgress(m_bar, 2 * rows);
+        startProgress(m_bar, m_total);
         m_painted.start();
     }
     void step(int rows = 1)
     {
         if (!m_bar)
             return;
-        m_bar->setValue(qMin(m_bar->maximum(), m_bar->value() + rows));
-        if (m_painted.elapsed() >= 50) {
+        m_done = qMin(m_total, m_done + rows);
+        const bool paint = m_painted.elapsed() >= 50;
+        if (paint || m_done == m_total || m_done - m_bar->value() >= m_stride)
+            m_bar->setValue(m_done);
+        if (paint) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             m_painted.restart();
         }
@@ -119,6 +127,9 @@ public:
 
 private:
     QProgressBar *m_bar;
+    int m_total;
+    int m_stride;
+    int m_done = 0;
     QElapsedTimer m_painted;
 };
 
@@ -565,6 +576,12 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     const QString userName = m_context.User().name;
     // Bodies go to the server as binary values, not as text twice their size; asked outside the transaction.
     const QSet<QString> bytea = PgBinaryParams::ByteaColumns(db->connection(), table);
+    QVector<bool> binary;
+    QVector<int> fields; // each column's place in the file's rows
+    for (const QString &column : columns) {
+        binary << bytea.contains(column.toLower());
+        fields << rows.FieldIndex(column);
+    }
 
     // One transaction for the templates of the call: none of them is left half written.
     bar.step(taken - steps.size());
@@ -587,11 +604,12 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
         written.insert(identity);
         const bool replace = steps.at(i).decision == 0 && found == 1;
         QVariantList values;
-        for (const QString &column : columns) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString &column = columns.at(c);
             const bool owner = replace && column.compare(QLatin1String("zhxgr"), Qt::CaseInsensitive) == 0;
             const QVariant value = owner ? QVariant(userName)
-                                         : ExchangeFile::storedValue(column, rows.Value(column), db->connection());
-            values << (value.typeId() == QMetaType::QByteArray && bytea.contains(column.toLower())
+                                         : ExchangeFile::storedValue(column, rows.Value(fields.at(c)), db->connection());
+            values << (binary.at(c) && value.typeId() == QMetaType::QByteArray
                            ? PgBinaryParams::Bytea(db->connection(), value.toByteArray())
                            : value);
         }
