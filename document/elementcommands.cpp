@@ -1,7 +1,7 @@
 #include "document/elementcommands.h"
 
-#include "document/Frm_KeyEdt.h"
-#include "document/Frm_TsBds.h"
+#include "document/dialogs/Frm_KeyEdt.h"
+#include "document/dialogs/Frm_TsBds.h"
 #include "document/tdoc.h"
 
 #include "pageeditor/model/pagedocument.h"

@@ -1,6 +1,6 @@
 #include "patients/dischargetime.h"
 
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 
 #include <QDateTime>
 

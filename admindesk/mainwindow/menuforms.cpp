@@ -8,8 +8,8 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/ui/Frm_Backup.h"
-#include "document/Frm_Edt_EasyElenment.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Input.h"
 #include "templates/management/Frm_basembedt.h"
 #include "templates/subtemplates/Frm_submbxj.h"
 

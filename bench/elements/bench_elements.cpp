@@ -1,9 +1,9 @@
 // The element editors: the easy-element editor opening on a 10,000-node library and the element
 // dialog opening with 2,000 data groups (each back end), one preview redraw of an expression.
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "core/datamodule/tdmod.h"
-#include "document/Frm_KeyEdt.h"
-#include "document/Frm_TsBds.h"
+#include "document/dialogs/Frm_KeyEdt.h"
+#include "document/dialogs/Frm_TsBds.h"
 
 #include "bench/support/benchdatabase.h"
 #include "bench/support/benchfigure.h"

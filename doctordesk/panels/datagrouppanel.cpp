@@ -9,7 +9,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/Frm_datagroupsx.h"
+#include "document/dialogs/Frm_datagroupsx.h"
 #include "document/tdoc.h"
 #include "editor/record/Frm_EditSub.h"
 #include "pageeditor/model/pagedocument.h"

@@ -11,7 +11,7 @@
 #include "core/db/querybuilders.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/Frm_datagroupsx.h"
+#include "document/dialogs/Frm_datagroupsx.h"
 #include "document/casekindbox.h"
 #include "document/tdoc.h"
 #include "editor/record/Frm_EditSub.h"

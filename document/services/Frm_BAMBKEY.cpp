@@ -5,7 +5,7 @@
 #include "document/services/keywordstore.h"
 #include "document/services/timetext.h"
 
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "document/basicelementlibrary.h"
 
 #include "core/access/cemrerror.h"

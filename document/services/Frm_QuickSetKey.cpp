@@ -4,7 +4,7 @@
 #include "document/services/itemtag.h"
 #include "document/services/keywordstore.h"
 
-#include "document/Frm_KeyEdt.h"
+#include "document/dialogs/Frm_KeyEdt.h"
 
 #include "core/access/cemrerror.h"
 #include "core/datamodule/tdmod.h"

@@ -1,6 +1,6 @@
 #include "document/services/cemr.h"
 
-#include "document/Frm_INSERTSYMBOL.h"
+#include "document/dialogs/Frm_INSERTSYMBOL.h"
 #include "document/documentdialogs.h"
 #include "document/filedialogs.h"
 

@@ -3,7 +3,7 @@
 #include "document/services/itemtag.h"
 #include "document/services/timetext.h"
 
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "document/storeddateformat.h"
 #include "document/tbaseelement.h"
 

@@ -9,7 +9,7 @@
 #include "core/access/unsavedinput.h"
 #include "platform/messageservice.h"
 #include "core/db/tdatabase.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
 #include "pageeditor/editoractions.h"

@@ -7,7 +7,7 @@
 #include "core/access/rights.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"

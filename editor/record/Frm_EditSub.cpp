@@ -13,7 +13,7 @@
 #include "core/access/temrrz.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
 #include "pageeditor/model/documentstream.h"

@@ -5,7 +5,7 @@
 #include "core/access/cemrerror.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
-#include "document/Frm_datagroupset.h"
+#include "document/dialogs/Frm_datagroupset.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"

@@ -5,7 +5,7 @@
 
 #include "core/access/cemrerror.h"
 #include "platform/messageservice.h"
-#include "document/Frm_datagroupsx.h"
+#include "document/dialogs/Frm_datagroupsx.h"
 #include "document/elementcommands.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/dialogs/Frm_bijiyemian.h"

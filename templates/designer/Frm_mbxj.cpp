@@ -7,7 +7,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/profile/programprofile.h"
-#include "document/Frm_datagroupset.h"
+#include "document/dialogs/Frm_datagroupset.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"

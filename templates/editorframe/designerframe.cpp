@@ -1,6 +1,6 @@
 #include "templates/editorframe/designerframe.h"
 
-#include "document/Frm_GroupEdt.h"
+#include "document/dialogs/Frm_GroupEdt.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
 #include "pageeditor/editoractions.h"

@@ -1,7 +1,7 @@
-#include "document/Frm_GroupEdt.h"
+#include "document/dialogs/Frm_GroupEdt.h"
 #include "core/datamodule/tdmod.h"
-#include "document/Frm_GroupEdtPop.h"
-#include "document/Frm_datagroupset.h"
+#include "document/dialogs/Frm_GroupEdtPop.h"
+#include "document/dialogs/Frm_datagroupset.h"
 #include "document/tdoc.h"
 
 #include "tests/support/programfixture.h"

@@ -1,4 +1,4 @@
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 
 #include "tests/support/programfixture.h"
 #include "tests/support/child.h"

@@ -1,5 +1,5 @@
-#include "document/Frm_datagroupdaocr.h"
-#include "document/Frm_datagroupsx.h"
+#include "document/dialogs/Frm_datagroupdaocr.h"
+#include "document/dialogs/Frm_datagroupsx.h"
 #include "document/domwriter.h"
 #include "document/filedialogs.h"
 #include "document/tdoc.h"

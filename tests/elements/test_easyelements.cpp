@@ -1,5 +1,5 @@
-#include "document/Frm_Edt_EasyElenment.h"
-#include "document/Frm_Find.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Find.h"
 #include "document/basicelementlibrary.h"
 
 #include "tests/support/otherseat.h"

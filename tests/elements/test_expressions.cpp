@@ -1,4 +1,4 @@
-#include "document/Frm_TsBds.h"
+#include "document/dialogs/Frm_TsBds.h"
 #include "document/fontcolor.h"
 #include "document/tfeishubds.h"
 #include "document/tyachibds.h"

@@ -1,4 +1,4 @@
-#include "document/Frm_KeyEdt.h"
+#include "document/dialogs/Frm_KeyEdt.h"
 
 #include "core/datamodule/tdmod.h"
 #include "tests/support/programfixture.h"

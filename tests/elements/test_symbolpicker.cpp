@@ -1,4 +1,4 @@
-#include "document/Frm_INSERTSYMBOL.h"
+#include "document/dialogs/Frm_INSERTSYMBOL.h"
 #include "document/symbolstore.h"
 
 #include "core/access/cperson.h"

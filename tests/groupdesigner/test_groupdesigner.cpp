@@ -1,6 +1,6 @@
 #include "document/designer/Frm_GroupSJ.h"
 #include "core/datamodule/tdmod.h"
-#include "document/Frm_GroupEdt.h"
+#include "document/dialogs/Frm_GroupEdt.h"
 #include "document/documentdialogs.h"
 #include "tests/support/programfixture.h"
 

@@ -5,7 +5,7 @@
 #include "tests/recordeditor/recordfixture.h"
 
 #include "core/datamodule/tdmod.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/styletable.h"

@@ -1,7 +1,7 @@
 #include "core/schema/columnwidths.h"
 #include "core/datamodule/tdmod.h"
 #include "core/widgets/columnlength.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 #include "editor/dialogs/Frm_CustPrintPage.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "lookups/Frm_YaoPinList.h"

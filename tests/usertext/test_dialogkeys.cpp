@@ -2,7 +2,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 #include "core/widgets/dialogkeys.h"
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "lookups/Frm_YaoPinList.h"
 #include "tests/support/programfixture.h"

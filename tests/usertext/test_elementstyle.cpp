@@ -1,4 +1,4 @@
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "core/datamodule/tdmod.h"
 #include "document/services/cemr.h"
 #include "pageeditor/model/documentitem.h"

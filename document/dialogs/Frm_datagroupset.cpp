@@ -1,4 +1,4 @@
-#include "document/Frm_datagroupset.h"
+#include "document/dialogs/Frm_datagroupset.h"
 
 #include "platform/messageservice.h"
 #include "core/profile/programprofile.h"

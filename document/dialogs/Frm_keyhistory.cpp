@@ -1,4 +1,4 @@
-#include "document/Frm_keyhistory.h"
+#include "document/dialogs/Frm_keyhistory.h"
 
 #include "core/access/cperson.h"
 #include "platform/messageservice.h"

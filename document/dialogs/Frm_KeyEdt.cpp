@@ -1,6 +1,6 @@
-#include "document/Frm_KeyEdt.h"
+#include "document/dialogs/Frm_KeyEdt.h"
 
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "document/basicelementlibrary.h"
 
 #include "core/access/cemrerror.h"

@@ -1,4 +1,4 @@
-#include "document/Frm_datagroupsx.h"
+#include "document/dialogs/Frm_datagroupsx.h"
 
 #include "document/tdoc.h"
 

@@ -1,4 +1,4 @@
-#include "document/Frm_GroupEdtPop.h"
+#include "document/dialogs/Frm_GroupEdtPop.h"
 
 #include "core/access/cemrerror.h"
 #include "core/db/tdatabase.h"

@@ -1,4 +1,4 @@
-#include "document/Frm_datagroupdaocr.h"
+#include "document/dialogs/Frm_datagroupdaocr.h"
 #include "document/casekindbox.h"
 
 #include "document/domwriter.h"

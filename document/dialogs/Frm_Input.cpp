@@ -1,4 +1,4 @@
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Input.h"
 
 #include "core/widgets/columnlength.h"
 #include "core/access/cemrerror.h"

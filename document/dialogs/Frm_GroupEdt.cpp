@@ -1,6 +1,6 @@
-#include "document/Frm_GroupEdt.h"
+#include "document/dialogs/Frm_GroupEdt.h"
 
-#include "document/Frm_GroupEdtPop.h"
+#include "document/dialogs/Frm_GroupEdtPop.h"
 #include "document/documentdialogs.h"
 #include "document/tdoc.h"
 

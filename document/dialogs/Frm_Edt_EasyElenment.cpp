@@ -1,7 +1,7 @@
-#include "document/Frm_Edt_EasyElenment.h"
+#include "document/dialogs/Frm_Edt_EasyElenment.h"
 
-#include "document/Frm_Find.h"
-#include "document/Frm_Input.h"
+#include "document/dialogs/Frm_Find.h"
+#include "document/dialogs/Frm_Input.h"
 
 #include "core/access/cemrerror.h"
 #include "platform/messageservice.h"

@@ -1,4 +1,4 @@
-#include "document/Frm_Find.h"
+#include "document/dialogs/Frm_Find.h"
 
 #include "core/access/cemrerror.h"
 
