@@ -10,12 +10,15 @@ QString TextSanitizer::clean(const QString &text)
     const int n = int(text.size());
     // Text seldom holds anything to drop: up to the first such unit nothing changes, and text
     // without one is handed back as it is.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     int kept = 0;
     while (kept < n) {
-        const QChar ch = text.at(kept);
-        if (ch.isHighSurrogate() && kept + 1 < n && text.at(kept + 1).isLowSurrogate())
+        const char16_t u = units[kept];
+        if (u != 0 && u < 0xD800)
+            ++kept;
+        else if (QChar::isHighSurrogate(u) && kept + 1 < n && QChar::isLowSurrogate(units[kept + 1]))
             kept += 2;
-        else if (ch.isSurrogate() || isDropped(ch.unicode()))
+        else if (QChar::isSurrogate(u) || isDropped(u))
             break;
         else
             ++kept;
