@@ -10,7 +10,6 @@
 #include "pageeditor/model/documentstream.h"
 #include "platform/messageservice.h"
 #include "pageeditor/model/pagedocument.h"
-#include "pageeditor/pageeditor.h"
 #include "core/db/tdatabase.h"
 #include "codec/client/tplcodecclient.h"
 #include "core/db/tquery.h"
@@ -193,22 +192,12 @@ TDoc::LoadResult TDoc::loadRow(PageDocument &document, const Row &row, TextStep 
     return LoadResult::Loaded;
 }
 
-TDoc::LoadResult TDoc::showLoad(PageEditor &editor, const QString &table, const QVariant &key, LoadResult result)
-{
-    if (result == LoadResult::Loaded) {
-        editor.reformat();
-        editor.viewport()->update();
-    }
-    if (!table.isEmpty() && IsDamaged(table, key.toString()))
-        editor.setReadOnly(true);
-    return result;
-}
-
 TDoc::LoadResult TDoc::noteLoad(const QString &table, const QVariant &key, const Row &row, LoadResult result)
 {
     const QString name = rowName(table, key);
     m_damaged.remove(name);
-    if (row.result == LoadResult::Loaded && result == LoadResult::Failed)
+    m_lastLoadDamaged = row.result == LoadResult::Loaded && result == LoadResult::Failed;
+    if (m_lastLoadDamaged)
         m_damaged.insert(name);
     return result;
 }
@@ -226,11 +215,6 @@ bool TDoc::refuseDamaged(const QString &table, const QVariant &key) const
     return true;
 }
 
-TDoc::LoadResult TDoc::LoadTemplate(PageEditor &editor, int gsbh)
-{
-    return showLoad(editor, QStringLiteral("Emr_BlGSNew"), gsbh, LoadTemplate(*editor.document(), gsbh));
-}
-
 TDoc::LoadResult TDoc::LoadTemplate(PageDocument &document, int gsbh)
 {
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_BlGSNew where GSBH = :key"), gsbh,
@@ -238,25 +222,19 @@ TDoc::LoadResult TDoc::LoadTemplate(PageDocument &document, int gsbh)
     return noteLoad(QStringLiteral("Emr_BlGSNew"), gsbh, row, loadRow(document, row, TextStep::WithLimit));
 }
 
-TDoc::LoadResult TDoc::LoadWebTemplate(PageEditor &editor, int gsbh)
+TDoc::LoadResult TDoc::LoadWebTemplate(PageDocument &document, int gsbh)
 {
+    m_lastLoadDamaged = false;
     const Row row = readRow(QStringLiteral("select GsRL, XML, iszip from Emr_WebBlGSNew where GSBH = :key"), gsbh,
                             QStringLiteral("GsRL"), QStringLiteral("XML"));
-    return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
+    return loadRow(document, row, TextStep::Yes);
 }
 
-TDoc::LoadResult TDoc::LoadSubTemplate(PageEditor &editor, const QString &submbbh)
+TDoc::LoadResult TDoc::LoadSubTemplate(PageDocument &document, const QString &submbbh)
 {
     const Row row = readRow(QStringLiteral("select SUBMB, XML, iszip from EMR_SUBMB where SUBMBBH = :key"), submbbh,
                             QStringLiteral("SUBMB"), QStringLiteral("XML"));
-    return showLoad(editor, QStringLiteral("EMR_SUBMB"), submbbh,
-                    noteLoad(QStringLiteral("EMR_SUBMB"), submbbh, row,
-                             loadRow(*editor.document(), row, TextStep::Yes)));
-}
-
-TDoc::LoadResult TDoc::LoadRecord(PageEditor &editor, int bh, RecordKind kind)
-{
-    return showLoad(editor, recordTable(kind).table, bh, LoadRecord(*editor.document(), bh, kind));
+    return noteLoad(QStringLiteral("EMR_SUBMB"), submbbh, row, loadRow(document, row, TextStep::Yes));
 }
 
 TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kind)
@@ -272,11 +250,12 @@ TDoc::LoadResult TDoc::LoadRecord(PageDocument &document, int bh, RecordKind kin
     return result;
 }
 
-TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageEditor &editor)
+TDoc::LoadResult TDoc::LoadTemplateFromExchangeFile(PageDocument &document)
 {
+    m_lastLoadDamaged = false;
     const Row row = readRow(QStringLiteral("select GsRL, XML from Emr_BlGSNew limit 1"), QVariant(),
                             QStringLiteral("GsRL"), QStringLiteral("XML"), true);
-    return showLoad(editor, QString(), QVariant(), loadRow(*editor.document(), row, TextStep::Yes));
+    return loadRow(document, row, TextStep::Yes);
 }
 
 bool TDoc::packDocument(PageDocument &document, const QString &compressError, QByteArray *packed, QByteArray *xml)
@@ -315,12 +294,12 @@ bool TDoc::reportStored(const QString &failure)
     return false;
 }
 
-bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
+bool TDoc::SaveTemplate(PageDocument &document, int gsbh)
 {
     if (refuseDamaged(QStringLiteral("Emr_BlGSNew"), gsbh))
         return false;
     QByteArray packed, xml;
-    if (!packDocument(*editor.document(), QStringLiteral("模板压缩失败！"), &packed, &xml))
+    if (!packDocument(document, QStringLiteral("模板压缩失败！"), &packed, &xml))
         return false;
     QByteArray body = packed;
     if (m_profile.templatesAsText) {
@@ -342,30 +321,21 @@ bool TDoc::SaveTemplate(PageEditor &editor, int gsbh)
     if (!reportStored(storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
                    {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}})))
         return false;
-    editor.setModified(false);
+    document.setModified(false);
     return true;
 }
 
-bool TDoc::SaveSubTemplate(PageEditor &editor, const QString &submbbh)
+bool TDoc::SaveSubTemplate(PageDocument &document, const QString &submbbh)
 {
     if (refuseDamaged(QStringLiteral("EMR_SUBMB"), submbbh))
         return false;
     QByteArray packed, xml;
-    if (!packDocument(*editor.document(), QStringLiteral("子模板压缩失败！"), &packed, &xml))
+    if (!packDocument(document, QStringLiteral("子模板压缩失败！"), &packed, &xml))
         return false;
     if (!reportStored(storeBody(QStringLiteral("update EMR_SUBMB set SUBMB = :body, XML = :xml, iszip = 1 where SUBMBBH = :key"),
                    {{QStringLiteral(":body"), packed}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), submbbh}})))
         return false;
-    editor.setModified(false);
-    return true;
-}
-
-bool TDoc::SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess,
-                      const std::function<bool()> &alongside)
-{
-    if (!SaveRecord(*editor.document(), bh, kind, tellSuccess, alongside))
-        return false;
-    editor.setModified(false);
+    document.setModified(false);
     return true;
 }
 
@@ -429,19 +399,10 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     if (!transaction.Commit())
         return reportStored(database->LastError());
     m_versions.insert(name, stored.version + 1);
+    document.setModified(false);
     if (tellSuccess)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return true;
-}
-
-std::optional<int> TDoc::SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
-                                       const QString &ruyuancount, const QString &ywyno, const QString &blmc,
-                                       const QString &gsbh, SaveDialogs dialogs)
-{
-    const std::optional<int> bh = SaveNewRecord(*editor.document(), kind, zyh, ruyuancount, ywyno, blmc, gsbh, dialogs);
-    if (bh)
-        editor.setModified(false);
-    return bh;
 }
 
 std::optional<int> TDoc::SaveNewRecord(PageDocument &document, RecordKind kind, const QString &zyh,
@@ -500,6 +461,7 @@ std::optional<int> TDoc::SaveNewRecord(PageDocument &document, RecordKind kind, 
         return std::nullopt;
     bh = query.AsInteger(QStringLiteral("BH"));
     m_versions.insert(rowName(t.table, bh), query.AsInteger(QStringLiteral("XGBB")));
+    document.setModified(false);
     if (dialogs == SaveDialogs::Own)
         MessageService::inform(kNote, QStringLiteral("保存成功！"));
     return bh;

@@ -18,7 +18,6 @@
 
 class DocumentItem;
 class PageDocument;
-class PageEditor;
 class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,7 +25,7 @@ class TDataBase;
 class TplCodecClient;
 
 // The document object of an editing window: moves a template, sub-template or record between its
-// row and the page editor, keeps its elements and element groups, fills them from the patient's
+// row and a page document, keeps its elements and element groups, fills them from the patient's
 // data and keeps the data-group values of the patient or of a typical case.
 class TDoc {
 public:
@@ -71,29 +70,27 @@ public:
     TDoc(const TDoc &) = delete;
     TDoc &operator=(const TDoc &) = delete;
 
-    // Loaders: a key without a row is NotFound without a message and leaves editor and elements as
-    // they were; a failure has shown its message and leaves them as well.
-    LoadResult LoadTemplate(PageEditor &editor, int gsbh);
-    LoadResult LoadWebTemplate(PageEditor &editor, int gsbh);
-    LoadResult LoadSubTemplate(PageEditor &editor, const QString &submbbh);
-    LoadResult LoadRecord(PageEditor &editor, int bh, RecordKind kind);
-    // The loaders and savers on the document alone, laid out but shown nowhere: what the editor
-    // versions do besides is the view's (repaint, read-only, modified flag).
+    // Loaders, each on the document alone, laid out but shown nowhere (document/tdocview.h adds what an
+    // editor widget does besides): a key without a row is NotFound without a message and leaves the
+    // document and elements as they were; a failure has shown its message and leaves them as well.
     LoadResult LoadTemplate(PageDocument &document, int gsbh);
+    LoadResult LoadWebTemplate(PageDocument &document, int gsbh);
+    LoadResult LoadSubTemplate(PageDocument &document, const QString &submbbh);
     LoadResult LoadRecord(PageDocument &document, int bh, RecordKind kind);
     // The first template of the exchange file open on the context's exchange connection.
-    LoadResult LoadTemplateFromExchangeFile(PageEditor &editor);
+    LoadResult LoadTemplateFromExchangeFile(PageDocument &document);
+    // Whether the row the last loader read exists but its body or elements could not be read: an
+    // editor showing it is made read-only. Web templates and exchange files are never marked.
+    bool LastLoadDamaged() const { return m_lastLoadDamaged; }
 
-    // Savers: true when the row took body, element XML and flags. A saver that did not write says
-    // why ("保存失败：…") and leaves the editor modified. A row whose stored body could not be read
-    // by this object is never written over: its editor is made read-only by the loader.
+    // Savers: true when the row took body, element XML and flags; the document is then no longer
+    // modified. A saver that did not write says why ("保存失败：…") and leaves the document modified.
+    // A row whose stored body could not be read by this object is never written over.
     bool IsDamaged(const QString &table, const QString &key) const;
-    bool SaveTemplate(PageEditor &editor, int gsbh);
-    bool SaveSubTemplate(PageEditor &editor, const QString &submbbh);
+    bool SaveTemplate(PageDocument &document, int gsbh);
+    bool SaveSubTemplate(PageDocument &document, const QString &submbbh);
     // alongside: what the caller stores with the record in its transaction (its log row, its flags),
     // run once the body is written; false takes the whole save back.
-    bool SaveRecord(PageEditor &editor, int bh, RecordKind kind, bool tellSuccess,
-                    const std::function<bool()> &alongside = {});
     bool SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tellSuccess,
                     const std::function<bool()> &alongside = {});
     // The version of a record as this object last loaded or stored it; -1 when it has neither.
@@ -102,9 +99,6 @@ public:
     // asked before its transaction began and tells the success after its commit.
     enum class SaveDialogs { Own, Caller };
     // The stored row's bh; none when the replacement was declined or storing failed.
-    std::optional<int> SaveNewRecord(PageEditor &editor, RecordKind kind, const QString &zyh,
-                                     const QString &ruyuancount, const QString &ywyno, const QString &blmc,
-                                     const QString &gsbh, SaveDialogs dialogs = SaveDialogs::Own);
     std::optional<int> SaveNewRecord(PageDocument &document, RecordKind kind, const QString &zyh,
                                      const QString &ruyuancount, const QString &ywyno, const QString &blmc,
                                      const QString &gsbh, SaveDialogs dialogs = SaveDialogs::Own);
@@ -123,10 +117,11 @@ public:
     // Filling.
     void SetPatient(const QString &zyh, const QString &ruyuancount);
     void LoadPatientFields();
-    void FillElements(PageEditor &editor);
     void FillElements(PageDocument &document);
-    // Inserts the sub-template's content, its elements filled, at the caret as one undo step.
-    bool InsertSubTemplate(PageEditor &target, const QString &submbbh);
+    // The sub-template's content with its elements filled, into a scratch document, for insertion
+    // into another one (its element groups are not taken over); false when it has no row or cannot
+    // be read (told).
+    bool ReadSubTemplateFilled(PageDocument &scratch, const QString &submbbh);
 
     // Data groups.
     void FillDataGroupTree(QTreeWidget *tree);
@@ -179,19 +174,17 @@ private:
     Row readRow(const QString &statement, const QVariant &key, const QString &bodyColumn,
                 const QString &xmlColumn, bool exchangeFile = false);
     LoadResult loadRow(PageDocument &document, const Row &row, TextStep textStep);
-    // The editor after a load of its document: laid out again, repainted, read-only when damaged.
-    LoadResult showLoad(PageEditor &editor, const QString &table, const QVariant &key, LoadResult result);
     // The plain stream of a stored body; false once the failure has been shown.
     bool unpack(const QByteArray &body, TextStep textStep, QByteArray *stream,
                 const QString &inflateError = QStringLiteral("模板解压缩失败！"));
-    // The packed body of the editor after the common saving steps; false once told.
+    // The packed body of the document after the common saving steps; false once told.
     bool packDocument(PageDocument &document, const QString &compressError, QByteArray *packed, QByteArray *xml);
     // Runs the update of a stored body: empty when it wrote its row, else why not.
     QString storeBody(const QString &statement, const SqlParams &params);
     // True for an empty failure; otherwise shows "保存失败：" and the failure.
     static bool reportStored(const QString &failure);
-    // A load whose row exists but whose body or elements cannot be read: the editor keeps what it
-    // held and is made read-only, and the row is refused to every saver.
+    // A load whose row exists but whose body or elements cannot be read: the document keeps what it
+    // held, the load is marked damaged and the row is refused to every saver.
     LoadResult noteLoad(const QString &table, const QVariant &key, const Row &row, LoadResult result);
     bool refuseDamaged(const QString &table, const QVariant &key) const;
     void fillElementItem(DocumentItem item, const TDocKey &key);
@@ -212,4 +205,5 @@ private:
     QByteArray m_workingDataGroup;
     QSet<QString> m_damaged;        // "table/key" of rows whose stored body could not be read
     QHash<QString, int> m_versions; // "table/key" of loaded records: the version they were loaded at
+    bool m_lastLoadDamaged = false;
 };

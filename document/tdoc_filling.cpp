@@ -7,7 +7,6 @@
 #include "pageeditor/model/itemproperty.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
-#include "pageeditor/pageeditor.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 
@@ -67,12 +66,6 @@ void TDoc::LoadPatientFields()
     const QStringList names = query.FieldNames();
     for (int i = 0; i < names.size(); ++i)
         PatientFields << TMyFiledDate{names.at(i), rows > 0 ? StoredDateFormat::valueText(query.Value(i)) : QString()};
-}
-
-void TDoc::FillElements(PageEditor &editor)
-{
-    FillElements(*editor.document());
-    editor.reformat();
 }
 
 void TDoc::FillElements(PageDocument &document)
@@ -200,14 +193,13 @@ void TDoc::fillElementItem(DocumentItem item, const TDocKey &key)
     }
 }
 
-bool TDoc::InsertSubTemplate(PageEditor &target, const QString &submbbh)
+bool TDoc::ReadSubTemplateFilled(PageDocument &scratch, const QString &submbbh)
 {
     const Row row = readRow(QStringLiteral("select SUBMB, XML from EMR_SUBMB where SUBMBBH = :key"), submbbh,
                             QStringLiteral("SUBMB"), QStringLiteral("XML"));
     if (row.result != LoadResult::Loaded)
         return false;
     const QString inflateError = QStringLiteral("病历解压缩失败！");
-    PageDocument scratch;
     if (!row.body.isEmpty()) {
         QByteArray stream;
         if (!unpack(row.body, TextStep::Yes, &stream, inflateError))
@@ -218,5 +210,5 @@ bool TDoc::InsertSubTemplate(PageEditor &target, const QString &submbbh)
         }
     }
     FillElements(scratch);
-    return target.insertStream(DocumentStream::save(scratch));
+    return true;
 }

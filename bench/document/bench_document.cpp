@@ -3,6 +3,7 @@
 #include "bench/support/benchfigure.h"
 
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "document/zlibbytes.h"
 
 #include "pageeditor/model/documentstream.h"
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
             PageEditor shown;
             shown.resize(900, 700);
             TDoc loader(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecPath());
-            const double load = bestMs(5, [&] { loader.LoadTemplate(shown, 1); });
+            const double load = bestMs(5, [&] { TDocView::LoadTemplate(loader, shown, 1); });
             bench::reportInfo("document_pages", shown.pageCount(), "pages");
             bench::reportInfo("document_text_body", text.size() / 1024.0, "KB");
             met &= bench::reportFigure("document_load_template_ms", load, "ms", 200);
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
             const double fill = bestMs(5, [&] { doc.FillElements(*editor.document()); });
             met &= bench::reportFigure("document_fill_1000_elements_ms", fill, "ms", 20);
         }
-        const double save = bestMs(5, [&] { doc.SaveRecord(editor, 1, TDoc::RecordKind::Doctor, false); });
+        const double save = bestMs(5, [&] { doc.SaveRecord(*editor.document(), 1, TDoc::RecordKind::Doctor, false); });
         met &= bench::reportFigure(qPrintable(QStringLiteral("document_save_record_%1_ms").arg(name)), save, "ms", 80);
     }
     return met ? 0 : 1;

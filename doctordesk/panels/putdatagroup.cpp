@@ -3,6 +3,7 @@
 #include "doctordesk/panels/datagrouptext.h"
 
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "editor/record/Frm_EditSub.h"
 #include "pageeditor/pageeditor.h"
 
@@ -15,7 +16,7 @@ void PutDataGroup(Tfm_EditSub &page, const QString &id, const std::function<bool
         return;
     if (hasElements) {
         doc.KeepDataGroups({id});
-        doc.FillElements(*page.Editor());
+        TDocView::FillElements(doc, *page.Editor());
         return;
     }
     const QString text = DataGroupText::Shown(doc.GetDataGroupText(id));

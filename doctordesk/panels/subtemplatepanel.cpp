@@ -6,6 +6,7 @@
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "editor/record/Frm_EditSub.h"
 #include "pageeditor/pageeditor.h"
 
@@ -256,5 +257,5 @@ void SubTemplatePanel::insert(const QString &submbbh)
     if (!page || page->Editor()->isReadOnly())
         return;
     page->Doc().MergeSubTemplateElements(submbbh);
-    page->Doc().InsertSubTemplate(*page->Editor(), submbbh);
+    TDocView::InsertSubTemplate(page->Doc(), *page->Editor(), submbbh);
 }

@@ -14,6 +14,7 @@
 #include "document/dialogs/Frm_datagroupsx.h"
 #include "document/casekindbox.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "editor/record/Frm_EditSub.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
@@ -268,7 +269,7 @@ void TypicalCasePanel::tvlocalDblClick()
         return;
     if (!found.isEmpty()) {
         doc.KeepDataGroups(found);
-        doc.FillElements(*p->Editor());
+        TDocView::FillElements(doc, *p->Editor());
     } else {
         p->FillDataGroupTables(true);
     }

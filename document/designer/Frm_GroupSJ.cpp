@@ -1,6 +1,7 @@
 #include "document/designer/Frm_GroupSJ.h"
 
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 
 #include "core/access/cemrerror.h"
 #include "core/profile/programprofile.h"
@@ -100,7 +101,7 @@ TFm_GroupSJ::TFm_GroupSJ(QWidget *owner, const DocumentContext &context, const Q
     bool isNumber = false;
     const int number = guid.toInt(&isNumber);
     if (isNumber)
-        m_doc->LoadTemplate(*SRichViewEdit1, number);
+        TDocView::LoadTemplate(*m_doc, *SRichViewEdit1, number);
     SRichViewEdit1->setModified(false);
     SRichViewEdit1->setZoomPercent(100);
 

@@ -12,6 +12,7 @@
 #include "document/dialogs/Frm_Input.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
+#include "document/tdocview.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/styletable.h"
@@ -201,7 +202,7 @@ void Tfm_Edt_Bl::refreshRulers()
 void Tfm_Edt_Bl::fillPatientFields()
 {
     m_doc->SetPatient(m_admission.zyh, m_admission.ruyuancount);
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
 }
 
 void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessItem)
@@ -215,7 +216,7 @@ void Tfm_Edt_Bl::NewRecord(const QString &templateNo, const QString &businessIte
     RecordKind = m_profile.nursingEditor.recordsInDoctorTable ? TDoc::RecordKind::Doctor : TDoc::RecordKind::Nursing;
     m_unnumberedTraces.clear();
     takeCurrentAdmission();
-    m_doc->LoadTemplate(*SRichViewEdit1, templateNo.toInt());
+    TDocView::LoadTemplate(*m_doc, *SRichViewEdit1, templateNo.toInt());
     const NursingRecordSql::TemplateSettings settings = NursingRecordSql::ReadTemplate(m_context.database, templateNo);
     fillPatientFields();
     refreshRulers();
@@ -259,7 +260,7 @@ void Tfm_Edt_Bl::OpenRecord(const QString &recordNo, const QString &businessItem
     else
         RecordKind = TDoc::RecordKindFromText(kindText).value_or(TDoc::RecordKind::Nursing);
     // A stored body that cannot be read opens empty and read-only: nothing may be saved over it.
-    const bool damaged = m_doc->LoadRecord(*SRichViewEdit1, number.toInt(), RecordKind) == TDoc::LoadResult::Failed;
+    const bool damaged = TDocView::LoadRecord(*m_doc, *SRichViewEdit1, number.toInt(), RecordKind) == TDoc::LoadResult::Failed;
     const NursingRecordSql::RecordSettings settings = NursingRecordSql::ReadRecord(m_context.database, RecordKind, number);
     if (m_profile.nursingEditor.pageNumberStyles)
         Printing->ShowRecordStyle(settings.gkbz, settings.showPageNo);
@@ -297,7 +298,7 @@ bool Tfm_Edt_Bl::storeOpenRecord(bool tellSuccess, bool writeStyle)
     {
         TDataBase::Transaction transaction(*db);
         // A save the document object refused has said why already.
-        const bool saved = m_doc->SaveRecord(*SRichViewEdit1, bh, RecordKind, false);
+        const bool saved = m_doc->SaveRecord(*SRichViewEdit1->document(), bh, RecordKind, false);
         const bool stored = saved
                             && NursingRecordSql::WritePageFlags(m_context.database,
                                 RecordKind, bh, Printing->ShowPageNo(),
@@ -344,7 +345,7 @@ bool Tfm_Edt_Bl::storeNewRecord(bool withQuestions)
     std::optional<int> stored;
     {
         TDataBase::Transaction transaction(*db);
-        stored = m_doc->SaveNewRecord(*SRichViewEdit1, RecordKind, a.zyh, a.ruyuancount, BusinessItem, name,
+        stored = m_doc->SaveNewRecord(*SRichViewEdit1->document(), RecordKind, a.zyh, a.ruyuancount, BusinessItem, name,
                                       TemplateNo, TDoc::SaveDialogs::Caller);
         const bool complete =
             stored

@@ -16,6 +16,7 @@
 #include "document/dialogs/Frm_Input.h"
 #include "document/elementcommands.h"
 #include "document/services/cemr.h"
+#include "document/tdocview.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/model/pagesetup.h"
@@ -236,29 +237,29 @@ void Tfm_EditSub::afterLoad()
 
 TDoc::LoadResult Tfm_EditSub::LoadTemplate(int templateNo)
 {
-    const TDoc::LoadResult result = m_doc->LoadTemplate(*SRichViewEdit1, templateNo);
+    const TDoc::LoadResult result = TDocView::LoadTemplate(*m_doc, *SRichViewEdit1, templateNo);
     if (m_context.database)
         m_doc->SetPatient(PatientNo, PatientCount);
     if (RecordSql::TemplateItem(m_context.database, templateNo) == BasicInformationItem)
         FillDataGroupTables(false);
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
     afterLoad();
     return result;
 }
 
 TDoc::LoadResult Tfm_EditSub::LoadWebTemplate(int templateNo)
 {
-    const TDoc::LoadResult result = m_doc->LoadWebTemplate(*SRichViewEdit1, templateNo);
+    const TDoc::LoadResult result = TDocView::LoadWebTemplate(*m_doc, *SRichViewEdit1, templateNo);
     if (m_context.database)
         m_doc->SetPatient(PatientNo, PatientCount);
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
     afterLoad();
     return result;
 }
 
 TDoc::LoadResult Tfm_EditSub::LoadRecord(int recordNo, TDoc::RecordKind kind)
 {
-    const TDoc::LoadResult result = m_doc->LoadRecord(*SRichViewEdit1, recordNo, kind);
+    const TDoc::LoadResult result = TDocView::LoadRecord(*m_doc, *SRichViewEdit1, recordNo, kind);
     if (kind == TDoc::RecordKind::Doctor) {
         if (RecordSql::RecordItem(m_context.database, RecordTable(), recordNo) == BasicInformationItem)
             FillDataGroupTables(false);
@@ -271,7 +272,7 @@ TDoc::LoadResult Tfm_EditSub::LoadRecord(int recordNo, TDoc::RecordKind kind)
 
 TDoc::LoadResult Tfm_EditSub::LoadTemplateFile()
 {
-    const TDoc::LoadResult result = m_doc->LoadTemplateFromExchangeFile(*SRichViewEdit1);
+    const TDoc::LoadResult result = TDocView::LoadTemplateFromExchangeFile(*m_doc, *SRichViewEdit1);
     afterLoad();
     return result;
 }
@@ -353,7 +354,7 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
             UnsavedInput::ReportSaveFailure(StoredRecordState::TakenText(finalName));
             return;
         }
-        stored = m_doc->SaveNewRecord(*SRichViewEdit1, m_kind, zyh, count, BusinessItemNo, finalName, templateNo,
+        stored = m_doc->SaveNewRecord(*SRichViewEdit1->document(), m_kind, zyh, count, BusinessItemNo, finalName, templateNo,
                                       TDoc::SaveDialogs::Caller);
         if (!stored)
             return;
@@ -393,7 +394,7 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
         MessageService::inform(QString(), QStringLiteral("基础信息数据组内暂不支持插入表格或图片"));
         return false;
     }
-    if (!m_doc->SaveRecord(*SRichViewEdit1, bh, m_kind, true,
+    if (!m_doc->SaveRecord(*SRichViewEdit1->document(), bh, m_kind, true,
                            [&] { return writeLog(QStringLiteral("修改"), name) && clearShowPageNo(bh); }))
         return false;
     SRichViewEdit1->setModified(false);
@@ -540,7 +541,7 @@ void Tfm_EditSub::Refill()
         m_context.SetRefreshing(true);
         m_doc->SetPatient(PatientNo, PatientCount);
     }
-    m_doc->FillElements(*SRichViewEdit1);
+    TDocView::FillElements(*m_doc, *SRichViewEdit1);
 }
 
 void Tfm_EditSub::InsertSymbol()

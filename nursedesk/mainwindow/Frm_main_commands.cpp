@@ -11,6 +11,7 @@
 #include "document/dialogs/Frm_Edt_EasyElenment.h"
 #include "document/dialogs/Frm_Input.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "editor/dialogs/Frm_ICD10.h"
 #include "editor/nursing/Frm_edt_bl.h"
 #include "frame/sidepaneltab.h"
@@ -144,5 +145,5 @@ void Tfm_main::tv1DblClick(QTreeWidgetItem *node)
     const QString code = node->data(0, kCodeRole).toString();
     if (code.isEmpty())
         return;
-    Editor->Doc().InsertSubTemplate(*Editor->Editor(), code);
+    TDocView::InsertSubTemplate(Editor->Doc(), *Editor->Editor(), code);
 }

@@ -8,6 +8,7 @@
 #include "core/ui/namedwidget.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "pageeditor/pageeditor.h"
 #include "templates/lists/treenodes.h"
 
@@ -339,9 +340,9 @@ void Tfm_AddBl::currentRowChanged()
     TDoc doc(m_profile, m_context);
     const int gsbh = rowValue(QStringLiteral("gsbh")).toInt();
     if (online())
-        doc.LoadWebTemplate(*SRichViewEdit1, gsbh);
+        TDocView::LoadWebTemplate(doc, *SRichViewEdit1, gsbh);
     else
-        doc.LoadTemplate(*SRichViewEdit1, gsbh);
+        TDocView::LoadTemplate(doc, *SRichViewEdit1, gsbh);
     SRichViewEdit1->setZoomPercent(90);
 }
 

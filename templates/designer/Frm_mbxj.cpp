@@ -10,6 +10,7 @@
 #include "document/dialogs/Frm_datagroupset.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/documentitem.h"
 #include "pageeditor/pageeditor.h"
@@ -161,7 +162,7 @@ void TFm_MbXj::FormCreate()
     if (m_mode != 0) {
         m_emr->LoadHeaderFooter(*e, m_key);
     } else {
-        m_doc->LoadTemplate(*e, m_key.toInt());
+        TDocView::LoadTemplate(*m_doc, *e, m_key.toInt());
         e->setActiveArea(EditorArea::Footer);
         e->insertText(QStringLiteral(" "));
         e->setActiveArea(EditorArea::Body);
@@ -236,7 +237,7 @@ void TFm_MbXj::Save()
         }
         return;
     }
-    const bool saved = m_doc->SaveTemplate(*editor(), m_key.toInt());
+    const bool saved = m_doc->SaveTemplate(*editor()->document(), m_key.toInt());
     TQuery query;
     if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag)
         m_doc->Context().database->ExecSql(

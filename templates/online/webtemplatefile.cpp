@@ -3,7 +3,7 @@
 #include "core/access/cemrerror.h"
 #include "document/services/exchangefile.h"
 #include "document/tdoc.h"
-#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagedocument.h"
 #include "platform/programfolder.h"
 #include "templates/online/wsrecords.h"
 
@@ -67,9 +67,9 @@ bool WebTemplateFile::check(const DocumentContext &context, const QString &path)
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());
         return false;
     }
-    PageEditor editor;
+    PageDocument document;
     TDoc doc(context.Profile(), context);
-    const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(editor);
+    const TDoc::LoadResult loaded = doc.LoadTemplateFromExchangeFile(document);
     ExchangeFile::close(file);
     if (loaded == TDoc::LoadResult::NotFound)
         CEmrError::ShowError(kError, QStringLiteral("网上模板文件无法读取：") + QFileInfo(path).fileName());

@@ -7,6 +7,7 @@
 #include "core/ui/namedwidget.h"
 #include "document/services/cemr.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "pageeditor/editoractions.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
@@ -270,7 +271,7 @@ bool TFm_SubMbXj::settleUnsaved()
     request.buttons = {MessageButton::Yes, MessageButton::No, MessageButton::Cancel};
     switch (MessageService::ask(request)) {
     case MessageButton::Yes:
-        return m_doc->SaveSubTemplate(*editor(), m_current);
+        return m_doc->SaveSubTemplate(*editor()->document(), m_current);
     case MessageButton::No:
         editor()->setModified(false);
         return true;
@@ -301,7 +302,7 @@ void TFm_SubMbXj::nodeClicked(QTreeWidgetItem *node)
 
 void TFm_SubMbXj::openLeaf(const QString &number)
 {
-    m_doc->LoadSubTemplate(*editor(), number);
+    TDocView::LoadSubTemplate(*m_doc, *editor(), number);
     editor()->setActiveArea(EditorArea::Footer);
     editor()->insertText(QStringLiteral(" "));
     editor()->setActiveArea(EditorArea::Body);
@@ -314,7 +315,7 @@ void TFm_SubMbXj::Save()
 {
     if (m_current.isEmpty())
         return;
-    if (m_doc->SaveSubTemplate(*editor(), m_current))
+    if (m_doc->SaveSubTemplate(*editor()->document(), m_current))
         MessageService::inform(kNote, QStringLiteral("保存成功"));
 }
 

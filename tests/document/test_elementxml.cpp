@@ -1,6 +1,8 @@
 #include "document/domwriter.h"
 #include "document/elementxml.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
+#include "document/zlibbytes.h"
 
 #include "tests/document/documentfixture.h"
 #include "pageeditor/model/documentstream.h"
@@ -11,6 +13,7 @@
 #include "core/datamodule/tdmod.h"
 #include "core/db/tquery.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextTable>
@@ -303,11 +306,11 @@ private slots:
 
         bool saved = false;
         if (what == QLatin1String("template"))
-            saved = doc.SaveTemplate(editor, 3);
+            saved = doc.SaveTemplate(*editor.document(), 3);
         else if (what == QLatin1String("subtemplate"))
-            saved = doc.SaveSubTemplate(editor, QStringLiteral("3"));
+            saved = doc.SaveSubTemplate(*editor.document(), QStringLiteral("3"));
         else
-            saved = doc.SaveRecord(editor, 3, what == QLatin1String("record") ? TDoc::RecordKind::Doctor
+            saved = doc.SaveRecord(*editor.document(), 3, what == QLatin1String("record") ? TDoc::RecordKind::Doctor
                                                                                : TDoc::RecordKind::Nursing, false);
         QVERIFY(saved);
         QVERIFY(!editor.isModified());
@@ -316,11 +319,11 @@ private slots:
         PageEditor shown;
         TDoc::LoadResult loaded = TDoc::LoadResult::Failed;
         if (what == QLatin1String("template"))
-            loaded = other.LoadTemplate(shown, 3);
+            loaded = TDocView::LoadTemplate(other, shown, 3);
         else if (what == QLatin1String("subtemplate"))
-            loaded = other.LoadSubTemplate(shown, QStringLiteral("3"));
+            loaded = TDocView::LoadSubTemplate(other, shown, QStringLiteral("3"));
         else
-            loaded = other.LoadRecord(shown, 3, what == QLatin1String("record") ? TDoc::RecordKind::Doctor
+            loaded = TDocView::LoadRecord(other, shown, 3, what == QLatin1String("record") ? TDoc::RecordKind::Doctor
                                                                                  : TDoc::RecordKind::Nursing);
         QVERIFY(loaded == TDoc::LoadResult::Loaded);
         QVERIFY(DocumentStream::save(*shown.document()) == stream);
@@ -352,24 +355,24 @@ private slots:
         writeElements(*editor.document(), QStringLiteral("首次"), {});
 
         const std::optional<int> first =
-            doc.SaveNewRecord(editor, TDoc::RecordKind::Doctor, "Z1", "2", "5", QStringLiteral("病程"), "9");
+            doc.SaveNewRecord(*editor.document(), TDoc::RecordKind::Doctor, "Z1", "2", "5", QStringLiteral("病程"), "9");
         QVERIFY(first);
         QCOMPARE(fixture.messages().texts(), QStringList{QStringLiteral("保存成功！")});
         const std::optional<int> nursing =
-            doc.SaveNewRecord(editor, TDoc::RecordKind::Nursing, "Z1", "2", "5", QStringLiteral("病程"), "9");
+            doc.SaveNewRecord(*editor.document(), TDoc::RecordKind::Nursing, "Z1", "2", "5", QStringLiteral("病程"), "9");
         QVERIFY(nursing);
 
         fixture.messages().clear();
         MessageRecorder declined(MessageButton::No);
-        QVERIFY(!doc.SaveNewRecord(editor, TDoc::RecordKind::Doctor, "Z1", "2", "5", QStringLiteral("病程"), "9"));
+        QVERIFY(!doc.SaveNewRecord(*editor.document(), TDoc::RecordKind::Doctor, "Z1", "2", "5", QStringLiteral("病程"), "9"));
         QCOMPARE(declined.texts(), QStringList{QStringLiteral("已存在病程的病历,确定替换?")});
 
         writeElements(*editor.document(), QStringLiteral("再次"), {});
         MessageRecorder replace(MessageButton::Yes);
-        QCOMPARE(doc.SaveNewRecord(editor, TDoc::RecordKind::Doctor, "Z1", "2", "5", QStringLiteral("病程"), "9"), first);
+        QCOMPARE(doc.SaveNewRecord(*editor.document(), TDoc::RecordKind::Doctor, "Z1", "2", "5", QStringLiteral("病程"), "9"), first);
         QCOMPARE(replace.texts(), (QStringList{QStringLiteral("已存在病程的病历,确定替换?"), QStringLiteral("保存成功！")}));
         const std::optional<int> otherAdmission =
-            doc.SaveNewRecord(editor, TDoc::RecordKind::Doctor, "Z1", "3", "5", QStringLiteral("病程"), "9");
+            doc.SaveNewRecord(*editor.document(), TDoc::RecordKind::Doctor, "Z1", "3", "5", QStringLiteral("病程"), "9");
         QVERIFY(otherAdmission && *otherAdmission != *first);
 
         TQuery query;
@@ -387,11 +390,56 @@ private slots:
         QVERIFY(fixture.database().exec(QStringLiteral("update EMR_NURSEHULI set BH = :bh"), {{":bh", *first}}));
         TDoc reader(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         PageEditor shown;
-        QVERIFY(reader.LoadRecord(shown, *first, TDoc::RecordKind::Doctor) == TDoc::LoadResult::Loaded);
+        QVERIFY(TDocView::LoadRecord(reader, shown, *first, TDoc::RecordKind::Doctor) == TDoc::LoadResult::Loaded);
         QVERIFY(shownText(shown).contains(QStringLiteral("再次")));
-        QVERIFY(reader.LoadRecord(shown, *first, TDoc::RecordKind::Nursing) == TDoc::LoadResult::Loaded);
+        QVERIFY(TDocView::LoadRecord(reader, shown, *first, TDoc::RecordKind::Nursing) == TDoc::LoadResult::Loaded);
         QVERIFY(!shownText(shown).contains(QStringLiteral("再次")));
         Q_UNUSED(nurseBh);
+    }
+
+    // A stored record read, changed and stored again on the document alone, as a seat without a
+    // window does: no widget is made, and the row keeps its elements and counts the save.
+    void recordWithoutWidget_data() { TestDatabase::addBackendRows(); }
+    void recordWithoutWidget()
+    {
+        ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        TDoc writer(fixture.db(), ProgramProfile::current(), codecLibrary());
+        writer.GUID = QStringLiteral("DOC");
+        writer.Groups = twoGroups();
+        writer.WriteElementXml();
+        QByteArray body;
+        QVERIFY(ZlibBytes::compress(plainStream(QStringLiteral("既往史"), {"K1", "K2", "K3"}), &body));
+        QVERIFY(fixture.database().exec(
+            QStringLiteral("insert into EMR_BGBLB (BH, ZYH, RuYuanCount, BLMC, BLNR, ZSK, iszip, XGBB) "
+                           "values (5, 'Z1', 1, :name, :b, :x, 1, 3)"),
+            {{QStringLiteral(":name"), QStringLiteral("病程")}, {QStringLiteral(":b"), body},
+             {QStringLiteral(":x"), DomWriter::toBytes(writer.DateXML->XMLDocument1)}}));
+
+        TDoc doc(fixture.db(), ProgramProfile::current(), codecLibrary());
+        PageDocument document;
+        QCOMPARE(doc.LoadRecord(document, 5, TDoc::RecordKind::Doctor), TDoc::LoadResult::Loaded);
+        QVERIFY(!doc.LastLoadDamaged());
+        QCOMPARE(doc.RecordVersion(5, TDoc::RecordKind::Doctor), 3);
+        QCOMPARE(doc.GUID, QStringLiteral("DOC"));
+        QCOMPARE(doc.Groups.size(), 2);
+        QVERIFY(document.area(EditorArea::Body)->toPlainText().startsWith(QStringLiteral("既往史")));
+
+        writeElements(document, QStringLiteral("，补记"), {});
+        document.setModified(true);
+        QVERIFY(doc.SaveRecord(document, 5, TDoc::RecordKind::Doctor, false));
+        QVERIFY(!document.isModified());
+        QCOMPARE(doc.RecordVersion(5, TDoc::RecordKind::Doctor), 4);
+
+        TDoc reader(fixture.db(), ProgramProfile::current(), codecLibrary());
+        PageDocument reread;
+        QCOMPARE(reader.LoadRecord(reread, 5, TDoc::RecordKind::Doctor), TDoc::LoadResult::Loaded);
+        QVERIFY(reread.area(EditorArea::Body)->toPlainText().contains(QStringLiteral("，补记")));
+        QCOMPARE(reader.RecordVersion(5, TDoc::RecordKind::Doctor), 4);
+        QCOMPARE(reader.Groups.size(), 2);
+        QVERIFY(reader.Groups.at(0).Keys == twoGroups().at(0).Keys);
+        QCOMPARE(fixture.messages().count(), 0);
+        QVERIFY(QApplication::allWidgets().isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "document/storeddateformat.h"
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "document/zlibbytes.h"
 
 #include "tests/document/documentfixture.h"
@@ -154,7 +155,7 @@ private slots:
         PageEditor editor;
         placeElements(*editor.document());
 
-        doc.FillElements(editor);
+        TDocView::FillElements(doc, editor);
 
         const QMap<QString, QString> texts = taggedTexts(*editor.document());
         const ProgramProfile &profile = ProgramProfile::current();
@@ -312,10 +313,10 @@ private slots:
         caret.setPosition(2);
         target.setTextCursor(caret);
 
-        QVERIFY(doc.InsertSubTemplate(target, QStringLiteral("5")));
+        QVERIFY(TDocView::InsertSubTemplate(doc, target, QStringLiteral("5")));
 
         QCOMPARE(target.document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("前文主诉：李四后文"));
-        QVERIFY(!doc.InsertSubTemplate(target, QStringLiteral("6")));
+        QVERIFY(!TDocView::InsertSubTemplate(doc, target, QStringLiteral("6")));
         QCOMPARE(fixture.messages().texts(), QStringList{QStringLiteral("病历解压缩失败！")});
         target.undo();
         QCOMPARE(target.document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("前文后文"));

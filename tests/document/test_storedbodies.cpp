@@ -1,4 +1,5 @@
 #include "document/tdoc.h"
+#include "document/tdocview.h"
 #include "document/zlibbytes.h"
 
 #include "tests/document/documentfixture.h"
@@ -66,12 +67,12 @@ public:
     static TDoc::LoadResult load(TDoc &doc, PageEditor &editor, Loader loader)
     {
         switch (loader) {
-        case Loader::Template: return doc.LoadTemplate(editor, 7);
-        case Loader::WebTemplate: return doc.LoadWebTemplate(editor, 7);
-        case Loader::SubTemplate: return doc.LoadSubTemplate(editor, QStringLiteral("7"));
-        case Loader::Record: return doc.LoadRecord(editor, 7, TDoc::RecordKind::Doctor);
-        case Loader::NursingRecord: return doc.LoadRecord(editor, 7, TDoc::RecordKind::Nursing);
-        case Loader::ExchangeFile: return doc.LoadTemplateFromExchangeFile(editor);
+        case Loader::Template: return TDocView::LoadTemplate(doc, editor, 7);
+        case Loader::WebTemplate: return TDocView::LoadWebTemplate(doc, editor, 7);
+        case Loader::SubTemplate: return TDocView::LoadSubTemplate(doc, editor, QStringLiteral("7"));
+        case Loader::Record: return TDocView::LoadRecord(doc, editor, 7, TDoc::RecordKind::Doctor);
+        case Loader::NursingRecord: return TDocView::LoadRecord(doc, editor, 7, TDoc::RecordKind::Nursing);
+        case Loader::ExchangeFile: return TDocView::LoadTemplateFromExchangeFile(doc, editor);
         }
         return TDoc::LoadResult::Failed;
     }
@@ -242,11 +243,11 @@ private slots:
 
             QVERIFY2(Rows::load(doc, editor, loader) == TDoc::LoadResult::Failed, qPrintable(loaderName(loader)));
             QCOMPARE(fixture.messages().texts(), QStringList{kCodec});
-            QVERIFY(doc.LoadTemplate(editor, 8) == TDoc::LoadResult::Loaded);
+            QVERIFY(TDocView::LoadTemplate(doc, editor, 8) == TDoc::LoadResult::Loaded);
             QVERIFY(DocumentStream::save(*editor.document()) == plain);
 
             fixture.messages().clear();
-            QVERIFY(!doc.SaveTemplate(editor, 8) || program == QLatin1String("nursedesk"));
+            QVERIFY(!doc.SaveTemplate(*editor.document(), 8) || program == QLatin1String("nursedesk"));
             QCOMPARE(fixture.messages().texts(),
                      program == QLatin1String("nursedesk") ? QStringList() : QStringList{kCodec});
         }
@@ -281,14 +282,14 @@ private slots:
         TDoc doc(ProgramProfile::current(), TDMod::DocumentContextOf(DMod), codecLibrary());
         PageEditor editor;
 
-        const TDoc::LoadResult loaded = doc.LoadTemplate(editor, 7);
+        const TDoc::LoadResult loaded = TDocView::LoadTemplate(doc, editor, 7);
 
         QCOMPARE(loaded == TDoc::LoadResult::Failed, refused);
         QCOMPARE(fixture.messages().texts(), refused ? QStringList{kTooLarge} : QStringList());
         if (refused) {
             // Records have no limit: the same body fails only on its padding, never on its size.
             fixture.messages().clear();
-            doc.LoadRecord(editor, 7, TDoc::RecordKind::Doctor);
+            TDocView::LoadRecord(doc, editor, 7, TDoc::RecordKind::Doctor);
             QVERIFY(!fixture.messages().texts().contains(kTooLarge));
         }
     }
