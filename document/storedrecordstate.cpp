@@ -15,7 +15,7 @@ bool StoredRecordState::Read(TDataBase &db, const QString &table, const QString 
                                     .arg(table, zyhColumn, countColumn),
                                 {{QStringLiteral(":key"), bh}});
     if (query.Failed()) {
-        *error = db.LastError();
+        *error = db.LastFailure();
         return false;
     }
     if (rows == 0)

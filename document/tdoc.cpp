@@ -51,6 +51,8 @@ QString rowName(const QString &table, const QVariant &key)
 }
 
 const QString kDamaged = QStringLiteral("存储的内容已损坏，无法读取，不能覆盖保存");
+// A step of the save gave up without a reason of the database's.
+const QString kNotStored = QStringLiteral("病历未能写入数据库");
 
 // Numbers that arrive as text: bound as integers, an empty text as null.
 QVariant number(const QString &text)
@@ -280,7 +282,7 @@ QString TDoc::storeBody(const QString &statement, const SqlParams &params)
     TQuery query;
     database->ExecSql(query, statement, params, false);
     if (query.Failed())
-        return database->LastError();
+        return database->LastFailure();
     if (query.RowsAffected() == 0)
         return QStringLiteral("内容已不存在（可能已被他人删除或修改）");
     return QString();
@@ -298,6 +300,10 @@ bool TDoc::SaveTemplate(PageDocument &document, int gsbh)
 {
     if (refuseDamaged(QStringLiteral("Emr_BlGSNew"), gsbh))
         return false;
+    // A failure below ends the save with one message.
+    std::optional<TDataBase::CallerReports> oneMessage;
+    if (TDataBase *database = db())
+        oneMessage.emplace(*database);
     QByteArray packed, xml;
     if (!packDocument(document, QStringLiteral("模板压缩失败！"), &packed, &xml))
         return false;
@@ -329,6 +335,9 @@ bool TDoc::SaveSubTemplate(PageDocument &document, const QString &submbbh)
 {
     if (refuseDamaged(QStringLiteral("EMR_SUBMB"), submbbh))
         return false;
+    std::optional<TDataBase::CallerReports> oneMessage;
+    if (TDataBase *database = db())
+        oneMessage.emplace(*database);
     QByteArray packed, xml;
     if (!packDocument(document, QStringLiteral("子模板压缩失败！"), &packed, &xml))
         return false;
@@ -356,6 +365,8 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     TDataBase *database = db();
     if (!database)
         return false;
+    // Every failure below ends the save with one message.
+    TDataBase::CallerReports oneMessage(*database);
     const QString name = rowName(table.table, bh);
     // The row is read again in the transaction that writes it: deleted, archived or stored by another
     // seat since this one loaded it, it is left as it is and the text stays in the window.
@@ -363,14 +374,15 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     // The transaction ends before a refusal is shown: no lock is held while the message is open.
     const auto refuse = [&transaction](const QString &reason) {
         transaction.Rollback();
-        return reportStored(reason);
+        reportStored(reason.isEmpty() ? kNotStored : reason);
+        return false;
     };
     StoredRecordState stored;
     QString error;
     if (!transaction.Active())
-        return refuse(database->LastError());
+        return refuse(database->LastFailure());
     if (!StoredRecordState::LockRecord(*database, table.table, bh))
-        return refuse(database->LastError());
+        return refuse(database->LastFailure());
     if (!StoredRecordState::Read(*database, table.table, table.zyh, table.ruyuancount, bh, &stored, &error))
         return refuse(error);
     const QString refusal = stored.Refusal(m_versions.value(name, -1));
@@ -395,9 +407,11 @@ bool TDoc::SaveRecord(PageDocument &document, int bh, RecordKind kind, bool tell
     if (!failure.isEmpty())
         return refuse(failure);
     if (alongside && !alongside())
-        return refuse(database->LastError());
-    if (!transaction.Commit())
-        return reportStored(database->LastError());
+        return refuse(database->LastFailure());
+    if (!transaction.Commit()) {
+        reportStored(database->LastFailure().isEmpty() ? kNotStored : database->LastFailure());
+        return false;
+    }
     m_versions.insert(name, stored.version + 1);
     document.setModified(false);
     if (tellSuccess)

@@ -58,9 +58,11 @@ bool SqlSession::BeginWrite(QSqlDatabase &db)
     return db.transaction();
 }
 
+// A statement that could not be prepared or read: a failure, so shown with the warning icon.
 void SqlSession::ShowPrompt(const QString &statement, const QString &error, const SqlParams &params)
 {
-    MessageService::inform(QStringLiteral("提示"), DatabaseErrorText::ForStatement(statement, error, params));
+    MessageService::ask({QStringLiteral("提示"), DatabaseErrorText::ForStatement(statement, error, params),
+                         MessageIcon::Warning, {MessageButton::Ok}});
 }
 
 void SqlSession::MarkFailed(TQuery &query, const QString &text)
@@ -76,34 +78,60 @@ QString SqlSession::cleanError(const QString &text) const
     return text;
 }
 
-void SqlSession::noteResult(const TQuery &query)
+void SqlSession::noteResult(const TQuery &query, const QString &statement, const SqlParams &params)
 {
-    m_lastFailed = query.Failed();
-    m_lastError = m_lastFailed ? cleanError(query.ErrorText()) : QString();
-    if (m_lastFailed && m_transDepth > 0)
-        m_transFailed = true;
+    m_lastFailed = false;
+    m_lastError.clear();
+    m_lastFailure.clear();
+    if (query.Failed()) {
+        const QString error = cleanError(query.ErrorText());
+        noteFailure(error, DatabaseErrorText::ForStatement(statement, error, params));
+    }
 }
 
-void SqlSession::noteFailure(const QString &text)
+void SqlSession::noteFailure(const QString &text, const QString &failure)
 {
     m_lastFailed = true;
     m_lastError = text;
+    m_lastFailure = failure.isEmpty() ? text : failure;
     if (m_transDepth > 0)
-        m_transFailed = true;
+        markTransactionFailed(m_lastError, m_lastFailure);
+}
+
+void SqlSession::markTransactionFailed(const QString &error, const QString &failure)
+{
+    if (!m_transFailed) {
+        m_transError = error;
+        m_transFailure = failure;
+    }
+    m_transFailed = true;
+}
+
+void SqlSession::markTransactionSound()
+{
+    m_transFailed = false;
+    m_transError.clear();
+    m_transFailure.clear();
+}
+
+void SqlSession::spoilTransaction()
+{
+    if (m_transDepth > 0)
+        markTransactionFailed(m_lastError, m_lastFailure);
 }
 
 void SqlSession::forgetTransactions()
 {
     m_transDepth = 0;
     m_savepoints = 0;
-    m_transFailed = false;
+    markTransactionSound();
 }
 
 int SqlSession::runStatement(TQuery &query, const QString &statement, const SqlParams &params, bool open,
                              Messages messages)
 {
     const int count = query.Run(connection(), statement, params, open);
-    noteResult(query);
+    noteResult(query, statement, params);
     if (!query.Failed())
         return count;
     if (messages != Messages::None && query.FailedStage() != TQuery::Stage::Execute)
@@ -113,12 +141,12 @@ int SqlSession::runStatement(TQuery &query, const QString &statement, const SqlP
 
 int SqlSession::ExecSql(TQuery &query, const QString &statement, const SqlParams &params, bool open)
 {
-    return runStatement(query, statement, params, open, Messages::All);
+    return runStatement(query, statement, params, open, messagesFor(Messages::All));
 }
 
 int SqlSession::ExecSql(TQuery &query, const SqlStatement &statement, bool open)
 {
-    return runStatement(query, statement.text, statement.params, open, Messages::All);
+    return runStatement(query, statement.text, statement.params, open, messagesFor(Messages::All));
 }
 
 int SqlSession::ExecSqlQuiet(TQuery &query, const QString &statement, const SqlParams &params, bool open)
@@ -130,6 +158,18 @@ bool SqlSession::LastFailed() const { return m_lastFailed; }
 
 QString SqlSession::LastError() const { return m_lastError; }
 
+QString SqlSession::LastFailure() const { return m_lastFailure; }
+
+SqlSession::CallerReports::CallerReports(SqlSession &db) : m_db(db)
+{
+    ++m_db.m_callerReports;
+}
+
+SqlSession::CallerReports::~CallerReports()
+{
+    --m_db.m_callerReports;
+}
+
 bool SqlSession::BeginTrans()
 {
     if (m_transDepth > 0) {
@@ -138,12 +178,11 @@ bool SqlSession::BeginTrans()
     }
     QSqlDatabase db = connection();
     if (!db.isOpen() || !BeginWrite(db)) {
-        m_lastFailed = true;
-        m_lastError = cleanError(QStringLiteral("database is locked"));
+        noteFailure(cleanError(QStringLiteral("database is locked")));
         return false;
     }
     m_transDepth = 1;
-    m_transFailed = false;
+    markTransactionSound();
     return true;
 }
 
@@ -151,18 +190,25 @@ bool SqlSession::CommitTrans()
 {
     if (m_transDepth == 0)
         return false;
-    if (--m_transDepth > 0)
+    if (--m_transDepth > 0) {
+        if (m_transFailed)
+            noteFailure(m_transError, m_transFailure);
         return !m_transFailed;
+    }
     QSqlDatabase db = connection();
     if (m_transFailed) {
         db.rollback();
-        m_transFailed = false;
+        // Statements that ran after the failure may have cleared it: the refusal keeps its reason.
+        const QString error = m_transError.isEmpty() ? QStringLiteral("事务中的一步未完成") : m_transError;
+        const QString failure = m_transFailure.isEmpty() ? error : m_transFailure;
+        markTransactionSound();
+        noteFailure(error, failure);
         return false;
     }
     if (db.commit())
         return true;
-    m_lastFailed = true;
-    m_lastError = cleanError(db.lastError().text());
+    const QString error = cleanError(db.lastError().text());
+    noteFailure(error, DatabaseErrorText::Sentence(QStringLiteral("提交到数据库"), error));
     db.rollback();
     return false;
 }
@@ -172,11 +218,11 @@ void SqlSession::RollbackTrans()
     if (m_transDepth == 0)
         return;
     if (--m_transDepth > 0) {
-        m_transFailed = true;
+        markTransactionFailed(QStringLiteral("事务中的一步已撤回"), QString());
         return;
     }
     connection().rollback();
-    m_transFailed = false;
+    markTransactionSound();
 }
 
 bool SqlSession::InTransaction() const { return m_transDepth > 0; }
@@ -238,7 +284,7 @@ bool SqlSession::Savepoint::Release()
     --m_db.m_savepoints;
     if (RunPlain(m_db.connection(), QStringLiteral("RELEASE SAVEPOINT ") + m_name))
         return true;
-    m_db.m_transFailed = true;
+    m_db.markTransactionFailed(QStringLiteral("无法保留事务中的一步"), QString());
     return false;
 }
 
@@ -249,9 +295,9 @@ void SqlSession::Savepoint::Rollback()
     m_active = false;
     --m_db.m_savepoints;
     const QSqlDatabase db = m_db.connection();
-    if (RunPlain(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name)
-        && RunPlain(db, QStringLiteral("RELEASE SAVEPOINT ") + m_name))
-        m_db.m_transFailed = m_failedBefore;
-    else
-        m_db.m_transFailed = true;
+    if (!RunPlain(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name)
+        || !RunPlain(db, QStringLiteral("RELEASE SAVEPOINT ") + m_name))
+        m_db.markTransactionFailed(QStringLiteral("无法撤回事务中的一步"), QString());
+    else if (!m_failedBefore)
+        m_db.markTransactionSound();
 }

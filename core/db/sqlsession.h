@@ -51,6 +51,23 @@ public:
     int ExecSqlQuiet(TQuery &query, const QString &statement, const SqlParams &params = {}, bool open = true);
     bool LastFailed() const;       // the last statement failed
     QString LastError() const;     // its error text, without any password
+    // The same failure in the sentence users read: what failed on which table, the driver's text
+    // after it. After a refused commit: the failure that spoiled the transaction.
+    QString LastFailure() const;
+
+    // While one lives the runners show no failure themselves: the caller that made it ends its
+    // operation on the first failure and tells the user once, with LastFailure(), so that a save
+    // never shows the database's message and then its own. Scopes nest.
+    class CallerReports {
+    public:
+        explicit CallerReports(SqlSession &db);
+        ~CallerReports();
+        CallerReports(const CallerReports &) = delete;
+        CallerReports &operator=(const CallerReports &) = delete;
+
+    private:
+        SqlSession &m_db;
+    };
 
     // Transactions, for sequences of writes. Nested begins join the outer transaction. CommitTrans
     // refuses (rolls back, gives false) when a statement of the transaction failed.
@@ -106,14 +123,18 @@ protected:
                              Messages messages);
     // The error text shown or kept: a lock wait that timed out in words of its own.
     virtual QString cleanError(const QString &text) const;
+    // The messages asked for, or none inside a CallerReports scope.
+    Messages messagesFor(Messages asked) const { return m_callerReports > 0 ? Messages::None : asked; }
     // Keeps the outcome of a statement as the last result and as a spoiled transaction.
-    void noteResult(const TQuery &query);
-    // Marks the last statement failed with text (already cleaned), spoiling an open transaction.
-    void noteFailure(const QString &text);
+    void noteResult(const TQuery &query, const QString &statement, const SqlParams &params);
+    // Marks the last statement failed with text (already cleaned) and the sentence users read
+    // (text itself when empty), spoiling an open transaction.
+    void noteFailure(const QString &text, const QString &failure = QString());
     // Forgets the transaction state, when the connection is closed or replaced.
     void forgetTransactions();
-    // Marks the open transaction spoiled or sound, for the runners that take a part back themselves.
-    void setTransactionFailed(bool failed) { m_transFailed = failed; }
+    // Marks the open transaction spoiled by the last failure, for the runners that take a part back
+    // themselves.
+    void spoilTransaction();
 
     // Plain statements of the runners themselves (savepoints, pragmas); true when executed.
     static bool RunPlain(const QSqlDatabase &db, const QString &statement);
@@ -128,9 +149,19 @@ protected:
 
     bool m_lastFailed = false;
     QString m_lastError;
+    QString m_lastFailure;
 
 private:
+    // The transaction is spoiled: the first failure is kept as its reason.
+    void markTransactionFailed(const QString &error, const QString &failure);
+    void markTransactionSound();
+
     int m_transDepth = 0;
     int m_savepoints = 0;
     bool m_transFailed = false;
+    // The failure that spoiled the open transaction, told again when its commit is refused: the
+    // statements that ran after it may have cleared the last result.
+    QString m_transError;
+    QString m_transFailure;
+    int m_callerReports = 0;
 };

@@ -323,7 +323,7 @@ int TDataBase::runStatement(TQuery &query, const QString &statement, const SqlPa
     const bool ownTransaction = !open && mode == ProgramProfile::ExecErrors::Transaction && !InTransaction()
         && db.isOpen();
     const int count = runOwnTransaction(db, query, statement, params, open, ownTransaction);
-    noteResult(query);
+    noteResult(query, statement, params);
     if (!query.Failed())
         return count;
     if (messages == Messages::None)
@@ -332,7 +332,7 @@ int TDataBase::runStatement(TQuery &query, const QString &statement, const SqlPa
         ShowPrompt(statement, m_lastError, params);
     } else if (mode == ProgramProfile::ExecErrors::Report
                && !(messages == Messages::QuietUnique && query.UniqueViolation())) {
-        showDatabaseError(DatabaseErrorText::ForStatement(statement, m_lastError, params));
+        showDatabaseError(m_lastFailure);
     }
     return 0;
 }
@@ -343,7 +343,8 @@ int TDataBase::ExecSqlTrans(TQuery &query, const QString &statement, const SqlPa
     const int count = runOwnTransaction(db, query, statement, params, open, !open && db.isOpen());
     m_lastFailed = query.Failed();
     m_lastError = m_lastFailed ? cleanError(query.ErrorText()) : QString();
-    if (m_lastFailed && query.FailedStage() != TQuery::Stage::Execute)
+    m_lastFailure = m_lastFailed ? DatabaseErrorText::ForStatement(statement, m_lastError, params) : QString();
+    if (m_lastFailed && query.FailedStage() != TQuery::Stage::Execute && messagesFor(Messages::All) != Messages::None)
         ShowPrompt(statement, m_lastError, params);
     return m_lastFailed ? 0 : count;
 }
@@ -413,7 +414,7 @@ int TDataBase::InsertWithNextNumber(TQuery &query, const NumberedInsert &insert)
         params.append({insert.numberParam, insert.format ? insert.format(number) : QVariant(number)});
         // Inside a transaction a failed insert would spoil it on PostgreSQL; a savepoint keeps it usable.
         Savepoint part(*this);
-        runStatement(query, insert.insertStatement, params, false, Messages::QuietUnique);
+        runStatement(query, insert.insertStatement, params, false, messagesFor(Messages::QuietUnique));
         if (!query.Failed()) {
             part.Release();
             return number;
@@ -421,14 +422,13 @@ int TDataBase::InsertWithNextNumber(TQuery &query, const NumberedInsert &insert)
         part.Rollback();
         if (!query.UniqueViolation()) {
             // Any other failure spoils the transaction as ExecSql's would.
-            if (InTransaction())
-                setTransactionFailed(true);
+            spoilTransaction();
             return 0;
         }
     }
     // Every number tried was taken: the insert failed, and a transaction it belongs to is refused.
     noteFailure(NumberTakenText());
-    if (profile().execErrors == ProgramProfile::ExecErrors::Report)
+    if (profile().execErrors == ProgramProfile::ExecErrors::Report && messagesFor(Messages::All) != Messages::None)
         showDatabaseError(m_lastError);
     return 0;
 }

@@ -499,13 +499,9 @@ bool Tfm_Edit::SaveCurrentPage(TTabInfo *tab)
         tab->IsNewRecord = 0;
         tab->IsMerged = false;
         AdvOfficePager1->setTabText(AdvOfficePager1->indexOf(tab->Page), name);
-    } else if (!tab->Page->SaveRecord(tab->DocNo)) {
-        return false;
+        return true;
     }
-    RecordSql::Exec(m_context.database,
-        QStringLiteral("update EMR_BGBLB set GKBZ = :style where BH = :bh"),
-        {{QStringLiteral(":style"), tab->Page->PageNumberStyle}, {QStringLiteral(":bh"), tab->DocNo.toInt()}});
-    return true;
+    return tab->Page->SaveRecord(tab->DocNo);
 }
 
 void Tfm_Edit::Save()

@@ -309,10 +309,11 @@ bool Tfm_EditSub::writeLog(const QString &operation, const QString &name)
                   m_context.User().name, m_context.User().workNumber);
 }
 
-bool Tfm_EditSub::clearShowPageNo(int recordNo)
+bool Tfm_EditSub::storePageNumbers(int recordNo)
 {
-    return RecordSql::Exec(m_context.database, QStringLiteral("update %1 set showPageNo = 0 where BH = :bh").arg(RecordTable()),
-                    {{QStringLiteral(":bh"), recordNo}});
+    return RecordSql::Exec(m_context.database,
+                           QStringLiteral("update %1 set showPageNo = 0, GKBZ = :style where BH = :bh").arg(RecordTable()),
+                           {{QStringLiteral(":style"), PageNumberStyle}, {QStringLiteral(":bh"), recordNo}});
 }
 
 void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, QString *recordNo, QString *recordName)
@@ -340,13 +341,15 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
         return;
     std::optional<int> stored;
     {
+        // Every failure below ends the save with one message.
+        TDataBase::CallerReports oneMessage(*db);
         TDataBase::Transaction transaction(*db);
         // The name is checked again under the admission's lock: a record of that name another seat
         // stored since the question above is not replaced unasked.
         int now = 0;
         if (!StoredRecordState::LockAdmission(*db, zyh, count)) {
             transaction.Rollback();
-            UnsavedInput::ReportSaveFailure(db->LastError());
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
         }
         if (m_doc->FindRecord(m_kind, zyh, count, BusinessItemNo, finalName, &now) && now != existing) {
@@ -356,17 +359,23 @@ void Tfm_EditSub::SaveNewRecord(const QString &templateNo, const QString &name, 
         }
         stored = m_doc->SaveNewRecord(*SRichViewEdit1->document(), m_kind, zyh, count, BusinessItemNo, finalName, templateNo,
                                       TDoc::SaveDialogs::Caller);
-        if (!stored)
+        if (!stored) {
+            transaction.Rollback();
+            // A refusal of the document object's own (an archived admission) was told already.
+            if (db->LastFailed())
+                UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
-        // The record, its flag and its log row are stored together or not at all.
-        if (!clearShowPageNo(*stored) || !writeLog(QStringLiteral("新增"), finalName)) {
+        }
+        // The record, its page-number form and its log row are stored together or not at all.
+        if (!storePageNumbers(*stored) || !writeLog(QStringLiteral("新增"), finalName)) {
             transaction.Rollback();
             SRichViewEdit1->setModified(true);
-            UnsavedInput::ReportSaveFailure(db->LastError());
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
         }
         if (!transaction.Commit()) {
             SRichViewEdit1->setModified(true);
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
             return;
         }
     }
@@ -389,13 +398,24 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
 {
     const int bh = recordNo.toInt();
     QString item, name;
-    RecordSql::RecordItemAndName(m_context.database, RecordTable(), bh, &item, &name);
+    TDataBase *db = m_context.database;
+    if (!db)
+        return false;
+    {
+        // A read that failed (another seat's long write, a lost connection) ends the save: what it
+        // decides, the record's item and the name in the log row, is not known.
+        TDataBase::CallerReports oneMessage(*db);
+        if (!RecordSql::RecordItemAndName(db, RecordTable(), bh, &item, &name)) {
+            UnsavedInput::ReportSaveFailure(db->LastFailure());
+            return false;
+        }
+    }
     if (item == BasicInformationItem && HasTableOrPictureInCells()) {
         MessageService::inform(QString(), QStringLiteral("基础信息数据组内暂不支持插入表格或图片"));
         return false;
     }
     if (!m_doc->SaveRecord(*SRichViewEdit1->document(), bh, m_kind, true,
-                           [&] { return writeLog(QStringLiteral("修改"), name) && clearShowPageNo(bh); }))
+                           [&] { return writeLog(QStringLiteral("修改"), name) && storePageNumbers(bh); }))
         return false;
     SRichViewEdit1->setModified(false);
     if (item == BasicInformationItem) {

@@ -158,7 +158,8 @@ private:
     void loadPrintCopy(PageEditor &copy);
     // Both false when their statement failed; without a log object there is nothing to write.
     bool writeLog(const QString &operation, const QString &name);
-    bool clearShowPageNo(int recordNo);
+    // The record's page-number form (GKBZ) with its flag cleared, stored with the record.
+    bool storePageNumbers(int recordNo);
     // The patient's stored data-group values into the document's working values.
     void startFromPatientValues();
     QString dataGroupOfTable(const QString &uid) const;

@@ -53,15 +53,16 @@ QString RecordItem(TDataBase *db, const QString &table, int recordNo)
     return item;
 }
 
-void RecordItemAndName(TDataBase *db, const QString &table, int recordNo, QString *item, QString *name)
+bool RecordItemAndName(TDataBase *db, const QString &table, int recordNo, QString *item, QString *name)
 {
     TQuery query;
     if (Open(db, query, QStringLiteral("select ywyno, blmc from %1 where BH = :bh").arg(table),
              {{QStringLiteral(":bh"), recordNo}})
         == 0)
-        return;
+        return db && !query.Failed();
     *item = query.AsString(QStringLiteral("ywyno"));
     *name = query.AsString(QStringLiteral("blmc"));
+    return true;
 }
 
 bool AutoSaveOn(TDataBase *db)

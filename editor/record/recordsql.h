@@ -22,7 +22,9 @@ QString TemplateItem(TDataBase *db, int templateNo);
 // issingle of a template: a patient may have several records of it.
 bool TemplateAllowsCopies(TDataBase *db, int templateNo);
 QString RecordItem(TDataBase *db, const QString &table, int recordNo);
-void RecordItemAndName(TDataBase *db, const QString &table, int recordNo, QString *item, QString *name);
+// ywyno and blmc of a record; false without a database or when the read failed (reported by the
+// statement runner).
+bool RecordItemAndName(TDataBase *db, const QString &table, int recordNo, QString *item, QString *name);
 // Emr_Gconfig.blzdbc.
 bool AutoSaveOn(TDataBase *db);
 // What a traced change's hint shows: the doctor and the time, or nothing for no trace.

@@ -1,6 +1,7 @@
 #include "templates/designer/Frm_mbxj.h"
 
 #include "core/access/cemrerror.h"
+#include "core/access/unsavedinput.h"
 #include "core/datamodule/tdatexml.h"
 #include "core/datamodule/documentcontext.h"
 #include "core/db/querybuilders.h"
@@ -238,24 +239,31 @@ void TFm_MbXj::Save()
         }
         return;
     }
-    const bool saved = m_doc->SaveTemplate(*editor()->document(), m_key.toInt());
-    TQuery query;
-    if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag)
-        m_doc->Context().database->ExecSql(
-            query, QStringLiteral("update Emr_BlGSNew set showPageNo = :flag where gsbh = :gsbh"),
-            {{QStringLiteral(":flag"), m_pageNumbers ? 1 : 0}, {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
-            false);
-    else
-        m_doc->Context().database->ExecSql(
-            query, QStringLiteral("update Emr_BlGSNew set Sort = :sort where gsbh = :gsbh"),
-            {{QStringLiteral(":sort"), m_pageStyle}, {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
-            false);
-    const bool stored = saved && !query.Failed();
-    if (stored)
-        editor()->setModified(false);
+    bool stored = m_doc->SaveTemplate(*editor()->document(), m_key.toInt());
+    TDataBase *database = m_doc->Context().database;
+    if (stored && database) {
+        // The page-number form is part of the save: its failure is the save's one message.
+        TDataBase::CallerReports oneMessage(*database);
+        TQuery query;
+        if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag)
+            database->ExecSql(query, QStringLiteral("update Emr_BlGSNew set showPageNo = :flag where gsbh = :gsbh"),
+                              {{QStringLiteral(":flag"), m_pageNumbers ? 1 : 0},
+                               {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
+                              false);
+        else
+            database->ExecSql(query, QStringLiteral("update Emr_BlGSNew set Sort = :sort where gsbh = :gsbh"),
+                              {{QStringLiteral(":sort"), m_pageStyle},
+                               {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
+                              false);
+        stored = !query.Failed();
+        if (!stored)
+            UnsavedInput::ReportSaveFailure(database->LastFailure());
+    }
+    // What is not stored stays to be saved: closing asks again.
+    editor()->setModified(!stored);
     if (m_extension)
         m_extension->Saved(stored);
-    if (saved && m_profile.templates.designerSavedMessage)
+    if (stored && m_profile.templates.designerSavedMessage)
         MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
 }
 

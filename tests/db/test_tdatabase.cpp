@@ -61,6 +61,11 @@ private slots:
         QVERIFY(db.LastFailed());
         QVERIFY(!q.ErrorText().isEmpty());
         QCOMPARE(messages.captions(), QStringList{"提示"});
+        // A read that failed is a failure, not a piece of information.
+        QCOMPARE(messages.requests().first().icon, MessageIcon::Warning);
+        QCOMPARE(messages.texts().first(), db.LastFailure());
+        QVERIFY2(db.LastFailure().startsWith("读取数据失败：") && db.LastFailure().endsWith(db.LastError()),
+                 qPrintable(db.LastFailure()));
         messages.clear();
 
         QCOMPARE(db.ExecSql(q, "insert into t_item (id, name) values (:id, :name)", {{":id", 1}, {":name", "b"}}, false),
@@ -380,6 +385,57 @@ private slots:
         QCOMPARE(t.db().ExecSql(q, "select txt from t_text where txt = :txt", {{":txt", nasty}}), 1);
         QCOMPARE(q.AsString("TXT"), nasty);
         QVERIFY(t.db().TableExists("t_text"));
+    }
+
+    // Inside a caller's scope the runner shows nothing, for any program's way of reporting: the
+    // caller tells the one failure, named by its table with the driver's text after it. A refused
+    // commit keeps the failure that spoiled its transaction, even when later statements ran.
+    void callerReports_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        for (const QString &backend : TestDatabase::backendNames())
+            for (const char *program : {"doctordesk", "admindesk", "nursedesk"})
+                QTest::newRow(qPrintable(backend + "/" + program)) << backend << program;
+    }
+    void callerReports()
+    {
+        QFETCH(QString, program);
+        TestDatabase t(TestDatabase::Schema::None);
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.exec("create table t_item (id integer primary key, name varchar(50))"));
+        QVERIFY(t.exec("insert into t_item (id, name) values (1, 'a')"));
+        ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+        MessageRecorder messages;
+        TDataBase &db = t.db();
+        TQuery q;
+        {
+            TDataBase::CallerReports scope(db);
+            {
+                TDataBase::CallerReports inner(db);
+                QCOMPARE(db.ExecSql(q, "select nam from t_item"), 0);
+                QVERIFY2(db.LastFailure().startsWith("读取表“t_item”失败："), qPrintable(db.LastFailure()));
+            }
+            db.ExecSql(q, "insert into t_item (id, name) values (1, 'b')", {}, false);
+            QVERIFY(q.Failed());
+            QVERIFY2(db.LastFailure().startsWith("保存到表“t_item”失败：") && db.LastFailure().endsWith(db.LastError()),
+                     qPrintable(db.LastFailure()));
+            {
+                // On SQLite the update after the failed insert runs and clears the last result.
+                TDataBase::Transaction transaction(db);
+                db.ExecSql(q, "insert into t_item (id, name) values (1, 'c')", {}, false);
+                db.ExecSql(q, "update t_item set name = 'd' where id = 1", {}, false);
+                QVERIFY(!transaction.Commit());
+            }
+            QVERIFY(db.LastFailed());
+            QVERIFY2(db.LastFailure().startsWith("保存到表“t_item”失败："), qPrintable(db.LastFailure()));
+            QVERIFY(messages.texts().isEmpty());
+        }
+        QCOMPARE(db.ExecSql(q, "select name from t_item"), 1);
+        QCOMPARE(q.AsString("name"), QString("a"));
+        // Past the scope the runner reports again.
+        QCOMPARE(db.ExecSql(q, "select nam from t_item"), 0);
+        QCOMPARE(messages.texts(), QStringList{db.LastFailure()});
     }
 
     void transactions_data() { TestDatabase::addBackendRows(); }

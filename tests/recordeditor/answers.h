@@ -17,6 +17,7 @@ public:
         MessageService::setResponder([state](const MessageRequest &request) {
             state->texts << request.text;
             state->captions << request.caption;
+            state->icons << request.icon;
             return state->buttons.isEmpty() ? MessageButton::Ok : state->buttons.takeFirst();
         });
     }
@@ -26,12 +27,14 @@ public:
     }
     QStringList texts() const { return m_state->texts; }
     QStringList captions() const { return m_state->captions; }
+    QList<MessageIcon> icons() const { return m_state->icons; }
 
 private:
     struct State {
         QList<MessageButton> buttons;
         QStringList texts;
         QStringList captions;
+        QList<MessageIcon> icons;
     };
     std::shared_ptr<State> m_state;
 };

@@ -256,12 +256,29 @@ void TestRecordSave::laterSave()
 
 void TestRecordSave::saveAndLogRowTogether_data()
 {
-    TestDatabase::addBackendRows();
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<QString>("broken");   // what makes a step of the save fail
+    QTest::addColumn<QString>("mended");
+    QTest::addColumn<QString>("message");  // how the one warning begins
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + " log row")) << backend << "alter table EMR_RZ rename to EMR_RZ_gone"
+                                                        << "alter table EMR_RZ_gone rename to EMR_RZ"
+                                                        << "保存失败：保存到表“EMR_RZ";
+        // A read the save depends on (another seat's long write or a lost connection alike).
+        QTest::newRow(qPrintable(backend + " record read"))
+            << backend << "alter table EMR_BGBLB rename column BLMC to BLMC_gone"
+            << "alter table EMR_BGBLB rename column BLMC_gone to BLMC" << "保存失败：读取表“EMR_BGBLB”失败：";
+    }
 }
 
-// The log row cannot be written: the record keeps what it held, the text stays in the window.
+// A step of the save fails (the log row cannot be written, a read it depends on fails): one warning
+// says so and never "保存成功！"; the record keeps what it held, the text stays in the window; once
+// the step works again the same save stores both.
 void TestRecordSave::saveAndLogRowTogether()
 {
+    QFETCH(QString, broken);
+    QFETCH(QString, mended);
+    QFETCH(QString, message);
     RecordWorld w;
     QVERIFY2(w.isValid(), qPrintable(w.error()));
     QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
@@ -271,20 +288,20 @@ void TestRecordSave::saveAndLogRowTogether()
     Tfm_Edit::TTabInfo *tab = frame.TabList().first();
     tab->Page->Editor()->setFocus();
     QTest::keyClicks(tab->Page->Editor(), QStringLiteral("typed"));
-    QVERIFY(w.exec(QStringLiteral("alter table EMR_RZ rename to EMR_RZ_gone")));
+    QVERIFY(w.exec(broken));
     {
         Answers answers;
         frame.btn_Save->click();
-        QVERIFY(!answers.texts().isEmpty());
-        QVERIFY2(answers.texts().last().startsWith(QStringLiteral("保存失败：")), qPrintable(answers.texts().join('|')));
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts().last().startsWith(message), qPrintable(answers.texts().join('|')));
+        QCOMPARE(answers.icons().first(), MessageIcon::Warning);
     }
-    QVERIFY(w.exec(QStringLiteral("alter table EMR_RZ_gone rename to EMR_RZ")));
+    QVERIFY(w.exec(mended));
     QCOMPARE(w.count(QStringLiteral("select coalesce(XGBB, 0) from EMR_BGBLB where BH = 8")), 0);
     QCOMPARE(w.count(QStringLiteral("select showPageNo from EMR_BGBLB where BH = 8")), 1);
     QVERIFY(w.fixture().logRows().isEmpty());
     QVERIFY(tab->Page->IsModified());
     QVERIFY(RecordWorld::shown(*tab->Page->Editor()).contains(QStringLiteral("typed")));
-    // Once the log can be written again the same save stores both.
     Answers answers;
     frame.btn_Save->click();
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});

@@ -1,4 +1,5 @@
 #include "tests/templates/templatefixture.h"
+#include "tests/support/refusal.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -588,6 +589,48 @@ private slots:
                 QCOMPARE(styles->textStyle(item.styleNo()).protectModify, protectedAfter);
             }
         QVERIFY(found);
+    }
+
+    // A save the database refuses, of the body or of the page-number form stored after it, says so
+    // once as a warning, in words naming the table with the driver's text after them, never
+    // "保存成功！"; what was not stored stays to be saved.
+    void refusedSave_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("bodyStored");
+        for (const QString &backend : TestDatabase::backendNames()) {
+            QTest::newRow(qPrintable(backend + " doctordesk body")) << backend << "doctordesk" << "" << false;
+            QTest::newRow(qPrintable(backend + " nursedesk body")) << backend << "nursedesk" << "" << false;
+            QTest::newRow(qPrintable(backend + " nursedesk page numbers"))
+                << backend << "nursedesk" << "new.showpageno = 1" << true;
+        }
+    }
+    void refusedSave()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, refused);
+        QFETCH(bool, bodyStored);
+        TemplateFixture f(program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        const int gsbh = emptyTemplate(f, 2);
+        QVERIFY2(refuse(f.database(), "update", "Emr_BlGSNew", refused), qPrintable(f.database().error()));
+        TFm_MbXj designer(nullptr, TDMod::DocumentContextOf(DMod), 0, QString::number(gsbh));
+        designer.editor()->insertText(QStringLiteral("新写的内容"));
+        if (QAction *flag = designer.findChild<QAction *>("N_ShowPageNo"))
+            flag->trigger();
+        f.messages().clear();
+        action(designer, "Save1")->trigger();
+        QCOMPARE(f.messages().count(), 1);
+        const MessageRequest shown = f.messages().requests().first();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("保存失败：修改表“Emr_BlGSNew”的数据失败："))
+                     && shown.text.contains("refused by the test"),
+                 qPrintable(shown.text));
+        QCOMPARE(shown.icon, MessageIcon::Warning);
+        QCOMPARE(f.value(gsbh, "GsRl").toString() != "<null>", bodyStored);
+        QCOMPARE(f.value(gsbh, "showPageNo").toInt(), 0);
+        QVERIFY(designer.editor()->isModified());
     }
 
     // nursedesk keeps one page-number form, stored in showPageNo, and says when the save worked.
