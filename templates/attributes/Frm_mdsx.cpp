@@ -3,6 +3,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/widgets/columnlength.h"
+#include "core/widgets/enteredinput.h"
 #include "core/access/cperson.h"
 #include "core/access/temrrz.h"
 #include "core/db/querybuilders.h"
@@ -56,6 +57,13 @@ Tfm_MdSx::Tfm_MdSx(QWidget *owner, const DocumentContext &context, const QString
         Kind = 2;
     }
     ComboBox1->setEnabled(false);
+    m_opened = EnteredInput::Of(this);
+}
+
+void Tfm_MdSx::reject()
+{
+    if (EnteredInput::MayReject(this, m_opened, [this] { bu_okClick(); }))
+        QDialog::reject();
 }
 
 void Tfm_MdSx::buildForm()
@@ -183,6 +191,8 @@ void Tfm_MdSx::PresetKind(int kind, bool locked)
     for (QRadioButton *b : {RadioButton2, RadioButton1, RadioButton3})
         b->setEnabled(!locked);
     RadioButton1Click();
+    // The maker's choice, not the user's input.
+    m_opened = EnteredInput::Of(this);
 }
 
 void Tfm_MdSx::RadioButton1Click()

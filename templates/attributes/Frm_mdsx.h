@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 struct ProgramProfile;
 class QCheckBox;
@@ -33,6 +34,10 @@ public:
     void bu_okClick();
     void RadioButton1Click();
 
+    // Esc, the title-bar close and "退  出": with something typed or chosen since the window opened,
+    // asks "是否保存？" first.
+    void reject() override;
+
 private:
     void buildForm();
     void fillLists();
@@ -46,6 +51,7 @@ private:
     // The database and signed-in user of the window's maker.
     const DocumentContext m_context;
     const ProgramProfile &m_profile;
+    QStringList m_opened;   // what the boxes held when the window opened
 
     QLineEdit *Edit1;
     QComboBox *cb_ywy;

@@ -4,6 +4,7 @@
 
 #include "core/access/cemrerror.h"
 #include "core/widgets/columnlength.h"
+#include "core/widgets/enteredinput.h"
 #include "platform/messageservice.h"
 #include "core/access/tpyjm.h"
 #include "core/db/querybuilders.h"
@@ -49,6 +50,13 @@ Tfm_MbSubSx::Tfm_MbSubSx(QWidget *owner, const DocumentContext &context, const Q
         loadPresets(typeText, itemText, sectionText);
     else
         loadRow();
+    m_opened = EnteredInput::Of(this);
+}
+
+void Tfm_MbSubSx::reject()
+{
+    if (EnteredInput::MayReject(this, m_opened, [this] { okClick(); }))
+        QDialog::reject();
 }
 
 void Tfm_MbSubSx::buildForm()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 struct ProgramProfile;
 class QCheckBox;
@@ -29,6 +30,10 @@ public:
 
     QString Number;
 
+    // Esc, the title-bar close and "退  出": with something typed or chosen since the window opened,
+    // asks "是否保存？" first.
+    void reject() override;
+
 private:
     void buildForm();
     void FillLists();
@@ -43,6 +48,7 @@ private:
 
     const DocumentContext m_context;
     const ProgramProfile &m_profile;
+    QStringList m_opened;   // what the boxes held when the window opened
 
     QLineEdit *Edit1;
     QPushButton *btn_query;

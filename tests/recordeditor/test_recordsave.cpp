@@ -4,6 +4,7 @@
 #include "tests/recordeditor/answers.h"
 #include "tests/recordeditor/recordfixture.h"
 #include "tests/support/otherseat.h"
+#include "tests/support/refusal.h"
 
 #include "core/datamodule/tdmod.h"
 #include "core/db/tdatabase.h"
@@ -36,6 +37,8 @@ private slots:
     void laterSave();
     void saveAndLogRowTogether_data();
     void saveAndLogRowTogether();
+    void pageNumbersWithTheRecord_data();
+    void pageNumbersWithTheRecord();
     void refusedSaveKeepsTheText_data();
     void refusedSaveKeepsTheText();
     void secondSeatIsRefused_data() { TestDatabase::addBackendRows(); }
@@ -307,6 +310,52 @@ void TestRecordSave::saveAndLogRowTogether()
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存成功！")});
     QCOMPARE(w.count(QStringLiteral("select XGBB from EMR_BGBLB where BH = 8")), 1);
     QCOMPARE(w.fixture().logRows().size(), 1);
+}
+
+void TestRecordSave::pageNumbersWithTheRecord_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::addColumn<bool>("isNew");
+    for (const QString &backend : TestDatabase::backendNames()) {
+        QTest::newRow(qPrintable(backend + " new record")) << backend << true;
+        QTest::newRow(qPrintable(backend + " stored record")) << backend << false;
+    }
+}
+
+// The page-number form (GKBZ) is stored in the transaction of its record: when it cannot be written
+// the save stops with one warning, stores neither the record nor its log row and keeps the text to
+// be saved.
+void TestRecordSave::pageNumbersWithTheRecord()
+{
+    QFETCH(bool, isNew);
+    RecordWorld w;
+    QVERIFY2(w.isValid(), qPrintable(w.error()));
+    QVERIFY(w.addTemplate(10, QStringLiteral("病程记录"), 3, false, 2));
+    QVERIFY(w.addRecord(QStringLiteral("EMR_BGBLB"), 8, 3, QStringLiteral("首程"), RecordWorld::stream("a")));
+    TestDatabase &t = w.fixture().database();
+    QVERIFY2(refuse(t, QStringLiteral("update"), QStringLiteral("EMR_BGBLB"), QStringLiteral("new.GKBZ = 2")),
+             qPrintable(t.error()));
+    const int before = w.count(QStringLiteral("select count(*) from EMR_BGBLB"));
+    Tfm_Edit frame(nullptr, TDMod::DocumentContextOf(DMod));
+    if (isNew)
+        frame.NewRecord(10);
+    else
+        frame.OpenRecord(8, false);
+    Tfm_Edit::TTabInfo *tab = frame.TabList().first();
+    tab->Page->PageNumberStyle = 2;
+    tab->Page->Editor()->setFocus();
+    QTest::keyClicks(tab->Page->Editor(), QStringLiteral("typed"));
+    Answers answers;
+    frame.btn_Save->click();
+    QCOMPARE(answers.texts().size(), 1);
+    QVERIFY2(answers.texts().first().startsWith(QStringLiteral("保存失败：")) && answers.texts().first().contains("EMR_BGBLB"),
+             qPrintable(answers.texts().first()));
+    QCOMPARE(answers.icons().first(), MessageIcon::Warning);
+    QCOMPARE(w.count(QStringLiteral("select count(*) from EMR_BGBLB")), before);
+    QCOMPARE(w.count(QStringLiteral("select coalesce(XGBB, 0) from EMR_BGBLB where BH = 8")), 0);
+    QVERIFY(w.fixture().logRows().isEmpty());
+    QVERIFY(tab->Page->IsModified());
+    QCOMPARE(tab->IsNewRecord, isNew ? 1 : 0);
 }
 
 // A save that cannot write (the record deleted or its admission archived by another seat since it

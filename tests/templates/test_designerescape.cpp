@@ -4,15 +4,20 @@
 #include "document/designer/Frm_GroupSJ.h"
 #include "pageeditor/model/pagedocument.h"
 #include "pageeditor/pageeditor.h"
+#include "templates/attributes/Frm_mdsx.h"
 #include "templates/designer/Frm_mbxj.h"
+#include "templates/subtemplates/Frm_mbsubsx.h"
 #include "templates/subtemplates/Frm_submbxj.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
 // Esc in a designer holding unsaved text asks before it throws the text away, and keeps the window
-// when the answer is no; with nothing unsaved it closes at once.
+// when the answer is no; with nothing unsaved it closes at once. Esc in an attribute dialog with a
+// typed name asks whether to save it: "是" saves, "否" closes, "取消" stays.
 class TestDesignerEscape : public QObject {
     Q_OBJECT
 
@@ -69,6 +74,38 @@ private:
         return groupDesigner(f);
     }
 
+    static void choose(QDialog &dialog, const char *box, const QString &text)
+    {
+        auto *combo = dialog.findChild<QComboBox *>(QString::fromLatin1(box));
+        if (combo)
+            combo->setCurrentIndex(combo->findText(text));
+    }
+
+    // An attribute dialog: "template" or "sub-template", on a "new" row, a "preset" new row (the
+    // kind its maker chose) or an "edit" of a stored one.
+    static std::unique_ptr<QDialog> attributes(const QString &dialog, const QString &mode, TemplateFixture &f)
+    {
+        const DocumentContext context = TDMod::DocumentContextOf(DMod);
+        if (dialog == QLatin1String("template")) {
+            QString gsbh;
+            if (mode == QLatin1String("edit")) {
+                const int stored = f.addTemplate({QStringLiteral("入院记录"), 10, 0});
+                if (stored == 0)
+                    return {};
+                gsbh = QString::number(stored);
+            }
+            auto form = std::make_unique<Tfm_MdSx>(nullptr, context, gsbh);
+            if (mode == QLatin1String("preset"))
+                form->PresetKind(2, true);
+            return form;
+        }
+        if (mode != QLatin1String("edit"))
+            return std::make_unique<Tfm_MbSubSx>(nullptr, context, QString());
+        if (!f.addSubTemplate({"000001", 0, "一", "内科", "首次病程", 0, ""}))
+            return {};
+        return std::make_unique<Tfm_MbSubSx>(nullptr, context, QStringLiteral("000001"));
+    }
+
 private slots:
     void escape_data()
     {
@@ -116,6 +153,79 @@ private slots:
         QCOMPARE(opened.dialog->isVisible(), !closed);
         if (!closed)
             QVERIFY(editor->document()->area(EditorArea::Body)->toPlainText().contains(QStringLiteral("chest")));
+    }
+
+    void attributesEscape_data()
+    {
+        TestDatabase::addBackendColumn();
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        for (const QString &b : TestDatabase::backendNames()) {
+            for (const char *dialog : {"template", "sub-template"}) {
+                for (const char *mode : {"new", "preset", "edit"}) {
+                    if (QByteArray(dialog) == "sub-template" && QByteArray(mode) == "preset")
+                        continue;
+                    auto row = [&](const char *name) -> QTestData & {
+                        return QTest::addRow("%s %s %s %s", qPrintable(b), dialog, mode, name)
+                               << b << QString::fromLatin1(dialog) << QString::fromLatin1(mode);
+                    };
+                    row("nothing typed") << false << int(MessageButton::No) << true;
+                    row("typed, 否") << true << int(MessageButton::No) << true;
+                    row("typed, 取消") << true << int(MessageButton::Cancel) << false;
+                    row("typed, 是") << true << int(MessageButton::Yes) << true;
+                }
+            }
+        }
+    }
+    void attributesEscape()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, mode);
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        TemplateFixture f;
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        std::unique_ptr<QDialog> form = attributes(dialog, mode, f);
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *name = form->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QVERIFY(name);
+        name->setFocus();
+        if (typed) {
+            // What a new row needs besides its name.
+            if (mode != QLatin1String("edit")) {
+                choose(*form, "cb_ywy", QStringLiteral("首次病程"));
+                choose(*form, "cb_subMbkind", QStringLiteral("标准模板"));
+                choose(*form, "ComboBox1", QStringLiteral("内科"));
+            }
+            QTest::keyClicks(name, QStringLiteral("renamed"));
+        }
+        const QString typedName = name->text();
+        f.messages().clear();
+        MessageRecorder answers{MessageButton(answer)};
+        QTest::keyClick(name, Qt::Key_Escape);
+        const bool saved = typed && answer == int(MessageButton::Yes);
+        QStringList asked;
+        if (typed)
+            asked << QStringLiteral("是否保存？");
+        if (saved && dialog == QLatin1String("sub-template"))
+            asked << QStringLiteral("操作成功！");
+        QVERIFY2(answers.texts() == asked, qPrintable(answers.texts().join('|')));
+        QCOMPARE(form->isVisible(), !closed);
+        QCOMPARE(form->result(), saved ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        const QString stored = dialog == QLatin1String("template")
+                                   ? QStringLiteral("select count(*) from Emr_BlGSNew where GsMc = :name")
+                                   : QStringLiteral("select count(*) from EMR_SUBMB where SUBMBMC = :name");
+        // Untouched, an edited row keeps its name; a typed name is stored only by "是".
+        const bool kept = !typed && mode == QLatin1String("edit");
+        QCOMPARE(f.count(stored, {{QStringLiteral(":name"), typedName}}), saved || kept ? 1 : 0);
+        if (!closed)
+            QCOMPARE(name->text(), typedName);
     }
 };
 
