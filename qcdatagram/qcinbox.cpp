@@ -99,22 +99,28 @@ bool Concerns(TDataBase &db, qint64 bh, const QString &card)
         && ok;
 }
 
-// The update marks only an unconfirmed message: a seat confirming the same message at the same moment
-// waits for the first one's row and then finds it confirmed, so the first receive time stays.
+// The update marks only an unconfirmed message and hands back what it stored: a seat confirming the
+// same message at the same moment waits for the first one's row and then finds it confirmed, so the
+// first receive time stays, which the second statement then reads.
 Receipt Confirm(TDataBase &db, int bh, const QDateTime &now)
 {
     Receipt receipt;
-    const SqlParams key{{QStringLiteral(":bh"), bh}};
     TQuery update;
-    db.ExecSql(update, QStringLiteral("update Emr_Message_ZK set JSSJ = :now, QRJS = 1 where bh = :bh and QRJS = 0"),
-               {{QStringLiteral(":now"), db.DateTimeValue(now)}, {QStringLiteral(":bh"), bh}}, false);
+    const int marked = db.ExecSql(
+        update,
+        QStringLiteral("update Emr_Message_ZK set JSSJ = :now, QRJS = 1 where bh = :bh and QRJS = 0 returning QRJS, JSSJ"),
+        {{QStringLiteral(":now"), db.DateTimeValue(now)}, {QStringLiteral(":bh"), bh}});
     if (update.Failed())
         return receipt;
-    receipt.marked = update.RowsAffected() > 0;
-    TQuery state;
-    if (db.ExecSql(state, QStringLiteral("select QRJS, JSSJ from Emr_Message_ZK where bh = :bh"), key) == 0
-        || state.Failed())
+    receipt.marked = marked > 0;
+    TQuery stored;
+    if (!receipt.marked
+        && (db.ExecSql(stored, QStringLiteral("select QRJS, JSSJ from Emr_Message_ZK where bh = :bh"),
+                       {{QStringLiteral(":bh"), bh}})
+                == 0
+            || stored.Failed()))
         return receipt;
+    const TQuery &state = receipt.marked ? update : stored;
     receipt.ok = true;
     receipt.confirmed = state.AsInteger(QStringLiteral("QRJS")) != 0;
     receipt.receivedAt = state.AsDateTime(QStringLiteral("JSSJ"));

@@ -45,6 +45,17 @@ QString setting(TestDatabase &db, const QString &name)
     return query.exec(QStringLiteral("show ") + name) && query.next() ? query.value(0).toString() : QString();
 }
 
+// The hospital's unconfirmed quality-control messages of the last week.
+int unreadMessages(TestDatabase &db)
+{
+    QSqlQuery query(db.connection());
+    return query.exec(QStringLiteral("select count(*) from Emr_Message_ZK where QRJS = 0 "
+                                     "and FSSJ >= localtimestamp(0) - interval '7 day'"))
+            && query.next()
+        ? query.value(0).toInt()
+        : -1;
+}
+
 // Sequential scans and the rows they read, per table, as the server counts them.
 QHash<QString, QPair<qint64, qint64>> scans(TestDatabase &db)
 {
@@ -124,12 +135,14 @@ int main(int argc, char *argv[])
         plan.seconds = full ? 60 : 40;
         plan.rampMs = count == 1 ? 0 : 10000;
         if (count == 1) {
-            // One seat: short pauses and several sign-ins, so that its figures rest on enough operations.
+            // One seat, the baseline of every ratio: short pauses, every operation as often as any
+            // other and forty sign-ins, so that the p95 of each rests on a hundred samples or more.
             plan.seconds = 30;
             plan.thinkMinMs = 10;
             plan.thinkMaxMs = 40;
             plan.maxOperations = 5000;
-            plan.signIns = 10;
+            plan.signIns = 40;
+            plan.evenMix = true;
         }
         plan.seed = 39 + count;
         const auto scansBefore = scans(database);
@@ -161,6 +174,8 @@ int main(int argc, char *argv[])
         bench::reportInfo((prefix + "operations_per_second").constData(), r.operations / r.seconds, "ops/s");
         bench::reportInfo((prefix + "server_connections").constData(), r.maxConnections, "connections");
         bench::reportInfo((prefix + "number_retries").constData(), r.numberRetries, "retries");
+        // What a doctor's message search looked through at the scenario's end.
+        bench::reportInfo((prefix + "unread_messages").constData(), unreadMessages(database), "messages");
         for (const QString &text : r.errorTexts)
             std::printf("error: %s\n", qPrintable(text));
         met = bench::reportFigure((prefix + "errors").constData(), r.errors, "errors", 0) && met;

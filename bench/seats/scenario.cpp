@@ -52,6 +52,7 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
         seat.thinkMinMs = plan.thinkMinMs;
         seat.thinkMaxMs = plan.thinkMaxMs;
         seat.everyOperationFirst = plan.everyOperationFirst;
+        seat.evenMix = plan.evenMix;
         seat.deadline = QDeadlineTimer(total);
         seats.push_back(std::make_unique<Seat>(monitor.settings(), profile, hospital, seat));
     }

@@ -19,6 +19,7 @@ struct ScenarioPlan {
     int thinkMinMs = 300;
     int thinkMaxMs = 1500;
     bool everyOperationFirst = false;  // each seat does every operation once before the mix
+    bool evenMix = false;              // each seat does every operation as often as any other
     quint32 seed = 39;
 };
 

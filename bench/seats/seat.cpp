@@ -79,16 +79,18 @@ QList<TCzDate> orderPage(const QString &zyh, const QStringList &drugs, QRandomGe
     return lines;
 }
 
-Operation choose(QRandomGenerator &random)
+// An operation of the ward's mix, or with `even` any operation of the mix as likely as another.
+Operation choose(QRandomGenerator &random, bool even)
 {
     int total = 0;
     for (const Weight &w : mix)
-        total += w.weight;
+        total += even ? 1 : w.weight;
     int pick = int(random.bounded(total));
     for (const Weight &w : mix) {
-        if (pick < w.weight)
+        const int weight = even ? 1 : w.weight;
+        if (pick < weight)
             return w.operation;
-        pick -= w.weight;
+        pick -= weight;
     }
     return Operation::PatientList;
 }
@@ -234,7 +236,9 @@ void Seat::Run()
         static const Operation inTurn[] = {Operation::PatientList, Operation::RecordOpen, Operation::RecordSave,
                                            Operation::NewRecord,   Operation::ChartDay,   Operation::OrderSheet,
                                            Operation::QcMessage,   Operation::QcReceive};
-        Operation next = m_plan.everyOperationFirst && step < int(std::size(inTurn)) ? inTurn[step] : choose(random);
+        Operation next = m_plan.everyOperationFirst && step < int(std::size(inTurn))
+            ? inTurn[step]
+            : choose(random, m_plan.evenMix);
         if (patients.isEmpty())
             next = Operation::PatientList;
         else if ((next == Operation::RecordSave || next == Operation::QcMessage) && !open)

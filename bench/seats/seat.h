@@ -58,6 +58,7 @@ struct SeatPlan {
     int thinkMinMs = 0;
     int thinkMaxMs = 0;
     bool everyOperationFirst = false;  // each operation once, in turn, before the mix
+    bool evenMix = false;              // every operation as often as any other, instead of the ward's mix
     QDeadlineTimer deadline;
 };
 

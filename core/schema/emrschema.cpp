@@ -96,14 +96,18 @@ struct Writer {
         return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
     }
 
+    // "CREATE INDEX" (or "CREATE INDEX IF NOT EXISTS") of a table's plain index, named by its columns.
+    static QString index(const QString &table, const QStringList &columns, const QString &create)
+    {
+        const QString name = (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
+        return QStringLiteral("%1 %2 ON %3 (%4)").arg(create, name, table, nameList(columns));
+    }
+
     QStringList indexes(const Table &t) const
     {
         QStringList out;
-        for (const QStringList &columns : t.indexes) {
-            const QString name = (QStringLiteral("ix_") + t.name + QLatin1Char('_') + columns.join(QLatin1Char('_')))
-                                     .toLower();
-            out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, t.name, nameList(columns));
-        }
+        for (const QStringList &columns : t.indexes)
+            out << index(t.name, columns, QStringLiteral("CREATE INDEX"));
         return out;
     }
 };
@@ -252,6 +256,15 @@ QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(
     for (const ExpressionIndex &x : expressionIndexes())
         if (x.dialect == dialect && tableExists(x.table))
             statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 %3").arg(x.name, x.table, x.definition);
+    return statements;
+}
+
+QStringList laterIndexStatements(const std::function<bool(const QString &table)> &tableExists)
+{
+    QStringList statements;
+    for (const LaterIndex &x : laterIndexes())
+        if (tableExists(x.table))
+            statements << Writer::index(x.table, x.columns, QStringLiteral("CREATE INDEX IF NOT EXISTS"));
     return statements;
 }
 

@@ -74,6 +74,12 @@ struct UniqueIndex {
     QStringList columns;
 };
 
+// A plain index of a table's own list that was added after databases had been made without it.
+struct LaterIndex {
+    QString table;
+    QStringList columns;
+};
+
 struct Seed {
     QString table;
     QStringList columns;
@@ -113,6 +119,7 @@ QList<Seed> seeds();
 QList<Seed> codeLists();
 QList<ExpressionIndex> expressionIndexes();
 QList<UniqueIndex> uniqueIndexes();
+QList<LaterIndex> laterIndexes();
 
 // Column sets that the shared tables and the exchange files have in common, in file order.
 QList<Column> admissionColumns();   // EMR_DOC_EMR_INFO, 64 columns

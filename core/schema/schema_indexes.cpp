@@ -21,4 +21,14 @@ QList<UniqueIndex> uniqueIndexes()
     };
 }
 
+QList<LaterIndex> laterIndexes()
+{
+    return {
+        // A doctor's quality-control messages are found through their records, and the week's
+        // messages by the time they were sent.
+        {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("BLBH")}},
+        {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("FSSJ")}},
+    };
+}
+
 } // namespace EmrSchema::Definition

@@ -91,20 +91,32 @@ SchemaUpgrade::Result SchemaUpgrade::runFullForm()
     return SaveVersion() ? Result::Upgraded : Result::StepsFailed;
 }
 
-// Databases made before an expression index of their dialect or a unique index get it; a failure is
-// reported by the runner and retried at the next start.
+// Databases made before an expression index of their dialect, a later plain index or a unique index
+// get it; a failure is reported by the runner and retried at the next start.
 bool SchemaUpgrade::createExpressionIndexes()
 {
     const EmrSchema::Dialect dialect = m_db.dialect();
-    const QStringList statements =
-        EmrSchema::expressionIndexStatements(dialect, [this](const QString &table) { return m_db.TableExists(table); });
+    return runAll(EmrSchema::expressionIndexStatements(dialect, [this](const QString &table) {
+               return m_db.TableExists(table);
+           }))
+        && createIndexes();
+}
+
+bool SchemaUpgrade::createIndexes()
+{
+    return runAll(EmrSchema::laterIndexStatements([this](const QString &table) { return m_db.TableExists(table); }))
+        && createUniqueIndexes();
+}
+
+bool SchemaUpgrade::runAll(const QStringList &statements)
+{
     for (const QString &statement : statements) {
         TQuery query;
         m_db.ExecSql(query, statement, {}, false);
         if (query.Failed())
             return false;
     }
-    return createUniqueIndexes();
+    return true;
 }
 
 // A unique index is made only where the stored rows already keep it; where they do not, the index
@@ -133,7 +145,7 @@ bool SchemaUpgrade::createUniqueIndexes()
 }
 
 // The other programs of the local file apply the migration steps from doctordesk's version, and
-// make the unique indexes a database made before them lacks.
+// make the plain and unique indexes a database made before them lacks.
 SchemaUpgrade::Result SchemaUpgrade::runMigrationOnlyForm()
 {
     if (!ensureUpdateLog())
@@ -148,7 +160,7 @@ SchemaUpgrade::Result SchemaUpgrade::runMigrationOnlyForm()
         m_abortText = runner.AbortText();
         return Result::Aborted;
     }
-    if (outcome != Outcome::Done || !createUniqueIndexes())
+    if (outcome != Outcome::Done || !createIndexes())
         return Result::StepsFailed;
     return SaveVersion() ? Result::Upgraded : Result::StepsFailed;
 }
@@ -161,7 +173,7 @@ SchemaUpgrade::Result SchemaUpgrade::runNurseStationForm()
         m_abortText = steps.AbortText();
         return Result::Aborted;
     }
-    if (outcome != Outcome::Done || !createUniqueIndexes())
+    if (outcome != Outcome::Done || !createIndexes())
         return Result::StepsFailed;
     m_progress.Status(QStringLiteral("正在升级版本号..."));
     TQuery query;

@@ -65,7 +65,9 @@ private:
     Result runNurseStationForm();
     bool ensureUpdateLog();
     bool createExpressionIndexes();
+    bool createIndexes(); // the later plain indexes, then the unique ones
     bool createUniqueIndexes();
+    bool runAll(const QStringList &statements);
 
     TDataBase &m_db;
     Progress &m_progress;

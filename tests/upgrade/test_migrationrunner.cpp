@@ -77,6 +77,8 @@ private slots:
     void nurseStationRunsItsListAndSetsEveryVersionRow();
     void recordNameIndex_data();
     void recordNameIndex();
+    void messageIndexes_data();
+    void messageIndexes();
     void cleanup() { ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk"))); }
 };
 
@@ -374,6 +376,54 @@ void TestMigrationRunner::recordNameIndex()
     QCOMPARE(progress.statuses.contains(QStringLiteral("表 EMR_BGBLB 中已有重复的行，未建立唯一索引 ux_emr_bgblb_name")),
              duplicates);
     QCOMPARE(t.exec(insert, {{":n", QStringLiteral("入院记录")}}), duplicates);
+}
+
+void TestMigrationRunner::messageIndexes_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("program");
+    for (const QString &backend : TestDatabase::backendNames())
+        for (const char *program : {"doctordesk", "admindesk", "nursedesk"})
+            QTest::newRow(qPrintable(backend + QLatin1Char('/') + QLatin1String(program)))
+                << backend << QString::fromLatin1(program);
+}
+
+// A new database finds the quality-control messages by record and by sending time through indexes; a
+// database made before them gets them at the upgrade, in every program's form, its messages kept.
+void TestMigrationRunner::messageIndexes()
+{
+    QFETCH(QString, program);
+    ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    const QStringList names{QStringLiteral("ix_emr_message_zk_blbh"), QStringLiteral("ix_emr_message_zk_fssj")};
+    auto indexes = [&t] {
+        return columnValues(t.db(), t.isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'index'"
+                                                                  " and name like 'ix_emr_message_zk_%' order by name")
+                                                 : QStringLiteral("select indexname from pg_indexes"
+                                                                  " where indexname like 'ix_emr_message_zk_%'"
+                                                                  " order by indexname"));
+    };
+    QCOMPARE(indexes(), (QStringList{"ix_emr_message_zk_blbh", "ix_emr_message_zk_fsr", "ix_emr_message_zk_fssj",
+                                     "ix_emr_message_zk_jsr"}));
+    for (const QString &name : names)
+        QVERIFY2(t.exec(QStringLiteral("drop index ") + name), qPrintable(t.error()));
+    QVERIFY(t.exec(QStringLiteral("insert into Emr_Message_ZK (bh, BLBH, FSSJ, ZKRL, QRJS) "
+                                  "values (1, 7, '2026-01-02 08:00:00', '病程记录未完成', 0)")));
+    QString error;
+    QVERIFY2(writeMigrationFile(t.folder(), {}, {}, &error), qPrintable(error));
+    MessageRecorder messages;
+    RecordingProgress progress;
+    QCOMPARE(SchemaUpgrade(t.db(), progress, QString()).Run(), SchemaUpgrade::Result::Upgraded);
+    QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(indexes(), (QStringList{"ix_emr_message_zk_blbh", "ix_emr_message_zk_fsr", "ix_emr_message_zk_fssj",
+                                     "ix_emr_message_zk_jsr"}));
+    QCOMPARE(columnValues(t.db(), QStringLiteral("select ZKRL from Emr_Message_ZK where BLBH = 7")),
+             QStringList{QStringLiteral("病程记录未完成")});
+    // A second upgrade leaves the indexes there alone.
+    RecordingProgress again;
+    QCOMPARE(SchemaUpgrade(t.db(), again, QString()).Run(), SchemaUpgrade::Result::Upgraded);
+    QCOMPARE(indexes().size(), 4);
 }
 
 QTEST_MAIN(TestMigrationRunner)
