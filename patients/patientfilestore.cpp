@@ -1,6 +1,8 @@
 #include "patients/patientfilestore.h"
 
 #include "core/db/pgbinaryparams.h"
+#include "core/db/querybuilders.h"
+#include "core/db/rowbatch.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
 #include "core/schema/emrschema.h"
@@ -74,21 +76,6 @@ QStringList sharedColumns(const QStringList &target, const TQuery &source)
     return columns;
 }
 
-// The insert of rows rows into the columns, their values named :p0, :p1, ... row after row.
-QString insertOf(const QString &table, const QStringList &columns, int rows)
-{
-    QStringList tuples;
-    int number = 0;
-    for (int row = 0; row < rows; ++row) {
-        QStringList values;
-        for (int c = 0; c < columns.size(); ++c)
-            values << QStringLiteral(":p%1").arg(number++);
-        tuples << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    return QStringLiteral("insert into %1 (%2) values %3")
-        .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
-}
-
 // A value as the import binds it: as stored() gives it, and bytes into a bytea column of the server
 // sent as they are (PgBinaryParams).
 QVariant imported(const QString &column, const QVariant &value, const QSqlDatabase &target, const QSet<QString> &bytea)
@@ -118,16 +105,6 @@ QString patientName(const TQuery &patient, const QString &zhuYuanNo)
 QString refusedText(const QString &name, const QString &why)
 {
     return why.isEmpty() ? name : name + QStringLiteral("（") + why + QStringLiteral("）");
-}
-
-// About the memory a source value takes, for the size of a batch.
-qsizetype sizeOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray().size();
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().size() * 2;
-    return 8;
 }
 
 } // namespace
@@ -203,7 +180,7 @@ bool PatientFileStore::copyRows(TQuery &admissions, const Progress &step)
     progress(done, admissions.RecordCount());
     auto insertRow = [&file](const QStringList &target, const QString &table, const TQuery &source) {
         const QStringList columns = sharedColumns(target, source);
-        const QString insert = insertOf(table, columns, 1);
+        const QString insert = QueryBuilders::rowsInsert(table, columns, 1);
         SqlParams params;
         for (int i = 0; i < columns.size(); ++i)
             params.append(
@@ -445,41 +422,24 @@ bool PatientFileStore::writeAdmission(const PlannedAdmission &plan, const Target
                 value = m_importer.deptNo;
             params.append({QStringLiteral(":p%1").arg(i), value});
         }
-        db.ExecSql(query, insertOf(QStringLiteral("EMR_DOC_EMR_INFO"), columns, 1), params, false);
+        db.ExecSql(query, QueryBuilders::rowsInsert(QStringLiteral("EMR_DOC_EMR_INFO"), columns, 1), params, false);
         written = !query.Failed();
     }
-    // The records go several to a statement, as many as stay within SQLite's parameter limit and a
-    // few megabytes: on a server each statement is a round trip.
-    constexpr int BatchParams = 900;
-    constexpr qsizetype BatchBytes = 16 * 1024 * 1024;
     QStringList columns = sharedColumns(recordTable.columns, records);
     const int fromFile = int(columns.size());
     if (!recordsCarryAdmission)
         columns << QStringLiteral("RuYuanCount");
-    SqlParams params;
-    qsizetype batchBytes = 0;
-    int batchRows = 0;
-    auto insertBatch = [&] {
-        if (batchRows > 0)
-            db.ExecSql(query, insertOf(QStringLiteral("EMR_BGBLB"), columns, batchRows), params, false);
-        const bool inserted = batchRows == 0 || !query.Failed();
-        params.clear();
-        batchBytes = 0;
-        batchRows = 0;
-        return inserted;
-    };
+    RowBatch batch(db, QStringLiteral("EMR_BGBLB"), columns);
     for (records.First(); written && takeRecords && !records.Eof(); records.Next()) {
+        QVariantList values;
         for (int i = 0; i < columns.size(); ++i) {
             const QString &column = columns.at(i);
             const QVariant source = i < fromFile ? records.Value(column) : QVariant(admission.second.toInt());
-            params.append({QStringLiteral(":p%1").arg(params.size()), imported(column, source, target, recordTable.bytea)});
-            batchBytes += sizeOf(source);
+            values << imported(column, source, target, recordTable.bytea);
         }
-        ++batchRows;
-        if (params.size() + columns.size() > BatchParams || batchBytes >= BatchBytes)
-            written = insertBatch();
+        written = batch.Add(values);
     }
-    written = written && insertBatch();
+    written = written && batch.Write();
     if (written && takeRecords)
         m_recordsTaken.insert(numberKey);
     return written;

@@ -186,6 +186,20 @@ QVariant integerKey(const QString &text)
     return ok ? QVariant(value) : QVariant(QMetaType::fromType<int>());
 }
 
+QString rowsInsert(const QString &table, const QStringList &columns, int rows)
+{
+    QStringList tuples;
+    int number = 0;
+    for (int row = 0; row < rows; ++row) {
+        QStringList values;
+        for (int c = 0; c < columns.size(); ++c)
+            values << QStringLiteral(":p%1").arg(number++);
+        tuples << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+}
+
 SqlStatement patientDocuments(const ProgramProfile &profile, const QString &zhuYuanNo, const QString &ruYuanCount,
                               const QString &recordKind)
 {

@@ -30,6 +30,8 @@ QVariant dayStart(Dialect dialect, const QDate &day);
 QString timeText(Dialect dialect, const QString &column);
 // An integer key given as text; a null integer (matching nothing) when it is no number.
 QVariant integerKey(const QString &text);
+// The insert of rows rows into the columns, their values named :p0, :p1, ... row after row.
+QString rowsInsert(const QString &table, const QStringList &columns, int rows);
 
 SqlStatement patientDocuments(const ProgramProfile &profile, const QString &zhuYuanNo, const QString &ruYuanCount,
                               const QString &recordKind);

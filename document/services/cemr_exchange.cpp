@@ -2,6 +2,8 @@
 
 #include "core/access/cemrerror.h"
 #include "core/access/unsavedinput.h"
+#include "core/db/pgbinaryparams.h"
+#include "core/db/rowbatch.h"
 #include "core/db/serialcodes.h"
 #include "core/db/tdatabase.h"
 #include "core/db/tquery.h"
@@ -24,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
+#include <QVector>
 
 
 namespace {
@@ -96,20 +99,27 @@ void stepProgress(QProgressBar *progress)
 
 // A bar over the two passes of an import, its checks and its writes, that lets its window repaint
 // a few times a second while the work goes on; the user's input waits until the import is over.
+// The bar moves by a thousandth of the work at the least (each move measures the bar's groove
+// again), and shows the work done whenever the window repaints and at the end.
 class ImportProgress {
 public:
     ImportProgress(QProgressBar *bar, int rows)
         : m_bar(bar)
+        , m_total(2 * rows)
+        , m_stride(qMax(1, m_total / 1000))
     {
-        startProgress(m_bar, 2 * rows);
+        startProgress(m_bar, m_total);
         m_painted.start();
     }
     void step(int rows = 1)
     {
         if (!m_bar)
             return;
-        m_bar->setValue(qMin(m_bar->maximum(), m_bar->value() + rows));
-        if (m_painted.elapsed() >= 50) {
+        m_done = qMin(m_total, m_done + rows);
+        const bool paint = m_painted.elapsed() >= 50;
+        if (paint || m_done == m_total || m_done - m_bar->value() >= m_stride)
+            m_bar->setValue(m_done);
+        if (paint) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             m_painted.restart();
         }
@@ -117,6 +127,9 @@ public:
 
 private:
     QProgressBar *m_bar;
+    int m_total;
+    int m_stride;
+    int m_done = 0;
     QElapsedTimer m_painted;
 };
 
@@ -545,29 +558,39 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
     TQuery mainColumns;
     db->ExecSql(mainColumns, QStringLiteral("select * from %1 where 1 = 0").arg(table));
     QStringList columns;
-    QStringList values;
+    QStringList valueNames;
     QStringList assignments;
     for (const QString &column : mainColumns.FieldNames()) {
         if (column.compare(keyColumn, Qt::CaseInsensitive) == 0 || !rows.HasField(column) || !plainIdentifier(column))
             continue;
-        values << QStringLiteral(":p%1").arg(columns.size());
-        assignments << column + QStringLiteral(" = ") + values.last();
+        valueNames << QStringLiteral(":p%1").arg(columns.size());
+        assignments << column + QStringLiteral(" = ") + valueNames.last();
         columns << column;
     }
-    const QString columnList = columns.join(QStringLiteral(", "));
-    const QString valueList = values.join(QStringLiteral(", "));
-    const QString insert = m_exportKind == ExchangeFile::SubTemplates
-                               ? QStringLiteral("insert into %1 (%2, %3) values (:serial, %4)")
-                                     .arg(table, keyColumn, columnList, valueList)
-                               : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList, valueList);
+    // A sub-template is numbered as it goes in; templates take the number the table gives.
+    const QString numberedInsert = QStringLiteral("insert into %1 (%2, %3) values (:serial, %4)")
+                                       .arg(table, keyColumn, columns.join(QStringLiteral(", ")),
+                                            valueNames.join(QStringLiteral(", ")));
     const QString update = QStringLiteral("update %1 set %2 where %3 = :key")
                                .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
     const QString userName = m_context.User().name;
+    // Bodies go to the server as binary values, not as text twice their size; asked outside the transaction.
+    const QSet<QString> bytea = PgBinaryParams::ByteaColumns(db->connection(), table);
+    QVector<bool> binary;
+    QVector<int> fields; // each column's place in the file's rows
+    for (const QString &column : columns) {
+        binary << bytea.contains(column.toLower());
+        fields << rows.FieldIndex(column);
+    }
 
     // One transaction for the templates of the call: none of them is left half written.
     bar.step(taken - steps.size());
     TDataBase::Transaction transaction(*db);
     bool stored = !steps.isEmpty() && !columns.isEmpty() && transaction.Active();
+    // New templates go in several to a statement; the rows waiting are written before a template of
+    // theirs is looked for again.
+    RowBatch added(*db, table, columns);
+    TQuery query;
     QSet<QString> written;
     for (int i = 0; stored && i < steps.size(); ++i) {
         rows.Seek(steps.at(i).row);
@@ -575,32 +598,40 @@ int CEmr::ImportTemplates(TQuery &rows, QProgressBar *progress, int kind, const 
         const QString identity = identityOf(name, rows.Value(itemColumn));
         // A template met again in the file replaces the row this import wrote for it.
         QVariant key = existing.value(identity);
-        const int found = written.contains(identity) ? findExisting(db, m_exportKind, name, rows.Value(itemColumn), &key)
-                                                     : (key.isValid() ? 1 : 0);
+        const bool again = written.contains(identity);
+        const int found = again ? (added.Write() ? findExisting(db, m_exportKind, name, rows.Value(itemColumn), &key) : -1)
+                                : (key.isValid() ? 1 : 0);
         written.insert(identity);
         const bool replace = steps.at(i).decision == 0 && found == 1;
-        SqlParams params;
+        QVariantList values;
         for (int c = 0; c < columns.size(); ++c) {
             const QString &column = columns.at(c);
             const bool owner = replace && column.compare(QLatin1String("zhxgr"), Qt::CaseInsensitive) == 0;
-            params.append({values.at(c), owner ? QVariant(userName)
-                                               : ExchangeFile::storedValue(column, rows.Value(column), db->connection())});
+            const QVariant value = owner ? QVariant(userName)
+                                         : ExchangeFile::storedValue(column, rows.Value(fields.at(c)), db->connection());
+            values << (binary.at(c) && value.typeId() == QMetaType::QByteArray
+                           ? PgBinaryParams::Bytea(db->connection(), value.toByteArray())
+                           : value);
         }
-        TQuery query;
         if (found < 0) {
             stored = false;
         } else if (replace) {
-            params.append({QStringLiteral(":key"), key});
+            SqlParams params{{QStringLiteral(":key"), key}};
+            for (int c = 0; c < columns.size(); ++c)
+                params.append({valueNames.at(c), values.at(c)});
             db->ExecSql(query, update, params, false);
             stored = !query.Failed() && query.RowsAffected() > 0;
         } else if (m_exportKind == ExchangeFile::SubTemplates) {
-            stored = !SerialCodes::Insert(*db, table, keyColumn, 6, false, insert, params).isEmpty();
+            SqlParams params;
+            for (int c = 0; c < columns.size(); ++c)
+                params.append({valueNames.at(c), values.at(c)});
+            stored = !SerialCodes::Insert(*db, table, keyColumn, 6, false, numberedInsert, params).isEmpty();
         } else {
-            db->ExecSql(query, insert, params, false);
-            stored = !query.Failed();
+            stored = added.Add(values);
         }
         bar.step();
     }
+    stored = stored && added.Write();
     stored = stored && transaction.Commit();
     m_written = stored ? int(steps.size()) : 0;
     // A write the database refused takes every row of the call back: each is named with the reason.

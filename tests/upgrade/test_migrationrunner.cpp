@@ -49,6 +49,21 @@ QStringList mixedSetup()
     };
 }
 
+// The upgrade of the current program without migration steps: true when it upgraded and said nothing.
+bool upgradeWithoutSteps(TestDatabase &t, RecordingProgress &progress)
+{
+    QString error;
+    if (!writeMigrationFile(t.folder(), {}, {}, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    MessageRecorder messages;
+    const bool upgraded = SchemaUpgrade(t.db(), progress, QString()).Run() == SchemaUpgrade::Result::Upgraded;
+    if (messages.count() > 0)
+        qWarning("%s", qPrintable(messages.texts().join(QLatin1Char('\n'))));
+    return upgraded && messages.count() == 0;
+}
+
 QStringList appliedSteps(TDataBase &db)
 {
     return columnValues(db, QStringLiteral("select id from UpdateSql order by id"));
@@ -366,12 +381,8 @@ void TestMigrationRunner::recordNameIndex()
     QVERIFY(t.exec(QStringLiteral("drop index ux_emr_bgblb_name")));
     if (duplicates)
         QVERIFY(t.exec(insert, {{":n", QStringLiteral("病程记录")}}));
-    QString error;
-    QVERIFY2(writeMigrationFile(t.folder(), {}, {}, &error), qPrintable(error));
-    MessageRecorder messages;
     RecordingProgress progress;
-    QCOMPARE(SchemaUpgrade(t.db(), progress, QString()).Run(), SchemaUpgrade::Result::Upgraded);
-    QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(QLatin1Char('\n'))));
+    QVERIFY(upgradeWithoutSteps(t, progress));
     QCOMPARE(indexed(), !duplicates);
     QCOMPARE(progress.statuses.contains(QStringLiteral("表 EMR_BGBLB 中已有重复的行，未建立唯一索引 ux_emr_bgblb_name")),
              duplicates);
@@ -410,12 +421,8 @@ void TestMigrationRunner::messageIndexes()
         QVERIFY2(t.exec(QStringLiteral("drop index ") + name), qPrintable(t.error()));
     QVERIFY(t.exec(QStringLiteral("insert into Emr_Message_ZK (bh, BLBH, FSSJ, ZKRL, QRJS) "
                                   "values (1, 7, '2026-01-02 08:00:00', '病程记录未完成', 0)")));
-    QString error;
-    QVERIFY2(writeMigrationFile(t.folder(), {}, {}, &error), qPrintable(error));
-    MessageRecorder messages;
     RecordingProgress progress;
-    QCOMPARE(SchemaUpgrade(t.db(), progress, QString()).Run(), SchemaUpgrade::Result::Upgraded);
-    QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(QLatin1Char('\n'))));
+    QVERIFY(upgradeWithoutSteps(t, progress));
     QCOMPARE(indexes(), (QStringList{"ix_emr_message_zk_blbh", "ix_emr_message_zk_fsr", "ix_emr_message_zk_fssj",
                                      "ix_emr_message_zk_jsr"}));
     QCOMPARE(columnValues(t.db(), QStringLiteral("select ZKRL from Emr_Message_ZK where BLBH = 7")),
