@@ -69,10 +69,10 @@ public:
     // Inserts text (or an empty item for no text) at the caret in text style 1, carrying tag.
     static void InsertTaggedItem(PageEditor &editor, const QString &text, const QString &tag);
 
-    // Stores the editor's document and its element list into one row of the caller's table in one
-    // bound update; the names must be plain identifiers. False, with a message, when nothing was
-    // written; the modified flag is cleared only after the write.
-    bool SaveContentWithElements(PageEditor &editor, const QString &key, const QString &table,
+    // Stores the document and its element list into one row of the caller's table in one bound
+    // update; the names must be plain identifiers. False, with a message, when nothing was written;
+    // the modified flag is cleared only after the write.
+    bool SaveContentWithElements(PageDocument &document, const QString &key, const QString &table,
                                  const QString &keyColumn, const QString &contentColumn);
 
     // The keyword dialogs on an editor: a new keyword, the keyword at the caret, a quick keyword
@@ -193,9 +193,10 @@ public:
     void InsertSymbol(PageEditor &editor);
 
     // Page headers and footers of EMR_PAGEHEADERFOOTERMARK, and preview without back colours.
-    void LoadHeaderFooter(PageEditor &editor, const QString &code);
+    // True when the row's content replaced the document's; an editor showing it lays itself out again.
+    bool LoadHeaderFooter(PageDocument &document, const QString &code);
     // False when no row has the code or the write failed.
-    bool SaveHeaderFooter(PageEditor &editor, const QString &code);
+    bool SaveHeaderFooter(const PageDocument &document, const QString &code);
     void TogglePreview(PageEditor &editor);
     void HideStyleBackColors(PageEditor &editor, StyleTable &styles);
     void RestoreStyleBackColors(PageEditor &editor);
@@ -216,10 +217,11 @@ public:
     // What a host answers to JustifyConversion: the style as it is, with character spacing 1.
     static int WidenedStyle(StyleTable &styles, int styleNo);
 
-    // Stores the editor's document (plain stream) and the element XML as a new template whose
-    // attributes the user gives in "模板属性". True when stored, the new number in templateNumber; a
-    // cancelled dialog writes nothing, and a body that cannot be stored takes its new row away again.
-    bool SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber = nullptr);
+    // Stores the document (plain stream) and the element XML as a new template whose attributes the
+    // user gives in "模板属性", a dialog over parent. True when stored, the new number in templateNumber;
+    // a cancelled dialog writes nothing, and a body that cannot be stored takes its new row away again.
+    bool SaveAsTemplate(PageDocument &document, QWidget *parent, const TDateXML &elementXml,
+                        QString *templateNumber = nullptr);
 
 private:
     TDataBase *db() const { return m_context.database; }

@@ -6,7 +6,6 @@
 #include "core/profile/programprofile.h"
 #include "pageeditor/model/documentstream.h"
 #include "pageeditor/model/pagedocument.h"
-#include "pageeditor/pageeditor.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +19,7 @@ bool isPlainIdentifier(const QString &name)
 }
 }
 
-bool CEmr::SaveContentWithElements(PageEditor &editor, const QString &key, const QString &table,
+bool CEmr::SaveContentWithElements(PageDocument &document, const QString &key, const QString &table,
                                    const QString &keyColumn, const QString &contentColumn)
 {
     if (!db() || !db()->profile().easyElements)
@@ -31,8 +30,8 @@ bool CEmr::SaveContentWithElements(PageEditor &editor, const QString &key, const
         return false;
     }
     TDataBase &db = *this->db();
-    const QByteArray body = DocumentStream::save(*editor.document());
-    const QByteArray elements = CollectEasyElements(*editor.document()).toUtf8();
+    const QByteArray body = DocumentStream::save(document);
+    const QByteArray elements = CollectEasyElements(document).toUtf8();
     TQuery query;
     db.ExecSql(query,
                QStringLiteral("update %1 set %2 = :body, BaseElenments = :elements where %3 = :key")
@@ -49,6 +48,6 @@ bool CEmr::SaveContentWithElements(PageEditor &editor, const QString &key, const
         CEmrError::ShowError(caption, QStringLiteral("要保存的记录不存在，未保存！"));
         return false;
     }
-    editor.document()->setModified(false);
+    document.setModified(false);
     return true;
 }

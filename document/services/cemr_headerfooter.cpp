@@ -7,29 +7,26 @@
 #include "pageeditor/model/styletable.h"
 #include "pageeditor/pageeditor.h"
 
-void CEmr::LoadHeaderFooter(PageEditor &editor, const QString &code)
+bool CEmr::LoadHeaderFooter(PageDocument &document, const QString &code)
 {
     if (!db())
-        return;
+        return false;
     TQuery query;
     if (db()->ExecSql(query, QStringLiteral("select DocContent from EMR_PAGEHEADERFOOTERMARK where DocCode = :code"),
                       {{QStringLiteral(":code"), code}}) == 0)
-        return;
+        return false;
     const QByteArray content = query.AsBytes(QStringLiteral("DocContent"));
-    if (content.isEmpty())
-        return;
-    if (DocumentStream::load(*editor.document(), content))
-        editor.reformat();
+    return !content.isEmpty() && DocumentStream::load(document, content);
 }
 
-bool CEmr::SaveHeaderFooter(PageEditor &editor, const QString &code)
+bool CEmr::SaveHeaderFooter(const PageDocument &document, const QString &code)
 {
     if (!db())
         return false;
     TQuery query;
     db()->ExecSql(query,
                   QStringLiteral("update EMR_PAGEHEADERFOOTERMARK set DocContent = :content where DocCode = :code"),
-                  {{QStringLiteral(":content"), DocumentStream::save(*editor.document())}, {QStringLiteral(":code"), code}},
+                  {{QStringLiteral(":content"), DocumentStream::save(document)}, {QStringLiteral(":code"), code}},
                   false);
     return !query.Failed() && query.RowsAffected() > 0;
 }

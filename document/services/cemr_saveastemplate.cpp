@@ -8,9 +8,10 @@
 #include "document/documentdialogs.h"
 #include "document/domwriter.h"
 #include "pageeditor/model/documentstream.h"
-#include "pageeditor/pageeditor.h"
+#include "pageeditor/model/pagedocument.h"
 
-bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QString *templateNumber)
+bool CEmr::SaveAsTemplate(PageDocument &document, QWidget *parent, const TDateXML &elementXml,
+                          QString *templateNumber)
 {
     if (templateNumber)
         templateNumber->clear();
@@ -20,12 +21,12 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
     const auto &attributes = DocumentDialogs::installed().newTemplateAttributes;
     DocumentContext context = m_context;
     context.profile = &db->profile();
-    const QString number = attributes ? attributes(editor.window(), context) : QString();
+    const QString number = attributes ? attributes(parent, context) : QString();
     if (number.isEmpty())
         return false;
     const SqlParams key{{QStringLiteral(":gsbh"), number.toInt()}};
     SqlParams content = key;
-    content.append({QStringLiteral(":body"), DocumentStream::save(*editor.document())});
+    content.append({QStringLiteral(":body"), DocumentStream::save(document)});
     content.append({QStringLiteral(":xml"), DomWriter::toBytes(elementXml.XMLDocument1)});
     TQuery query;
     db->ExecSql(query, QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml where gsbh = :gsbh"), content,
@@ -37,7 +38,7 @@ bool CEmr::SaveAsTemplate(PageEditor &editor, const TDateXML &elementXml, QStrin
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("模板保存失败！"));
         return false;
     }
-    editor.setModified(false);
+    document.setModified(false);
     MessageService::inform(QStringLiteral("提示："), QStringLiteral("保存成功！"));
     if (templateNumber)
         *templateNumber = number;

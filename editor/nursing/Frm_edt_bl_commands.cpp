@@ -202,7 +202,7 @@ void Tfm_Edt_Bl::InsertTime(int format)
 void Tfm_Edt_Bl::SaveAsTemplate()
 {
     m_doc->WriteElementXml();
-    m_emr->SaveAsTemplate(*SRichViewEdit1, *m_doc->DateXML);
+    m_emr->SaveAsTemplate(*SRichViewEdit1->document(), window(), *m_doc->DateXML);
 }
 
 void Tfm_Edt_Bl::IcdPicker()

@@ -430,7 +430,7 @@ bool Tfm_EditSub::SaveRecord(const QString &recordNo)
 
 void Tfm_EditSub::SaveAsTemplate(const QString &)
 {
-    m_emr->SaveAsTemplate(*SRichViewEdit1, *m_doc->DateXML);
+    m_emr->SaveAsTemplate(*SRichViewEdit1->document(), window(), *m_doc->DateXML);
 }
 
 void Tfm_EditSub::PageSetup()

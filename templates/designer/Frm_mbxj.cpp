@@ -160,7 +160,8 @@ void TFm_MbXj::FormCreate()
     PageEditor *e = editor();
     m_frame->setDefaultMargins();
     if (m_mode != 0) {
-        m_emr->LoadHeaderFooter(*e, m_key);
+        if (m_emr->LoadHeaderFooter(*e->document(), m_key))
+            e->reformat();
     } else {
         TDocView::LoadTemplate(*m_doc, *e, m_key.toInt());
         e->setActiveArea(EditorArea::Footer);
@@ -228,7 +229,7 @@ void TFm_MbXj::paintPage(QPainter *painter, int pageNo, const QRectF &rect, bool
 void TFm_MbXj::Save()
 {
     if (m_mode != 0) {
-        const bool stored = m_emr->SaveHeaderFooter(*editor(), m_key);
+        const bool stored = m_emr->SaveHeaderFooter(*editor()->document(), m_key);
         if (m_extension)
             m_extension->Saved(stored);
         if (stored) {
@@ -277,7 +278,7 @@ void TFm_MbXj::saveAsDataGroup()
 
 void TFm_MbXj::saveAsTemplate()
 {
-    m_emr->SaveAsTemplate(*editor(), *m_doc->DateXML);
+    m_emr->SaveAsTemplate(*editor()->document(), editor()->window(), *m_doc->DateXML);
 }
 
 void TFm_MbXj::openRvf()

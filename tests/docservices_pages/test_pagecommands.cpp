@@ -148,21 +148,21 @@ void TestPageCommands::headerFooter()
     CEmr emr(TDMod::DocumentContextOf(DMod));
     PageEditor source;
     source.insertText(QStringLiteral("某某医院住院病历"));
-    QVERIFY(emr.SaveHeaderFooter(source, QStringLiteral("H01")));
+    QVERIFY(emr.SaveHeaderFooter(*source.document(), QStringLiteral("H01")));
     TQuery query;
     QCOMPARE(f.db().ExecSql(query, "select DocContent, DocName from EMR_PAGEHEADERFOOTERMARK where DocCode = 'H01'"), 1);
     QCOMPARE(query.AsBytes("DocContent"), DocumentStream::save(*source.document()));
     QCOMPARE(query.AsString("DocName"), QStringLiteral("页眉"));
 
     // No row: nothing is written and false comes back.
-    QVERIFY(!emr.SaveHeaderFooter(source, QStringLiteral("H02")));
+    QVERIFY(!emr.SaveHeaderFooter(*source.document(), QStringLiteral("H02")));
     QCOMPARE(f.db().ExecSql(query, "select DocCode from EMR_PAGEHEADERFOOTERMARK"), 1);
 
     PageEditor target;
     target.insertText(QStringLiteral("旧内容"));
-    emr.LoadHeaderFooter(target, QStringLiteral("H02"));
+    emr.LoadHeaderFooter(*target.document(), QStringLiteral("H02"));
     QCOMPARE(target.document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("旧内容"));
-    emr.LoadHeaderFooter(target, QStringLiteral("H01"));
+    emr.LoadHeaderFooter(*target.document(), QStringLiteral("H01"));
     QCOMPARE(target.document()->area(EditorArea::Body)->toPlainText(), QStringLiteral("某某医院住院病历"));
     QCOMPARE(f.messages().count(), 0);
 }

@@ -233,7 +233,7 @@ void TestTagFilling::fillCollectSave()
     const int gsbh = addTemplate(fixture.database(), "T1");
     QVERIFY(gsbh > 0);
     QVERIFY(editor.document()->isModified());
-    QVERIFY(emr.SaveContentWithElements(editor, QString::number(gsbh), "Emr_BlGSNew", "GSBH", "GsRL"));
+    QVERIFY(emr.SaveContentWithElements(*editor.document(), QString::number(gsbh), "Emr_BlGSNew", "GSBH", "GsRL"));
     QVERIFY(!editor.document()->isModified());
     QCOMPARE(fixture.messages().count(), 0);
     const StoredTemplate row = stored(fixture.db(), gsbh);
@@ -251,7 +251,7 @@ void TestTagFilling::fillCollectSave()
     QTextCursor end(editor.document()->area(EditorArea::Body));
     end.movePosition(QTextCursor::End);
     editor.document()->insertText(end, "x", 1, keyword(fixture.db(), "LAST", QString(), 0));
-    QVERIFY(emr.SaveContentWithElements(editor, QString::number(gsbh), "Emr_BlGSNew", "GSBH", "GsRL"));
+    QVERIFY(emr.SaveContentWithElements(*editor.document(), QString::number(gsbh), "Emr_BlGSNew", "GSBH", "GsRL"));
     QCOMPARE(stored(fixture.db(), gsbh).elements, (expectedElements() + "LAST|").toUtf8());
 }
 
@@ -279,7 +279,7 @@ void TestTagFilling::programsWithoutElements()
     QVERIFY(emr.PatientFields().isEmpty());
     QVERIFY(emr.CollectEasyElements(*editor.document()).isEmpty());
     const int gsbh = addTemplate(fixture.database(), "T1");
-    QVERIFY(!emr.SaveContentWithElements(editor, QString::number(gsbh), "Emr_BlGSNew", "GSBH", "GsRL"));
+    QVERIFY(!emr.SaveContentWithElements(*editor.document(), QString::number(gsbh), "Emr_BlGSNew", "GSBH", "GsRL"));
     QVERIFY(stored(fixture.db(), gsbh).body.isEmpty());
     QCOMPARE(ItemTag::Kind(emr.ParseEasyElementTag("K|C|,|3|")), 3);
 }
@@ -437,7 +437,7 @@ void TestTagFilling::refusedSaves()
     writeFixture(fixture.db(), *editor.document());
     QVERIFY(editor.document()->isModified());
     CEmr emr(TDMod::DocumentContextOf(DMod));
-    QVERIFY(!emr.SaveContentWithElements(editor, key, table, keyColumn, contentColumn));
+    QVERIFY(!emr.SaveContentWithElements(*editor.document(), key, table, keyColumn, contentColumn));
     QCOMPARE(fixture.messages().count(), 1);
     QVERIFY(editor.document()->isModified());
     const StoredTemplate row = stored(fixture.db(), gsbh);

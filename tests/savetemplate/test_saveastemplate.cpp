@@ -96,7 +96,7 @@ private slots:
         CEmr emr(TDMod::DocumentContextOf(DMod));
         QString number = "stale";
         auto answer = answerDialog(true);
-        QVERIFY(emr.SaveAsTemplate(editor, xml, &number));
+        QVERIFY(emr.SaveAsTemplate(*editor.document(), editor.window(), xml, &number));
 
         TQuery row;
         QCOMPARE(f.db().ExecSql(row, "select * from Emr_BlGSNew"), 1);
@@ -126,7 +126,7 @@ private slots:
         CEmr emr(TDMod::DocumentContextOf(DMod));
         QString number = "stale";
         auto answer = answerDialog(false);
-        QVERIFY(!emr.SaveAsTemplate(editor, xml, &number));
+        QVERIFY(!emr.SaveAsTemplate(*editor.document(), editor.window(), xml, &number));
         QVERIFY(number.isEmpty());
         QCOMPARE(templateCount(f.db()), 0);
         QVERIFY(editor.isModified());
@@ -147,7 +147,7 @@ private slots:
         CEmr emr(TDMod::DocumentContextOf(DMod));
         QString number;
         auto answer = answerDialog(true);
-        QVERIFY(!emr.SaveAsTemplate(editor, xml, &number));
+        QVERIFY(!emr.SaveAsTemplate(*editor.document(), editor.window(), xml, &number));
         QVERIFY(number.isEmpty());
         QCOMPARE(templateCount(f.db()), 0);
         QVERIFY(editor.isModified());
