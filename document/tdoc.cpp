@@ -52,7 +52,7 @@ QString rowName(const QString &table, const QVariant &key)
 
 const QString kDamaged = QStringLiteral("存储的内容已损坏，无法读取，不能覆盖保存");
 // A step of the save gave up without a reason of the database's.
-const QString kNotStored = QStringLiteral("病历未能写入数据库");
+const QString kNotStored = QStringLiteral("内容未能写入数据库");
 
 // Numbers that arrive as text: bound as integers, an empty text as null.
 QVariant number(const QString &text)
@@ -296,7 +296,7 @@ bool TDoc::reportStored(const QString &failure)
     return false;
 }
 
-bool TDoc::SaveTemplate(PageDocument &document, int gsbh)
+bool TDoc::SaveTemplate(PageDocument &document, int gsbh, const std::function<bool()> &alongside)
 {
     if (refuseDamaged(QStringLiteral("Emr_BlGSNew"), gsbh))
         return false;
@@ -324,8 +324,20 @@ bool TDoc::SaveTemplate(PageDocument &document, int gsbh)
             return false;
         }
     }
-    if (!reportStored(storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
-                   {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}})))
+    TDataBase *database = db();
+    std::optional<TDataBase::Transaction> transaction;
+    if (database)
+        transaction.emplace(*database);
+    QString failure = storeBody(QStringLiteral("update Emr_BlGSNew set GsRL = :body, XML = :xml, iszip = 1 where GSBH = :key"),
+                                {{QStringLiteral(":body"), body}, {QStringLiteral(":xml"), xml}, {QStringLiteral(":key"), gsbh}});
+    if (failure.isEmpty() && alongside && !alongside())
+        failure = database->LastFailure().isEmpty() ? kNotStored : database->LastFailure();
+    if (failure.isEmpty() && !transaction->Commit())
+        failure = database->LastFailure().isEmpty() ? kNotStored : database->LastFailure();
+    // The transaction ends before the refusal is shown: no lock is held while the message is open.
+    if (transaction)
+        transaction->Rollback();
+    if (!reportStored(failure))
         return false;
     document.setModified(false);
     return true;

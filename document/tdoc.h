@@ -87,7 +87,9 @@ public:
     // modified. A saver that did not write says why ("保存失败：…") and leaves the document modified.
     // A row whose stored body could not be read by this object is never written over.
     bool IsDamaged(const QString &table, const QString &key) const;
-    bool SaveTemplate(PageDocument &document, int gsbh);
+    // alongside: what the caller stores with the template in its transaction (its page-number form),
+    // run once the body is written; false takes the whole save back.
+    bool SaveTemplate(PageDocument &document, int gsbh, const std::function<bool()> &alongside = {});
     bool SaveSubTemplate(PageDocument &document, const QString &submbbh);
     // alongside: what the caller stores with the record in its transaction (its log row, its flags),
     // run once the body is written; false takes the whole save back.

@@ -1,7 +1,6 @@
 #include "templates/designer/Frm_mbxj.h"
 
 #include "core/access/cemrerror.h"
-#include "core/access/unsavedinput.h"
 #include "core/datamodule/tdatexml.h"
 #include "core/datamodule/documentcontext.h"
 #include "core/db/querybuilders.h"
@@ -239,11 +238,9 @@ void TFm_MbXj::Save()
         }
         return;
     }
-    bool stored = m_doc->SaveTemplate(*editor()->document(), m_key.toInt());
-    TDataBase *database = m_doc->Context().database;
-    if (stored && database) {
-        // The page-number form is part of the save: its failure is the save's one message.
-        TDataBase::CallerReports oneMessage(*database);
+    // The page-number form is stored in the template's transaction: its failure takes the save back.
+    const auto pageNumbers = [this] {
+        TDataBase *database = m_doc->Context().database;
         TQuery query;
         if (m_profile.templates.designerPageNumbers == PageNumbers::ShowFlag)
             database->ExecSql(query, QStringLiteral("update Emr_BlGSNew set showPageNo = :flag where gsbh = :gsbh"),
@@ -255,10 +252,9 @@ void TFm_MbXj::Save()
                               {{QStringLiteral(":sort"), m_pageStyle},
                                {QStringLiteral(":gsbh"), QueryBuilders::integerKey(m_key)}},
                               false);
-        stored = !query.Failed();
-        if (!stored)
-            UnsavedInput::ReportSaveFailure(database->LastFailure());
-    }
+        return !query.Failed();
+    };
+    const bool stored = m_doc->SaveTemplate(*editor()->document(), m_key.toInt(), pageNumbers);
     // What is not stored stays to be saved: closing asks again.
     editor()->setModified(!stored);
     if (m_extension)

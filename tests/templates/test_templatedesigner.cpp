@@ -591,27 +591,25 @@ private slots:
         QVERIFY(found);
     }
 
-    // A save the database refuses, of the body or of the page-number form stored after it, says so
+    // A save the database refuses, of the body or of the page-number form stored with it, says so
     // once as a warning, in words naming the table with the driver's text after them, never
-    // "保存成功！"; what was not stored stays to be saved.
+    // "保存成功！"; nothing is stored (body and form are one transaction) and the text stays to be saved.
     void refusedSave_data()
     {
         TestDatabase::addBackendColumn();
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("refused");
-        QTest::addColumn<bool>("bodyStored");
         for (const QString &backend : TestDatabase::backendNames()) {
-            QTest::newRow(qPrintable(backend + " doctordesk body")) << backend << "doctordesk" << "" << false;
-            QTest::newRow(qPrintable(backend + " nursedesk body")) << backend << "nursedesk" << "" << false;
-            QTest::newRow(qPrintable(backend + " nursedesk page numbers"))
-                << backend << "nursedesk" << "new.showpageno = 1" << true;
+            QTest::newRow(qPrintable(backend + " doctordesk body")) << backend << "doctordesk" << "";
+            QTest::newRow(qPrintable(backend + " nursedesk body")) << backend << "nursedesk" << "";
+            QTest::newRow(qPrintable(backend + " nursedesk page numbers")) << backend << "nursedesk" << "new.showpageno = 1";
+            QTest::newRow(qPrintable(backend + " doctordesk page numbers")) << backend << "doctordesk" << "new.Sort = 1";
         }
     }
     void refusedSave()
     {
         QFETCH(QString, program);
         QFETCH(QString, refused);
-        QFETCH(bool, bodyStored);
         TemplateFixture f(program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
         const int gsbh = emptyTemplate(f, 2);
@@ -620,6 +618,10 @@ private slots:
         designer.editor()->insertText(QStringLiteral("新写的内容"));
         if (QAction *flag = designer.findChild<QAction *>("N_ShowPageNo"))
             flag->trigger();
+        // doctordesk: "< 第 页>" in place of the stored "<共 页 第 页>".
+        for (QAction *style : designer.findChildren<QAction *>())
+            if (style->text() == QStringLiteral("< 第 页>"))
+                style->trigger();
         f.messages().clear();
         action(designer, "Save1")->trigger();
         QCOMPARE(f.messages().count(), 1);
@@ -628,8 +630,9 @@ private slots:
                      && shown.text.contains("refused by the test"),
                  qPrintable(shown.text));
         QCOMPARE(shown.icon, MessageIcon::Warning);
-        QCOMPARE(f.value(gsbh, "GsRl").toString() != "<null>", bodyStored);
+        QCOMPARE(f.value(gsbh, "GsRl").toString(), QStringLiteral("<null>"));
         QCOMPARE(f.value(gsbh, "showPageNo").toInt(), 0);
+        QCOMPARE(f.value(gsbh, "Sort").toInt(), 2);
         QVERIFY(designer.editor()->isModified());
     }
 
