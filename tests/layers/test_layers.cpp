@@ -1,3 +1,5 @@
+#include "tests/layers/tablefile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,13 +34,11 @@ private:
 
 void TestLayers::initTestCase()
 {
-    QFile table(QStringLiteral(EMR_LAYER_TABLE));
-    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(table.fileName()));
+    bool read = false;
+    const QStringList lines = tableLines(QStringLiteral(EMR_LAYER_TABLE), &read);
+    QVERIFY2(read, EMR_LAYER_TABLE);
     int rank = 0;
-    for (const QString &raw : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
+    for (const QString &line : lines) {
         ++rank;
         for (const QString &path : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             m_folders.append({path, rank});
@@ -118,13 +118,11 @@ void TestLayers::includesPointDown()
 void TestLayers::contextFromCaller_data()
 {
     QTest::addColumn<QString>("folder");
-    QFile table(QStringLiteral(EMR_CONTEXT_FREE_TABLE));
-    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(table.fileName()));
-    for (const QString &raw : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            QTest::newRow(qPrintable(line)) << line;
-    }
+    bool read = false;
+    const QStringList lines = tableLines(QStringLiteral(EMR_CONTEXT_FREE_TABLE), &read);
+    QVERIFY2(read, EMR_CONTEXT_FREE_TABLE);
+    for (const QString &line : lines)
+        QTest::newRow(qPrintable(line)) << line;
 }
 
 void TestLayers::contextFromCaller()

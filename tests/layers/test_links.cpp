@@ -1,3 +1,5 @@
+#include "tests/layers/tablefile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -128,14 +130,9 @@ QSet<QString> TestLinks::publicClosure(const QString &name) const
 void TestLinks::linksFollowIncludes_data()
 {
     QTest::addColumn<QString>("name");
-    QFile table(QStringLiteral(EMR_HEADER_LINKS_TABLE));
-    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(table.fileName()));
-    QStringList folders;
-    for (const QString &raw : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            folders << line;
-    }
+    bool read = false;
+    const QStringList folders = tableLines(QStringLiteral(EMR_HEADER_LINKS_TABLE), &read);
+    QVERIFY2(read, EMR_HEADER_LINKS_TABLE);
     QStringList names = m_libraries.keys();
     names.sort();
     for (const QString &name : std::as_const(names)) {
