@@ -102,6 +102,12 @@ QString patientName(const TQuery &patient, const QString &zhuYuanNo)
     return name.isEmpty() ? zhuYuanNo : name + QLatin1Char('(') + zhuYuanNo + QLatin1Char(')');
 }
 
+// An admission of the database as the import looks it up: the count as the database compares it.
+QString storedKey(const QString &zhuYuanNo, int count)
+{
+    return zhuYuanNo + QChar(0x1F) + QString::number(count);
+}
+
 QString refusedText(const QString &name, const QString &why)
 {
     return why.isEmpty() ? name : name + QStringLiteral("（") + why + QStringLiteral("）");
@@ -261,6 +267,7 @@ int PatientFileStore::Import(const QList<FileAdmission> &admissions, const Repla
     ImportedRow recordCheck(db, QStringLiteral("EMR_BGBLB"),
                             {QStringLiteral("YwyNo"), QStringLiteral("BLNR"), QStringLiteral("ZSK")},
                             ExchangeFile::MaxBodySize);
+    readStored(admissions);
     QList<PlannedAdmission> planned;
     QSet<QString> seen;
     QStringList refused;
@@ -321,6 +328,42 @@ int PatientFileStore::Import(const QList<FileAdmission> &admissions, const Repla
     return committed ? written.size() : 0;
 }
 
+void PatientFileStore::readStored(const QList<FileAdmission> &admissions)
+{
+    m_storedDoctors.clear();
+    m_storedUnread.clear();
+    // Two values an admission: within the values SQLite binds to one statement.
+    constexpr int Chunk = 400;
+    for (int first = 0; first < admissions.size(); first += Chunk) {
+        const int last = qMin(first + Chunk, int(admissions.size()));
+        QStringList tests;
+        SqlParams params;
+        QStringList keys;
+        for (int i = first; i < last; ++i) {
+            const Admission &admission = admissions.at(i).second;
+            const int count = admission.second.toInt();
+            tests << QStringLiteral("(ZhuYuanNo = :z%1 and RuYuanCount = :c%1)").arg(i - first);
+            params.append({QStringLiteral(":z%1").arg(i - first), admission.first});
+            params.append({QStringLiteral(":c%1").arg(i - first), count});
+            keys << storedKey(admission.first, count);
+        }
+        TQuery stored;
+        m_db.ExecSql(stored,
+                     QStringLiteral("select ZhuYuanNo, RuYuanCount, ZhuZhiYiShengUid from EMR_DOC_EMR_INFO where %1")
+                         .arg(tests.join(QStringLiteral(" or "))),
+                     params);
+        if (stored.Failed()) {
+            for (const QString &key : keys)
+                m_storedUnread.insert(key);
+            continue;
+        }
+        for (stored.First(); !stored.Eof(); stored.Next())
+            m_storedDoctors.insert(storedKey(stored.AsString(QStringLiteral("ZhuYuanNo")),
+                                             stored.AsInteger(QStringLiteral("RuYuanCount"))),
+                                   stored.AsString(QStringLiteral("ZhuZhiYiShengUid")));
+    }
+}
+
 bool PatientFileStore::planAdmission(PlannedAdmission *plan, bool plannedAlready, ImportedRow &check,
                                      const ReplaceQuestion &replace, QString *refusal)
 {
@@ -341,19 +384,16 @@ bool PatientFileStore::planAdmission(PlannedAdmission *plan, bool plannedAlready
         *refusal = refusedText(patientName(patient, admission.first), why);
         return false;
     }
-    const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
-    TQuery existing;
-    m_db.ExecSql(
-        existing, QStringLiteral("select ZhuZhiYiShengUid from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
-        key);
-    if (existing.Failed())
+    const QString key = storedKey(admission.first, admission.second.toInt());
+    if (m_storedUnread.contains(key))
         return false;
-    const bool inDatabase = existing.RecordCount() > 0;
+    const auto stored = m_storedDoctors.constFind(key);
+    const bool inDatabase = stored != m_storedDoctors.constEnd();
     plan->exists = inDatabase || plannedAlready;
     if (replace && !replace(admission.first, admission.second, plan->exists))
         return false;
     // Only an admission the user may delete is replaced.
-    return !inDatabase || existing.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed() == m_importer.card;
+    return !inDatabase || stored.value().trimmed() == m_importer.card;
 }
 
 std::unique_ptr<PatientFileStore::FileRows> PatientFileStore::readAdmission(const PlannedAdmission &plan,

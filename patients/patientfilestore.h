@@ -79,6 +79,9 @@ private:
     // on that unchanged file stays as it is.
     bool openForReading(const QString &path);
     bool copyRows(TQuery &admissions, const Progress &progress);
+    // The doctor of every admission of admissions the database holds already, read a few hundred
+    // admissions to a statement; the admissions of a read that failed are kept in m_storedUnread.
+    void readStored(const QList<FileAdmission> &admissions);
     bool planAdmission(PlannedAdmission *plan, bool plannedAlready, ImportedRow &check, const ReplaceQuestion &replace,
                        QString *refusal);
     std::unique_ptr<FileRows> readAdmission(const PlannedAdmission &plan, ImportedRow &check);
@@ -94,6 +97,9 @@ private:
     TDataBase &m_db;
     Importer m_importer;
     OutsideDatabase m_file;
+    // The doctors of the admissions stored already, by inpatient number and count (storedKey).
+    QHash<QString, QString> m_storedDoctors;
+    QSet<QString> m_storedUnread;
     // Inpatient numbers of files whose records, carrying no admission count, came in already.
     QSet<QString> m_recordsTaken;
     // The signature of the last patient file found sound.
