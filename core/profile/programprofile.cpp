@@ -228,6 +228,7 @@ ProgramProfile ProgramProfile::forProgram(const QString &program)
     }
     const bool admindesk = program == QLatin1String("admindesk");
     const bool recordOrNurse = program == QLatin1String("recorddesk") || program == QLatin1String("nursedesk");
+    p.templateExchange.importEnds = !admindesk && program != QLatin1String("warddesk");
     p.pagePrinting.printHidesBackColors = admindesk || recordOrNurse;
     p.pagePrinting.setupSetsPaper = recordOrNurse;
     p.pagePrinting.designerOkInert = admindesk;

@@ -218,6 +218,7 @@ struct ProgramProfile {
         bool dialogLog = false;     // the operation log of module "模板导出导入"
         bool dialogPerFile = false; // "导出成多个文件"
         bool dialogFilter = true;   // name and sex boxes; template management hands its chosen template
+        bool importEnds = true;     // an import run closes the dialog with OK; else it stays open for another
         QString dialogNothingChecked = QStringLiteral("请先选择模板！");
         QString dialogClearCaption = QStringLiteral("清  空");
     };

@@ -458,7 +458,9 @@ void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
         imported += m_emr->WrittenRows();
         refused << m_emr->RefusedRows();
     }
-    setResult(QDialog::Accepted);
+    const bool ends = m_profile.templateExchange.importEnds;
+    if (ends)
+        setResult(QDialog::Accepted);
     writeLog(m_logOperation, content);
     if (!refused.isEmpty())
         tell(QStringLiteral("以下模板未导入：") + refused.join(QStringLiteral("、")));
@@ -468,7 +470,8 @@ void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
         tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(imported).arg(rows.size() - imported));
     else
         tell(QStringLiteral("导入成功！"));
-    accept();
+    if (ends)
+        accept();
 }
 
 void Tfm_MbDaoCR::writeLog(const QString &operation, const QString &content)

@@ -1,5 +1,3 @@
-#include "tests/layers/tablefile.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,9 +7,10 @@
 #include <QtTest>
 
 // Keeps the libraries' links honest, read from the CMakeLists.txt files and the quoted includes:
-// a library of a folder listed in headerlinks.txt links another of the suite publicly only when
-// one of its headers includes that library's headers; every library its headers include is
-// reachable through public links, and every library its sources include through its own links.
+// every library of the suite (each emr_add_library) links another publicly only when one of its
+// headers includes that library's headers; every library its headers include is reachable through
+// public links, and every library its sources include through its own links. The helper libraries
+// of tests/ and bench/ are plain targets of their own and stay out.
 class TestLinks : public QObject {
     Q_OBJECT
 private slots:
@@ -130,20 +129,10 @@ QSet<QString> TestLinks::publicClosure(const QString &name) const
 void TestLinks::linksFollowIncludes_data()
 {
     QTest::addColumn<QString>("name");
-    bool read = false;
-    const QStringList folders = tableLines(QStringLiteral(EMR_HEADER_LINKS_TABLE), &read);
-    QVERIFY2(read, EMR_HEADER_LINKS_TABLE);
     QStringList names = m_libraries.keys();
     names.sort();
-    for (const QString &name : std::as_const(names)) {
-        const QString folder = m_libraries.value(name).folders.constFirst();
-        for (const QString &listed : std::as_const(folders)) {
-            if (folder == listed || folder.startsWith(listed + QLatin1Char('/'))) {
-                QTest::newRow(qPrintable(name)) << name;
-                break;
-            }
-        }
-    }
+    for (const QString &name : std::as_const(names))
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestLinks::linksFollowIncludes()

@@ -498,6 +498,49 @@ private slots:
         QCOMPARE(names, stored);
     }
 
+    // doctordesk, recorddesk and nursedesk close the dialog with OK after an import; admindesk and
+    // warddesk keep it open, its list as it was, for another file.
+    void importEnds_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("doctordesk") << "doctordesk" << true;
+        QTest::newRow("admindesk") << "admindesk" << false;
+        QTest::newRow("warddesk") << "warddesk" << false;
+        QTest::newRow("recorddesk") << "recorddesk" << true;
+        QTest::newRow("nursedesk") << "nursedesk" << true;
+    }
+
+    void importEnds()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, ends);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("one.emr");
+        {
+            TemplateFixture d("sqlite", "doctordesk");
+            QVERIFY2(d.isValid(), qPrintable(d.error()));
+            const int gsbh = d.addTemplate({"入院记录", 10, 2});
+            Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString::number(gsbh), false);
+            Dialogs dialogs({file});
+            child<QPushButton>(form, "suiButton3")->click();
+            QCOMPARE(d.messages().texts(), QStringList{"导出成功！"});
+        }
+        TemplateFixture f("sqlite", program);
+        QVERIFY2(f.isValid(), qPrintable(f.error()));
+        Tfm_MbDaoCR form(nullptr, TDMod::DocumentContextOf(DMod), QString(), true);
+        form.show();
+        Dialogs dialogs({file});
+        child<QPushButton>(form, "suiButton5")->click();
+        QCOMPARE(listed(form, true).size(), 1);
+        child<QPushButton>(form, "suiButton3")->click();
+        QCOMPARE(f.messages().texts(), QStringList{"导入成功！"});
+        QCOMPARE(f.count("select count(*) from Emr_BlGSNew where GsMc = '入院记录'"), 1);
+        QCOMPARE(form.isVisible(), !ends);
+        QCOMPARE(form.result(), ends ? int(QDialog::Accepted) : 0);
+        QCOMPARE(listed(form, true).size(), 1);
+    }
+
     void openers()
     {
         TemplateFixture f("sqlite", "doctordesk");
