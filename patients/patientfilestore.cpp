@@ -291,12 +291,20 @@ int PatientFileStore::Import(const QList<FileAdmission> &admissions, const Repla
     // admission, and a refused admission goes back alone.
     TDataBase::Transaction transaction(db);
     QStringList written;
-    for (const PlannedAdmission &plan : planned) {
+    std::unique_ptr<FileRows> next;
+    for (int i = 0; i < planned.size(); ++i) {
+        const PlannedAdmission &plan = planned.at(i);
+        const std::unique_ptr<FileRows> rows = next ? std::move(next) : readAdmission(plan, recordCheck);
+        // The next admission is read before this one is written: its documents open on other
+        // threads while the database takes this one.
+        if (i + 1 < planned.size())
+            next = readAdmission(planned.at(i + 1), recordCheck);
+        const auto dropDocuments = qScopeGuard([&] { recordCheck.Drop(rows->documents); });
         QString name = plan.admission.first;
         QString refusal;
         TDataBase::Savepoint part(db);
         const bool done = ok && recordsOk && part.Active()
-                          && writeAdmission(plan, admissionTable, recordTable, recordCheck, &name, &refusal)
+                          && writeAdmission(plan, *rows, admissionTable, recordTable, recordCheck, &name, &refusal)
                           && part.Release();
         if (done)
             written << name;
@@ -348,30 +356,29 @@ bool PatientFileStore::planAdmission(PlannedAdmission *plan, bool plannedAlready
     return !inDatabase || existing.AsString(QStringLiteral("ZhuZhiYiShengUid")).trimmed() == m_importer.card;
 }
 
-bool PatientFileStore::writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
-                               const TargetTable &recordTable, ImportedRow &check, QString *name, QString *refusal)
+std::unique_ptr<PatientFileStore::FileRows> PatientFileStore::readAdmission(const PlannedAdmission &plan,
+                                                                            ImportedRow &check)
 {
+    auto rows = std::make_unique<FileRows>();
     const QString &path = plan.path;
     const Admission &admission = plan.admission;
     if (!openForReading(path))
-        return false;
+        return rows;
     const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
-    TQuery patient;
-    m_file.ExecSqlQuiet(patient, QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"),
-                        key);
+    m_file.ExecSqlQuiet(rows->patient,
+                        QStringLiteral("select * from EMR_DOC_EMR_INFO where ZhuYuanNo = :z and RuYuanCount = :c"), key);
     TQuery probe;
     m_file.ExecSqlQuiet(probe, QStringLiteral("select * from EMR_BGBLB limit 0"));
-    const bool recordsCarryAdmission = probe.HasField(QStringLiteral("RuYuanCount"));
+    rows->recordsCarryAdmission = probe.HasField(QStringLiteral("RuYuanCount"));
     // Records without their admission's count belong to the number: they come in once, with the
     // first admission of that number taken from the file.
-    const QString numberKey = QFileInfo(path).absoluteFilePath() + QChar(0x1F) + admission.first;
-    const bool takeRecords = recordsCarryAdmission || !m_recordsTaken.contains(numberKey);
-    TQuery records;
-    if (takeRecords) {
-        QString statement = recordsCarryAdmission
+    rows->numberKey = QFileInfo(path).absoluteFilePath() + QChar(0x1F) + admission.first;
+    rows->recordsRead = rows->recordsCarryAdmission || !m_recordsTaken.contains(rows->numberKey);
+    if (rows->recordsRead) {
+        QString statement = rows->recordsCarryAdmission
                                 ? QStringLiteral("select * from EMR_BGBLB where ZYH = :z and RuYuanCount = :c")
                                 : QStringLiteral("select * from EMR_BGBLB where ZYH = :z");
-        SqlParams params = recordsCarryAdmission ? key : SqlParams{key.first()};
+        SqlParams params = rows->recordsCarryAdmission ? key : SqlParams{key.first()};
         // The file has no index on the inpatient number: each admission's scan would read every
         // record, so the records' keys by number are read once per file and the rows taken by key.
         if (const QList<qint64> *keys = recordKeys(path, admission.first)) {
@@ -383,20 +390,38 @@ bool PatientFileStore::writeAdmission(const PlannedAdmission &plan, const Target
             statement += names.isEmpty() ? QStringLiteral(" and 1 = 0")
                                          : QStringLiteral(" and BH in (%1)").arg(names.join(QStringLiteral(", ")));
         }
-        m_file.ExecSqlQuiet(records, statement + QStringLiteral(" order by BH"), params);
+        m_file.ExecSqlQuiet(rows->records, statement + QStringLiteral(" order by BH"), params);
     }
-    if (patient.Failed() || patient.RecordCount() < 1 || (takeRecords && records.Failed()))
+    rows->read = !rows->patient.Failed() && rows->patient.RecordCount() > 0
+                 && !(rows->recordsRead && rows->records.Failed());
+    if (rows->read && rows->recordsRead)
+        rows->documents = check.StartDocuments(rows->records);
+    return rows;
+}
+
+bool PatientFileStore::writeAdmission(const PlannedAdmission &plan, FileRows &rows, const TargetTable &admissionTable,
+                                      const TargetTable &recordTable, ImportedRow &check, QString *name,
+                                      QString *refusal)
+{
+    const Admission &admission = plan.admission;
+    if (!rows.read)
         return false;
+    // Read before the admission before this one came in: its records may have come in meanwhile.
+    const bool takeRecords =
+        rows.recordsRead && (rows.recordsCarryAdmission || !m_recordsTaken.contains(rows.numberKey));
+    TQuery &patient = rows.patient;
+    TQuery &records = rows.records;
     patient.First();
     *name = patientName(patient, admission.first);
     for (records.First(); takeRecords && !records.Eof(); records.Next()) {
-        const QString why = check.Refusal(records);
+        const QString why = check.Refusal(records, rows.documents.value(records.RecNo(), -1));
         if (!why.isEmpty()) {
             *refusal = records.AsString(QStringLiteral("BLMC")) + QStringLiteral("：") + why;
             return false;
         }
     }
 
+    const SqlParams key{{QStringLiteral(":z"), admission.first}, {QStringLiteral(":c"), admission.second.toInt()}};
     TDataBase &db = m_db;
     TQuery query;
     bool written = true;
@@ -427,7 +452,7 @@ bool PatientFileStore::writeAdmission(const PlannedAdmission &plan, const Target
     }
     QStringList columns = sharedColumns(recordTable.columns, records);
     const int fromFile = int(columns.size());
-    if (!recordsCarryAdmission)
+    if (!rows.recordsCarryAdmission)
         columns << QStringLiteral("RuYuanCount");
     RowBatch batch(db, QStringLiteral("EMR_BGBLB"), columns);
     for (records.First(); written && takeRecords && !records.Eof(); records.Next()) {
@@ -441,6 +466,6 @@ bool PatientFileStore::writeAdmission(const PlannedAdmission &plan, const Target
     }
     written = written && batch.Write();
     if (written && takeRecords)
-        m_recordsTaken.insert(numberKey);
+        m_recordsTaken.insert(rows.numberKey);
     return written;
 }

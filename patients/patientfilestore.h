@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/outsidedatabase.h"
+#include "core/db/tquery.h"
 
 #include <QHash>
 #include <QList>
@@ -8,11 +9,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
+#include <memory>
 
 class ImportedRow;
 class TDataBase;
-class TQuery;
 
 // What the patient export and import write, without widgets: chosen admissions with all their
 // records into a patient file (".br", an SQLite database of its own), the admissions such files
@@ -62,15 +64,28 @@ private:
         QStringList columns;
         QSet<QString> bytea;
     };
+    // An admission's rows as its file gives them, read (and the records' documents begun) while the
+    // admission before it is written.
+    struct FileRows {
+        bool read = false; // the admission row, and the records when they were to come in
+        TQuery patient;
+        TQuery records;
+        bool recordsCarryAdmission = false;
+        bool recordsRead = false;
+        QString numberKey; // the file and inpatient number whose records come in once
+        QVector<int> documents; // the records' documents begun, in the records' order
+    };
     // The file open for reading; one found sound before is only opened, and a connection still open
     // on that unchanged file stays as it is.
     bool openForReading(const QString &path);
     bool copyRows(TQuery &admissions, const Progress &progress);
     bool planAdmission(PlannedAdmission *plan, bool plannedAlready, ImportedRow &check, const ReplaceQuestion &replace,
                        QString *refusal);
-    // The admission with its records; name: how the patient is named to the user. Every record is
-    // checked before anything is written: *refusal says which one may not be written and why.
-    bool writeAdmission(const PlannedAdmission &plan, const TargetTable &admissionTable,
+    std::unique_ptr<FileRows> readAdmission(const PlannedAdmission &plan, ImportedRow &check);
+    // The admission with its records as read; name: how the patient is named to the user. Every
+    // record is checked before anything is written: *refusal says which one may not be written and
+    // why.
+    bool writeAdmission(const PlannedAdmission &plan, FileRows &rows, const TargetTable &admissionTable,
                         const TargetTable &recordTable, ImportedRow &check, QString *name, QString *refusal);
     // The keys of the file's records of an inpatient number, read once per file; null when the file
     // gives none.

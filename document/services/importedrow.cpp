@@ -48,7 +48,7 @@ const QVector<ImportedRow::Column> &ImportedRow::columnsOf(const QStringList &fi
     return m_fieldColumns;
 }
 
-QString ImportedRow::Refusal(const TQuery &row)
+QString ImportedRow::Refusal(const TQuery &row, int ticket)
 {
     // The columns in the order of the row's fields, so each value is read by its place.
     const QVector<Column> &columns = columnsOf(row.FieldNames());
@@ -74,11 +74,42 @@ QString ImportedRow::Refusal(const TQuery &row)
     }
     if (m_columns.body.isEmpty())
         return QString();
-    QString unreadable = StoredBody::ElementsRefusal(row.AsBytes(m_columns.xml));
-    if (!unreadable.isEmpty())
-        return m_columns.xml + QLatin1Char(' ') + unreadable;
-    unreadable = m_bodies.BodyRefusal(row.AsBytes(m_columns.body));
-    return unreadable.isEmpty() ? QString() : m_columns.body + QLatin1Char(' ') + unreadable;
+    const DocumentChecks::Verdict verdict =
+        ticket >= 0 && m_documents
+            ? m_documents->Take(ticket)
+            : DocumentChecks::Open(m_bodies, row.AsBytes(m_columns.xml), row.AsBytes(m_columns.body));
+    switch (verdict.part) {
+    case DocumentChecks::Verdict::Part::Elements:
+        return m_columns.xml + QLatin1Char(' ') + verdict.why;
+    case DocumentChecks::Verdict::Part::Body:
+        return m_columns.body + QLatin1Char(' ') + verdict.why;
+    case DocumentChecks::Verdict::Part::None:
+        break;
+    }
+    return QString();
+}
+
+QVector<int> ImportedRow::StartDocuments(const TQuery &rows)
+{
+    QVector<int> tickets;
+    if (m_columns.body.isEmpty())
+        return tickets;
+    if (!m_documents)
+        m_documents = std::make_unique<DocumentChecks>();
+    auto bytes = [&rows](int row, const QString &column) {
+        const QVariant value = rows.Value(row, column);
+        return value.isNull() ? QByteArray() : value.toByteArray();
+    };
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        tickets << m_documents->Add(bytes(row, m_columns.xml), bytes(row, m_columns.body));
+    return tickets;
+}
+
+void ImportedRow::Drop(const QVector<int> &tickets)
+{
+    for (int ticket : tickets)
+        if (m_documents)
+            m_documents->Drop(ticket);
 }
 
 QString ImportedRow::itemRefusal(const QVariant &item)

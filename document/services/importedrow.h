@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/schema/emrschema.h"
+#include "document/documentchecks.h"
 #include "document/storedbody.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 class TDataBase;
 class TQuery;
@@ -24,7 +27,13 @@ public:
     ImportedRow(TDataBase &db, const QString &table, const Columns &columns, qint64 cap);
 
     // Empty when the row may be written, else why not (our text). A read that fails refuses too.
-    QString Refusal(const TQuery &row);
+    // ticket: the row's document begun by StartDocuments, -1 to open it here.
+    QString Refusal(const TQuery &row, int ticket = -1);
+    // Begins opening the documents of every row of rows on threads of their own (DocumentChecks)
+    // while the caller goes on; gives their tickets in the order of the rows, none when the table
+    // holds no documents. The tickets Refusal did not take are let go with Drop.
+    QVector<int> StartDocuments(const TQuery &rows);
+    void Drop(const QVector<int> &tickets);
 
 private:
     // What the table takes in one column of the file; looked up once for the file's columns.
@@ -44,5 +53,6 @@ private:
     QStringList m_fields;
     QVector<Column> m_fieldColumns;
     StoredBody m_bodies;
+    std::unique_ptr<DocumentChecks> m_documents; // made on the first StartDocuments
     QHash<qint64, bool> m_items; // business items looked up already: whether each exists
 };

@@ -9,7 +9,8 @@
 // Keeps the libraries' links honest, read from the CMakeLists.txt files and the quoted includes:
 // every library of the suite (each emr_add_library) links another publicly only when one of its
 // headers includes that library's headers; every library its headers include is reachable through
-// public links, and every library its sources include through its own links. The helper libraries
+// public links, and every library its sources include through its own links. A program (each
+// emr_add_program) reaches through its links every library its files include. The helper libraries
 // of tests/ and bench/ are plain targets of their own and stay out.
 class TestLinks : public QObject {
     Q_OBJECT
@@ -17,6 +18,8 @@ private slots:
     void initTestCase();
     void linksFollowIncludes_data();
     void linksFollowIncludes();
+    void programsReachWhatTheyInclude_data();
+    void programsReachWhatTheyInclude();
 
 private:
     struct Library {
@@ -24,12 +27,16 @@ private:
         QStringList publicLinks;
         QStringList privateLinks;
     };
-    // The other libraries of the suite a library's files of one kind ("*.h", "*.cpp") include.
-    QSet<QString> included(const QString &name, const QString &pattern) const;
+    // The libraries of the suite other than name that target's files of one kind ("*.h", "*.cpp")
+    // include.
+    QSet<QString> included(const Library &target, const QString &name, const QString &pattern) const;
     // name and every library reachable from it through public links.
     QSet<QString> publicClosure(const QString &name) const;
+    // Every library reachable through target's public links and its private ones.
+    QSet<QString> reach(const Library &target, const QString &name) const;
 
     QHash<QString, Library> m_libraries;   // by target name
+    QHash<QString, Library> m_programs;    // by target name; their folders name no library
     QHash<QString, QString> m_byFolder;    // target name by folder
 };
 
@@ -38,6 +45,7 @@ void TestLinks::initTestCase()
     const QDir root(QStringLiteral(EMR_SOURCE_DIR));
     static const QRegularExpression comment(QStringLiteral("#[^\\n]*"));
     static const QRegularExpression library(QStringLiteral("emr_add_library\\(\\s*NAME\\s+(\\S+)"));
+    static const QRegularExpression program(QStringLiteral("emr_add_program\\(\\s*NAME\\s+([^\\s)]+)"));
     static const QRegularExpression sources(QStringLiteral("target_sources\\(\\s*(\\S+)"));
     static const QRegularExpression links(QStringLiteral("target_link_libraries\\(\\s*(\\S+)\\s([^)]*)\\)"));
     QHash<QString, QString> texts; // folder -> CMakeLists.txt without comments
@@ -56,6 +64,9 @@ void TestLinks::initTestCase()
             m_libraries[name].folders.prepend(folder);
             m_byFolder.insert(folder, name);
         }
+        QRegularExpressionMatchIterator programs = program.globalMatch(texts.value(folder));
+        while (programs.hasNext())
+            m_programs[programs.next().captured(1)].folders << folder;
     }
     for (auto text = texts.cbegin(); text != texts.cend(); ++text) {
         QRegularExpressionMatchIterator added = sources.globalMatch(text.value());
@@ -71,8 +82,11 @@ void TestLinks::initTestCase()
         QRegularExpressionMatchIterator calls = links.globalMatch(text);
         while (calls.hasNext()) {
             const QRegularExpressionMatch call = calls.next();
-            auto found = m_libraries.find(call.captured(1));
-            if (found == m_libraries.end())
+            const QString target = call.captured(1);
+            Library *found = m_libraries.contains(target) ? &m_libraries[target]
+                             : m_programs.contains(target) ? &m_programs[target]
+                                                           : nullptr;
+            if (!found)
                 continue;
             bool isPublic = true;
             for (const QString &item : call.captured(2).split(QRegularExpression(QStringLiteral("\\s+")),
@@ -87,14 +101,15 @@ void TestLinks::initTestCase()
         }
     }
     QVERIFY(m_libraries.size() > 10);
+    QVERIFY(m_programs.size() >= 5);
 }
 
-QSet<QString> TestLinks::included(const QString &name, const QString &pattern) const
+QSet<QString> TestLinks::included(const Library &target, const QString &name, const QString &pattern) const
 {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
     QSet<QString> libraries;
-    for (const QString &folder : m_libraries.value(name).folders) {
+    for (const QString &folder : target.folders) {
         const QDir dir(QDir(QStringLiteral(EMR_SOURCE_DIR)).filePath(folder));
         for (const QString &file : dir.entryList({pattern}, QDir::Files)) {
             QFile source(dir.filePath(file));
@@ -126,6 +141,14 @@ QSet<QString> TestLinks::publicClosure(const QString &name) const
     return reached;
 }
 
+QSet<QString> TestLinks::reach(const Library &target, const QString &name) const
+{
+    QSet<QString> reached = publicClosure(name);
+    for (const QString &linked : target.publicLinks + target.privateLinks)
+        reached.unite(publicClosure(linked));
+    return reached;
+}
+
 void TestLinks::linksFollowIncludes_data()
 {
     QTest::addColumn<QString>("name");
@@ -139,23 +162,45 @@ void TestLinks::linksFollowIncludes()
 {
     QFETCH(QString, name);
     const Library &library = m_libraries[name];
-    const QSet<QString> byHeaders = included(name, QStringLiteral("*.h"));
-    const QSet<QString> bySources = included(name, QStringLiteral("*.cpp"));
+    const QSet<QString> byHeaders = included(library, name, QStringLiteral("*.h"));
+    const QSet<QString> bySources = included(library, name, QStringLiteral("*.cpp"));
     QStringList faults;
     for (const QString &linked : library.publicLinks) {
         if (m_libraries.contains(linked) && !byHeaders.contains(linked))
             faults << QStringLiteral("links %1 publicly, though no header includes it").arg(linked);
     }
     const QSet<QString> publicReach = publicClosure(name);
-    QSet<QString> reach = publicReach;
-    for (const QString &linked : library.privateLinks)
-        reach.unite(publicClosure(linked));
     for (const QString &needed : byHeaders) {
         if (!publicReach.contains(needed))
             faults << QStringLiteral("a header includes %1, which no public link reaches").arg(needed);
     }
+    const QSet<QString> reached = reach(library, name);
     for (const QString &needed : bySources) {
-        if (!reach.contains(needed))
+        if (!reached.contains(needed))
+            faults << QStringLiteral("a source includes %1, which no link reaches").arg(needed);
+    }
+    faults.sort();
+    QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestLinks::programsReachWhatTheyInclude_data()
+{
+    QTest::addColumn<QString>("name");
+    QStringList names = m_programs.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestLinks::programsReachWhatTheyInclude()
+{
+    QFETCH(QString, name);
+    const Library &program = m_programs[name];
+    const QSet<QString> reached = reach(program, name);
+    QStringList faults;
+    for (const QString &needed : included(program, name, QStringLiteral("*.cpp")) +
+                                     included(program, name, QStringLiteral("*.h"))) {
+        if (!reached.contains(needed))
             faults << QStringLiteral("a source includes %1, which no link reaches").arg(needed);
     }
     faults.sort();
