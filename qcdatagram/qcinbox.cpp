@@ -10,10 +10,21 @@ namespace QcInbox {
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "select m.bh, i.PeopleName, b.BLMC, m.ZKXM, m.ZKRL, m.FSR, m.FSSJ, m.QRJS, m.JSSJ from Emr_Message_ZK m"
-    " join EMR_BGBLB b on m.BLBH = b.BH join EMR_DOC_EMR_INFO i on i.ZhuYuanNo = b.ZYH"
-    " and i.RuYuanCount = b.RuYuanCount");
+const QString kMessageColumns = QStringLiteral("m.bh, m.ZKXM, m.ZKRL, m.FSR, m.FSSJ, m.QRJS, m.JSSJ");
+
+// One message by its number, with its record and the record's own admission.
+const QString kSelect = QStringLiteral("select i.PeopleName, b.BLMC, ") + kMessageColumns
+    + QStringLiteral(" from Emr_Message_ZK m join EMR_BGBLB b on m.BLBH = b.BH join EMR_DOC_EMR_INFO i"
+                     " on i.ZhuYuanNo = b.ZYH and i.RuYuanCount = b.RuYuanCount");
+
+// A doctor's search starts from the doctor's own records, made a set of their own ("materialized":
+// the server does not fold it into the join), and reaches their messages by record ("cross join":
+// the local file keeps that order), so that it costs what the doctor's admissions hold. Left to
+// choose, the planners start from the week's messages of the whole hospital when they believe
+// there are few, and then read each message's record and admission.
+const QString kDoctorsRecords = QStringLiteral(
+    "with r as materialized (select b.BH, b.BLMC, i.PeopleName from EMR_DOC_EMR_INFO i join EMR_BGBLB b"
+    " on b.ZYH = i.ZhuYuanNo and b.RuYuanCount = i.RuYuanCount where i.ZhuZhiYiShengUid = :card");
 
 Message rowOf(const TQuery &query)
 {
@@ -30,10 +41,10 @@ Message rowOf(const TQuery &query)
     return message;
 }
 
-QList<Message> messages(TDataBase &db, const QString &where, const SqlParams &params, bool *ok)
+QList<Message> messages(TDataBase &db, const QString &statement, const SqlParams &params, bool *ok)
 {
     TQuery query;
-    db.ExecSql(query, kSelect + where, params);
+    db.ExecSql(query, statement, params);
     if (ok)
         *ok = !query.Failed();
     QList<Message> found;
@@ -58,33 +69,36 @@ QStringList ItemNames(TDataBase &db)
 
 QList<Message> Search(TDataBase &db, const Filter &filter, bool *ok)
 {
-    QString where = QStringLiteral(" where i.ZhuZhiYiShengUid = :card");
+    QString statement = kDoctorsRecords;
     SqlParams params{{QStringLiteral(":card"), filter.card}};
     if (!filter.name.trimmed().isEmpty()) {
-        where += QStringLiteral(" and i.PeopleName like :name escape '\\'");
+        statement += QStringLiteral(" and i.PeopleName like :name escape '\\'");
         params.append({QStringLiteral(":name"), QueryBuilders::prefixPattern(filter.name)});
     }
+    statement += QStringLiteral(") select r.PeopleName, r.BLMC, ") + kMessageColumns
+        + QStringLiteral(" from r cross join Emr_Message_ZK m where m.BLBH = r.BH");
     if (!filter.item.isEmpty()) {
-        where += QStringLiteral(" and m.ZKXM = :item");
+        statement += QStringLiteral(" and m.ZKXM = :item");
         params.append({QStringLiteral(":item"), filter.item});
     }
     if (!filter.content.isEmpty()) {
-        where += QStringLiteral(" and m.ZKRL = :content");
+        statement += QStringLiteral(" and m.ZKRL = :content");
         params.append({QStringLiteral(":content"), filter.content});
     }
     if (filter.confirmed) {
-        where += QStringLiteral(" and m.QRJS = :confirmed");
+        statement += QStringLiteral(" and m.QRJS = :confirmed");
         params.append({QStringLiteral(":confirmed"), *filter.confirmed ? 1 : 0});
     }
-    where += QStringLiteral(" and m.FSSJ >= :from and m.FSSJ < :to order by m.bh");
+    statement += QStringLiteral(" and m.FSSJ >= :from and m.FSSJ < :to order by m.bh");
     params.append({QStringLiteral(":from"), db.DateTimeValue(QDateTime(filter.from, QTime(0, 0)))});
     params.append({QStringLiteral(":to"), db.DateTimeValue(QDateTime(filter.to.addDays(1), QTime(0, 0)))});
-    return messages(db, where, params, ok);
+    return messages(db, statement, params, ok);
 }
 
 std::optional<Message> Find(TDataBase &db, qint64 bh)
 {
-    const QList<Message> found = messages(db, QStringLiteral(" where m.bh = :bh"), {{QStringLiteral(":bh"), bh}}, nullptr);
+    const QList<Message> found =
+        messages(db, kSelect + QStringLiteral(" where m.bh = :bh"), {{QStringLiteral(":bh"), bh}}, nullptr);
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -93,7 +107,7 @@ std::optional<Message> Find(TDataBase &db, qint64 bh)
 bool Concerns(TDataBase &db, qint64 bh, const QString &card)
 {
     bool ok = false;
-    return !messages(db, QStringLiteral(" where m.bh = :bh and i.ZhuZhiYiShengUid = :card"),
+    return !messages(db, kSelect + QStringLiteral(" where m.bh = :bh and i.ZhuZhiYiShengUid = :card"),
                      {{QStringLiteral(":bh"), bh}, {QStringLiteral(":card"), card}}, &ok)
                 .isEmpty()
         && ok;

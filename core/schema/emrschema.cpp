@@ -96,11 +96,16 @@ struct Writer {
         return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
     }
 
+    // The name of a table's plain index: the table's and the columns'.
+    static QString indexName(const QString &table, const QStringList &columns)
+    {
+        return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
+    }
+
     // "CREATE INDEX" (or "CREATE INDEX IF NOT EXISTS") of a table's plain index, named by its columns.
     static QString index(const QString &table, const QStringList &columns, const QString &create)
     {
-        const QString name = (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
-        return QStringLiteral("%1 %2 ON %3 (%4)").arg(create, name, table, nameList(columns));
+        return QStringLiteral("%1 %2 ON %3 (%4)").arg(create, indexName(table, columns), table, nameList(columns));
     }
 
     QStringList indexes(const Table &t) const
@@ -265,6 +270,9 @@ QStringList laterIndexStatements(const std::function<bool(const QString &table)>
     for (const LaterIndex &x : laterIndexes())
         if (tableExists(x.table))
             statements << Writer::index(x.table, x.columns, QStringLiteral("CREATE INDEX IF NOT EXISTS"));
+    for (const LaterIndex &x : replacedIndexes())
+        if (tableExists(x.table))
+            statements << QStringLiteral("DROP INDEX IF EXISTS ") + Writer::indexName(x.table, x.columns);
     return statements;
 }
 

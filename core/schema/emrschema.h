@@ -37,7 +37,8 @@ bool create(QSqlDatabase &db, QString *error, const FillStep &fill);
 QStringList expressionIndexStatements(Dialect dialect, const std::function<bool(const QString &table)> &tableExists);
 
 // The statements that give a database made before them the plain indexes added to the tables since,
-// on the tables it has; they leave an index that is there alone.
+// on the tables it has, and then drop the plain indexes those replaced; they leave an index that is
+// there alone.
 QStringList laterIndexStatements(const std::function<bool(const QString &table)> &tableExists);
 
 // The unique indexes of the shared database that a database made before them may lack: the statement

@@ -80,7 +80,7 @@ static QList<Table> qualityControl()
           text("ZKXM", 200), longText("ZKRL"), integer("BLBH"), flag("QRJS"), dateTime("JSSJ")},
          {"bh"},
          {},
-         {{"JSR"}, {"FSR"}, {"BLBH"}, {"FSSJ"}}},
+         {{"JSR"}, {"FSR"}, {"BLBH", "FSSJ"}}},
         {"Emr_Online", {required(text("GZKH", 50)), text("COMPUTER", 50), dateTime("BEGIN_TIME")}, {"GZKH"}},
         {"Emr_Computer", {required(text("IP", 50)), integer("MESSAGEPORT")}, {"IP"}},
         {"Emr_ZhiKong",

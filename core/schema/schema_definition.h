@@ -120,6 +120,8 @@ QList<Seed> codeLists();
 QList<ExpressionIndex> expressionIndexes();
 QList<UniqueIndex> uniqueIndexes();
 QList<LaterIndex> laterIndexes();
+// Plain indexes that databases were once given and that a later index replaced.
+QList<LaterIndex> replacedIndexes();
 
 // Column sets that the shared tables and the exchange files have in common, in file order.
 QList<Column> admissionColumns();   // EMR_DOC_EMR_INFO, 64 columns

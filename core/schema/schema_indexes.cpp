@@ -24,8 +24,17 @@ QList<UniqueIndex> uniqueIndexes()
 QList<LaterIndex> laterIndexes()
 {
     return {
-        // A doctor's quality-control messages are found through their records, and the week's
-        // messages by the time they were sent.
+        // A doctor's quality-control messages are found through the doctor's records, each
+        // record's within the days asked for.
+        {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("BLBH"), QStringLiteral("FSSJ")}},
+    };
+}
+
+QList<LaterIndex> replacedIndexes()
+{
+    return {
+        // The record-and-time index serves what these served; the one on the sending time alone
+        // also let the server start a doctor's search from the whole hospital's messages.
         {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("BLBH")}},
         {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("FSSJ")}},
     };

@@ -15,6 +15,8 @@ class TestQcInbox : public QObject {
 private slots:
     void search_data();
     void search();
+    void searchReadsTheDoctorsOwnRecords_data();
+    void searchReadsTheDoctorsOwnRecords();
     void findAndConcerns_data();
     void findAndConcerns();
     void confirmOnce_data() { TestDatabase::addBackendRows(); }
@@ -126,6 +128,51 @@ void TestQcInbox::search()
     QVERIFY(ok);
     QCOMPARE(numbers(messages), found);
     QCOMPARE(QcInbox::ItemNames(t.db()), (QStringList{"书写", "时限"}));
+}
+
+void TestQcInbox::searchReadsTheDoctorsOwnRecords_data()
+{
+    QTest::addColumn<bool>("analyzedAfter");
+    QTest::newRow("statistics of the empty message table") << false;
+    QTest::newRow("statistics of the filled message table") << true;
+}
+
+// Whatever the server believes of the message table, a doctor's search reads the doctor's own
+// admissions and records, not the record and admission of each unread message of the hospital.
+void TestQcInbox::searchReadsTheDoctorsOwnRecords()
+{
+    QFETCH(bool, analyzedAfter);
+    ConnectionSettings server;
+    if (!TestDatabase::serverSettings(&server))
+        QSKIP("needs the server (EMR_TEST_PG): the local file counts no rows read");
+    TestDatabase t(QStringLiteral("postgresql"), TestDatabase::Schema::Full);
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QVERIFY2(seed(t), qPrintable(t.error()));
+    // Another doctor's 3,000 admissions with a record each, and 300 unread messages of today on them.
+    QVERIFY(t.exec("insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, ZhuZhiYiShengUid)"
+                   " select 'Y' || g, 1, '病人' || g, 'D3' from generate_series(1, 3000) g"));
+    QVERIFY(t.exec("insert into EMR_BGBLB (BH, ZYH, RuYuanCount, BLMC) select 100 + g, 'Y' || g, 1, '病程记录'"
+                   " from generate_series(1, 3000) g"));
+    QVERIFY(t.exec("analyze"));
+    QVERIFY(t.exec("insert into Emr_Message_ZK (bh, BLBH, ZKXM, ZKRL, FSR, FSSJ, QRJS) select 100 + g, 100 + 10 * g,"
+                   " '书写', '第' || g, 'S1', localtimestamp(0), 0 from generate_series(1, 300) g"));
+    if (analyzedAfter)
+        QVERIFY(t.exec("analyze Emr_Message_ZK"));
+    // The server counts the rows a transaction read, table by table.
+    TDataBase::Transaction transaction(t.db());
+    QVERIFY(transaction.Active());
+    QcInbox::Filter filter;
+    filter.card = QStringLiteral("D1");
+    filter.confirmed = false;
+    filter.to = QDate::currentDate();
+    filter.from = filter.to.addDays(-7);
+    bool ok = false;
+    QCOMPARE(numbers(QcInbox::Search(t.db(), filter, &ok)), (QList<int>{1, 5}));
+    QVERIFY(ok);
+    // D1's two admissions and three records, read through an index and the table: at most twice each.
+    const int read = t.count("select coalesce(sum(seq_tup_read + idx_tup_fetch), 0) from pg_stat_xact_user_tables"
+                             " where relname in ('emr_bgblb', 'emr_doc_emr_info')");
+    QVERIFY2(read >= 0 && read <= 10, qPrintable(QStringLiteral("%1 rows of records and admissions read").arg(read)));
 }
 
 void TestQcInbox::findAndConcerns_data()

@@ -399,15 +399,15 @@ void TestMigrationRunner::messageIndexes_data()
                 << backend << QString::fromLatin1(program);
 }
 
-// A new database finds the quality-control messages by record and by sending time through indexes; a
-// database made before them gets them at the upgrade, in every program's form, its messages kept.
+// A new database finds the quality-control messages by record and sending time through one index; a
+// database made before it gets it at the upgrade, in every program's form, its messages kept, and
+// loses the indexes on the record and on the sending time alone that it replaced.
 void TestMigrationRunner::messageIndexes()
 {
     QFETCH(QString, program);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     TestDatabase t;
     QVERIFY2(t.isValid(), qPrintable(t.error()));
-    const QStringList names{QStringLiteral("ix_emr_message_zk_blbh"), QStringLiteral("ix_emr_message_zk_fssj")};
     auto indexes = [&t] {
         return columnValues(t.db(), t.isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'index'"
                                                                   " and name like 'ix_emr_message_zk_%' order by name")
@@ -415,22 +415,24 @@ void TestMigrationRunner::messageIndexes()
                                                                   " where indexname like 'ix_emr_message_zk_%'"
                                                                   " order by indexname"));
     };
-    QCOMPARE(indexes(), (QStringList{"ix_emr_message_zk_blbh", "ix_emr_message_zk_fsr", "ix_emr_message_zk_fssj",
-                                     "ix_emr_message_zk_jsr"}));
-    for (const QString &name : names)
-        QVERIFY2(t.exec(QStringLiteral("drop index ") + name), qPrintable(t.error()));
+    const QStringList made{"ix_emr_message_zk_blbh_fssj", "ix_emr_message_zk_fsr", "ix_emr_message_zk_jsr"};
+    QCOMPARE(indexes(), made);
+    QVERIFY2(t.exec(QStringLiteral("drop index ix_emr_message_zk_blbh_fssj")), qPrintable(t.error()));
+    for (const char *column : {"BLBH", "FSSJ"})
+        QVERIFY2(t.exec(QStringLiteral("create index ix_emr_message_zk_%1 on Emr_Message_ZK (%2)")
+                            .arg(QString::fromLatin1(column).toLower(), QString::fromLatin1(column))),
+                 qPrintable(t.error()));
     QVERIFY(t.exec(QStringLiteral("insert into Emr_Message_ZK (bh, BLBH, FSSJ, ZKRL, QRJS) "
                                   "values (1, 7, '2026-01-02 08:00:00', '病程记录未完成', 0)")));
     RecordingProgress progress;
     QVERIFY(upgradeWithoutSteps(t, progress));
-    QCOMPARE(indexes(), (QStringList{"ix_emr_message_zk_blbh", "ix_emr_message_zk_fsr", "ix_emr_message_zk_fssj",
-                                     "ix_emr_message_zk_jsr"}));
+    QCOMPARE(indexes(), made);
     QCOMPARE(columnValues(t.db(), QStringLiteral("select ZKRL from Emr_Message_ZK where BLBH = 7")),
              QStringList{QStringLiteral("病程记录未完成")});
     // A second upgrade leaves the indexes there alone.
     RecordingProgress again;
     QCOMPARE(SchemaUpgrade(t.db(), again, QString()).Run(), SchemaUpgrade::Result::Upgraded);
-    QCOMPARE(indexes().size(), 4);
+    QCOMPARE(indexes(), made);
 }
 
 QTEST_MAIN(TestMigrationRunner)
