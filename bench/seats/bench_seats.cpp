@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
         bench::reportInfo((prefix + "operations_per_second").constData(), r.operations / r.seconds, "ops/s");
         bench::reportInfo((prefix + "server_connections").constData(), r.maxConnections, "connections");
         bench::reportInfo((prefix + "number_retries").constData(), r.numberRetries, "retries");
-        // What a doctor's message search looked through at the scenario's end.
+        // The hospital's unconfirmed messages of the week at the scenario's end.
         bench::reportInfo((prefix + "unread_messages").constData(), unreadMessages(database), "messages");
         for (const QString &text : r.errorTexts)
             std::printf("error: %s\n", qPrintable(text));
