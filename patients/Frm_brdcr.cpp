@@ -37,6 +37,11 @@ void tell(const QString &text)
     CEmrError::ShowError(kHint, text);
 }
 
+void tellDone(const QString &text)
+{
+    CEmrError::ShowDone(kHint, text);
+}
+
 bool patientFolder(QString *folder)
 {
     *folder = ProgramFolder::file(QStringLiteral("患者"));
@@ -257,7 +262,10 @@ void Tfm_BrDCR::exportChecked()
                            .arg(tests.join(QStringLiteral(" or "))),
                        params);
     const int result = rows.Failed() ? 1 : ExportToFile(rows, ProgressBar1);
-    tell(result == 0 ? QStringLiteral("导出成功！") : QStringLiteral("导出失败！"));
+    if (result == 0)
+        tellDone(QStringLiteral("导出成功！"));
+    else
+        tell(QStringLiteral("导出失败！"));
     if (result == 0 && chkdel->isChecked() && !m_nurse)
         deleteExported(admissions);
 }
@@ -351,7 +359,7 @@ void Tfm_BrDCR::importChecked()
     else if (!failed.isEmpty())
         tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(imported).arg(failed.size()));
     else
-        tell(QStringLiteral("导入成功！"));
+        tellDone(QStringLiteral("导入成功！"));
     if (imported > 0)
         accept();
 }

@@ -64,5 +64,5 @@ void Tfm_autosavebl::btn1Click()
         CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("保存失败！") + error);
         return;
     }
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("设置成功！"));
+    CEmrError::ShowDone(QStringLiteral("提示："), QStringLiteral("设置成功！"));
 }

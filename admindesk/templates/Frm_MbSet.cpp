@@ -230,7 +230,7 @@ void Tfm_MbSet::okClick()
         CEmrError::ShowError(kNote, QStringLiteral("设置失败！"));
         return;
     }
-    CEmrError::ShowError(kNote, QStringLiteral("设置成功！"));
+    CEmrError::ShowDone(kNote, QStringLiteral("设置成功！"));
     accept();
 }
 

@@ -98,6 +98,6 @@ void Tfm_nursebr::suiButton3Click()
         CEmrError::ShowError(QStringLiteral("错误："), QStringLiteral("保存失败！") + m_store.LastError());
         return;
     }
-    CEmrError::ShowError(kInfo, QStringLiteral("护士管床设置成功！"));
+    CEmrError::ShowDone(kInfo, QStringLiteral("护士管床设置成功！"));
     accept();
 }

@@ -228,5 +228,5 @@ void Tfm_PowerGroup::suiButton7Click()
         reportFailure();
         return;
     }
-    CEmrError::ShowError(kInfo, QStringLiteral("保存权限成功！"));
+    CEmrError::ShowDone(kInfo, QStringLiteral("保存权限成功！"));
 }

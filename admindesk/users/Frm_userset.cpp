@@ -447,7 +447,7 @@ bool Tfm_userSet::save()
         CEmrError::ShowError(kError, QStringLiteral("保存失败！") + m_users.LastError());
         return false;
     }
-    CEmrError::ShowError(kInfo, m_adding ? QStringLiteral("新增用户成功！") : QStringLiteral("修改用户成功！"));
+    CEmrError::ShowDone(kInfo, m_adding ? QStringLiteral("新增用户成功！") : QStringLiteral("修改用户成功！"));
     return true;
 }
 
@@ -474,7 +474,7 @@ void Tfm_userSet::suiButton5Click()
         CEmrError::ShowError(kError, QStringLiteral("删除失败！") + m_users.LastError());
         return;
     }
-    CEmrError::ShowError(kInfo, QStringLiteral("删除用户成功！"));
+    CEmrError::ShowDone(kInfo, QStringLiteral("删除用户成功！"));
     ClearInput();
     LoadUserTree();
     setEditing(false);

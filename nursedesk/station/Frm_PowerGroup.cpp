@@ -204,5 +204,5 @@ void Tfm_PowerGroup::okClick()
         return;
     }
     reload();
-    CEmrError::ShowError(kInfo, QStringLiteral("保存成功！"));
+    CEmrError::ShowDone(kInfo, QStringLiteral("保存成功！"));
 }

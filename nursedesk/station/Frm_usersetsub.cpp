@@ -159,6 +159,6 @@ void Tfm_usersetsub::bu_okClick()
         CEmrError::ShowError(kError, refusal);
         return;
     }
-    CEmrError::ShowError(QStringLiteral("提示："), QStringLiteral("操作成功！"));
+    CEmrError::ShowDone(QStringLiteral("提示："), QStringLiteral("操作成功！"));
     accept();
 }

@@ -118,7 +118,7 @@ void Tfm_main::RzBmpButton2Click()
     switch (AdmissionState::Archive(m_db, zhuYuanNo, count)) {
     case AdmissionState::Outcome::Done:
         m_module.GuiDang = true;
-        CEmrError::ShowError(kInfo, patientText(name, QStringLiteral("归档成功!")));
+        CEmrError::ShowDone(kInfo, patientText(name, QStringLiteral("归档成功!")));
         break;
     case AdmissionState::Outcome::AlreadyArchived:
         m_module.GuiDang = true;
@@ -150,7 +150,7 @@ void Tfm_main::RzBmpButton3Click()
     switch (AdmissionState::Unarchive(m_db, m_module.ZhuYuanNo, m_module.RuYuanCount)) {
     case AdmissionState::Outcome::Done:
         m_module.GuiDang = false;
-        CEmrError::ShowError(kInfo, patientText(name, QStringLiteral("反归档成功!")));
+        CEmrError::ShowDone(kInfo, patientText(name, QStringLiteral("反归档成功!")));
         break;
     case AdmissionState::Outcome::NotArchived:
         m_module.GuiDang = false;

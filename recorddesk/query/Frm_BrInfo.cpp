@@ -237,7 +237,7 @@ void Tfm_BrInfo::N8Click()
         return;
     switch (AdmissionState::Audit(m_db, zhuYuanNo, count)) {
     case AdmissionState::Outcome::Done:
-        CEmrError::ShowError(QStringLiteral("提示"), QStringLiteral("审核成功！"));
+        CEmrError::ShowDone(QStringLiteral("提示"), QStringLiteral("审核成功！"));
         btn1Click();
         break;
     case AdmissionState::Outcome::AlreadyAudited:

@@ -218,7 +218,7 @@ void Tfm_zkpfdj::btn_saveClick()
         CEmrError::ShowError(QStringLiteral("提示"), QStringLiteral("保存失败"));
         return;
     }
-    CEmrError::ShowError(QStringLiteral("提示"), QStringLiteral("保存成功"));
+    CEmrError::ShowDone(QStringLiteral("提示"), QStringLiteral("保存成功"));
     accept();
 }
 

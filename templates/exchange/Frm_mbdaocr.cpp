@@ -53,6 +53,11 @@ void tell(const QString &text)
     CEmrError::ShowError(kHint, text);
 }
 
+void tellDone(const QString &text)
+{
+    CEmrError::ShowDone(kHint, text);
+}
+
 // Named parameters for "in (...)" over the keys, bound as the kind's key column takes them.
 QString keyList(const QStringList &keys, int kind, SqlParams *params)
 {
@@ -421,7 +426,7 @@ void Tfm_MbDaoCR::runExport(const QList<QTreeWidgetItem *> &rows)
                                             m_templateKind);
     }
     if (result == 0) {
-        tell(QStringLiteral("导出成功！"));
+        tellDone(QStringLiteral("导出成功！"));
         writeLog(m_logOperation, content);
     } else if (result == 1) {
         tell(QStringLiteral("导出失败！"));
@@ -469,7 +474,7 @@ void Tfm_MbDaoCR::runImport(const QList<QTreeWidgetItem *> &rows)
     else if (!refused.isEmpty())
         tell(QStringLiteral("导入完成：%1 条，未导入 %2 条").arg(imported).arg(rows.size() - imported));
     else
-        tell(QStringLiteral("导入成功！"));
+        tellDone(QStringLiteral("导入成功！"));
     if (ends)
         accept();
 }

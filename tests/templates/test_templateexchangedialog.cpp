@@ -525,6 +525,7 @@ private slots:
             Dialogs dialogs({file});
             child<QPushButton>(form, "suiButton3")->click();
             QCOMPARE(d.messages().texts(), QStringList{"导出成功！"});
+            QCOMPARE(d.messages().requests().last().icon, MessageIcon::Information);
         }
         TemplateFixture f("sqlite", program);
         QVERIFY2(f.isValid(), qPrintable(f.error()));
@@ -535,6 +536,7 @@ private slots:
         QCOMPARE(listed(form, true).size(), 1);
         child<QPushButton>(form, "suiButton3")->click();
         QCOMPARE(f.messages().texts(), QStringList{"导入成功！"});
+        QCOMPARE(f.messages().requests().last().icon, MessageIcon::Information);
         QCOMPARE(f.count("select count(*) from Emr_BlGSNew where GsMc = '入院记录'"), 1);
         QCOMPARE(form.isVisible(), !ends);
         QCOMPARE(form.result(), ends ? int(QDialog::Accepted) : 0);

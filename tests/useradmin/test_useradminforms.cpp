@@ -303,6 +303,7 @@ void TestUserAdminForms::save()
     press(form, "suiButton3");
     QCOMPARE(f.messages().texts(),
              QStringList{how == "card changed" ? "修改用户成功！" : "新增用户成功！"});
+    QCOMPARE(f.messages().requests().last().icon, MessageIcon::Information);
     QVERIFY(child<QPushButton>(form, "suiButton1")->isEnabled());
     QCOMPARE(form.SelectedCard(), card);
     QCOMPARE(::flags(f, card), flags);
@@ -508,6 +509,7 @@ void TestUserAdminForms::groups()
     right(form, "05")->click();
     press(form, "suiButton7");
     QCOMPARE(f.messages().texts(), QStringList{"保存权限成功！"});
+    QCOMPARE(f.messages().requests().last().icon, MessageIcon::Information);
     QCOMPARE(t.value("select qxid from EMR_QXZQX where qxzid = 12").toString(), QStringLiteral("05"));
     QCOMPARE(t.value("select count(*) from EMR_QXZQX where qxzid = 11").toString(), QStringLiteral("1"));
 
