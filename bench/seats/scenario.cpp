@@ -80,7 +80,9 @@ ScenarioResult runScenario(TestDatabase &monitor, const ProgramProfile &profile,
     });
     QSqlQuery sample(monitor.connection());
     while (running > 0) {
-        if (sample.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"))
+        // Client connections only: the server's own workers (autovacuum) also show the database.
+        if (sample.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"
+                                       " and backend_type = 'client backend'"))
             && sample.next())
             result.maxConnections = std::max(result.maxConnections, sample.value(0).toInt() - 1);
         QThread::msleep(250);
