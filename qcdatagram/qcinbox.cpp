@@ -10,21 +10,33 @@ namespace QcInbox {
 
 namespace {
 
-const QString kMessageColumns = QStringLiteral("m.bh, m.ZKXM, m.ZKRL, m.FSR, m.FSSJ, m.QRJS, m.JSSJ");
+// The columns a message is shown with, of the table or set named.
+QString messageColumns(const QString &from)
+{
+    QStringList columns;
+    for (const char *column : {"bh", "ZKXM", "ZKRL", "FSR", "FSSJ", "QRJS", "JSSJ"})
+        columns << from + QLatin1Char('.') + QLatin1String(column);
+    return columns.join(QStringLiteral(", "));
+}
 
 // One message by its number, with its record and the record's own admission.
-const QString kSelect = QStringLiteral("select i.PeopleName, b.BLMC, ") + kMessageColumns
+const QString kSelect = QStringLiteral("select i.PeopleName, b.BLMC, ") + messageColumns(QStringLiteral("m"))
     + QStringLiteral(" from Emr_Message_ZK m join EMR_BGBLB b on m.BLBH = b.BH join EMR_DOC_EMR_INFO i"
                      " on i.ZhuYuanNo = b.ZYH and i.RuYuanCount = b.RuYuanCount");
 
-// A doctor's search starts from the doctor's own records, made a set of their own ("materialized":
-// the server does not fold it into the join), and reaches their messages by record ("cross join":
-// the local file keeps that order), so that it costs what the doctor's admissions hold. Left to
-// choose, the planners start from the week's messages of the whole hospital when they believe
-// there are few, and then read each message's record and admission.
+// A doctor's search starts from the keys of the doctor's own records, made a set of their own
+// ("materialized": the server does not fold it into the join), which the indexes on the doctor and
+// on the admission hold without the tables; it reaches their messages by record ("cross join": the
+// local file keeps that order), and reads the patient's and the record's names only for the
+// messages found. So it costs what the doctor's admissions hold. Left to choose, the planners
+// start from the week's messages of the whole hospital when they believe there are few, and then
+// read each message's record and admission.
 const QString kDoctorsRecords = QStringLiteral(
-    "with r as materialized (select b.BH, b.BLMC, i.PeopleName from EMR_DOC_EMR_INFO i join EMR_BGBLB b"
+    "with r as materialized (select b.BH, i.ZhuYuanNo, i.RuYuanCount from EMR_DOC_EMR_INFO i join EMR_BGBLB b"
     " on b.ZYH = i.ZhuYuanNo and b.RuYuanCount = i.RuYuanCount where i.ZhuZhiYiShengUid = :card");
+const QString kNamed = QStringLiteral(" select i.PeopleName, b.BLMC, ") + messageColumns(QStringLiteral("f"))
+    + QStringLiteral(" from f join EMR_BGBLB b on b.BH = f.BLBH join EMR_DOC_EMR_INFO i on i.ZhuYuanNo = f.ZhuYuanNo"
+                     " and i.RuYuanCount = f.RuYuanCount order by f.bh");
 
 Message rowOf(const TQuery &query)
 {
@@ -75,7 +87,8 @@ QList<Message> Search(TDataBase &db, const Filter &filter, bool *ok)
         statement += QStringLiteral(" and i.PeopleName like :name escape '\\'");
         params.append({QStringLiteral(":name"), QueryBuilders::prefixPattern(filter.name)});
     }
-    statement += QStringLiteral(") select r.PeopleName, r.BLMC, ") + kMessageColumns
+    statement += QStringLiteral("), f as materialized (select r.ZhuYuanNo, r.RuYuanCount, m.BLBH, ")
+        + messageColumns(QStringLiteral("m"))
         + QStringLiteral(" from r cross join Emr_Message_ZK m where m.BLBH = r.BH");
     if (!filter.item.isEmpty()) {
         statement += QStringLiteral(" and m.ZKXM = :item");
@@ -89,7 +102,7 @@ QList<Message> Search(TDataBase &db, const Filter &filter, bool *ok)
         statement += QStringLiteral(" and m.QRJS = :confirmed");
         params.append({QStringLiteral(":confirmed"), *filter.confirmed ? 1 : 0});
     }
-    statement += QStringLiteral(" and m.FSSJ >= :from and m.FSSJ < :to order by m.bh");
+    statement += QStringLiteral(" and m.FSSJ >= :from and m.FSSJ < :to)") + kNamed;
     params.append({QStringLiteral(":from"), db.DateTimeValue(QDateTime(filter.from, QTime(0, 0)))});
     params.append({QStringLiteral(":to"), db.DateTimeValue(QDateTime(filter.to.addDays(1), QTime(0, 0)))});
     return messages(db, statement, params, ok);

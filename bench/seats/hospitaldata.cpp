@@ -238,7 +238,10 @@ bool makeHospital(TestDatabase &db, const HospitalSize &size, Hospital *hospital
         || !run(QStringLiteral("insert into Erm_TwdSub (twdno, htime, kb, mb, hx) select t.idNo, h.htime, '36.8', "
                                "'80', '18' from Emr_TwdDate t cross join (values ('4'), ('8'), ('12'), ('16'), "
                                "('20'), ('24')) as h(htime)"))
-        || !run(QStringLiteral("drop table seat_bodies")) || !run(QStringLiteral("analyze")))
+        || !run(QStringLiteral("drop table seat_bodies"))
+        // Vacuumed, as the server's autovacuum keeps a hospital's tables: the rows every transaction
+        // sees are marked so, and an index holding the columns a statement asks answers it alone.
+        || !run(QStringLiteral("vacuum analyze")))
         return false;
 
     QSqlQuery bytes(db.connection());
@@ -286,7 +289,7 @@ bool makeHisOrders(TestDatabase &his, const HospitalSize &size, Hospital *hospit
                 + QStringLiteral(", '01', 1, 0.25, '02', 'N', '1', 1, ") + started + QStringLiteral(", '医生', ")
                 + transcribed + QStringLiteral(" from generate_series(1, ") + n(size.orderRows - longTerm)
                 + QStringLiteral(") g"))
-        || !run(QStringLiteral("analyze")))
+        || !run(QStringLiteral("vacuum analyze")))
         return false;
     hospital->his = his.settings();
     hospital->drugs.clear();

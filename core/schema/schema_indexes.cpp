@@ -27,6 +27,11 @@ QList<LaterIndex> laterIndexes()
         // A doctor's quality-control messages are found through the doctor's records, each
         // record's within the days asked for.
         {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("BLBH"), QStringLiteral("FSSJ")}},
+        // The doctor's admissions and their records read from the indexes alone, keys only: the
+        // search reads names only for the messages it finds.
+        {QStringLiteral("EMR_DOC_EMR_INFO"),
+         {QStringLiteral("ZhuZhiYiShengUid"), QStringLiteral("ZhuYuanNo"), QStringLiteral("RuYuanCount")}},
+        {QStringLiteral("EMR_BGBLB"), {QStringLiteral("ZYH"), QStringLiteral("RuYuanCount"), QStringLiteral("BH")}},
     };
 }
 
@@ -37,6 +42,9 @@ QList<LaterIndex> replacedIndexes()
         // also let the server start a doctor's search from the whole hospital's messages.
         {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("BLBH")}},
         {QStringLiteral("Emr_Message_ZK"), {QStringLiteral("FSSJ")}},
+        // The wider ones begin with these columns and serve every search these served.
+        {QStringLiteral("EMR_DOC_EMR_INFO"), {QStringLiteral("ZhuZhiYiShengUid")}},
+        {QStringLiteral("EMR_BGBLB"), {QStringLiteral("ZYH"), QStringLiteral("RuYuanCount")}},
     };
 }
 

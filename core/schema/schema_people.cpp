@@ -94,7 +94,7 @@ static QList<Table> patients()
          {"ZhuYuanNo", "RuYuanCount"},
          {},
          {{"TagReciveUnitID", "RuYuanDate"}, {"TagReciveUnitID", "ChuYuanDate"}, {"RuYuanDate"}, {"ChuYuanDate"},
-          {"PeopleName"}, {"ZhuZhiYiShengUid"},
+          {"PeopleName"}, {"ZhuZhiYiShengUid", "ZhuYuanNo", "RuYuanCount"},
           {"PeopleEmrState"}, {"BingAnHao"}}},
         {"EMR_SQBRB",
          {text("SQYSID", 50), text("XM", 50), text("ZYH", 50), integer("ruyuancount"), text("ZhuZhiYiSheng", 50),

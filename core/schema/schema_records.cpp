@@ -52,7 +52,7 @@ static QList<Table> records()
     QList<Column> subTemplate{required(text("SUBMBBH", 50))};
     subTemplate << subTemplateColumns();
     return {
-        {"EMR_BGBLB", record, {}, {}, {{"ZYH", "RuYuanCount"}, {"YwyNo"}, {"ZHXGRQ"}}},
+        {"EMR_BGBLB", record, {}, {}, {{"ZYH", "RuYuanCount", "BH"}, {"YwyNo"}, {"ZHXGRQ"}}},
         {"EMR_NURSEHULI",
          {autoKey("BH"), integer("ywyno"), text("zyh", 50), integer("ruyuancount"), text("BLMC", 255),
           integer("gsbh"), blob("BLNR"), blob("ZSK"), flag("iszip"), integer("GKBZ"), flag("showPageNo"),

@@ -133,8 +133,14 @@ void TestQcInbox::search()
 void TestQcInbox::searchReadsTheDoctorsOwnRecords_data()
 {
     QTest::addColumn<bool>("analyzedAfter");
-    QTest::newRow("statistics of the empty message table") << false;
-    QTest::newRow("statistics of the filled message table") << true;
+    QTest::addColumn<bool>("vacuumed");
+    QTest::addColumn<int>("most");
+    // D1's two admissions and three records, read through an index and the table at most twice
+    // each, and the two found messages' record and admission for their names.
+    QTest::newRow("statistics of the empty message table") << false << false << 14;
+    QTest::newRow("statistics of the filled message table") << true << false << 14;
+    // Once the tables are vacuumed, the keys come from the indexes alone: only the names are read.
+    QTest::newRow("tables vacuumed") << true << true << 4;
 }
 
 // Whatever the server believes of the message table, a doctor's search reads the doctor's own
@@ -142,6 +148,8 @@ void TestQcInbox::searchReadsTheDoctorsOwnRecords_data()
 void TestQcInbox::searchReadsTheDoctorsOwnRecords()
 {
     QFETCH(bool, analyzedAfter);
+    QFETCH(bool, vacuumed);
+    QFETCH(int, most);
     ConnectionSettings server;
     if (!TestDatabase::serverSettings(&server))
         QSKIP("needs the server (EMR_TEST_PG): the local file counts no rows read");
@@ -158,6 +166,8 @@ void TestQcInbox::searchReadsTheDoctorsOwnRecords()
                    " '书写', '第' || g, 'S1', localtimestamp(0), 0 from generate_series(1, 300) g"));
     if (analyzedAfter)
         QVERIFY(t.exec("analyze Emr_Message_ZK"));
+    if (vacuumed)
+        QVERIFY(t.exec("vacuum EMR_DOC_EMR_INFO, EMR_BGBLB"));
     // The server counts the rows a transaction read, table by table.
     TDataBase::Transaction transaction(t.db());
     QVERIFY(transaction.Active());
@@ -169,10 +179,9 @@ void TestQcInbox::searchReadsTheDoctorsOwnRecords()
     bool ok = false;
     QCOMPARE(numbers(QcInbox::Search(t.db(), filter, &ok)), (QList<int>{1, 5}));
     QVERIFY(ok);
-    // D1's two admissions and three records, read through an index and the table: at most twice each.
     const int read = t.count("select coalesce(sum(seq_tup_read + idx_tup_fetch), 0) from pg_stat_xact_user_tables"
                              " where relname in ('emr_bgblb', 'emr_doc_emr_info')");
-    QVERIFY2(read >= 0 && read <= 10, qPrintable(QStringLiteral("%1 rows of records and admissions read").arg(read)));
+    QVERIFY2(read >= 0 && read <= most, qPrintable(QStringLiteral("%1 rows of records and admissions read").arg(read)));
 }
 
 void TestQcInbox::findAndConcerns_data()

@@ -92,8 +92,8 @@ private slots:
     void nurseStationRunsItsListAndSetsEveryVersionRow();
     void recordNameIndex_data();
     void recordNameIndex();
-    void messageIndexes_data();
-    void messageIndexes();
+    void replacedIndexes_data();
+    void replacedIndexes();
     void cleanup() { ProgramProfile::setCurrent(ProgramProfile::forProgram(QStringLiteral("doctordesk"))); }
 };
 
@@ -389,7 +389,7 @@ void TestMigrationRunner::recordNameIndex()
     QCOMPARE(t.exec(insert, {{":n", QStringLiteral("入院记录")}}), duplicates);
 }
 
-void TestMigrationRunner::messageIndexes_data()
+void TestMigrationRunner::replacedIndexes_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("program");
@@ -399,40 +399,68 @@ void TestMigrationRunner::messageIndexes_data()
                 << backend << QString::fromLatin1(program);
 }
 
-// A new database finds the quality-control messages by record and sending time through one index; a
-// database made before it gets it at the upgrade, in every program's form, its messages kept, and
-// loses the indexes on the record and on the sending time alone that it replaced.
-void TestMigrationRunner::messageIndexes()
+// A new database has the wider indexes that replaced older ones: the quality-control messages by
+// record and sending time, the admissions by doctor and the records by admission with their keys.
+// A database made before them gets them at the upgrade, in every program's form, its rows kept, and
+// loses the indexes they replaced.
+void TestMigrationRunner::replacedIndexes()
 {
     QFETCH(QString, program);
     ProgramProfile::setCurrent(ProgramProfile::forProgram(program));
     TestDatabase t;
     QVERIFY2(t.isValid(), qPrintable(t.error()));
-    auto indexes = [&t] {
-        return columnValues(t.db(), t.isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'index'"
-                                                                  " and name like 'ix_emr_message_zk_%' order by name")
-                                                 : QStringLiteral("select indexname from pg_indexes"
-                                                                  " where indexname like 'ix_emr_message_zk_%'"
-                                                                  " order by indexname"));
+    const struct {
+        const char *table;
+        const char *prefix;
+        QStringList made;
+        QList<QStringList> replaced;
+        const char *row;
+    } cases[] = {
+        {"Emr_Message_ZK", "ix_emr_message_zk_",
+         {"ix_emr_message_zk_blbh_fssj", "ix_emr_message_zk_fsr", "ix_emr_message_zk_jsr"},
+         {{"BLBH"}, {"FSSJ"}},
+         "insert into Emr_Message_ZK (bh, BLBH, FSSJ, ZKRL, QRJS) values (1, 7, '2026-01-02 08:00:00', '病程记录未完成', 0)"},
+        {"EMR_DOC_EMR_INFO", "ix_emr_doc_emr_info_zhuzhiyishenguid",
+         {"ix_emr_doc_emr_info_zhuzhiyishenguid_zhuyuanno_ruyuancount"},
+         {{"ZhuZhiYiShengUid"}},
+         "insert into EMR_DOC_EMR_INFO (ZhuYuanNo, RuYuanCount, PeopleName, ZhuZhiYiShengUid) values ('Z1', 1, '张三', 'D1')"},
+        {"EMR_BGBLB", "ix_emr_bgblb_zyh_", {"ix_emr_bgblb_zyh_ruyuancount_bh"}, {{"ZYH", "RuYuanCount"}},
+         "insert into EMR_BGBLB (ZYH, RuYuanCount, BLMC) values ('Z1', 1, '入院记录')"},
     };
-    const QStringList made{"ix_emr_message_zk_blbh_fssj", "ix_emr_message_zk_fsr", "ix_emr_message_zk_jsr"};
-    QCOMPARE(indexes(), made);
-    QVERIFY2(t.exec(QStringLiteral("drop index ix_emr_message_zk_blbh_fssj")), qPrintable(t.error()));
-    for (const char *column : {"BLBH", "FSSJ"})
-        QVERIFY2(t.exec(QStringLiteral("create index ix_emr_message_zk_%1 on Emr_Message_ZK (%2)")
-                            .arg(QString::fromLatin1(column).toLower(), QString::fromLatin1(column))),
-                 qPrintable(t.error()));
-    QVERIFY(t.exec(QStringLiteral("insert into Emr_Message_ZK (bh, BLBH, FSSJ, ZKRL, QRJS) "
-                                  "values (1, 7, '2026-01-02 08:00:00', '病程记录未完成', 0)")));
+    auto indexes = [&t](const char *prefix) {
+        const QString like = QString::fromLatin1(prefix) + QLatin1Char('%');
+        return columnValues(t.db(), t.isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'index'"
+                                                                  " and name like '%1' order by name")
+                                                       .arg(like)
+                                                 : QStringLiteral("select indexname from pg_indexes"
+                                                                  " where indexname like '%1' order by indexname")
+                                                       .arg(like));
+    };
+    auto rows = [&t](const char *table) {
+        return columnValues(t.db(), QStringLiteral("select count(*) from ") + QLatin1String(table));
+    };
+    // The database as an older version left it: the older indexes instead of the new ones, a row in each table.
+    for (const auto &c : cases) {
+        QCOMPARE(indexes(c.prefix), c.made);
+        QVERIFY2(t.exec(QStringLiteral("drop index ") + c.made.first()), qPrintable(t.error()));
+        for (const QStringList &columns : c.replaced)
+            QVERIFY2(t.exec(QStringLiteral("create index ix_%1_%2 on %3 (%4)")
+                                .arg(QString::fromLatin1(c.table).toLower(), columns.join('_').toLower(),
+                                     QString::fromLatin1(c.table), columns.join(QStringLiteral(", ")))),
+                     qPrintable(t.error()));
+        QVERIFY2(t.exec(QString::fromUtf8(c.row)), qPrintable(t.error()));
+    }
     RecordingProgress progress;
     QVERIFY(upgradeWithoutSteps(t, progress));
-    QCOMPARE(indexes(), made);
-    QCOMPARE(columnValues(t.db(), QStringLiteral("select ZKRL from Emr_Message_ZK where BLBH = 7")),
-             QStringList{QStringLiteral("病程记录未完成")});
+    for (const auto &c : cases) {
+        QCOMPARE(indexes(c.prefix), c.made);
+        QCOMPARE(rows(c.table), QStringList{"1"});
+    }
     // A second upgrade leaves the indexes there alone.
     RecordingProgress again;
     QCOMPARE(SchemaUpgrade(t.db(), again, QString()).Run(), SchemaUpgrade::Result::Upgraded);
-    QCOMPARE(indexes(), made);
+    for (const auto &c : cases)
+        QCOMPARE(indexes(c.prefix), c.made);
 }
 
 QTEST_MAIN(TestMigrationRunner)
