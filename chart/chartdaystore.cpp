@@ -139,19 +139,28 @@ QString Save(TDataBase &db, const ChartDayEntry &entry, const QStringList &repla
         if (!removeDay(db, old))
             return failed();
 
-    QString insert = QStringLiteral("insert into Erm_TwdSub (twdno, htime, eventtime");
-    QString placeholders = QStringLiteral(" values (:twdno, :htime, :eventtime");
-    for (const QString &column : PointColumns()) {
-        insert += QStringLiteral(", ") + column;
-        placeholders += QStringLiteral(", :") + column;
-    }
-    insert += QLatin1Char(')') + placeholders + QLatin1Char(')');
-    for (const ChartDayEntry::Point &point : entry.points) {
-        SqlParams params{{QStringLiteral(":twdno"), number}, {QStringLiteral(":htime"), point.hour}};
-        for (int c = 0; c < PointColumns().size(); ++c)
-            params.append({QLatin1Char(':') + PointColumns().at(c), point.values.value(c)});
-        params.append({QStringLiteral(":eventtime"), db.TimeValue(point.eventTime)});
-        db.ExecSql(query, insert, params, false);
+    // The day's time points in one statement.
+    if (!entry.points.isEmpty()) {
+        QStringList names{QStringLiteral("twdno"), QStringLiteral("htime"), QStringLiteral("eventtime")};
+        names << PointColumns();
+        QStringList rows;
+        SqlParams params;
+        for (int p = 0; p < entry.points.size(); ++p) {
+            const ChartDayEntry::Point &point = entry.points[p];
+            QList<QVariant> values{number, point.hour, db.TimeValue(point.eventTime)};
+            for (int c = 0; c < PointColumns().size(); ++c)
+                values << point.values.value(c);
+            QStringList placeholders;
+            for (int v = 0; v < names.size(); ++v) {
+                placeholders << QStringLiteral(":%1_%2").arg(names[v]).arg(p);
+                params.append({placeholders.last(), values[v]});
+            }
+            rows << QLatin1Char('(') + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        db.ExecSql(query,
+                   QStringLiteral("insert into Erm_TwdSub (") + names.join(QStringLiteral(", "))
+                       + QStringLiteral(") values ") + rows.join(QStringLiteral(", ")),
+                   params, false);
         if (query.Failed())
             return failed();
     }

@@ -43,8 +43,6 @@ bool run(SqlSession &his, TQuery &query, const QString &statement, const SqlPara
     return false;
 }
 
-const QString kMarkStatement = QStringLiteral("select YBXMLB from YP where YPBH = :ypbh");
-
 } // namespace
 
 OrderSheetStore::OrderSheetStore(const QSqlDatabase &his)
@@ -74,14 +72,29 @@ QVariantMap OrderSheetStore::LineValues(const TQuery &query)
     return values;
 }
 
-bool OrderSheetStore::IsMarkedDrug(const QString &code, bool *failed)
+bool OrderSheetStore::markedDrugs(const QStringList &codes, QSet<QString> *marked, QString *error)
 {
-    TQuery &query = statement(kMarkStatement);
-    m_his.ExecSql(query, kMarkStatement, {{QStringLiteral(":ypbh"), code}});
-    if (failed)
-        *failed = query.Failed();
-    const QString kind = query.AsString(QStringLiteral("YBXMLB"));
-    return !kind.isEmpty() && kind != QLatin1String("3") && kind != QLatin1String("7");
+    marked->clear();
+    const QStringList distinct(QSet<QString>(codes.cbegin(), codes.cend()).values());
+    if (distinct.isEmpty())
+        return true;
+    QStringList placeholders;
+    SqlParams params;
+    for (int i = 0; i < distinct.size(); ++i) {
+        placeholders << QStringLiteral(":ypbh%1").arg(i);
+        params.append({placeholders.last(), distinct[i]});
+    }
+    const QString text =
+        QStringLiteral("select YPBH, YBXMLB from YP where YPBH in (%1)").arg(placeholders.join(QStringLiteral(", ")));
+    TQuery &query = statement(text);
+    if (!run(m_his, query, text, params, true, error))
+        return false;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const QString kind = query.AsString(QStringLiteral("YBXMLB"));
+        if (!kind.isEmpty() && kind != QLatin1String("3") && kind != QLatin1String("7"))
+            marked->insert(query.AsString(QStringLiteral("YPBH")));
+    }
+    return true;
 }
 
 bool OrderSheetStore::storedAsLoaded(const Sheet &sheet, int hh, QString *error)
@@ -150,6 +163,13 @@ bool OrderSheetStore::writeOnce(const Sheet &sheet, Outcome *outcome, bool *keyC
     int next = query.AsInteger(QStringLiteral("m")) + 1;
     int group = 0;
     const int count = longTerm ? sheet.longTermLines.size() : sheet.temporaryLines.size();
+    // The insurance class's mark of every drug of the sheet, in one statement.
+    QStringList drugs;
+    for (int i = 0; i < count; ++i)
+        drugs << (longTerm ? sheet.longTermLines[i].YP : sheet.temporaryLines[i].YP);
+    QSet<QString> marked;
+    if (!markedDrugs(drugs, &marked, error))
+        return rollBack();
     const QString liquid = longTerm ? QStringLiteral("6") : QStringLiteral("4");
     const QString added = longTerm ? QStringLiteral("5") : QStringLiteral("3");
     const auto time = [this](const QDateTime &value) {
@@ -205,13 +225,7 @@ bool OrderSheetStore::writeOnce(const Sheet &sheet, Outcome *outcome, bool *keyC
             r.XJBZ = sheet.xjbz;
             columns = temporaryColumns(r, time(r.KYZSJ));
         }
-        bool markFailed = false;
-        const bool marked = IsMarkedDrug(line.YP, &markFailed);
-        if (markFailed) {
-            *error = statement(kMarkStatement).ErrorText();
-            return rollBack();
-        }
-        if (marked)
+        if (marked.contains(line.YP))
             for (Column &column : columns)
                 if (column.name == QLatin1String("QT"))
                     column.value = QStringLiteral("Y");

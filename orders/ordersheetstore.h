@@ -43,15 +43,15 @@ public:
     };
     Outcome Write(const Sheet &sheet);
 
-    // Whether the drug carries the mark of the insurance class; *failed (when given) tells a failed
-    // statement from a drug without mark.
-    bool IsMarkedDrug(const QString &code, bool *failed = nullptr);
     // The stored line's columns as a load read them, by lower-case name (the names joined in left out).
     static QVariantMap LineValues(const TQuery &query);
 
 private:
     bool writeOnce(const Sheet &sheet, Outcome *outcome, bool *keyConflict);
     bool storedAsLoaded(const Sheet &sheet, int hh, QString *error);
+    // The drugs among the codes that carry the mark of the insurance class; false with *error set
+    // when the statement failed.
+    bool markedDrugs(const QStringList &codes, QSet<QString> *marked, QString *error);
     // One query object per statement text, so that a statement run once per line is prepared once.
     TQuery &statement(const QString &text);
 
