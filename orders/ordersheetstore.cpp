@@ -89,10 +89,16 @@ bool OrderSheetStore::markedDrugs(const QStringList &codes, QSet<QString> *marke
     TQuery &query = statement(text);
     if (!run(m_his, query, text, params, true, error))
         return false;
+    // A drug's first row decides, as a look-up of the one code would read it.
+    QSet<QString> seen;
     for (query.First(); !query.Eof(); query.Next()) {
+        const QString code = query.AsString(QStringLiteral("YPBH"));
+        if (seen.contains(code))
+            continue;
+        seen.insert(code);
         const QString kind = query.AsString(QStringLiteral("YBXMLB"));
         if (!kind.isEmpty() && kind != QLatin1String("3") && kind != QLatin1String("7"))
-            marked->insert(query.AsString(QStringLiteral("YPBH")));
+            marked->insert(code);
     }
     return true;
 }
