@@ -61,6 +61,11 @@ bool HisFixture::isServer() const
     return !m_his.isSqlite();
 }
 
+ConnectionSettings HisFixture::hisSettings() const
+{
+    return m_his.settings();
+}
+
 bool HisFixture::his(const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(m_his.connection());

@@ -27,6 +27,8 @@ public:
     QVariant value(const QString &statement, const QVariantList &values = {});
     QVariant time(const QDateTime &value) const;
     bool isServer() const;
+    // How another seat reaches the HIS database.
+    ConnectionSettings hisSettings() const;
 
     // Drops the HIS link, as a workstation without it.
     void unlink();

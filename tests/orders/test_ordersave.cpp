@@ -3,6 +3,7 @@
 
 #include "orders/Frm_YiZhu.h"
 #include "orders/ordergrid.h"
+#include "tests/support/otherseat.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void staleSeatWritesOnlyWhatItChanged();
     void historyIsStoredAtEverySave_data() { TestDatabase::addBackendRows(); }
     void historyIsStoredAtEverySave();
+    void twoSeatsNumberTheirLines_data();
+    void twoSeatsNumberTheirLines();
 };
 
 namespace {
@@ -413,6 +416,45 @@ void TestOrderSave::historyIsStoredAtEverySave()
     Tfm_YiZhu again(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
                     HisFixture::Admission, HisFixture::InpatientNo);
     QVERIFY(!again.IsReady());
+}
+
+void TestOrderSave::twoSeatsNumberTheirLines_data()
+{
+    TestDatabase::addBackendColumn();
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+// Another seat has written the admission's next line in its open transaction: this seat's save waits
+// on the key, meets it once the other commits, and writes its lines again under the numbers after it.
+void TestOrderSave::twoSeatsNumberTheirLines()
+{
+    ConnectionSettings server;
+    if (!TestDatabase::serverSettings(&server))
+        QSKIP("needs the server (EMR_TEST_PG); the local file lets one writer in at a time");
+    HisFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(dictionaries(f));
+    Tfm_YiZhu w(nullptr, TDMod::DocumentContextOf(DMod), DMod->ADoCon_Interface,
+                HisFixture::Admission, HisFixture::InpatientNo);
+    addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药一"), QStringLiteral("新0"));
+    addDrug(w, true, QStringLiteral("K:口服药"), QStringLiteral("药三"), QStringLiteral("新1"));
+    f.messages().clear();
+    {
+        OtherSeat other(f.hisSettings(),
+                        QStringLiteral("insert into CQYZD (ZYH, LOGNO, HH, YZXM, ZT, EMR, YXBZ, YP, BZ) values ('")
+                            + HisFixture::InpatientNo + QStringLiteral("', '") + QString::number(HisFixture::Admission)
+                            + QStringLiteral("', 1, '8', 'N', 1, '1', '1003', '他')"));
+        w.btn_SaveClick();
+        other.join();
+    }
+    QCOMPARE(f.messages().texts(), QStringList{"长嘱保存成功"});
+    // A long-term line takes two numbers, as on an empty sheet.
+    QCOMPARE(column(f, QStringLiteral("select HH from CQYZD where BZ like '新%' and HH = ?")), (QList<int>{2, 4}));
+    QCOMPARE(f.value(QStringLiteral("select BZ from CQYZD where HH = 1")).toString(), QStringLiteral("他"));
+    QCOMPARE(f.value(QStringLiteral("select count(*) from CQYZD")).toInt(), 3);
+    // The marks were read again with the lines: 药一 is marked, 药三 not.
+    QCOMPARE(f.value(QStringLiteral("select QT from CQYZD where HH = 2")).toString(), QStringLiteral("Y"));
+    QCOMPARE(f.value(QStringLiteral("select QT from CQYZD where HH = 4")).toString(), QString());
 }
 
 QTEST_MAIN(TestOrderSave)
